@@ -1,0 +1,54 @@
+// Random-access byte sources that readers decode from: a file on disk, read
+// piece by piece so large recordings need not fit in memory, or a memory
+// image (tests, fuzzing).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace qm::readers {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::uint64_t size() const = 0;
+  // Fills `out` from `offset`; false (and `out` unspecified) when the range
+  // reaches past the end or the read fails.
+  virtual bool read(std::uint64_t offset, std::span<std::uint8_t> out) const = 0;
+
+  // The bytes [offset, offset + length); throws OutOfBounds when unreadable.
+  std::vector<std::uint8_t> readExact(std::uint64_t offset, std::size_t length) const;
+};
+
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  bool read(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+class FileSource final : public ByteSource {
+ public:
+  // Opens a file for reading; nullptr when it cannot be opened.
+  static std::unique_ptr<FileSource> open(const std::string& path);
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  std::uint64_t size() const override { return size_; }
+  bool read(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+
+ private:
+  FileSource(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
+  std::FILE* file_;
+  std::uint64_t size_;
+};
+
+}  // namespace qm::readers

@@ -1,0 +1,14 @@
+// UTF-8 texts to the Windows-1252 bytes that the .xls worksheet stores.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qm::engine {
+
+// Each character becomes its one Windows-1252 byte; a character the code page
+// lacks, and each malformed UTF-8 sequence, becomes "?" (the code page's own
+// replacement), so a text keeps its length in characters.
+std::string toWindows1252(std::string_view utf8);
+
+}  // namespace qm::engine

@@ -1,0 +1,24 @@
+#include "app/services/ini_profile.h"
+
+#include "app/services/ini_file_access.h"
+
+namespace qm::services {
+namespace {
+
+// The lookup's buffer holds 255 characters with the terminator.
+constexpr std::size_t kValueLimit = 254;
+
+}  // namespace
+
+std::string fkt_readini(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& defaultValue) {
+  const auto value = ini::readIfPresent(file).value(section, key);
+  return value ? ini::cutToBytes(*value, kValueLimit) : defaultValue;
+}
+
+bool fkt_writeini(const std::string& file, const std::string& section, const std::string& key,
+                  const std::string& value) {
+  return ini::writeValue(file, section, key, value);
+}
+
+}  // namespace qm::services

@@ -1,0 +1,19 @@
+// Single reads and writes of INI keys for the language files, where a key
+// with an empty value is a text of its own.
+#pragma once
+
+#include <string>
+
+namespace qm::services {
+
+// The key's value (at most 254 bytes), empty when the key is present but
+// empty; the default when the file, the section or the key is missing. A
+// missing file is not created.
+std::string fkt_readini(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& defaultValue);
+
+// Key = value into [section]; true when it was written.
+bool fkt_writeini(const std::string& file, const std::string& section, const std::string& key,
+                  const std::string& value);
+
+}  // namespace qm::services

@@ -1,0 +1,60 @@
+// Everything one run of a program shares: its shared records, its service
+// objects and the operating-system services they stand on. Tests build their
+// own context with fakes.
+#pragma once
+
+#include <memory>
+
+#include "app/services/custom_registry.h"
+#include "app/services/event_logger.h"
+#include "app/services/notifier.h"
+#include "app/services/regional_settings.h"
+#include "app/services/startup_settings.h"
+#include "app/services/target_name_elements.h"
+#include "app/services/twips.h"
+#include "app/services/x_timer.h"
+#include "platform/document_opener.h"
+#include "platform/performance_counter.h"
+#include "platform/program_location.h"
+#include "platform/regional_profile.h"
+#include "platform/registry_store.h"
+#include "platform/system_log.h"
+
+namespace qm::services {
+
+struct PlatformServices {
+  std::unique_ptr<platform::RegistryStore> registry;
+  std::unique_ptr<platform::SystemLogSink> systemLog;
+  std::unique_ptr<platform::RegionalProfile> regionalProfile;
+  std::unique_ptr<platform::DocumentOpener> documentOpener;
+  std::unique_ptr<platform::PerformanceCounter> counter;
+};
+
+struct ProgramContext {
+  // Every service must be given.
+  ProgramContext(platform::ProgramLocation program, PlatformServices services);
+  ProgramContext(const ProgramContext&) = delete;
+  ProgramContext& operator=(const ProgramContext&) = delete;
+
+  const platform::ProgramLocation program;
+  const PlatformServices platformServices;  // declared before the objects that use them
+
+  // Shows what this layer must tell the user; standard error until the
+  // program sets its own (a message box, or the error report).
+  Notifier notifier;
+  StartupSettings startup;
+  TargetNameElements targetNameElements;
+  ScreenResolution screen;
+
+  CustomRegistry registry;
+  clsRegionalSettings regionalSettings;
+  cls_EventLogger eventLogger;  // entries under the program's name
+  xTimer timer;
+};
+
+// The services of this machine: the registry store in the user's
+// configuration folder with the autostart key on the XDG autostart folder,
+// syslog, the locale of the environment, xdg-open and the steady clock.
+PlatformServices systemPlatformServices();
+
+}  // namespace qm::services

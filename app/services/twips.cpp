@@ -1,0 +1,18 @@
+#include "app/services/twips.h"
+
+namespace qm::services {
+namespace {
+
+constexpr double kTwipsPerInch = 1440;
+
+}  // namespace
+
+double fkt_pixeltotwipsx(const ScreenResolution& screen, double pixels) {
+  return pixels * kTwipsPerInch / screen.dotsPerInchX;
+}
+
+double fkt_pixeltotwipsy(const ScreenResolution& screen, double pixels) {
+  return pixels * kTwipsPerInch / screen.dotsPerInchY;
+}
+
+}  // namespace qm::services

@@ -1,5 +1,9 @@
 #include "platform/file_registry_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -22,6 +26,8 @@ constexpr std::string_view kKeyTag = "key ";
 constexpr std::string_view kStringTag = "sz ";
 constexpr std::string_view kNumberTag = "dword ";
 constexpr char kKeySeparator = '\\';
+// The store holds the settings password's hash: for its owner's eyes only.
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
 std::string escaped(std::string_view text, bool blanksToo) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -173,12 +179,21 @@ class Tree {
   std::vector<Key> keys_;
 };
 
+// Creates the file when missing and takes every right from group and others.
+bool makePrivate(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, kOwnerOnly);
+  if (fd < 0) return false;
+  const bool narrowed = ::fchmod(fd, kOwnerOnly) == 0;
+  return ::close(fd) == 0 && narrowed;
+}
+
 }  // namespace
 
 bool FileRegistryStore::createKey(const std::string& keyPath) {
   if (!validKeyPath(keyPath)) return false;
   std::error_code ignored;  // a missing folder fails the update below
   std::filesystem::create_directories(file_.parent_path(), ignored);
+  if (!makePrivate(file_)) return false;
   return updateFileLocked(file_, [&](const std::string& current) -> std::optional<std::string> {
     auto tree = Tree::parse(current);
     if (tree.hasKey(keyPath)) return std::nullopt;
@@ -201,6 +216,7 @@ RegistryLookup FileRegistryStore::readValue(const std::string& keyPath, const st
 
 bool FileRegistryStore::writeValue(const std::string& keyPath, const std::string& name, const RegistryValue& value) {
   if (!validKeyPath(keyPath) || keyPath.find(kKeySeparator) == std::string::npos) return false;
+  if (!makePrivate(file_)) return false;
   bool keyFound = false;
   const bool stored = updateFileLocked(file_, [&](const std::string& current) -> std::optional<std::string> {
     auto tree = Tree::parse(current);
@@ -214,7 +230,7 @@ bool FileRegistryStore::writeValue(const std::string& keyPath, const std::string
 }
 
 bool FileRegistryStore::deleteValue(const std::string& keyPath, const std::string& name) {
-  if (!validKeyPath(keyPath)) return false;
+  if (!validKeyPath(keyPath) || !makePrivate(file_)) return false;
   return updateFileLocked(file_, [&](const std::string& current) -> std::optional<std::string> {
     auto tree = Tree::parse(current);
     auto* key = tree.findKey(keyPath);

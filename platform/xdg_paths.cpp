@@ -8,17 +8,28 @@
 namespace qm::platform {
 namespace {
 
+// The variable's folder when it is set to an absolute path.
+std::filesystem::path absoluteFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value == '/' ? std::filesystem::path(value) : std::filesystem::path();
+}
+
+}  // namespace
+
 std::filesystem::path homeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
   return "/";
 }
 
-}  // namespace
-
 std::filesystem::path xdgConfigHome() {
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') return config;
-  return homeFolder() / ".config";
+  const auto configured = absoluteFromEnvironment("XDG_CONFIG_HOME");
+  return configured.empty() ? homeFolder() / ".config" : configured;
+}
+
+std::filesystem::path xdgDataHome() {
+  const auto configured = absoluteFromEnvironment("XDG_DATA_HOME");
+  return configured.empty() ? homeFolder() / ".local" / "share" : configured;
 }
 
 }  // namespace qm::platform

@@ -10,10 +10,15 @@ constexpr std::size_t kValueLimit = 254;
 
 }  // namespace
 
+std::string profileValue(const IniDocument& document, std::string_view section, std::string_view key,
+                         const std::string& defaultValue) {
+  const auto value = document.value(section, key);
+  return value ? ini::cutToBytes(*value, kValueLimit) : defaultValue;
+}
+
 std::string fkt_readini(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& defaultValue) {
-  const auto value = ini::readIfPresent(file).value(section, key);
-  return value ? ini::cutToBytes(*value, kValueLimit) : defaultValue;
+  return profileValue(ini::readIfPresent(file), section, key, defaultValue);
 }
 
 bool fkt_writeini(const std::string& file, const std::string& section, const std::string& key,

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "app/services/ini_document.h"
 
 namespace qm::services {
 
@@ -11,6 +14,10 @@ namespace qm::services {
 // missing file is not created.
 std::string fkt_readini(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& defaultValue);
+
+// fkt_readini on a document already read.
+std::string profileValue(const IniDocument& document, std::string_view section, std::string_view key,
+                         const std::string& defaultValue);
 
 // Key = value into [section]; true when it was written.
 bool fkt_writeini(const std::string& file, const std::string& section, const std::string& key,

@@ -53,6 +53,7 @@ ProgramContext::ProgramContext(platform::ProgramLocation programIn, PlatformServ
     : program(std::move(programIn)),
       platformServices(complete(std::move(services))),
       notifier(toStandardError),
+      alerts(std::make_unique<StandardErrorAlert>()),
       registry(*platformServices.registry, notifier),
       regionalSettings(*platformServices.regionalProfile, notifier),
       eventLogger(*platformServices.systemLog, fkt_exename(program, false)),

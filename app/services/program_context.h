@@ -3,12 +3,17 @@
 // own context with fakes.
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "app/services/alert_display.h"
+#include "app/services/clock_text.h"
 #include "app/services/custom_registry.h"
 #include "app/services/event_logger.h"
 #include "app/services/notifier.h"
+#include "app/services/option_file_settings.h"
 #include "app/services/regional_settings.h"
+#include "app/services/runtime_flags.h"
 #include "app/services/startup_settings.h"
 #include "app/services/target_name_elements.h"
 #include "app/services/twips.h"
@@ -42,7 +47,14 @@ struct ProgramContext {
   // Shows what this layer must tell the user; standard error until the
   // program sets its own (a message box, or the error report).
   Notifier notifier;
+  // The error report's alert windows; standard error until the program sets its own.
+  std::unique_ptr<AlertDisplay> alerts;
+  // The time the logs and alerts write; tests fix it.
+  std::function<Clock::time_point()> now = Clock::now;
+
   StartupSettings startup;
+  OptionFileSettings options;
+  RuntimeFlags runtime;
   TargetNameElements targetNameElements;
   ScreenResolution screen;
 

@@ -2,6 +2,7 @@
 #include "platform/file_registry_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/file_replace.h"
 #include "testsupport/temp_dir.h"
@@ -99,6 +100,23 @@ TEST(FileRegistryStore, DamagedLinesAreSkipped) {
   for (const char* name : {"orphan", "broken%G1", "big", "text", "novalue"}) {
     EXPECT_EQ(RegistryRead::NoValue, status(store, "HKEY_LOCAL_MACHINE\\SOFTWARE", name)) << name;
   }
+}
+
+TEST(FileRegistryStore, FileIsForItsOwnerOnly) {
+  TempDir dir;
+  const auto file = dir / "registry";
+  ASSERT_TRUE(writeFileAtomically(file, ""));
+  ASSERT_EQ(0, ::chmod(file.c_str(), 0644));
+  FileRegistryStore store(file);
+  ASSERT_TRUE(store.createKey(kKey));
+  ASSERT_TRUE(store.writeValue(kKey, "protection", std::string("secret")));
+  EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            std::filesystem::status(file).permissions());
+
+  FileRegistryStore fresh(dir / "new" / "registry");
+  ASSERT_TRUE(fresh.createKey(kKey));
+  EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            std::filesystem::status(dir / "new" / "registry").permissions());
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+#include "app/services/alert_display.h"
+
+#include <iostream>
+
+namespace qm::services {
+
+void StandardErrorAlert::DisplayMessage(const AlertMessage& message) { std::cerr << message.sMessage << '\n'; }
+
+}  // namespace qm::services

@@ -1,0 +1,86 @@
+#include "app/services/error_report.h"
+
+#include <exception>
+#include <system_error>
+#include <vector>
+
+#include "app/services/clock_text.h"
+#include "app/services/program_context.h"
+#include "app/services/program_version.h"
+#include "platform/append_file.h"
+
+namespace qm::services {
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr std::int32_t kEventError = 4;
+constexpr std::uint32_t kEventId = 4;
+constexpr std::uint32_t kAlertColour = 0xC8C8FF;  // RGB(255, 200, 200) as 0x00BBGGRR
+
+// A blank (or "-" for a negative number), the digits, one blank.
+std::string printForm(std::int32_t number) {
+  const auto magnitude = static_cast<std::uint32_t>(number < 0 ? -static_cast<std::int64_t>(number) : number);
+  return (number < 0 ? "-" : " ") + std::to_string(magnitude) + " ";
+}
+
+// Line ends inside a piece would start a forged line of their own.
+std::string oneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
+
+std::string errorLogLine(const ProgramContext& context, const std::tm& when, const std::string& procedure,
+                         const ReportedError& error) {
+  return logStamp(*context.platformServices.regionalProfile, when) + " " + oneLine(procedure) + " " +
+         "; Errorsource: " + oneLine(error.source) + "; Errornumber: " + printForm(error.number) +
+         "; Errorline: " + printForm(error.line) + "; Errordescription: " + oneLine(error.description) + kLineEnd;
+}
+
+std::string alertText(const ProgramContext& context, const std::tm& when, const std::string& procedure,
+                      const std::string& extra, const ReportedError& error) {
+  return "Function: " + procedure + kLineEnd + versionText() + kLineEnd + "Error Number: " +
+         std::to_string(error.number) + kLineEnd + "Error Line: " + std::to_string(error.line) + kLineEnd +
+         "Error Description: " + error.description + kLineEnd + extra + kLineEnd + kLineEnd + kLineEnd +
+         shortTimeText(*context.platformServices.regionalProfile, when);
+}
+
+}  // namespace
+
+ReportedError currentError(std::int32_t line) {
+  if (!std::current_exception()) return {0, {}, {}, line};
+  try {
+    throw;
+  } catch (const std::system_error& e) {
+    return {e.code().value(), e.code().category().name(), e.what(), line};
+  } catch (const std::exception& e) {
+    return {kProgramError, kProgramErrorSource, e.what(), line};
+  } catch (...) {
+    return {kProgramError, kProgramErrorSource, "unknown error", line};
+  }
+}
+
+void sub_errorlog(ProgramContext& context, const std::string& procedure, const std::string& extra,
+                  const ReportedError& error) {
+  try {
+    const std::tm when = localCalendar(context.now());
+    // A log that cannot be written must not cost the user the message.
+    platform::appendWhole(std::filesystem::path(context.program.folder) / "error.log",
+                          errorLogLine(context, when, procedure, error));
+    if (context.startup.STARTSFROMSERVICE) {
+      context.eventLogger.WriteLogEx({error.source + " " + versionText(), error.description + "  " + extra, procedure,
+                                      "Errorline " + std::to_string(error.line), ""},
+                                     kEventError, kEventId);
+    } else if (context.alerts) {
+      context.alerts->DisplayMessage({alertText(context, when, procedure, extra, error), 0, false, true, true,
+                                      kAlertColour, true});
+    }
+  } catch (...) {
+    // The report is the last resort: it never fails its caller.
+  }
+}
+
+void Trap::report(const std::string& extra) { sub_errorlog(context_, procedure_, extra, currentError(lastStep_)); }
+
+}  // namespace qm::services

@@ -1,0 +1,10 @@
+#include "app/services/program_version.h"
+
+namespace qm::services {
+
+std::string versionText() {
+  return "Version: " + std::to_string(QM_VERSION_MAJOR) + "." + std::to_string(QM_VERSION_MINOR) + "." +
+         std::to_string(QM_VERSION_REVISION);
+}
+
+}  // namespace qm::services

@@ -1,0 +1,135 @@
+// The error report: the error.log line, the event entry or the alert, and the trap.
+#include "app/services/error_report.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/services/program_version.h"
+#include "app/services/tests/test_context.h"
+
+namespace qm::services {
+namespace {
+
+constexpr char kStamp[] = "24.05.2024 13:05:09 ";
+
+TEST(ErrorReport, ErrorLogLineHasTheFixedLayout) {
+  struct Case {
+    const char* label;
+    ReportedError error;
+    const char* expected;
+  } cases[] = {
+      {"error number", {5, "Quillmark", "Invalid procedure call", 20},
+       "fkt_convertmain of Modul mod_convert_main ; Errorsource: Quillmark; Errornumber:  5 ; Errorline:  20 ; "
+       "Errordescription: Invalid procedure call\r\n"},
+      {"no error", {},
+       "fkt_convertmain of Modul mod_convert_main ; Errorsource: ; Errornumber:  0 ; Errorline:  0 ; "
+       "Errordescription: \r\n"},
+      {"negative number", {-2147, "system", "x", 0},
+       "fkt_convertmain of Modul mod_convert_main ; Errorsource: system; Errornumber: -2147 ; Errorline:  0 ; "
+       "Errordescription: x\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TestContext context;
+    sub_errorlog(*context, "fkt_convertmain of Modul mod_convert_main", "the extra text", c.error);
+    EXPECT_EQ(std::string(kStamp) + c.expected, context.errorLog());
+  }
+}
+
+TEST(ErrorReport, LinesAreAppendedAndLineBreaksCannotForgeALine) {
+  TestContext context;
+  sub_errorlog(*context, "first", {});
+  sub_errorlog(*context, "Pfad fehlt /data/x\r\n24.05.2024 13:05:09 forged", {}, {1, "Quillmark", "a\nb", 0});
+  EXPECT_EQ(std::string(kStamp) +
+                "first ; Errorsource: ; Errornumber:  0 ; Errorline:  0 ; Errordescription: \r\n" + kStamp +
+                "Pfad fehlt /data/x  24.05.2024 13:05:09 forged ; Errorsource: Quillmark; Errornumber:  1 ; "
+                "Errorline:  0 ; Errordescription: a b\r\n",
+            context.errorLog());
+}
+
+TEST(ErrorReport, InteractiveRunShowsTheAlertWithTheExtraText) {
+  TestContext context;
+  sub_errorlog(*context, "fkt_loadoptionfile()", "more", {13, "Quillmark", "bad value", 20});
+  ASSERT_EQ(1u, context.alerts().shown.size());
+  const auto& alert = context.alerts().shown[0];
+  EXPECT_EQ("Function: fkt_loadoptionfile()\r\n" + versionText() +
+                "\r\nError Number: 13\r\nError Line: 20\r\nError Description: bad value\r\nmore\r\n\r\n\r\n13:05",
+            alert.sMessage);
+  EXPECT_EQ(0, alert.DisplaySeconds);
+  EXPECT_FALSE(alert.bFade);
+  EXPECT_TRUE(alert.bAutoFit);
+  EXPECT_TRUE(alert.bSquare);
+  EXPECT_EQ(0xC8C8FFu, alert.iBackColor);
+  EXPECT_TRUE(alert.bErrorIcon);
+  EXPECT_TRUE(context.log().entries.empty());
+  EXPECT_EQ(std::string::npos, context.errorLog().find("more"));
+}
+
+TEST(ErrorReport, ServiceRunWritesTheEventEntryAndNoAlert) {
+  TestContext context;
+  context->startup.STARTSFROMSERVICE = true;
+  sub_errorlog(*context, "fkt_convertmain of Modul mod_convert_main", "more", {7, "Quillmark", "lost", 30});
+  EXPECT_TRUE(context.alerts().shown.empty());
+  ASSERT_EQ(1u, context.log().entries.size());
+  const auto& entry = context.log().entries[0];
+  EXPECT_EQ(platform::EventType::Error, entry.type);
+  EXPECT_EQ(4u, entry.eventId);
+  EXPECT_EQ((std::vector<std::string>{"Quillmark " + versionText(), "lost  more",
+                                      "fkt_convertmain of Modul mod_convert_main", "Errorline 30", ""}),
+            entry.strings);
+  EXPECT_FALSE(context.errorLog().empty());
+}
+
+TEST(ErrorReport, UnwritableLogStillShowsTheAlert) {
+  TestContext context;
+  std::filesystem::create_directory(context.folder() + "/error.log");  // a folder cannot be appended to
+  EXPECT_NO_THROW(sub_errorlog(*context, "x", {}));
+  EXPECT_EQ(1u, context.alerts().shown.size());
+}
+
+TEST(ErrorReport, VersionTextHasThreeNumbers) {
+  const std::string text = versionText();
+  ASSERT_TRUE(text.starts_with("Version: "));
+  EXPECT_EQ(2, std::count(text.begin(), text.end(), '.'));
+}
+
+TEST(Trap, ReportsTheExceptionWithTheLastStepReached) {
+  TestContext context;
+  Trap trap(*context, "fkt_test of Modul mod_test");
+  try {
+    trap.step(10);
+    trap.step(20);
+    throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory), "open /x");
+  } catch (...) {
+    trap.report();
+  }
+  try {
+    trap.step(30);
+    throw std::out_of_range("index 4");
+  } catch (...) {
+    trap.report("extra");
+  }
+  const std::string log = context.errorLog();
+  EXPECT_NE(std::string::npos,
+            log.find("fkt_test of Modul mod_test ; Errorsource: generic; Errornumber:  2 ; Errorline:  20 ; "
+                     "Errordescription: open /x: No such file or directory\r\n"))
+      << log;
+  EXPECT_NE(std::string::npos, log.find("Errorsource: Quillmark; Errornumber:  1 ; Errorline:  30 ; "
+                                        "Errordescription: index 4\r\n"))
+      << log;
+}
+
+TEST(Trap, NoExceptionGivesAnEmptyError) {
+  const ReportedError error = currentError(40);
+  EXPECT_EQ(0, error.number);
+  EXPECT_EQ(40, error.line);
+  EXPECT_TRUE(error.source.empty());
+}
+
+}  // namespace
+}  // namespace qm::services

@@ -1,0 +1,26 @@
+// Numbers and flags from option-file texts.
+#include "app/services/option_values.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::services {
+namespace {
+
+TEST(OptionValues, NumberIsTheLeadingDecimalNumber) {
+  const std::pair<const char*, double> cases[] = {
+      {"7", 7},     {" 12abc", 12}, {"-3.5", -3.5}, {"+2", 2},   {".5", 0.5},   {"1e3", 1000},
+      {"2e", 2},    {"1,5", 1},     {"abc", 0},     {"", 0},     {"-", 0},      {".", 0},
+  };
+  for (const auto& [text, number] : cases) EXPECT_EQ(number, optionNumber(text)) << text;
+}
+
+TEST(OptionValues, FlagIsANumberOrTrueOrFalse) {
+  const std::pair<const char*, std::optional<bool>> cases[] = {
+      {"1", true},      {"0", false},       {"-1", true},     {" 0.0 ", false}, {"2.5", true},
+      {"True", true},   {"FALSE", false},   {"yes", std::nullopt}, {"1x", std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& [text, flag] : cases) EXPECT_EQ(flag, optionFlag(text)) << text;
+}
+
+}  // namespace
+}  // namespace qm::services

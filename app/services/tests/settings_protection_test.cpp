@@ -1,0 +1,63 @@
+// The protection value: its layout, the password hash and its check.
+#include "app/services/settings_protection.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "app/services/option_file.h"
+#include "app/services/tests/test_context.h"
+
+namespace qm::services {
+namespace {
+
+TEST(SettingsProtection, ProtectedValueHasTheLayout) {
+  const std::string value = protectedValue("geheim", 7);
+  ASSERT_EQ(2u + 32u + 64u + 3u, value.size());
+  EXPECT_EQ("07", value.substr(0, 2));
+  EXPECT_EQ("001", value.substr(value.size() - 3));
+  EXPECT_EQ(std::string::npos, value.substr(2, 96).find_first_not_of("0123456789abcdef"));
+  EXPECT_EQ("59000", unprotectedValue(59));
+  // A new salt each time.
+  EXPECT_NE(value.substr(2, 32), protectedValue("geheim", 7).substr(2, 32));
+}
+
+TEST(SettingsProtection, PasswordIsCheckedAgainstTheStoredHash) {
+  const auto state = readProtectionValue(protectedValue("geheim", 30));
+  ASSERT_TRUE(state);
+  EXPECT_EQ("1", state->protectionflag);
+  EXPECT_FALSE(state->settingsunlocked);
+  EXPECT_TRUE(passwordMatches(state->settingspassword, "geheim"));
+  for (const char* wrong : {"Geheim", "geheim ", "", "geheimgeheim"}) {
+    EXPECT_FALSE(passwordMatches(state->settingspassword, wrong)) << wrong;
+  }
+}
+
+TEST(SettingsProtection, MalformedStoredTextNeverMatches) {
+  const std::string good = readProtectionValue(protectedValue("", 0))->settingspassword;
+  ASSERT_TRUE(passwordMatches(good, ""));
+  for (const std::string& bad : {std::string(), good.substr(1), good + "0", "g" + good.substr(1), std::string(96, 'z')}) {
+    EXPECT_FALSE(passwordMatches(bad, "")) << bad;
+  }
+}
+
+TEST(SettingsProtection, SavedProtectionLoadsAndStaysOwnerOnly) {
+  TestContext context;
+  sub_saveprotection(*context, std::string("geheim"));
+  fkt_loadoptionfile(*context);
+  EXPECT_EQ("1", context->options.protectionflag);
+  EXPECT_FALSE(context->options.settingsunlocked);
+  EXPECT_TRUE(passwordMatches(context->options.settingspassword, "geheim"));
+  struct stat registry {};
+  ASSERT_EQ(0, ::stat((context.folder() + "/registry").c_str(), &registry));
+  EXPECT_EQ(0600u, registry.st_mode & 0777);
+
+  sub_saveprotection(*context, std::nullopt);
+  EXPECT_EQ("09000", context->registry.fkt_reggetstring(kProtectionKeyPath, kProtectionValueName));
+  fkt_loadoptionfile(*context);
+  EXPECT_EQ("0", context->options.protectionflag);
+  EXPECT_TRUE(context->options.settingspassword.empty());
+  EXPECT_TRUE(context->options.settingsunlocked);
+}
+
+}  // namespace
+}  // namespace qm::services

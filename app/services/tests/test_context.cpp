@@ -1,0 +1,65 @@
+#include "app/services/tests/test_context.h"
+
+#include <chrono>
+
+#include "platform/autostart_registry_store.h"
+#include "platform/document_opener.h"
+#include "platform/file_registry_store.h"
+#include "platform/file_replace.h"
+#include "platform/performance_counter.h"
+#include "platform/regional_profile.h"
+
+namespace qm::services {
+namespace {
+
+// The registry file with the autostart key on a folder, as on the system.
+class TestRegistry : public platform::RegistryStore {
+ public:
+  explicit TestRegistry(const std::filesystem::path& folder)
+      : file_(folder / "registry"), autostart_(file_, folder / "autostart") {}
+  bool createKey(const std::string& keyPath) override { return autostart_.createKey(keyPath); }
+  platform::RegistryLookup readValue(const std::string& keyPath, const std::string& name) const override {
+    return autostart_.readValue(keyPath, name);
+  }
+  bool writeValue(const std::string& keyPath, const std::string& name, const platform::RegistryValue& value) override {
+    return autostart_.writeValue(keyPath, name, value);
+  }
+  bool deleteValue(const std::string& keyPath, const std::string& name) override {
+    return autostart_.deleteValue(keyPath, name);
+  }
+
+ private:
+  platform::FileRegistryStore file_;
+  platform::AutostartRegistryStore autostart_;
+};
+
+}  // namespace
+
+TestContext::TestContext() {
+  using namespace std::chrono;
+  PlatformServices services;
+  services.registry = std::make_unique<TestRegistry>(dir_.path());
+  auto log = std::make_unique<platform::RecordingLogSink>();
+  log_ = log.get();
+  services.systemLog = std::move(log);
+  services.regionalProfile = std::make_unique<platform::FixedRegionalProfile>(std::map<std::string, std::string>{
+      {"sShortDate", "dd.MM.yyyy"}, {"sTime", ":"}, {"sDecimal", ","}, {"sList", ";"}});
+  services.documentOpener = std::make_unique<platform::RecordingDocumentOpener>();
+  services.counter = std::make_unique<platform::FakeCounter>(1000);
+  context_ = std::make_unique<ProgramContext>(platform::ProgramLocation{dir_.path().string(), "Quillmark"},
+                                              std::move(services));
+  auto alerts = std::make_unique<RecordingAlertDisplay>();
+  alerts_ = alerts.get();
+  context_->alerts = std::move(alerts);
+  context_->now = [] { return Clock::time_point(sys_days(year(2024) / May / 24) + 13h + 5min + 9s); };
+  context_->startup.optionfilepath = (dir_.path() / "Quillmark.ini").string();
+  context_->startup.ListSeparator = ";";
+  context_->startup.DecimalSymbol = ",";
+  context_->startup.ThousandSeparator = ".";
+  context_->startup.DateSeparator = ".";
+  context_->startup.TimeSeparator = ":";
+}
+
+std::string TestContext::errorLog() const { return platform::readWholeFile(dir_.path() / "error.log").value_or(""); }
+
+}  // namespace qm::services

@@ -1,0 +1,93 @@
+#include "platform/file_moves.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <string>
+
+namespace qm::platform {
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now, so that a failing close is seen.
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool copyBytes(int from, int to) {
+  std::array<char, 65536> buffer;
+  for (;;) {
+    const ssize_t got = ::read(from, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return false;
+      done += put;
+    }
+  }
+}
+
+}  // namespace
+
+std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS) return lastError();
+  // A file system without the no-replace rename: a new link fails on a taken name too.
+  if (::link(from.c_str(), to.c_str()) != 0) return lastError();
+  if (::unlink(from.c_str()) != 0) return lastError();
+  return {};
+}
+
+std::error_code copyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!source.valid()) return lastError();
+  struct stat status {};
+  if (::fstat(source.get(), &status) != 0) return lastError();
+  if (!S_ISREG(status.st_mode)) return std::make_error_code(std::errc::not_supported);
+
+  std::string temporary = (to.parent_path() / ("." + to.filename().string() + ".XXXXXX")).string();
+  Descriptor target(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!target.valid()) return lastError();
+  const timespec times[2] = {status.st_atim, status.st_mtim};
+  const bool written = copyBytes(source.get(), target.get()) && ::fchmod(target.get(), status.st_mode & 07777) == 0 &&
+                       ::futimens(target.get(), times) == 0 && ::fsync(target.get()) == 0;
+  std::error_code error = written ? std::error_code() : lastError();
+  if (!target.close() && !error) error = lastError();
+  if (!error) error = renameNoReplace(temporary, to);
+  if (error) ::unlink(temporary.c_str());
+  return error;
+}
+
+std::error_code moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const auto renamed = renameNoReplace(from, to);
+  if (renamed != std::errc::cross_device_link) return renamed;
+  if (const auto copied = copyNoReplace(from, to)) return copied;
+  if (::unlink(from.c_str()) != 0) return lastError();
+  return {};
+}
+
+}  // namespace qm::platform

@@ -1,0 +1,22 @@
+// Renames, moves and copies of single files that never replace an existing
+// file: a taken target name fails with std::errc::file_exists, so the caller
+// can choose another name.
+#pragma once
+
+#include <filesystem>
+#include <system_error>
+
+namespace qm::platform {
+
+// A rename within one file system; std::errc::cross_device_link between two.
+std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Copies the file's bytes, permissions and modification time to a hidden
+// temporary file beside the target, flushes it to disk, then renames it to
+// the target; another program never sees a half-written target.
+std::error_code copyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A rename, or between file systems a copy followed by the removal of the source.
+std::error_code moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace qm::platform

@@ -9,31 +9,12 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/file_descriptor.h"
+
 namespace qm::platform {
 namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now, so that a failing close is seen.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool copyBytes(int from, int to) {
   std::array<char, 65536> buffer;
@@ -63,14 +44,14 @@ std::error_code renameNoReplace(const std::filesystem::path& from, const std::fi
 }
 
 std::error_code copyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (!source.valid()) return lastError();
   struct stat status {};
   if (::fstat(source.get(), &status) != 0) return lastError();
   if (!S_ISREG(status.st_mode)) return std::make_error_code(std::errc::not_supported);
 
   std::string temporary = (to.parent_path() / ("." + to.filename().string() + ".XXXXXX")).string();
-  Descriptor target(::mkostemp(temporary.data(), O_CLOEXEC));
+  FileDescriptor target(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!target.valid()) return lastError();
   const timespec times[2] = {status.st_atim, status.st_mtim};
   const bool written = copyBytes(source.get(), target.get()) && ::fchmod(target.get(), status.st_mode & 07777) == 0 &&

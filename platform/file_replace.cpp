@@ -12,23 +12,10 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/file_descriptor.h"
+
 namespace qm::platform {
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
 constexpr mode_t kPermissionBits = 07777;
@@ -72,7 +59,7 @@ bool replaceWith(const std::filesystem::path& path, const std::string& bytes, st
   constexpr unsigned kAttempts = 100;
   for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
     const auto name = temporaryName(path, attempt);
-    Descriptor temp(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+    FileDescriptor temp(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
     if (!temp.valid()) {
       if (errno == EEXIST) continue;
       return false;
@@ -110,7 +97,7 @@ bool updateFileLocked(const std::filesystem::path& path,
   // The lock sits on the file's inode; a writer that renamed a new file into
   // place meanwhile leaves us holding the lock of the old one, so try again.
   for (;;) {
-    Descriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kNewFileMode));
+    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kNewFileMode));
     if (!file.valid()) return false;
     int locked;
     do {

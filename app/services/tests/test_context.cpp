@@ -2,43 +2,17 @@
 
 #include <chrono>
 
-#include "platform/autostart_registry_store.h"
 #include "platform/document_opener.h"
-#include "platform/file_registry_store.h"
 #include "platform/file_replace.h"
 #include "platform/performance_counter.h"
 #include "platform/regional_profile.h"
+#include "platform/system_registry_store.h"
 
 namespace qm::services {
-namespace {
-
-// The registry file with the autostart key on a folder, as on the system.
-class TestRegistry : public platform::RegistryStore {
- public:
-  explicit TestRegistry(const std::filesystem::path& folder)
-      : file_(folder / "registry"), autostart_(file_, folder / "autostart") {}
-  bool createKey(const std::string& keyPath) override { return autostart_.createKey(keyPath); }
-  platform::RegistryLookup readValue(const std::string& keyPath, const std::string& name) const override {
-    return autostart_.readValue(keyPath, name);
-  }
-  bool writeValue(const std::string& keyPath, const std::string& name, const platform::RegistryValue& value) override {
-    return autostart_.writeValue(keyPath, name, value);
-  }
-  bool deleteValue(const std::string& keyPath, const std::string& name) override {
-    return autostart_.deleteValue(keyPath, name);
-  }
-
- private:
-  platform::FileRegistryStore file_;
-  platform::AutostartRegistryStore autostart_;
-};
-
-}  // namespace
-
 TestContext::TestContext() {
   using namespace std::chrono;
   PlatformServices services;
-  services.registry = std::make_unique<TestRegistry>(dir_.path());
+  services.registry = std::make_unique<platform::SystemRegistryStore>(dir_ / "registry", dir_ / "autostart");
   auto log = std::make_unique<platform::RecordingLogSink>();
   log_ = log.get();
   services.systemLog = std::move(log);

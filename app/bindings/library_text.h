@@ -1,0 +1,38 @@
+// A caller-owned text buffer of a reader-library function, sized by the
+// published size of that output (terminating NUL included).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/code_page.h"
+
+namespace qm::bindings {
+
+class LibraryText {
+ public:
+  explicit LibraryText(std::size_t publishedSize) : bytes_(publishedSize, '\0') {}
+
+  // Fills the buffer with NULs, so that no text of an earlier call or file
+  // stays in it, and gives the address to hand to the library.
+  char* blank();
+
+  std::size_t size() const { return bytes_.size(); }
+
+  // Every byte of the buffer, whatever follows the library's own NUL
+  // included, decoded from the recorder's code page; the text filter then
+  // drops the NULs.
+  std::string decoded(platform::CodePage page) const;
+
+ private:
+  std::vector<char> bytes_;
+};
+
+// The code page of recorder texts for the system language of the locale:
+// Windows-932 for Japanese, Windows-1251 for Russian, else Windows-1252.
+platform::CodePage recorderCodePage(const std::string& localeName);
+// The same for the locale this process runs under (LC_ALL, else LANG).
+platform::CodePage recorderCodePage();
+
+}  // namespace qm::bindings

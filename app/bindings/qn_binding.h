@@ -1,0 +1,65 @@
+// The QN binding: the main program's procedures that read a QN data file
+// (.qnd, .qns) through the QN reader library, record by record, with codes
+// turned into texts. Each procedure takes a reader handle (0: it opens the
+// file by path and closes it again) and traps its own run-time errors, which
+// go to the error report under its name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/bindings/library_text.h"
+#include "app/bindings/qn_functions.h"
+#include "app/bindings/qn_records.h"
+#include "app/bindings/scoped_reader.h"
+
+namespace qm::services {
+struct ProgramContext;
+class ListSink;
+}  // namespace qm::services
+
+namespace qm::bindings {
+
+class DllQNFileAccess {
+ public:
+  DllQNFileAccess(services::ProgramContext& context, QNFunctions functions,
+                  platform::CodePage codePage = recorderCodePage());
+
+  // The header, with the runs of sampling intervals and data counts of the
+  // channels' FIFOs.
+  void QNGetInfo(std::uint32_t hFile, const std::string& FileName, QNFileInfo& info);
+  // The target-name elements of the program context from the header:
+  // comment, first unit's serial, six group names, start date and time.
+  void QNGetFileElements(std::uint32_t hFile, const std::string& FileName);
+  // Channel record `Index` (0-based).
+  void QNGetChDataInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index, QNChannelInfo& channel);
+  // The alarm setting of `Level` (0 to 3) of channel `Channel` (0-based).
+  void QNGetAlarmInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Channel, std::int32_t Level,
+                      QNAlarmSetting& setting);
+  // Mark `Index` (0-based).
+  void QNGetEventInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index, QNMark& mark);
+  // The samples, alarm texts and sample times of the listed channels, each
+  // read from its own FIFO; the times from the first listed channel's FIFO,
+  // or computed from start and interval for a "Wexa" recorder.
+  void QNGetMeasData(std::uint32_t hFile, const std::string& FileName, const QNMeasRequest& request,
+                     QNMeasTables& tables);
+  // The file-information summary shown by the pages' open dialogs.
+  void fkt_ReadQNFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo);
+
+ private:
+  // QNGetInfo without the re-entry guard; false when the file cannot be read.
+  bool readInfo(std::uint32_t hFile, const std::string& FileName, QNFileInfo& info);
+  std::int32_t openFile(const std::string& FileName, std::uint32_t& handle) const;
+  ScopedReader reader(std::uint32_t hFile, const std::string& FileName) const;
+  // The buffer's text through the text filter.
+  std::string filtered(const LibraryText& buffer);
+  std::string serialText(std::uint32_t handle, std::int32_t unit);
+  std::string groupNameText(std::uint32_t handle, std::int32_t group);
+
+  services::ProgramContext& context_;
+  QNFunctions functions_;
+  platform::CodePage codePage_;
+  bool busy_ = false;  // a procedure of this module runs
+};
+
+}  // namespace qm::bindings

@@ -1,0 +1,70 @@
+// QNGetFileElements: the target-name elements of a QN file's header.
+#include <array>
+#include <optional>
+
+#include "app/bindings/qn_binding.h"
+#include "app/bindings/qn_header.h"
+#include "app/bindings/reentry_guard.h"
+#include "app/services/error_report.h"
+#include "app/services/program_context.h"
+
+namespace qm::bindings {
+namespace {
+
+using services::TargetNameElements;
+
+constexpr std::array<std::string TargetNameElements::*, 6> kGroupElements = {
+    &TargetNameElements::ti_1, &TargetNameElements::ti_2, &TargetNameElements::ti_3,
+    &TargetNameElements::ti_4, &TargetNameElements::ti_5, &TargetNameElements::ti_6};
+
+// At least two digits.
+std::string twoDigits(std::int32_t value) {
+  std::string digits = std::to_string(value);
+  return digits.size() < 2 ? "0" + digits : digits;
+}
+
+}  // namespace
+
+void DllQNFileAccess::QNGetFileElements(std::uint32_t hFile, const std::string& FileName) {
+  TargetNameElements& elements = context_.targetNameElements;
+  services::sub_resetfileelements(elements);
+  services::Trap trap(context_, "QNGetFileElements()");
+  try {
+    ReentryGuard guard(busy_);
+    trap.step(10);
+    const ScopedReader file = reader(hFile, FileName);
+    if (!file.isOpen()) return;
+    const std::optional<QNHeaderValues> header = readQNHeader(functions_, file.handle());
+    if (!header) return;
+
+    trap.step(20);
+    LibraryText comment(QN_COMMENT_TEXT_SIZE);
+    if (functions_.DllQNGetFileComment(file.handle(), static_cast<std::int32_t>(comment.size()), comment.blank()) ==
+        QN_STATUS_OK) {
+      elements.ti_F = filtered(comment);
+    }
+    if (header->unitCount > 0) elements.ti_S = serialText(file.handle(), 0);
+
+    trap.step(30);
+    for (std::uint32_t group = 0; group < kGroupElements.size() && group < header->groupCount; ++group) {
+      elements.*kGroupElements[group] = groupNameText(file.handle(), static_cast<std::int32_t>(group));
+    }
+
+    trap.step(40);
+    std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    functions_.DllQNtoDateTime(header->startSeconds, &year, &month, &day, &hour, &minute, &second);
+    if (year == 0) return;  // a start time the library cannot split
+    elements.ti_DD = twoDigits(day);
+    elements.ti_MM = twoDigits(month);
+    elements.ti_HH = twoDigits(hour);
+    elements.ti_mm = twoDigits(minute);
+    elements.ti_SS = twoDigits(second);
+    elements.ti_YY = twoDigits(year % 100);
+    // The year as the library split it, not guessed from its last two digits.
+    elements.ti_YYYY = std::to_string(year);
+  } catch (...) {
+    trap.report();
+  }
+}
+
+}  // namespace qm::bindings

@@ -1,0 +1,32 @@
+// The time texts of the QN binding: QN times (seconds since 1970 and
+// milliseconds) as date and clock texts, and clock texts back as
+// milliseconds of the day.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/bindings/qn_functions.h"
+#include "app/bindings/recorder_time_text.h"
+
+namespace qm::services {
+struct ProgramContext;
+}
+
+namespace qm::bindings {
+
+// The local date and clock of the time, split by the library's
+// DllQNtoDateTime, after rounding the whole time to tens of milliseconds (so
+// 12:00:00.999 reads 12:00:01.000). A time the library cannot split gives
+// empty texts. Traps nothing: errors go to the caller's trap.
+TimeTexts QNTimeText(const QNFunctions& functions, const RecorderTimeFormat& format, std::int32_t seconds,
+                     std::int32_t milliseconds);
+
+// Milliseconds of the day of a clock text with milliseconds (12:30:05.250
+// gives 45005250). The date text adds nothing: every caller passes an empty
+// one. A text that is no such clock is reported as "fkt_DateTimeToMsec of
+// Modul DllQNFileAccess" and gives 0.
+std::int32_t fkt_DateTimeToMsec(services::ProgramContext& context, const std::string& clockMsText,
+                                const std::string& dateText);
+
+}  // namespace qm::bindings

@@ -1,0 +1,21 @@
+#include "app/services/alert/alert_windows.h"
+
+#include <algorithm>
+
+namespace qm::services {
+
+AlertWindows::~AlertWindows() {
+  for (const auto& window : windows_) {
+    if (window) delete window.data();
+  }
+}
+
+void AlertWindows::DisplayMessage(const AlertMessage& message) {
+  std::erase_if(windows_, [](const QPointer<frmAlertWindow>& window) { return window.isNull(); });
+  auto* window = new frmAlertWindow(slotStack_);
+  windows_.emplace_back(window);
+  window->DisplayMessage(message.sMessage, message.DisplaySeconds, message.bFade, message.bAutoFit, message.bSquare,
+                         message.iBackColor, message.bErrorIcon);
+}
+
+}  // namespace qm::services

@@ -1,0 +1,33 @@
+// The alert windows of a program with a window system: each message gets a
+// new window, and all of them share one stack of slots.
+#pragma once
+
+#include <QPointer>
+#include <vector>
+
+#include "app/services/alert/alert_slots.h"
+#include "app/services/alert/frm_alert_window.h"
+#include "app/services/alert_display.h"
+
+namespace qm::services {
+
+class AlertWindows : public AlertDisplay {
+ public:
+  AlertWindows() = default;
+  AlertWindows(const AlertWindows&) = delete;
+  AlertWindows& operator=(const AlertWindows&) = delete;
+  // Closes the windows still shown: they use the slots.
+  ~AlertWindows() override;
+
+  // Shows the message in a new window and returns at once; the window runs
+  // and leaves on its own.
+  void DisplayMessage(const AlertMessage& message) override;
+
+  const AlertSlots& alertSlots() const { return slotStack_; }
+
+ private:
+  AlertSlots slotStack_;
+  std::vector<QPointer<frmAlertWindow>> windows_;
+};
+
+}  // namespace qm::services

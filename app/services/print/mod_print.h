@@ -1,0 +1,58 @@
+// Printing of the finished text outputs (CSV and customer text files) on the
+// two printers of the option file, and the printer lists of the settings page.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/print_system.h"
+
+namespace qm::services {
+
+struct ProgramContext;
+
+// The list control a printer list is shown in.
+class PrinterListControl {
+ public:
+  virtual ~PrinterListControl() = default;
+  virtual void addItem(const std::string& text) = 0;
+  virtual void selectItem(std::size_t index) = 0;
+};
+
+// The orientation argument as the converters pass it ([file] printerorientationland).
+inline constexpr int kOrientationPortrait = 1;
+inline constexpr int kOrientationLandscape = 2;
+
+class mod_print {
+ public:
+  // The current printer starts as the system's default printer.
+  mod_print(ProgramContext& context, platform::PrintSystem& printSystem);
+
+  // Adds every installed printer in the system's order and selects the
+  // current printer's entry; selects nothing when it is not installed.
+  void sub_fillprinterlist(PrinterListControl& list);
+  // Makes the installed printer of exactly this name (letter case counts) the
+  // current printer; false, and the current printer unchanged, when none has it.
+  bool fkt_setprinter(const std::string& deviceName);
+  const std::string& currentPrinter() const { return currentPrinter_; }
+
+  // Prints the text file on printer 1 ([file] printer), each line of the file
+  // whole on a line of its own, landscape for kOrientationLandscape, portrait
+  // otherwise. The job names its printer, so the current printer never
+  // changes. True when the print system accepted the job. False when the
+  // printer is empty or not installed (nothing printed, nothing reported), and
+  // when the file cannot be read or the job is refused (reported as "PrintFile()").
+  bool PrintFile(const std::string& path, int orientation);
+  // The same on printer 2 ([file] printer2), reported as "PrintFile2()".
+  bool PrintFile2(const std::string& path, int orientation);
+
+ private:
+  bool printOn(const std::string& printer, const std::string& path, int orientation, const char* procedure);
+  bool installed(const std::string& deviceName);
+
+  ProgramContext& context_;
+  platform::PrintSystem& printSystem_;
+  std::string currentPrinter_;
+};
+
+}  // namespace qm::services

@@ -1,0 +1,161 @@
+// Printing of text reports on a recorded print system.
+#include "app/services/print/mod_print.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/services/tests/test_context.h"
+#include "platform/file_replace.h"
+#include "platform/print_system.h"
+
+namespace qm::services {
+namespace {
+
+using platform::PageOrientation;
+
+class RecordingList : public PrinterListControl {
+ public:
+  void addItem(const std::string& text) override { items.push_back(text); }
+  void selectItem(std::size_t index) override { selected = index; }
+  std::vector<std::string> items;
+  std::optional<std::size_t> selected;
+};
+
+class PrintFileTest : public ::testing::Test {
+ protected:
+  PrintFileTest() {
+    context->options.printer = "Report PDF";
+    context->options.printer2 = "Office";
+  }
+
+  std::string writeReport(const std::string& name, const std::string& bytes) {
+    const auto path = std::filesystem::path(context.folder()) / name;
+    EXPECT_TRUE(platform::writeFileAtomically(path, bytes));
+    return path.string();
+  }
+
+  static platform::RecordingPrintSystem threePrinters() {
+    platform::RecordingPrintSystem printers;
+    printers.installed = {"Office", "Report PDF", "Plotter"};
+    printers.systemDefault = "Plotter";
+    return printers;
+  }
+
+  TestContext context;
+  platform::RecordingPrintSystem system = threePrinters();
+  mod_print print{*context, system};
+};
+
+TEST_F(PrintFileTest, PrintsEveryLineWholeWithoutItsLineEnd) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"decimal commas stay in their line", "Time;Ch1;Ch2\r\n13:05:09;1,5;-2,25\r\n",
+       {"Time;Ch1;Ch2", "13:05:09;1,5;-2,25"}},
+      {"quotes and commas as written", "\"a, b\",c\n  indented, text\n", {"\"a, b\",c", "  indented, text"}},
+      {"empty lines kept, last line without line end", "one\r\n\r\nthree", {"one", "", "three"}},
+      {"line feeds alone", "x\ny\n", {"x", "y"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    system.jobs.clear();
+    ASSERT_TRUE(print.PrintFile(writeReport("report.csv", c.bytes), kOrientationPortrait));
+    ASSERT_EQ(1u, system.jobs.size());
+    EXPECT_EQ(c.expected, system.jobs[0].lines);
+    EXPECT_EQ("Report PDF", system.jobs[0].printer);
+    EXPECT_EQ("report.csv", system.jobs[0].title);
+  }
+  EXPECT_EQ("", context.errorLog());
+}
+
+TEST_F(PrintFileTest, PrintFile2UsesPrinter2AndTheOrientationArgument) {
+  const std::string path = writeReport("customer.txt", "line\r\n");
+  const std::pair<int, PageOrientation> cases[] = {{kOrientationLandscape, PageOrientation::Landscape},
+                                                   {kOrientationPortrait, PageOrientation::Portrait},
+                                                   {0, PageOrientation::Portrait}};
+  for (const auto& [argument, expected] : cases) {
+    SCOPED_TRACE(argument);
+    system.jobs.clear();
+    ASSERT_TRUE(print.PrintFile2(path, argument));
+    ASSERT_EQ(1u, system.jobs.size());
+    EXPECT_EQ("Office", system.jobs[0].printer);
+    EXPECT_EQ(expected, system.jobs[0].orientation);
+  }
+}
+
+TEST_F(PrintFileTest, PrinterNotInstalledFailsQuietlyAndPrintsNothing) {
+  const std::string path = writeReport("report.csv", "a;b\r\n");
+  for (const char* name : {"", "Missing", "report pdf", "Report PDF "}) {
+    SCOPED_TRACE(name);
+    context->options.printer = name;
+    EXPECT_FALSE(print.PrintFile(path, kOrientationPortrait));
+  }
+  EXPECT_TRUE(system.jobs.empty());
+  EXPECT_EQ("Plotter", print.currentPrinter());
+  EXPECT_EQ("", context.errorLog());
+  EXPECT_TRUE(context.alerts().shown.empty());
+}
+
+TEST_F(PrintFileTest, UnreadableFileOrRefusedJobIsReportedAsFailure) {
+  const std::string missing = (std::filesystem::path(context.folder()) / "gone.csv").string();
+  EXPECT_FALSE(print.PrintFile(missing, kOrientationPortrait));
+  EXPECT_NE(std::string::npos, context.errorLog().find("PrintFile() ")) << context.errorLog();
+
+  system.failure = "printer stopped";
+  EXPECT_FALSE(print.PrintFile2(writeReport("report.csv", "a\r\n"), kOrientationPortrait));
+  const std::string log = context.errorLog();
+  EXPECT_NE(std::string::npos, log.find("PrintFile2() ")) << log;
+  EXPECT_NE(std::string::npos, log.find("printer stopped")) << log;
+  EXPECT_EQ(2u, context.alerts().shown.size());
+  EXPECT_TRUE(system.jobs.empty());
+  EXPECT_EQ("Plotter", print.currentPrinter());
+}
+
+TEST_F(PrintFileTest, EmptyFileSucceedsWithoutAJob) {
+  EXPECT_TRUE(print.PrintFile(writeReport("empty.csv", ""), kOrientationPortrait));
+  EXPECT_TRUE(system.jobs.empty());
+}
+
+TEST_F(PrintFileTest, SetPrinterTakesOnlyAnInstalledNameOfExactCase) {
+  EXPECT_EQ("Plotter", print.currentPrinter());
+  EXPECT_TRUE(print.fkt_setprinter("Office"));
+  EXPECT_EQ("Office", print.currentPrinter());
+  for (const char* name : {"office", "Nowhere", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(print.fkt_setprinter(name));
+    EXPECT_EQ("Office", print.currentPrinter());
+  }
+  ASSERT_TRUE(print.PrintFile(writeReport("report.csv", "a\n"), kOrientationPortrait));
+  EXPECT_EQ("Office", print.currentPrinter());
+}
+
+TEST_F(PrintFileTest, PrinterListInSystemOrderWithTheCurrentPrinterSelected) {
+  RecordingList list;
+  print.sub_fillprinterlist(list);
+  EXPECT_EQ(system.installed, list.items);
+  EXPECT_EQ(std::optional<std::size_t>(2), list.selected);
+
+  system.systemDefault = "Gone";
+  mod_print withoutDefault(*context, system);
+  RecordingList unselected;
+  withoutDefault.sub_fillprinterlist(unselected);
+  EXPECT_EQ(system.installed, unselected.items);
+  EXPECT_FALSE(unselected.selected);
+
+  platform::RecordingPrintSystem none;
+  mod_print noPrinters(*context, none);
+  RecordingList empty;
+  noPrinters.sub_fillprinterlist(empty);
+  EXPECT_TRUE(empty.items.empty());
+  EXPECT_FALSE(empty.selected);
+}
+
+}  // namespace
+}  // namespace qm::services

@@ -1,0 +1,230 @@
+// Printing of text reports through a real CUPS scheduler with a PDF queue,
+// read back with pdftotext. Run through with_test_printer.sh, which starts
+// the scheduler and names the queue and its output file.
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/services/print/mod_print.h"
+#include "app/services/tests/test_context.h"
+#include "platform/cups_print_system.h"
+#include "platform/file_replace.h"
+
+namespace qm::services {
+namespace {
+
+using namespace std::chrono_literals;
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[24] = "print_cups_test";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QGuiApplication> app_;
+};
+
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The standard output of a command, with its exit status.
+struct CommandOutput {
+  int status = -1;
+  std::string text;
+};
+
+CommandOutput run(const std::string& command) {
+  CommandOutput output;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.text.append(buffer, got);
+  output.status = ::pclose(pipe);
+  return output;
+}
+
+std::vector<int> jobIds(const std::string& queue) {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  std::vector<int> ids;
+  for (int i = 0; i < count; ++i) ids.push_back(jobs[i].id);
+  cupsFreeJobs(count, jobs);
+  return ids;
+}
+
+// Waits until the newest job of the queue has left the scheduler.
+::testing::AssertionResult newestJobCompleted(const std::string& queue) {
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  for (;;) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    int newest = -1;
+    for (int i = 0; i < count; ++i) {
+      if (newest < 0 || jobs[i].id > jobs[newest].id) newest = i;
+    }
+    const ipp_jstate_t state = newest < 0 ? IPP_JSTATE_PENDING : jobs[newest].state;
+    cupsFreeJobs(count, jobs);
+    if (newest < 0) return ::testing::AssertionFailure() << "no job on " << queue;
+    if (state == IPP_JSTATE_COMPLETED) return ::testing::AssertionSuccess();
+    if (state == IPP_JSTATE_STOPPED || state == IPP_JSTATE_HELD || state >= IPP_JSTATE_CANCELED) {
+      return ::testing::AssertionFailure() << "the job ended in IPP job state " << state;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      return ::testing::AssertionFailure() << "the job was not done within 60 s (state " << state << ")";
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    std::erase(line, '\f');  // pdftotext ends each page with a form feed
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    result.push_back(line);
+  }
+  return result;
+}
+
+class PrintCupsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(queue.empty()) << "QM_TEST_PRINTER is not set: run the test through with_test_printer.sh";
+    ASSERT_FALSE(output.empty()) << "QM_TEST_PRINTER_OUTPUT is not set: run the test through with_test_printer.sh";
+    std::filesystem::remove(output);
+    context->options.printer = queue;
+    context->options.printer2 = queue;
+  }
+
+  std::string writeReport(const std::string& bytes) {
+    const auto path = std::filesystem::path(context.folder()) / "report.csv";
+    EXPECT_TRUE(platform::writeFileAtomically(path, bytes));
+    return path.string();
+  }
+
+  // The text of the queue's last output, page by page as pdftotext reads it.
+  std::string printedText() {
+    const auto result = run("pdftotext -enc UTF-8 '" + output + "' -");
+    EXPECT_EQ(0, result.status) << "pdftotext failed (run scripts/setup, package poppler-utils): " << result.text;
+    return result.text;
+  }
+
+  // Width over height of the box pdftotext finds around the word: above 1
+  // when the text runs across the sheet, below 1 when it runs along a
+  // landscape page turned onto upright paper.
+  double wordAspect(const std::string& word) {
+    const auto result = run("pdftotext -bbox '" + output + "' -");
+    EXPECT_EQ(0, result.status) << "pdftotext failed (run scripts/setup, package poppler-utils): " << result.text;
+    for (const auto& line : lines(result.text)) {
+      double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+      if (line.find(">" + word + "<") != std::string::npos &&
+          std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin, &yMin,
+                      &xMax, &yMax) == 4 &&
+          yMax > yMin) {
+        return (xMax - xMin) / (yMax - yMin);
+      }
+    }
+    ADD_FAILURE() << "no word " << word << " in " << result.text;
+    return 0;
+  }
+
+  const std::string queue = environment("QM_TEST_PRINTER");
+  const std::string output = environment("QM_TEST_PRINTER_OUTPUT");
+  TestContext context;
+  platform::CupsPrintSystem system;
+  mod_print print{*context, system};
+};
+
+TEST_F(PrintCupsTest, PrinterListAndDefaultComeFromTheScheduler) {
+  const auto printers = system.printers();
+  EXPECT_EQ(std::vector<std::string>{queue}, printers);
+  EXPECT_EQ(queue, system.defaultPrinter());
+  EXPECT_EQ(queue, print.currentPrinter());
+}
+
+TEST_F(PrintCupsTest, ReportArrivesWithEveryLineWhole) {
+  std::string bytes = "Date;Time;Temperature °C;Pressure\r\n";
+  std::vector<std::string> expected = {"Date;Time;Temperature °C;Pressure"};
+  // Enough lines for several pages; every one holds decimal commas.
+  for (int row = 1; row <= 130; ++row) {
+    const std::string line = "24.05.2024;13:05:" + std::to_string(row % 60) + ";" + std::to_string(row) + ",5;-" +
+                             std::to_string(row) + ",25";
+    bytes += line + "\r\n";
+    expected.push_back(line);
+  }
+  bytes += "\"quoted, with commas\",end";
+  expected.push_back("\"quoted, with commas\",end");
+
+  ASSERT_TRUE(print.PrintFile(writeReport(bytes), kOrientationPortrait)) << context.errorLog();
+  ASSERT_TRUE(newestJobCompleted(queue));
+  const auto printed = lines(printedText());
+  for (const auto& line : expected) {
+    EXPECT_NE(printed.end(), std::find(printed.begin(), printed.end(), line)) << "missing line: " << line;
+  }
+  EXPECT_GT(wordAspect("Date;Time;Temperature"), 1) << "portrait lines run across the sheet";
+}
+
+TEST_F(PrintCupsTest, LineWiderThanThePageWrapsInsteadOfBeingCut) {
+  std::string longLine;
+  for (int word = 1; word <= 60; ++word) longLine += "w" + std::to_string(word) + ";" + std::to_string(word) + ",5 ";
+  ASSERT_TRUE(print.PrintFile(writeReport("first\r\n" + longLine + "\r\nlast"), kOrientationPortrait))
+      << context.errorLog();
+  ASSERT_TRUE(newestJobCompleted(queue));
+  std::string printed;
+  for (const auto& line : lines(printedText())) printed += line + " ";
+  std::size_t from = printed.find("first");
+  ASSERT_NE(std::string::npos, from) << printed;
+  for (int word = 1; word <= 60; ++word) {
+    const std::string expected = "w" + std::to_string(word) + ";" + std::to_string(word) + ",5 ";
+    from = printed.find(expected, from);
+    ASSERT_NE(std::string::npos, from) << "missing or out of order: " << expected << " in " << printed;
+  }
+  EXPECT_NE(std::string::npos, printed.find("last", from));
+}
+
+TEST_F(PrintCupsTest, LandscapeReportPrintsOnLandscapePages) {
+  ASSERT_TRUE(print.PrintFile2(writeReport("wide;report\r\n"), kOrientationLandscape)) << context.errorLog();
+  ASSERT_TRUE(newestJobCompleted(queue));
+  const auto printed = lines(printedText());
+  ASSERT_FALSE(printed.empty());
+  EXPECT_EQ("wide;report", printed[0]);
+  EXPECT_LT(wordAspect("wide;report"), 1) << "landscape lines run along the sheet";
+}
+
+TEST_F(PrintCupsTest, UnknownPrinterFailsAndPrintsNothing) {
+  const auto before = jobIds(queue);
+  context->options.printer = "NoSuchQueue";
+  EXPECT_FALSE(print.PrintFile(writeReport("a;b\r\n"), kOrientationPortrait));
+  EXPECT_EQ(before, jobIds(queue));
+  EXPECT_FALSE(std::filesystem::exists(output));
+
+  const auto refused = system.print({"NoSuchQueue", "report.csv", {"a;b"}, platform::PageOrientation::Portrait});
+  EXPECT_EQ(0, refused.jobId);
+  EXPECT_FALSE(refused.error.empty());
+  EXPECT_EQ(before, jobIds(queue));
+}
+
+}  // namespace
+}  // namespace qm::services

@@ -1,0 +1,69 @@
+// The one call through which the converters write every cell: into the CSV
+// row being gathered (output kind 0) or straight into the worksheet (kind 1).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/engine/csv_field.h"
+#include "app/engine/excel_file.h"
+#include "app/engine/row_buffer.h"
+
+namespace qm::services {
+struct ProgramContext;
+}
+
+namespace qm::engine {
+
+// Output kinds (iFileFormat).
+inline constexpr std::int16_t kOutputCsv = 0;
+inline constexpr std::int16_t kOutputWorksheet = 1;
+
+class CellWriter {
+ public:
+  // Reads the separators from the context's options at each call; writes
+  // worksheet cells into `sheet`.
+  CellWriter(services::ProgramContext& context, ExcelFile& sheet);
+  ~CellWriter();
+  CellWriter(const CellWriter&) = delete;
+  CellWriter& operator=(const CellWriter&) = delete;
+
+  // The CSV output of the running conversion, created or emptied. Throws
+  // std::system_error when the file cannot be opened. A file still open is
+  // closed first.
+  void openCsv(const std::filesystem::path& path);
+  // False when any write of the file or its closing failed, or none was open.
+  bool closeCsv();
+
+  // Returns the row buffer to its empty state, dropping a row never ended.
+  void resetRow() { row_.reset(); }
+
+  // Places the value at column iColum of row iRow (both from 1; 0 places
+  // nothing). CSV: the row buffer takes the prepared text at its column, and
+  // with bNewLine the row is written as one line ended by CR LF. Worksheet:
+  // types 0 (LABEL, left), 1 (INTEGER, right), 4 (NUMBER "#,##0.00", right)
+  // and 12 (NUMBER "dd/mm/yy", right) become cells, a number text read by
+  // the regional format; an empty value and the other types write nothing.
+  // Faults go to the error report; a refused worksheet cell shows in
+  // ExcelFile::firstFailure().
+  void fkt_convertsetvalue(std::int16_t iFileFormat, std::int32_t iColum, std::int32_t iRow,
+                           const CellValue& vValue, bool bNewLine, std::int32_t iValueType);
+
+ private:
+  void csvValue(std::int32_t iColum, std::int32_t iRow, const CellValue& vValue, bool bNewLine,
+                std::int32_t iValueType);
+  void worksheetValue(std::int32_t iColum, std::int32_t iRow, const CellValue& vValue,
+                      std::int32_t iValueType);
+  RegionalNumberFormat regional() const;
+
+  services::ProgramContext& context_;
+  ExcelFile& sheet_;
+  RowBuffer row_;
+  std::string line_;  // the line being written; empty between rows
+  std::FILE* csv_ = nullptr;
+  bool csvFault_ = false;
+};
+
+}  // namespace qm::engine

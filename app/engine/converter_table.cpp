@@ -1,0 +1,55 @@
+#include "app/engine/converter_table.h"
+
+#include "app/bindings/qn_binding.h"
+#include "app/engine/qn_converter.h"
+#include "app/services/error_report.h"
+#include "app/services/program_context.h"
+
+namespace qm::engine {
+namespace {
+
+// Until the template export is built: the extension it gives without a template.
+constexpr char kDefaultWorkbookExtension[] = ".xlsx";
+
+// A family without an element procedure of its own: every element empty.
+void noFileElements(EngineContext& engine, const std::string& /*sourcePath*/) {
+  services::sub_resetfileelements(engine.program.targetNameElements);
+}
+
+void QNFileElements(EngineContext& engine, const std::string& sourcePath) {
+  bindings::DllQNFileAccess(engine.program, engine.qnFunctions).QNGetFileElements(0, sourcePath);
+}
+
+FamilyConverters pendingFamily(const std::string& family) {
+  return {noFileElements, pendingConverter("fkt_" + family + "convertCSVXLS"),
+          pendingConverter("fkt_" + family + "convertXLSTPL"), pendingConverter("fkt_" + family + "convertXLSTPLALML")};
+}
+
+}  // namespace
+
+ConverterFunction pendingConverter(std::string name) {
+  return [name = std::move(name)](EngineContext& engine, const std::string&, const std::string&, bool) {
+    services::sub_errorlog(engine.program, name + "()", "",
+                           {services::kProgramError, services::kProgramErrorSource, "no converter"});
+    return std::int16_t{1};
+  };
+}
+
+ConverterTable standardConverterTable() {
+  ConverterTable table;
+  table.of(RecorderFamily::Vel) = pendingFamily("Vel");
+  table.of(RecorderFamily::Sorrel) = pendingFamily("Sorrel");
+  table.of(RecorderFamily::Teal) = pendingFamily("Teal");
+  table.of(RecorderFamily::QN) = pendingFamily("QN");
+  table.of(RecorderFamily::QN).fileElements = QNFileElements;
+  table.of(RecorderFamily::QN).direct = fkt_QNconvertCSVXLS;
+  table.of(RecorderFamily::Lumo) = pendingFamily("Lumo");
+  table.workbooks.GetExcelTargetFormat = [](EngineContext&, const std::string&, bool) {
+    return std::string(kDefaultWorkbookExtension);
+  };
+  table.workbooks.fkt_exceltemplate = [](EngineContext&, const std::string&, const std::string&) {};
+  table.customerExport = pendingConverter("fkt_convertMeridane");
+  return table;
+}
+
+}  // namespace qm::engine

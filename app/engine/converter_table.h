@@ -1,0 +1,56 @@
+// What the conversion entry dispatches to: per recorder family the element
+// procedure of the target name, the direct converter and the two template
+// fillers, and beside them the template workbook services and the customer
+// export. Every converter follows one contract: (source path, target base
+// without extension, force) -> result, below 1 for success; it adds its own
+// extension to the target base and writes its output completely before it
+// returns.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/engine/engine_context.h"
+#include "app/engine/recorder_families.h"
+
+namespace qm::engine {
+
+using ConverterFunction = std::function<std::int16_t(EngineContext& engine, const std::string& sourcePath,
+                                                     const std::string& targetBase, bool force)>;
+// Fills the program's target-name elements from the file's header.
+using ElementProcedure = std::function<void(EngineContext& engine, const std::string& sourcePath)>;
+
+struct FamilyConverters {
+  ElementProcedure fileElements;
+  ConverterFunction direct;          // output kinds 0 (CSV) and 1 (worksheet)
+  ConverterFunction templateMain;    // output kind 2
+  ConverterFunction templateAlarms;  // output kind 2: the separate alarm and message workbook
+};
+
+struct TemplateWorkbooks {
+  // The output extension with its dot (".xlsx", ".xlsm", ...).
+  std::function<std::string(EngineContext& engine, const std::string& templatePath, bool runMacro)>
+      GetExcelTargetFormat;
+  // Prepares the workbook the filler writes into.
+  std::function<void(EngineContext& engine, const std::string& templatePath, const std::string& workbookPath)>
+      fkt_exceltemplate;
+};
+
+struct ConverterTable {
+  std::array<FamilyConverters, kRecorderFamilyCount> families;
+  TemplateWorkbooks workbooks;
+  ConverterFunction customerExport;  // output kind 3; writes "<target base>.tmp", force unused
+
+  const FamilyConverters& of(RecorderFamily family) const { return families[static_cast<std::size_t>(family)]; }
+  FamilyConverters& of(RecorderFamily family) { return families[static_cast<std::size_t>(family)]; }
+};
+
+// A converter not built yet: reports "no converter" under its name and fails.
+ConverterFunction pendingConverter(std::string name);
+
+// The converters of the program, pending ones included.
+ConverterTable standardConverterTable();
+
+}  // namespace qm::engine

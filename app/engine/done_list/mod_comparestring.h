@@ -1,0 +1,36 @@
+// The done-list: the text file of the recorder files handled while their
+// sources stay in place. The main program, the service and the index
+// maintenance program share the file and this module; lines are only ever
+// appended, never rewritten.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qm::donelist {
+
+inline constexpr char kDoneListFileName[] = "sourcefiledb.dat";
+
+// The done-list of a program folder (given without a trailing "/").
+std::string doneListPath(const std::string& programFolder);
+
+// Called inside the catch block of a failed operation with the operation's
+// procedure text, so that the program's own error report can take the
+// error being handled. Without one the error passes on to the caller.
+using DoneListErrorReport = std::function<void(const std::string& procedure)>;
+
+// True when `name` is listed as a whole name: preceded by the start of the
+// file, a line end or a blank, and followed by the end of the file, a line
+// end, a blank or ".Error.". Letter case counts. A missing file is created
+// empty and lists nothing. Reads under a shared lock. After a failure
+// (reported as "fkt_CompareStringInFile of Modul mod_comparestring") false.
+bool fkt_CompareStringInFile(const std::string& path, std::string_view name,
+                             const DoneListErrorReport& report = {});
+
+// Appends the text unchanged (the caller supplies the line end), creating the
+// file when missing, with one write under an exclusive lock. A failure is
+// reported as "fkt_AddToFile of Modul mod_comparestring".
+void fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report = {});
+
+}  // namespace qm::donelist

@@ -1,0 +1,44 @@
+// The objects of the conversion engine that live as long as the program run
+// and belong to whichever conversion is running: the one worksheet writer,
+// the cell writer with its CSV row and output file, the reader-library
+// function tables and the report printing. One conversion runs at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/bindings/qn_functions.h"
+#include "app/engine/cell_writer.h"
+#include "app/engine/excel_file.h"
+
+namespace qm::services {
+struct ProgramContext;
+}
+
+namespace qm::engine {
+
+// Prints a text file on [file] printer (PrintFile) or [file] printer2
+// (PrintFile2), orientation 1 portrait or 2 landscape; faults are reported
+// by the printing itself. An empty function prints nothing.
+using PrintTextFile = std::function<void(const std::string& path, std::int32_t orientation)>;
+
+struct ReportPrinting {
+  PrintTextFile PrintFile;
+  PrintTextFile PrintFile2;
+};
+
+struct EngineContext {
+  EngineContext(services::ProgramContext& programContext, bindings::QNFunctions qn, ReportPrinting printers)
+      : program(programContext), qnFunctions(std::move(qn)), printing(std::move(printers)) {}
+  EngineContext(const EngineContext&) = delete;
+  EngineContext& operator=(const EngineContext&) = delete;
+
+  services::ProgramContext& program;
+  ExcelFile excelFile;
+  CellWriter cells{program, excelFile};
+  bindings::QNFunctions qnFunctions;
+  ReportPrinting printing;
+};
+
+}  // namespace qm::engine

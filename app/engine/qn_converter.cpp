@@ -1,0 +1,190 @@
+#include "app/engine/qn_converter.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/bindings/qn_binding.h"
+#include "app/bindings/qn_time_texts.h"
+#include "app/engine/converter_frame.h"
+#include "app/services/program_context.h"
+
+namespace qm::engine {
+namespace {
+
+constexpr std::string_view kStepHeadRows = " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vae,*.vse)";
+constexpr std::string_view kStepDataRead = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vev)";
+constexpr std::string_view kDataFileKind = "DATA";
+// The mark colour word: a number in CSV, no cell in a worksheet.
+constexpr std::int32_t kValueColour = 48;
+
+std::string trimmedUpper(std::string_view text) {
+  std::string upper(trimmedBlanks(text));
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return upper;
+}
+
+// What the converter keeps of one QN file.
+struct QNConvertState {
+  std::uint32_t handle = 0;
+  bindings::QNFileInfo header;
+  std::string starttext;
+  std::string endtext;
+  bindings::QNMark mark;
+  bindings::QNChannelInfo channel;
+  ChannelHeads heads;
+  std::vector<std::int32_t> chdecimals;
+  std::vector<std::int32_t> chkind;
+  bindings::QNMeasTables samples;
+};
+
+class QNFamily : public ConverterFamily {
+ public:
+  QNFamily(EngineContext& engine, const std::string& source)
+      : functions_(engine.qnFunctions), binding_(engine.program, engine.qnFunctions), source_(source) {}
+  ~QNFamily() override { closeSource(); }
+
+  std::string procedureName() const override { return "fkt_QNconvertCSVXLS"; }
+
+  // ResetQNConvertState.
+  void reset() override { state_ = {}; }
+
+  std::optional<services::ReportedError> readHeader(ConverterFrame& /*frame*/) override {
+    std::uint32_t handle = 0;
+    const std::int32_t status = functions_.DllQNOpenReadFile(source_.c_str(), &handle);
+    if (status != QN_STATUS_OK || handle == 0) {
+      return services::ReportedError{status, bindings::kQNLibraryName,
+                                     "the file cannot be opened as a QN data file (status " +
+                                         std::to_string(status) + ")"};
+    }
+    state_.handle = handle;
+    binding_.QNGetInfo(state_.handle, source_, state_.header);
+    state_.starttext = state_.header.startdate + " " + state_.header.startclock;
+    state_.endtext = state_.header.enddate + " " + state_.header.endclock;
+    return std::nullopt;
+  }
+
+  void closeSource() override {
+    if (state_.handle != 0) functions_.DllQNCloseReadFile(&state_.handle);
+    state_.handle = 0;
+  }
+
+  std::vector<HeaderRow> headerRows() const override {
+    const auto& h = state_.header;
+    return {
+        {"Device", h.recordertype},
+        {"Serial No.", h.serialno},
+        {"File Message", h.filemessage},
+        {"Start Time", state_.starttext},
+        {"End Time", state_.endtext},
+        {"Starting Cond.", h.startreason},
+        {"Dividing Cond.", h.stopreason},
+        {"Creator", h.creator},
+        {"Post", h.post},
+        {"Number of Mess-Channels", static_cast<double>(h.measchannelcount), kValueInteger},
+        {"Number of Data", h.validdatacount},
+        {"Sample Rate", h.samplerate},
+        {"Group Name", h.groupname},
+        {"File", h.filetype},
+    };
+  }
+
+  std::int32_t alarmcount() const override { return state_.header.alarmcount; }
+  std::int32_t eventcount() const override { return state_.header.eventcount; }
+
+  void writeMessageRows(ConverterFrame& frame) override {
+    const std::int32_t c = frame.colbase();
+    frame.nextRow();
+    const char* const heads[] = {"Serial no.", "Date", "Time", "Message No", "Message", "Group", "Color"};
+    for (int k = 0; k < 7; ++k) frame.cell(c + k, std::string_view(heads[k]), kValueText, k == 6);
+    for (std::int32_t k = 0; k < state_.header.eventcount; ++k) {
+      frame.nextRow();
+      binding_.QNGetEventInfo(state_.handle, source_, k, state_.mark);
+      // Marks carry no date, time or message number of their own.
+      frame.cell(c, static_cast<double>(k + 1), kValueInteger, false);
+      frame.cell(c + 1, std::string_view(), kValueText, false);
+      frame.cell(c + 2, std::string_view(), kValueText, false);
+      frame.cell(c + 3, 0.0, kValueInteger, false);
+      frame.cell(c + 4, state_.mark.text, kValueText, false);
+      frame.cell(c + 5, static_cast<double>(state_.mark.group), kValueText, false);
+      frame.cell(c + 6, static_cast<double>(state_.mark.colour), kValueColour, true);
+    }
+  }
+
+  void readChannelHeads(ConverterFrame& frame) override {
+    const auto count = static_cast<std::size_t>(std::max(state_.header.measchannelcount, 0));
+    ChannelHeads& heads = state_.heads;
+    heads.numbers.assign(count, 0);
+    heads.rows = {{"Channel No", kValueInteger, {}}, {"Name", kValueText, {}}, {"Comment", kValueText, {}},
+                  {"Unit", kValueText, {}}};
+    for (auto& row : heads.rows) row.values.reserve(count);
+    state_.chdecimals.assign(count, 0);
+    state_.chkind.assign(count, 0);
+    for (std::size_t p = 0; p < count; ++p) {
+      frame.setStep(kStepChannelHead);
+      binding_.QNGetChDataInfo(state_.handle, source_, static_cast<std::int32_t>(p), state_.channel);
+      const auto& channel = state_.channel;
+      heads.numbers[p] = channel.number;
+      heads.rows[0].values.push_back(std::to_string(channel.number));
+      heads.rows[1].values.push_back(channel.tag.empty() ? channel.comment : channel.tag);
+      heads.rows[2].values.push_back(channel.comment);
+      heads.rows[3].values.push_back(channel.unit);
+      state_.chdecimals[p] = channel.decimals;
+      state_.chkind[p] = channel.kind;
+    }
+  }
+
+  const ChannelHeads& channelHeads() const override { return state_.heads; }
+
+  DataLayout dataLayout() const override {
+    return trimmedUpper(state_.header.filetype) == kDataFileKind ? DataLayout::Event : DataLayout::None;
+  }
+  std::string_view headStepText() const override { return kStepHeadRows; }
+  std::string_view dataStepText() const override { return kStepDataRead; }
+  bool dataFollowsOption() const override { return false; }
+
+  std::size_t readSamples(ConverterFrame& frame) override {
+    const auto& h = state_.header;
+    bindings::QNMeasRequest request;
+    request.ChannelNumbers = state_.heads.rows[0].values;
+    request.Count = h.maxdatacount;
+    request.Decimals = state_.chdecimals;
+    request.Kinds = state_.chkind;
+    request.recordertype = h.recordertype;
+    request.startMsOfDay = bindings::fkt_DateTimeToMsec(frame.program(), h.startclock, "");
+    request.startdate = h.startdate;
+    request.samplerate = h.samplerate;
+    binding_.QNGetMeasData(state_.handle, source_, request, state_.samples);
+    // The samples the file really holds, never more than the header promised.
+    return state_.samples.DateTexts.size();
+  }
+
+  std::string_view sampleDate(std::size_t r) const override { return state_.samples.DateTexts[r]; }
+  std::string_view sampleTime(std::size_t r) const override { return state_.samples.ClockTexts[r]; }
+  std::string_view sampleClock(std::size_t r) const override { return state_.samples.ClockTextsNoMs[r]; }
+  bool timesWithMilliseconds() const override { return true; }
+
+  SampleCell sampleValue(std::size_t position, std::size_t r, SampleField /*field*/) const override {
+    const auto& values = state_.samples.Values;
+    if (position < values.size() && r + 1 < values[position].size()) {
+      if (const auto& value = values[position][r + 1]) return {*value, kValueNumber};
+    }
+    return {std::string_view(), kValueNumber};
+  }
+
+ private:
+  const bindings::QNFunctions& functions_;
+  bindings::DllQNFileAccess binding_;
+  std::string source_;
+  QNConvertState state_;
+};
+
+}  // namespace
+
+std::int16_t fkt_QNconvertCSVXLS(EngineContext& engine, const std::string& sourcePath, const std::string& targetPath,
+                                 bool force) {
+  QNFamily family(engine, sourcePath);
+  ConverterFrame frame(engine);
+  return frame.run(family, sourcePath, targetPath, force);
+}
+
+}  // namespace qm::engine

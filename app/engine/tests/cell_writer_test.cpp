@@ -1,0 +1,184 @@
+#include "app/engine/cell_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/engine/tests/engine_test_context.h"
+#include "app/engine/tests/xls_readers.h"
+
+namespace qm::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::EngineTestContext;
+using testing::fileText;
+
+struct Call {
+  std::int32_t column;
+  CellValue value;
+  std::int32_t valueType = kValueText;
+  bool newLine = false;
+};
+
+struct CsvCase {
+  const char* label;
+  std::string listSeparator;
+  std::string decimalOption;
+  std::vector<Call> calls;
+  std::string expected;
+};
+
+TEST(CellWriter, CsvLinesFollowTheRowBufferAndQuotingRules) {
+  using sv = std::string_view;
+  const std::vector<CsvCase> cases = {
+      {"row from column 1 ends with one separator", ";", ",",
+       {{1, sv("Filename")}, {2, sv("RUN0815.vds"), kValueText, true}},
+       "\"Filename\";\"RUN0815.vds\";\r\n"},
+      {"row from column 2", ";", ",",
+       {{2, sv("Filename")}, {3, sv("RUN0815.vds"), kValueText, true}},
+       ";\"Filename\";\"RUN0815.vds\"\r\n"},
+      {"row from column 3", ";", ",",
+       {{3, sv("Filename")}, {4, sv("RUN0815.vds"), kValueText, true}},
+       ";;\"Filename\";\"RUN0815.vds\"\r\n"},
+      {"second value at the same column goes first", ";", ",",
+       {{1, sv("A")}, {1, sv("B")}, {0, sv(""), kValueText, true}},
+       "\"B\";\"A\";\r\n"},
+      {"gap leaves empty fields", ";", ",",
+       {{2, sv("x")}, {5, sv("y"), kValueText, true}},
+       ";\"x\";;;\"y\"\r\n"},
+      {"number text of type 0 stays as written", ";", ",",
+       {{2, sv(" 12 "), kValueText, true}},
+       "; 12 \r\n"},
+      {"empty text", ";", ",", {{2, sv(""), kValueText, true}}, ";\"\"\r\n"},
+      {"inner quote is doubled", ";", ",", {{2, sv("a\"b"), kValueText, true}}, ";\"a\"\"b\"\r\n"},
+      {"number with equal separators is quoted", ",", ",", {{2, 2.5, kValueNumber, true}}, ",\"2,5\"\r\n"},
+      {"number with different separators", ";", ",", {{2, 2.5, kValueNumber, true}}, ";2,5\r\n"},
+      {"number text trimmed", ";", ",", {{2, sv(" 7 "), kValueInteger, true}}, ";7\r\n"},
+      {"number field holding the separator is quoted", ";", ",",
+       {{2, sv("1;5"), kValueNumber, true}},
+       ";\"1;5\"\r\n"},
+      {"number field holding a line break is quoted", ";", ",",
+       {{2, sv("1\n5"), kValueNumber, true}},
+       ";\"1\n5\"\r\n"},
+      {"line end at column 0 writes the pending row", ";", ",",
+       {{2, sv("x")}, {0, sv("ignored"), kValueText, true}},
+       ";\"x\"\r\n"},
+      {"line end on an empty buffer writes an empty line", ";", ",", {{0, sv(""), kValueText, true}}, "\r\n"},
+      {"two-character separator stays in front", "||", ",", {{2, sv("A"), kValueText, true}}, "||||\"A\"\r\n"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.label);
+    EngineTestContext engine;
+    engine.setSeparators(test.listSeparator, test.decimalOption);
+    const fs::path csv = engine.folder() / "out.tmp";
+    engine->cells.openCsv(csv);
+    for (const auto& call : test.calls) {
+      engine->cells.fkt_convertsetvalue(kOutputCsv, call.column, 1, call.value, call.newLine, call.valueType);
+    }
+    ASSERT_TRUE(engine->cells.closeCsv());
+    EXPECT_EQ(test.expected, fileText(csv));
+    EXPECT_EQ("", engine.errorLog());
+  }
+}
+
+TEST(CellWriter, UnknownOutputKindIsReportedAndWritesNothing) {
+  EngineTestContext engine;
+  const fs::path csv = engine.folder() / "out.tmp";
+  engine->cells.openCsv(csv);
+  engine->cells.fkt_convertsetvalue(2, 1, 1, std::string_view("x"), true, kValueText);
+  ASSERT_TRUE(engine->cells.closeCsv());
+  EXPECT_EQ("", fileText(csv));
+  EXPECT_NE(std::string::npos, engine.errorLog().find("fkt_convertsetvalue() - Dateiformat fehlerhaft"));
+}
+
+TEST(CellWriter, LineEndWithoutOpenOutputIsReportedWithTheCall) {
+  EngineTestContext engine;
+  engine->cells.fkt_convertsetvalue(kOutputCsv, 3, 5, std::string_view("v"), true, kValueText);
+  EXPECT_NE(std::string::npos,
+            engine.errorLog().find("fkt_convertsetvalue(iFileFormat:0,iColum:3,iRow:5,vValue:v,iValueType: 0"));
+}
+
+TEST(ArrayInsert, InsertsMovesAndExtends) {
+  struct Case {
+    const char* label;
+    std::int32_t index;
+    bool grow;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"below the last index moves the rest up", 1, true, {"a", "v", "b", "c"}},
+      {"at the grown end", 3, true, {"a", "b", "c", "v"}},
+      {"beyond the end extends with empty elements", 5, true, {"a", "b", "c", "", "", "v"}},
+      {"without growing the last element is dropped", 0, false, {"v", "a", "b"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.label);
+    std::vector<std::string> arr = {"a", "b", "c"};
+    ArrayInsert(arr, test.index, "v", test.grow);
+    EXPECT_EQ(test.expected, arr);
+  }
+  std::vector<std::string> arr = {"a"};
+  EXPECT_THROW(ArrayInsert(arr, -1, "v"), std::out_of_range);
+  EXPECT_EQ(std::vector<std::string>{"a"}, arr);
+}
+
+class CellWriterSheet : public ::testing::Test {
+ protected:
+  fs::path sheet() const { return engine.folder() / "cells.xls"; }
+  void open() { ASSERT_EQ(ExcelStatus::Ok, engine->excelFile.CreateFile(sheet())); }
+  void put(std::int32_t row, std::int32_t column, const CellValue& value, std::int32_t type) {
+    engine->cells.fkt_convertsetvalue(kOutputWorksheet, column, row, value, false, type);
+  }
+
+  EngineTestContext engine;
+};
+
+TEST_F(CellWriterSheet, ValueTypesBecomeTheirCells) {
+  open();
+  put(1, 1, std::string_view("label"), kValueText);
+  put(1, 2, 3.0, kValueInteger);
+  put(1, 3, 1234.5, kValueNumber);
+  put(1, 4, 45000.0, kValueDate);
+  put(1, 5, std::string_view(" 7 "), kValueInteger);  // a number text becomes a number
+  put(1, 6, 1.0, 2);                                     // no cell form
+  put(0, 7, 1.0, kValueNumber);                          // row 0 places nothing
+  put(1, 0, 1.0, kValueNumber);
+  put(1, 8, std::string_view(""), kValueNumber);  // nothing read: no cell
+  ASSERT_EQ(ExcelStatus::Ok, engine->excelFile.CloseFile());
+  EXPECT_EQ(ExcelStatus::Ok, engine->excelFile.firstFailure());
+  EXPECT_EQ(
+      "1\t1\ttext\tGeneral\t1\n"
+      "1\t2\tnumber\tGeneral\t3\n"
+      "1\t3\tnumber\t#,##0.00\t3\n"
+      "1\t4\txldate\tdd/mm/yy\t3\n"
+      "1\t5\tnumber\tGeneral\t3\n",
+      testing::readFormatsWithXlrd(sheet()));
+}
+
+TEST_F(CellWriterSheet, IntegerNumberAndLabelLimitsKeepTheValue) {
+  open();
+  put(1, 1, 65535.0, kValueInteger);
+  put(1, 2, 65536.0, kValueInteger);
+  put(1, 3, -1.0, kValueInteger);
+  put(1, 4, 2.5, kValueInteger);  // halves round to even
+  put(1, 5, std::string(300, 'x'), kValueText);
+  ASSERT_EQ(ExcelStatus::Ok, engine->excelFile.CloseFile());
+  EXPECT_EQ(ExcelStatus::Ok, engine->excelFile.firstFailure());
+  const testing::Grid expected = {{"65535", "65536", "-1", "2", std::string(255, 'x')}};
+  EXPECT_EQ(expected, testing::readWithXlrd(sheet()));
+}
+
+TEST_F(CellWriterSheet, CellBeyondTheSheetIsRefused) {
+  open();
+  put(65536, 256, 1.0, kValueNumber);
+  EXPECT_EQ(ExcelStatus::Ok, engine->excelFile.firstFailure());
+  put(65537, 1, 1.0, kValueNumber);
+  EXPECT_EQ(ExcelStatus::Overflow, engine->excelFile.firstFailure());
+  put(1, 257, 1.0, kValueNumber);
+  EXPECT_EQ(ExcelStatus::Ok, engine->excelFile.CloseFile());
+}
+
+}  // namespace
+}  // namespace qm::engine

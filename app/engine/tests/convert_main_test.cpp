@@ -1,0 +1,495 @@
+#include "app/engine/convert_main.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/engine/done_list/mod_comparestring.h"
+#include "app/services/status_page.h"
+#include "app/services/tests/test_context.h"
+#include "testsupport/scoped_env.h"
+#include "testsupport/temp_dir.h"
+
+namespace qm::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::set<std::string>;
+
+constexpr char kSourceText[] = "recorder data";
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Every file and folder below the root, as paths relative to it.
+Files tree(const fs::path& root) {
+  Files entries;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    entries.insert(fs::relative(entry.path(), root).string() + (entry.is_directory() ? "/" : ""));
+  }
+  return entries;
+}
+
+// The run page as the status lines reach it.
+class RecordingRunPage : public services::StatusPage, public services::ListSink {
+ public:
+  void focusWindow() override {}
+  ListSink& lst_status() override { return *this; }
+  void processPendingEvents() override {}
+  void clear() override { lines.clear(); }
+  void appendLine(const std::string& line) override { lines.push_back(line); }
+  void setBackgroundColour(std::uint32_t) override {}
+  std::size_t lineCount() const override { return lines.size(); }
+
+  std::vector<std::string> lines;
+};
+
+struct ConverterCall {
+  std::string name;
+  std::string targetBase;
+  bool force;
+};
+
+class ConvertMain : public ::testing::Test {
+ protected:
+  ConvertMain() {
+    fs::create_directories(sandbox / "in");
+    fs::create_directories(sandbox / "out");
+    fs::create_directories(sandbox / "backup");
+    writeFile(source(), kSourceText);
+
+    auto& o = context->options;
+    o.targetpath = o.targetpathtemplate = (sandbox / "out").string();
+    o.targetpathsourcefile = o.targetpathsourcefiletemplate = (sandbox / "backup").string();
+    o.targetnameformat = "$O";
+    o.fileextension = "csv";
+    o.binfilemodus = 2;
+    o.sourcenamesametarget = "0";
+    o.excelsourcefilealarmseparate = "0";
+
+    elements.ti_YYYY = "2009";
+    elements.ti_1 = "Oven1";
+    for (auto& family : converters.families) {
+      family.fileElements = [this](EngineContext& e, const std::string&) { e.program.targetNameElements = elements; };
+      family.direct = fake("direct", ".tmp");
+      family.templateMain = fake("template", ".xlsx");
+      family.templateAlarms = fake("alarms", ".xlsx");
+    }
+    converters.of(RecorderFamily::QN).direct = [this](EngineContext& e, const std::string& s, const std::string& t,
+                                                      bool force) {
+      return fake("direct", e.program.options.targetformat == 1 ? ".xls" : ".tmp")(e, s, t, force);
+    };
+    converters.customerExport = fake("customer", ".tmp");
+    converters.workbooks.GetExcelTargetFormat = [](EngineContext&, const std::string&, bool) {
+      return std::string(".xlsx");
+    };
+    converters.workbooks.fkt_exceltemplate = [](EngineContext&, const std::string&, const std::string&) {};
+  }
+
+  // A converter that writes "<target base><extension>" unless told not to and
+  // returns the result asked for under its name.
+  ConverterFunction fake(std::string name, std::string extension) {
+    return [this, name, extension](EngineContext&, const std::string&, const std::string& targetBase, bool force) {
+      calls.push_back({name, targetBase, force});
+      if (writesOutput) writeFile(targetBase + extension, "output of " + name);
+      if (onConvert) onConvert();
+      const auto found = results.find(name);
+      return found == results.end() ? std::int16_t{0} : found->second;
+    };
+  }
+
+  fs::path source() const { return sandbox / "in" / "RUN0815.QND"; }
+  std::string doneList() const { return readFile(donelist::doneListPath(context.folder())); }
+  Files sandboxFiles() const { return tree(sandbox.path()); }
+
+  ConvertOutcome convert(bool interactive = false, const std::string& subPath = "",
+                         const std::string& targetName = "") {
+    return fkt_convertmain(engine, converters, source().string(), subPath, targetName, interactive);
+  }
+
+  services::TestContext context;
+  EngineContext engine{*context, {}, {}};
+  testsupport::TempDir sandbox;
+  ConverterTable converters;
+  services::TargetNameElements elements;
+  std::map<std::string, std::int16_t> results;
+  bool writesOutput = true;
+  std::function<void()> onConvert;
+  std::vector<ConverterCall> calls;
+};
+
+const Files kFolders = {"in/", "out/", "backup/"};
+
+Files with(Files files, const Files& more) {
+  files.insert(more.begin(), more.end());
+  return files;
+}
+
+TEST_F(ConvertMain, NamesOutputsAndSourcesByModeAndResult) {
+  const struct {
+    double mode;
+    std::int16_t result;
+    ConvertOutcome outcome;
+    Files files;
+    std::string doneList;
+  } cases[] = {
+      {0, 0, ConvertOutcome::Converted, {"out/RUN0815.csv", "backup/RUN0815.QND"}, ""},
+      {1, 0, ConvertOutcome::Converted, {"out/RUN0815.csv"}, ""},
+      {2, 0, ConvertOutcome::Converted, {"out/RUN0815.csv", "in/RUN0815.QND"}, "RUN0815.QND    RUN0815.qnd\r\n"},
+      // After a failure the source is never moved or deleted.
+      {0, 1, ConvertOutcome::Failed, {"out/RUN0815.csv.Error.csv", "in/RUN0815.QND.Error.qnd"}, ""},
+      {1, 1, ConvertOutcome::Failed, {"out/RUN0815.csv.Error.csv", "in/RUN0815.QND.Error.qnd"}, ""},
+      {2, 1, ConvertOutcome::Failed, {"out/RUN0815.csv.Error.csv", "in/RUN0815.QND.Error.qnd"},
+       "RUN0815.QND.Error.qnd    RUN0815.qnd.Error.qnd\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("binfilemodus " + std::to_string(int(c.mode)) + ", result " + std::to_string(c.result));
+    for (const auto& entry : fs::directory_iterator(sandbox.path())) fs::remove_all(entry.path());
+    fs::remove(donelist::doneListPath(context.folder()));
+    fs::create_directories(sandbox / "in");
+    fs::create_directories(sandbox / "out");
+    fs::create_directories(sandbox / "backup");
+    writeFile(source(), kSourceText);
+    context->options.binfilemodus = c.mode;
+    results["direct"] = c.result;
+
+    EXPECT_EQ(c.outcome, convert());
+    EXPECT_EQ(with(kFolders, c.files), sandboxFiles());
+    EXPECT_EQ(c.doneList, doneList());
+  }
+}
+
+TEST_F(ConvertMain, NamesEveryOutputKind) {
+  const fs::path explicitTarget = sandbox / "out" / "result";
+  const struct {
+    double kind;
+    std::string targetName;
+    std::int16_t result;
+    Files files;
+  } cases[] = {
+      {1, "", 0, {"out/RUN0815.xls"}},
+      {1, "", 1, {"out/RUN0815.Error.xls"}},
+      {2, "", 0, {"out/RUN0815.xlsx"}},
+      {2, "", 1, {"out/RUN0815.Error.xlsx"}},
+      {3, "", 0, {"out/RUN0815.txt"}},
+      {3, "", 1, {"out/RUN0815.txt.Error.txt"}},
+      {0, explicitTarget.string(), 0, {"out/result"}},
+      {0, explicitTarget.string(), 1, {"out/result.Error.csv"}},
+      {1, explicitTarget.string(), 0, {"out/result.xls"}},
+      {3, explicitTarget.string(), 0, {"out/result"}},
+  };
+  context->options.binfilemodus = 3;  // the source stays as it is
+  for (const auto& c : cases) {
+    SCOPED_TRACE("targetformat " + std::to_string(int(c.kind)) + ", result " + std::to_string(c.result) + " " +
+                 c.targetName);
+    for (const auto& entry : fs::directory_iterator(sandbox / "out")) fs::remove_all(entry.path());
+    context->options.targetformat = c.kind;
+    results = {{"direct", c.result}, {"template", c.result}, {"customer", c.result}};
+
+    EXPECT_EQ(c.result == 0 ? ConvertOutcome::Converted : ConvertOutcome::Failed, convert(false, "", c.targetName));
+    EXPECT_EQ(with(kFolders, with(c.files, {"in/RUN0815.QND"})), sandboxFiles());
+  }
+}
+
+TEST_F(ConvertMain, SeparateAlarmWorkbookFailsTheWholeConversion) {
+  auto& o = context->options;
+  o.targetformat = 2;
+  o.excelsourcefilealarmseparate = "1";
+  o.alarminclusive = true;
+  o.almlsuffix = "a/b";
+  o.binfilemodus = 1;
+  results["alarms"] = 1;
+
+  EXPECT_EQ(ConvertOutcome::Failed, convert(true));
+  EXPECT_EQ(with(kFolders, {"out/RUN0815.xlsx", "out/RUN0815a_b.Error.xlsx", "in/RUN0815.QND.Error.qnd"}),
+            sandboxFiles());
+  ASSERT_EQ(2u, calls.size());
+  EXPECT_TRUE(calls[0].force);   // the main workbook takes the caller's force
+  EXPECT_FALSE(calls[1].force);  // the alarm workbook never forces
+  EXPECT_EQ((sandbox / "out" / "RUN0815a_b").string(), calls[1].targetBase);
+}
+
+TEST_F(ConvertMain, PatternNamedSourceBearsTheNameWrittenToTheDoneList) {
+  auto& o = context->options;
+  o.targetname = 1;
+  o.sourcenamesametarget = "1";
+  o.targetnameformat = "$O_$YYYY";
+  writeFile(sandbox / "in" / "RUN0815_2009.qnd", "an earlier source of that name");
+
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  EXPECT_EQ(with(kFolders, {"out/RUN0815_2009.csv", "in/RUN0815_2009.qnd", "in/RUN0815_20091.qnd"}),
+            sandboxFiles());
+  EXPECT_EQ(kSourceText, readFile(sandbox / "in" / "RUN0815_20091.qnd"));
+  EXPECT_EQ("RUN0815.QND    RUN0815_20091.qnd\r\n", doneList());
+  EXPECT_TRUE(donelist::fkt_CompareStringInFile(donelist::doneListPath(context.folder()), "RUN0815_20091.qnd"));
+}
+
+TEST_F(ConvertMain, PatternNamedSourceIsMovedUnderThePatternName) {
+  auto& o = context->options;
+  o.targetname = 1;
+  o.sourcenamesametarget = "1";
+  o.targetnameformat = "$O_$YYYY";
+  o.binfilemodus = 0;
+
+  EXPECT_EQ(ConvertOutcome::Converted, convert(false, "line1/"));
+  EXPECT_EQ(with(kFolders, {"out/line1/", "out/line1/RUN0815_2009.csv", "backup/line1/",
+                            "backup/line1/RUN0815_2009.qnd"}),
+            sandboxFiles());
+}
+
+TEST_F(ConvertMain, NoOutputReplacesAnExistingFile) {
+  writeFile(sandbox / "out" / "RUN0815.csv", "kept");
+  writeFile(sandbox / "out" / "RUN08151.tmp", "kept too");
+
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  EXPECT_EQ(with(kFolders, {"out/RUN0815.csv", "out/RUN08151.tmp", "out/RUN08152.csv", "in/RUN0815.QND"}),
+            sandboxFiles());
+  EXPECT_EQ("kept", readFile(sandbox / "out" / "RUN0815.csv"));
+  EXPECT_EQ("kept too", readFile(sandbox / "out" / "RUN08151.tmp"));
+  // The done-list names the pattern name, not the numbered output.
+  EXPECT_EQ("RUN0815.QND    RUN0815.qnd\r\n", doneList());
+}
+
+TEST_F(ConvertMain, SourceStaysWhenTheOutputIsMissing) {
+  context->options.binfilemodus = 1;
+  writesOutput = false;  // reports success but writes nothing
+
+  EXPECT_EQ(ConvertOutcome::Failed, convert());
+  EXPECT_EQ(with(kFolders, {"in/RUN0815.QND.Error.qnd"}), sandboxFiles());
+  EXPECT_NE(std::string::npos, context.errorLog().find("cannot be found"));
+}
+
+TEST_F(ConvertMain, ListedFileIsSkippedUnattended) {
+  const std::string line = "RUN0815.QND    RUN0815.qnd\r\n";
+  writeFile(donelist::doneListPath(context.folder()), line);
+  context->startup.STARTSFROMSERVICE = true;
+
+  EXPECT_EQ(ConvertOutcome::SkippedAsListed, convert(false));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(with(kFolders, {"in/RUN0815.QND"}), sandboxFiles());
+  EXPECT_EQ(line, doneList());
+  ASSERT_EQ(1u, context.log().entries.size());
+  EXPECT_EQ("file already compiled: " + source().string(), context.log().entries[0].strings.at(0));
+}
+
+TEST_F(ConvertMain, ListedFileIsConvertedAgainInteractively) {
+  const std::string line = "RUN0815.QND    RUN0815.qnd\r\n";
+  writeFile(donelist::doneListPath(context.folder()), line);
+
+  context->runtime.mainwindowshown = true;
+  EXPECT_EQ(ConvertOutcome::Converted, convert(true));
+  EXPECT_EQ(1u, calls.size());
+  EXPECT_EQ(line, doneList());  // the alert was shown: no second line
+  ASSERT_EQ(1u, context.alerts().shown.size());
+  const auto& alert = context.alerts().shown[0];
+  EXPECT_EQ("\r\nRUN0815.QND\r\n\r\n13:05", alert.sMessage);
+  EXPECT_EQ(4, alert.DisplaySeconds);
+  EXPECT_EQ(0xC0FFFFu, alert.iBackColor);
+  EXPECT_TRUE(alert.bAutoFit && alert.bSquare && !alert.bFade && !alert.bErrorIcon);
+
+  // Without the main window no alert is shown, and the line is written again.
+  fs::remove(sandbox / "out" / "RUN0815.csv");
+  context->runtime.mainwindowshown = false;
+  EXPECT_EQ(ConvertOutcome::Converted, convert(true));
+  EXPECT_EQ(1u, context.alerts().shown.size());
+  EXPECT_EQ(line + line, doneList());
+}
+
+TEST_F(ConvertMain, DebugModeLeavesTheSourceAlone) {
+  context->startup.DEBUG = true;
+  for (double mode : {0.0, 1.0, 2.0}) {
+    SCOPED_TRACE(mode);
+    for (const auto& entry : fs::directory_iterator(sandbox / "out")) fs::remove_all(entry.path());
+    context->options.binfilemodus = mode;
+    for (std::int16_t result : {0, 1}) {
+      results["direct"] = result;
+      convert();
+      EXPECT_TRUE(fs::exists(source()));
+    }
+  }
+  EXPECT_EQ("", doneList());
+}
+
+TEST_F(ConvertMain, FdaWritesToTheTemporaryFolder) {
+  const testsupport::ScopedEnv temporary("TMPDIR", (sandbox / "tmp").string());
+  fs::create_directories(sandbox / "tmp");
+  context->startup.FDA = true;
+  context->options.binfilemodus = 3;
+
+  EXPECT_EQ(ConvertOutcome::Converted, convert(false, "sub/", (sandbox / "out" / "named").string()));
+  EXPECT_EQ(with(kFolders, {"tmp/", "tmp/RUN0815.csv", "in/RUN0815.QND"}), sandboxFiles());
+}
+
+TEST_F(ConvertMain, NoConversionOnlyHandlesTheSource) {
+  context->startup.STARTSFROMSERVICE = true;
+  context->options.noconversion = 1;
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  EXPECT_EQ("RUN0815.QND    RUN0815.qnd\r\n", doneList());
+
+  context->options.binfilemodus = 0;
+  EXPECT_EQ(ConvertOutcome::Converted, convert(true));
+  EXPECT_EQ(with(kFolders, {"backup/RUN0815.QND"}), sandboxFiles());
+  EXPECT_TRUE(calls.empty());
+  for (const auto& entry : context.log().entries) {
+    EXPECT_EQ(std::string::npos, entry.strings.at(0).find("convert file: "));
+  }
+}
+
+TEST_F(ConvertMain, UnknownFileIsRefusedUntouched) {
+  for (const char* name : {"notes.txt", "README"}) {
+    SCOPED_TRACE(name);
+    const fs::path other = sandbox / "in" / name;
+    writeFile(other, "no recorder file");
+    EXPECT_EQ(ConvertOutcome::Failed,
+              fkt_convertmain(engine, converters, other.string(), "", "", false));
+    EXPECT_EQ("no recorder file", readFile(other));
+  }
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(with(kFolders, {"in/RUN0815.QND", "in/notes.txt", "in/README"}), sandboxFiles());
+  EXPECT_EQ("", doneList());
+  EXPECT_NE(std::string::npos, context.errorLog().find("no converter for the file notes.txt"));
+}
+
+TEST_F(ConvertMain, MissingFolderStopsBeforeAnyOutput) {
+  auto& o = context->options;
+  const struct {
+    const char* label;
+    std::string target;
+    double mode;
+    std::string backup;
+  } cases[] = {
+      {"target folder missing", (sandbox / "nowhere").string(), 2, ""},
+      {"backup folder cannot be made", (sandbox / "out" / "$YYYY").string(), 0,
+       (sandbox / "in" / "RUN0815.QND" / "backup").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    o.targetpath = o.targetpathtemplate = c.target;
+    o.targetpathsourcefile = o.targetpathsourcefiletemplate = c.backup;
+    o.binfilemodus = c.mode;
+    EXPECT_EQ(ConvertOutcome::PathMissing, convert());
+  }
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(with(kFolders, {"in/RUN0815.QND", "out/2009/"}), sandboxFiles());
+  EXPECT_EQ("", doneList());
+  EXPECT_FALSE(context.errorLog().empty());
+}
+
+TEST_F(ConvertMain, TraversalCreatesNothingOutsideTheTargetRoot) {
+  auto& o = context->options;
+  o.targetpathtemplate = (sandbox / "out" / "$1" / "$F").string();
+  o.targetpathsourcefiletemplate = (sandbox / "backup" / "$S").string();
+  o.targetname = 1;
+  o.sourcenamesametarget = "1";
+  o.targetnameformat = "$S$1";
+  o.binfilemodus = 0;
+  elements.ti_1 = "../../escape";
+  elements.ti_F = "..";
+  elements.ti_S = "../x";
+
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  for (const auto& entry : sandboxFiles()) {
+    EXPECT_TRUE(entry.starts_with("out/") || entry.starts_with("backup/") || entry == "in/") << entry;
+  }
+  EXPECT_TRUE(fs::exists(sandbox / "out" / ".._.._escape" / "_" / ".._x.._.._escape.csv"));
+  EXPECT_TRUE(fs::exists(sandbox / "backup" / ".._x" / ".._x.._.._escape.qnd"));
+
+  // Literal steps out of the root, in a template or the subfolder, are refused.
+  writeFile(source(), kSourceText);
+  const Files before = sandboxFiles();
+  o.targetpathtemplate = (sandbox / "out" / "$YYYY" / ".." / "..").string();
+  EXPECT_EQ(ConvertOutcome::PathMissing, convert());
+  o.targetpathtemplate = (sandbox / "out" / "$YYYY").string();
+  o.targetpathsourcefiletemplate = (sandbox / "backup" / "$YYYY" / ".." / ".." / "..").string();
+  EXPECT_EQ(ConvertOutcome::PathMissing, convert());
+  o.targetpathsourcefiletemplate = (sandbox / "backup").string();
+  EXPECT_EQ(ConvertOutcome::PathMissing, convert(false, "../../escape/"));
+  EXPECT_EQ(with(before, {"out/2009/"}), sandboxFiles());
+  EXPECT_EQ(1u, calls.size());
+}
+
+TEST_F(ConvertMain, ExcelLostKeepsOnlyATemplateSource) {
+  context->options.binfilemodus = 1;
+  context->options.targetformat = 2;
+  onConvert = [this] { context->runtime.excellost = true; };
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  EXPECT_TRUE(fs::exists(source()));
+  EXPECT_EQ("", doneList());
+
+  // A later conversion of another kind starts afresh.
+  onConvert = nullptr;
+  context->options.targetformat = 0;
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  EXPECT_FALSE(fs::exists(source()));
+}
+
+TEST_F(ConvertMain, ReportIsDeletedOnlyWhenItWasPrinted) {
+  context->options.delreportfile = true;
+  context->options.binfilemodus = 3;
+  std::vector<std::string> printed;
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  EXPECT_TRUE(fs::exists(sandbox / "out" / "RUN0815.csv"));  // nothing printed
+
+  fs::remove(sandbox / "out" / "RUN0815.csv");
+  engine.printing.PrintFile = [&](const std::string& path, std::int32_t) { printed.push_back(path); };
+  onConvert = [this] { engine.printing.PrintFile(calls.back().targetBase + ".tmp", 1); };
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  EXPECT_EQ(1u, printed.size());
+  EXPECT_FALSE(fs::exists(sandbox / "out" / "RUN0815.csv"));
+}
+
+TEST_F(ConvertMain, PendingConverterFailsTheConversion) {
+  converters = standardConverterTable();
+  context->options.binfilemodus = 1;
+  const fs::path vel = sandbox / "in" / "RUN0815.VDS";
+  writeFile(vel, kSourceText);
+
+  EXPECT_EQ(ConvertOutcome::Failed, fkt_convertmain(engine, converters, vel.string(), "", "", false));
+  EXPECT_TRUE(fs::exists(sandbox / "in" / "RUN0815.VDS.Error.vds"));
+  EXPECT_NE(std::string::npos, context.errorLog().find("fkt_VelconvertCSVXLS() ; Errorsource: Quillmark; "
+                                                       "Errornumber:  1 ; Errorline:  0 ; Errordescription: "
+                                                       "no converter"));
+}
+
+TEST_F(ConvertMain, StatusLinesFollowTheSteps) {
+  writeFile(fs::path(context.folder()) / "test.lng",
+            "[MSG]\r\npuzzlefilename=Name\r\nstartconverting=Start\r\nfinished=Fertig\r\ntime=Zeit\r\n");
+  context->options.language = (fs::path(context.folder()) / "test.lng").string();
+  RecordingRunPage page;
+  context->runtime.runpageactive = true;
+  context->runtime.runform = &page;
+
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  ASSERT_EQ(5u, page.lines.size());
+  EXPECT_EQ("Name", page.lines[0]);
+  EXPECT_EQ("Start", page.lines[1]);
+  EXPECT_EQ((sandbox / "out" / "RUN0815.tmp").string(), page.lines[2]);
+  EXPECT_EQ("Fertig", page.lines[3]);
+  EXPECT_EQ("Zeit0,00 ms", page.lines[4]);  // the counter stands still
+}
+
+TEST(IsDataFile, KnowsTheTwelveExtensions) {
+  services::TestContext context;
+  for (const char* name : {"a.vev", "a.VDS", "a.vse", "a.vsd", "a.vae", "a.vad", "a.vbd", "a.vbe", "a.qnd", "a.QNS",
+                           "a.lev", "a.lds"}) {
+    EXPECT_TRUE(fkt_IsDataFile(*context, std::string("/in/") + name)) << name;
+  }
+  EXPECT_FALSE(fkt_IsDataFile(*context, "/in/a.csv"));
+  EXPECT_EQ("", context.errorLog());
+  EXPECT_FALSE(fkt_IsDataFile(*context, "/in.vds/README"));
+  EXPECT_NE(std::string::npos, context.errorLog().find("fkt_IsDataFile of Modul mod_convert_main"));
+}
+
+}  // namespace
+}  // namespace qm::engine

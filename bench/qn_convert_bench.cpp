@@ -1,0 +1,104 @@
+// Converting QN recordings of growing length to CSV and to a worksheet
+// through the whole converter (reader library, binding, frame, cell writer);
+// reports values per second, whose cost should not grow with the file.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+#include "app/engine/qn_converter.h"
+#include "app/services/tests/test_context.h"
+#include "readers/qn/include/DllQNFileAccess.h"
+#include "testsupport/damage.h"
+#include "testsupport/qn_file_builder.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+constexpr std::uint32_t kChannels = 8;
+constexpr std::int32_t kStart = 1716555909;
+
+// The library linked into this program, in place of the one bound at run time.
+qm::bindings::QNFunctions linkedQnFunctions() {
+  qm::bindings::QNFunctions f;
+  f.DllQNOpenReadFile = ::DllQNOpenReadFile;
+  f.DllQNCloseReadFile = ::DllQNCloseReadFile;
+  f.DllQNGetFileHeader = ::DllQNGetFileHeader;
+  f.DllQNGetFileComment = ::DllQNGetFileComment;
+  f.DllQNGetFileGroupName = ::DllQNGetFileGroupName;
+  f.DllQNGetFileMarkData = ::DllQNGetFileMarkData;
+  f.DllQNGetFileChannelInfo = ::DllQNGetFileChannelInfo;
+  f.DllQNGetFileAlarmInfo = ::DllQNGetFileAlarmInfo;
+  f.DllQNGetFileUnitHeader = ::DllQNGetFileUnitHeader;
+  f.DllQNSerialToString = ::DllQNSerialToString;
+  f.DllQNGetFileFifoHeader = ::DllQNGetFileFifoHeader;
+  f.DllQNGetFileFifoShortData = ::DllQNGetFileFifoShortData;
+  f.DllQNGetFileFifoLongData = ::DllQNGetFileFifoLongData;
+  f.DllQNGetFileFifoFloatData = ::DllQNGetFileFifoFloatData;
+  f.DllQNtoDateTime = ::DllQNtoDateTime;
+  return f;
+}
+
+qm::testsupport::TempDir& folder() {
+  static qm::testsupport::TempDir dir;
+  return dir;
+}
+
+// A recording of `scans` scans of kChannels 2-byte channels with one decimal,
+// ten scans a second, written once per size.
+const std::string& recording(std::uint32_t scans) {
+  static std::map<std::uint32_t, std::string> paths;
+  auto& path = paths[scans];
+  if (!path.empty()) return path;
+  qm::testsupport::QnFileDescription file;
+  file.startEndTime = {kStart, 0, kStart + static_cast<std::int32_t>(scans / 10), 0};
+  for (std::uint32_t c = 0; c < kChannels; ++c) {
+    qm::testsupport::QnChannelDescription channel;
+    channel.tag = "CH" + std::to_string(c + 1);
+    channel.word4 = c;
+    channel.word76 = 1;
+    channel.position = c;
+    file.channels.push_back(channel);
+  }
+  qm::testsupport::QnFifoDescription fifo;
+  fifo.samplingInterval = 100;
+  fifo.scans.resize(scans);
+  for (std::uint32_t i = 0; i < scans; ++i) {
+    auto& scan = fifo.scans[i];
+    scan.seconds = kStart + static_cast<std::int32_t>(i / 10);
+    scan.milliseconds = static_cast<std::int32_t>(i % 10) * 100;
+    for (std::uint32_t c = 0; c < kChannels; ++c) scan.slots.push_back({0, (i * 7 + c * 13) % 5000});
+  }
+  file.units = {{.serialNumber = 1, .fifos = {fifo}}};
+  path = (folder() / ("scans" + std::to_string(scans) + ".qnd")).string();
+  qm::testsupport::writeImage(path, qm::testsupport::buildQnFile(file).bytes);
+  return path;
+}
+
+void convert(benchmark::State& state, double targetformat) {
+  const auto scans = static_cast<std::uint32_t>(state.range(0));
+  const std::string& source = recording(scans);
+  qm::services::TestContext program;
+  program->options.targetformat = targetformat;
+  program->options.row = "1";
+  program->options.col = "1";
+  program->options.listseparator = ";";
+  program->options.decseparator = ",";
+  program->options.channellist = {"ALL"};
+  qm::engine::EngineContext engine(*program, linkedQnFunctions(), {});
+  const std::string target = (folder() / "out").string();
+  for (auto _ : state) {
+    if (qm::engine::fkt_QNconvertCSVXLS(engine, source, target, false) != 0) state.SkipWithError("conversion failed");
+  }
+  state.counters["values_per_second"] =
+      benchmark::Counter(double(scans) * kChannels * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_QnToCsv(benchmark::State& state) { convert(state, 0); }
+void BM_QnToWorksheet(benchmark::State& state) { convert(state, 1); }
+
+// The worksheet holds at most 65536 rows: its largest size stays below that.
+BENCHMARK(BM_QnToCsv)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QnToWorksheet)->Arg(10'000)->Arg(60'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -83,8 +83,8 @@ std::string runTimeText(double milliseconds, const std::string& decimalSymbol) {
   return text + " ms";
 }
 
-// Counts the prints the converter hands to the printing, so that a report is
-// deleted only when it went to a printer. The printing is restored at the end.
+// Watches the prints the converter hands to the printing, so that a report
+// is deleted only when a printer took it. The printing is restored at the end.
 class PrintWatch {
  public:
   explicit PrintWatch(EngineContext& engine) : engine_(engine), saved_(engine.printing) {
@@ -101,8 +101,9 @@ class PrintWatch {
   PrintTextFile watched(const PrintTextFile& print) {
     if (!print) return print;
     return [this, print](const std::string& path, std::int32_t orientation) {
-      print(path, orientation);
-      submitted_ = true;
+      const bool submitted = print(path, orientation);
+      submitted_ = submitted_ || submitted;
+      return submitted;
     };
   }
 

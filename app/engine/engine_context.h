@@ -19,9 +19,10 @@ struct ProgramContext;
 namespace qm::engine {
 
 // Prints a text file on [file] printer (PrintFile) or [file] printer2
-// (PrintFile2), orientation 1 portrait or 2 landscape; faults are reported
-// by the printing itself. An empty function prints nothing.
-using PrintTextFile = std::function<void(const std::string& path, std::int32_t orientation)>;
+// (PrintFile2), orientation 1 portrait or 2 landscape; true when the job was
+// submitted. Faults are reported by the printing itself. An empty function
+// prints nothing.
+using PrintTextFile = std::function<bool(const std::string& path, std::int32_t orientation)>;
 
 struct ReportPrinting {
   PrintTextFile PrintFile;

@@ -442,11 +442,23 @@ TEST_F(ConvertMain, ReportIsDeletedOnlyWhenItWasPrinted) {
   EXPECT_TRUE(fs::exists(sandbox / "out" / "RUN0815.csv"));  // nothing printed
 
   fs::remove(sandbox / "out" / "RUN0815.csv");
-  engine.printing.PrintFile = [&](const std::string& path, std::int32_t) { printed.push_back(path); };
+  engine.printing.PrintFile = [&](const std::string& path, std::int32_t) {
+    printed.push_back(path);
+    return true;
+  };
   onConvert = [this] { engine.printing.PrintFile(calls.back().targetBase + ".tmp", 1); };
   EXPECT_EQ(ConvertOutcome::Converted, convert());
   EXPECT_EQ(1u, printed.size());
   EXPECT_FALSE(fs::exists(sandbox / "out" / "RUN0815.csv"));
+
+  // A printer that refused the job keeps the report.
+  engine.printing.PrintFile = [&](const std::string& path, std::int32_t) {
+    printed.push_back(path);
+    return false;
+  };
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  EXPECT_EQ(2u, printed.size());
+  EXPECT_TRUE(fs::exists(sandbox / "out" / "RUN0815.csv"));
 }
 
 TEST_F(ConvertMain, PendingConverterFailsTheConversion) {

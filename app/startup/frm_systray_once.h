@@ -1,0 +1,60 @@
+// The one-shot form: never visible itself, it shows an icon in the
+// notification area while the file given on the command line converts, then
+// waits three seconds and ends the program. The conversion runs on a worker
+// thread, so the icon's menu answers meanwhile.
+#pragma once
+
+#include <QWidget>
+#include <chrono>
+#include <functional>
+
+class QMenu;
+class QSystemTrayIcon;
+class QThread;
+
+namespace qm::startup {
+
+class frm_systrayOnce : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr std::chrono::milliseconds kWaitBeforeEnd{3000};
+
+  // `conversion` converts the start file and gives the exit status; it runs
+  // on the worker thread. `openMainWindow` runs on the form's thread.
+  frm_systrayOnce(std::function<int()> conversion, std::function<void()> openMainWindow,
+                  std::chrono::milliseconds waitBeforeEnd = kWaitBeforeEnd);
+  ~frm_systrayOnce() override;
+
+  // Shows the icon where there is a notification area and starts the
+  // conversion; programEnds follows once it is done.
+  void load();
+
+  QMenu& mnu_systray() const { return *mnu_systray_; }
+
+ public slots:
+  // "Optionen" and the double-click: the icon goes, the main window opens;
+  // the conversion goes on.
+  void mnu_systray_option_Click();
+  // "Beenden": the icon goes and the program ends as soon as the running
+  // file is finished, without the wait.
+  void mnu_systray_exit_Click();
+
+ signals:
+  void programEnds(int exitStatus);
+
+ private:
+  void conversionDone();
+  void removeFromSysTray();
+
+  std::function<int()> conversion_;
+  std::function<void()> openMainWindow_;
+  std::chrono::milliseconds waitBeforeEnd_;
+  QMenu* mnu_systray_;
+  QSystemTrayIcon* gSysTray_ = nullptr;
+  QThread* worker_ = nullptr;
+  int exitStatus_ = 0;  // written by the worker before it finishes
+  bool exitRequested_ = false;
+};
+
+}  // namespace qm::startup

@@ -1,0 +1,109 @@
+#include "app/startup/mod_main.h"
+
+#include <cstdint>
+
+#include "app/services/custom_registry.h"
+#include "app/services/error_report.h"
+#include "app/services/event_log_gate.h"
+#include "app/services/language_file.h"
+#include "app/services/option_file.h"
+#include "app/services/path_tests.h"
+#include "app/services/program_context.h"
+#include "app/services/program_name.h"
+#include "app/startup/command_line.h"
+#include "app/startup/exit_status.h"
+#include "platform/named_mutex.h"
+
+namespace qm::startup {
+namespace {
+
+constexpr std::int32_t kInformation = 2;
+constexpr char kEventSourceKey[] = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Eventlog\\Application\\";
+constexpr std::uint32_t kTypesSupported = 7;  // error, warning and information entries
+constexpr char kEventMessageFile[] = "msg_dll.dll";
+
+// The start goes on past a failing step, without a report.
+template <typename Step>
+void skipOnFailure(Step&& step) {
+  try {
+    step();
+  } catch (...) {
+  }
+}
+
+void readRegionalTexts(services::ProgramContext& context) {
+  auto& startup = context.startup;
+  const auto& regional = context.regionalSettings;
+  skipOnFailure([&] { startup.ListSeparator = regional.ListSeparator(); });
+  skipOnFailure([&] { startup.DecimalSymbol = regional.DecimalSymbol(); });
+  skipOnFailure([&] { startup.ThousandSeparator = regional.ThousandSeparator(); });
+  skipOnFailure([&] { startup.DateSeparator = regional.DateSeparator(); });
+  skipOnFailure([&] { startup.TimeSeparator = regional.TimeSeparator(); });
+}
+
+void readCommandLine(services::ProgramContext& context, StartupRequest& request,
+                     const std::vector<std::string>& arguments) {
+  std::vector<std::string> items;
+  request.hasarguments = fkt_splitcommandline(items, arguments) > 0;
+  request.startfile.clear();
+  request.cmdsubfolder.clear();
+  request.cmdtargetname.clear();
+  // The switches are false until an item sets them.
+  context.startup.STARTSFROMSERVICE = context.startup.DEBUG = context.startup.FDA = false;
+  request.CONFIGURATION = request.NOSPLASH = false;
+  if (request.hasarguments) readCommandItems(items, context.startup, request);
+}
+
+// <exe name>DEBUG.ini in debug mode when it is there, else <exe name>.ini.
+std::string optionFilePath(const services::ProgramContext& context) {
+  const std::string base = context.program.folder + "/" + services::fkt_exename(context.program, false);
+  if (context.startup.DEBUG && services::fkt_pathfileexists(base + "DEBUG.ini")) return base + "DEBUG.ini";
+  return base + ".ini";
+}
+
+void registerEventSource(services::ProgramContext& context) {
+  const std::string key = kEventSourceKey + services::fkt_exename(context.program, false);
+  context.registry.fkt_regcreatekey(key);
+  context.registry.fkt_regsetdword(key, "TypesSupported", kTypesSupported);
+  context.registry.fkt_regsetstring(key, "EventMessageFile", context.program.folder + "/" + kEventMessageFile);
+}
+
+int openForStartFile(services::ProgramContext& context, const StartupRequest& request, StartupWindows& windows) {
+  skipOnFailure([&] { registerEventSource(context); });
+  skipOnFailure([&] { services::writeStartedViaCommands(context); });
+  if (services::fkt_pathfileexists(request.startfile)) return windows.showOneShot();
+  skipOnFailure([&] {
+    services::sub_errorlog(context, services::fkt_translatemsg(context, "filenotexist") + " " + request.startfile, "");
+  });
+  return kExitStartFileMissing;
+}
+
+int openAutomaticStart(services::ProgramContext& context, StartupWindows& windows) {
+  if (services::fkt_pathfileexists(context.options.sourcepath)) return windows.showScheduler();
+  skipOnFailure([&] {
+    const std::string text = services::fkt_translatemsg(context, "Pathnotexist");
+    windows.showError(text);
+    services::sub_errorlog(context, text, "");
+  });
+  return windows.showMainWindow();
+}
+
+}  // namespace
+
+int Main(services::ProgramContext& context, StartupRequest& request, const std::vector<std::string>& arguments,
+         StartupWindows& windows) {
+  context.runtime.mainwindowshown = false;
+  readRegionalTexts(context);
+  skipOnFailure([&] { readCommandLine(context, request, arguments); });
+  skipOnFailure([&] { context.startup.optionfilepath = optionFilePath(context); });
+  skipOnFailure([&] { services::sub_eventlog(context, "Quillmark start mainprocedure...", kInformation); });
+  skipOnFailure([&] { services::fkt_loadoptionfile(context); });
+  // Held for the whole run; nothing waits on it, a second instance runs as well.
+  const auto mutex = platform::NamedMutex::create(context.program.folder, kMutexName);
+
+  if (!request.startfile.empty()) return openForStartFile(context, request, windows);
+  if (context.options.autostart == 1) return openAutomaticStart(context, windows);
+  return windows.showMainWindow();
+}
+
+}  // namespace qm::startup

@@ -1,0 +1,31 @@
+// What the one-shot form does with the file named on the command line: the
+// choice whether to convert at all, the call of the conversion entry, and the
+// exit status the outcome gives.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/engine/convert_main.h"
+#include "app/startup/startup_request.h"
+
+namespace qm::services {
+struct ProgramContext;
+}
+
+namespace qm::startup {
+
+// The conversion entry (source, subfolder, target name or "", interactive).
+using ConvertMain = std::function<engine::ConvertOutcome(const std::string& sourcePath, const std::string& subPath,
+                                                         const std::string& targetName, bool interactive)>;
+
+int exitStatusOf(engine::ConvertOutcome outcome);
+
+// Converts request.startfile, interactively unless the service started the
+// program, when a target name was given or the target folder option holds a
+// "$" or exists; otherwise reports the translated "Pathnotexist", a blank and
+// the folder and converts nothing. Returns the exit status; an error that
+// escapes the conversion entry is reported and counts as a failure.
+int convertStartFile(services::ProgramContext& context, const StartupRequest& request, const ConvertMain& convert);
+
+}  // namespace qm::startup

@@ -1,0 +1,52 @@
+#include "app/startup/program_conversion.h"
+
+#include <memory>
+
+#include "app/bindings/qn_functions.h"
+#include "app/bindings/reader_library.h"
+#include "app/engine/convert_main.h"
+#include "app/engine/converter_table.h"
+#include "app/engine/engine_context.h"
+#include "app/services/print/mod_print.h"
+#include "app/services/program_context.h"
+#include "platform/cups_print_system.h"
+#include "platform/shared_library.h"
+
+namespace qm::startup {
+namespace {
+
+bindings::QNFunctions qnFunctionsOf(const services::ProgramContext& context) {
+  auto loader = std::make_shared<platform::DlopenLoader>();
+  return bindings::qnLibraryFunctions(
+      std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kQNLibraryName));
+}
+
+struct EngineParts {
+  explicit EngineParts(services::ProgramContext& context)
+      : printer(context, printSystem),
+        engine(context, qnFunctionsOf(context),
+               {[this](const std::string& path, std::int32_t orientation) { return printer.PrintFile(path, orientation); },
+                [this](const std::string& path, std::int32_t orientation) {
+                  return printer.PrintFile2(path, orientation);
+                }}),
+        converters(engine::standardConverterTable()) {}
+
+  platform::CupsPrintSystem printSystem;
+  services::mod_print printer;
+  engine::EngineContext engine;
+  engine::ConverterTable converters;
+};
+
+}  // namespace
+
+ConvertMain programConversion(services::ProgramContext& context) {
+  auto parts = std::make_shared<std::unique_ptr<EngineParts>>();
+  return [&context, parts](const std::string& sourcePath, const std::string& subPath, const std::string& targetName,
+                           bool interactive) {
+    if (!*parts) *parts = std::make_unique<EngineParts>(context);
+    EngineParts& p = **parts;
+    return engine::fkt_convertmain(p.engine, p.converters, sourcePath, subPath, targetName, interactive);
+  };
+}
+
+}  // namespace qm::startup

@@ -1,0 +1,18 @@
+// The conversion entry as the running program calls it: the engine bound to
+// the reader libraries of the program folder, with reports printed through
+// the system's print service.
+#pragma once
+
+#include "app/startup/one_shot_conversion.h"
+
+namespace qm::services {
+struct ProgramContext;
+}
+
+namespace qm::startup {
+
+// The engine, the libraries and the print service are set up at the first
+// call, so a start that converts nothing never reaches them.
+ConvertMain programConversion(services::ProgramContext& context);
+
+}  // namespace qm::startup

@@ -1,0 +1,64 @@
+#include "app/startup/qt_startup_windows.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <iostream>
+
+#include "app/services/program_context.h"
+#include "app/startup/exit_status.h"
+#include "app/startup/frm_systray_once.h"
+#include "platform/display_presence.h"
+
+namespace qm::startup {
+namespace {
+
+constexpr char kProgramTitle[] = "Quillmark";
+
+int sayUnavailable(const std::string& window) {
+  std::cerr << kProgramTitle << ": " << window << " is not available yet; nothing opens.\n";
+  return kExitWindowUnavailable;
+}
+
+}  // namespace
+
+QtStartupWindows::QtStartupWindows(int& argc, char** argv, services::ProgramContext& context,
+                                   const StartupRequest& request, ConvertMain convert)
+    : argc_(argc), argv_(argv), context_(context), request_(request), convert_(std::move(convert)) {}
+
+QtStartupWindows::~QtStartupWindows() = default;
+
+bool QtStartupWindows::headless() const { return context_.startup.STARTSFROMSERVICE || !platform::displayPresent(); }
+
+QApplication& QtStartupWindows::application() {
+  if (!application_) {
+    if (headless()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    application_ = std::make_unique<QApplication>(argc_, argv_);
+    QApplication::setApplicationName(kProgramTitle);
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+  return *application_;
+}
+
+int QtStartupWindows::showOneShot() {
+  QApplication& app = application();
+  frm_systrayOnce form([this] { return convertStartFile(context_, request_, convert_); },
+                       [] { sayUnavailable("The main window"); });
+  QObject::connect(&form, &frm_systrayOnce::programEnds, &app, &QCoreApplication::exit);
+  form.load();
+  return app.exec();
+}
+
+int QtStartupWindows::showScheduler() { return sayUnavailable("The notification-area scheduler"); }
+
+int QtStartupWindows::showMainWindow() { return sayUnavailable("The main window"); }
+
+void QtStartupWindows::showError(const std::string& text) {
+  if (headless()) {
+    std::cerr << kProgramTitle << ": " << text << '\n';
+    return;
+  }
+  application();
+  QMessageBox::critical(nullptr, kProgramTitle, QString::fromStdString(text));
+}
+
+}  // namespace qm::startup

@@ -1,0 +1,115 @@
+// The one-shot form: its menu, the end of the program after the conversion
+// and its wait, and "Beenden" while a file is still converting.
+#include "app/startup/frm_systray_once.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <chrono>
+#include <future>
+#include <memory>
+
+namespace qm::startup {
+namespace {
+
+using namespace std::chrono_literals;
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "startup_test";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+constexpr auto kLongWait = std::chrono::hours(1);
+
+// A conversion that runs until the test lets it finish.
+struct HeldConversion {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> finished = false;
+
+  std::function<int()> function(int status) {
+    return [this, status] {
+      released.wait();
+      finished = true;
+      return status;
+    };
+  }
+};
+
+void processEventsFor(std::chrono::milliseconds time) {
+  const auto end = std::chrono::steady_clock::now() + time;
+  while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST(frm_systrayOnce, MenuOffersOptionsAndExitSeparatedByALine) {
+  frm_systrayOnce form([] { return 0; }, {});
+  const auto actions = form.mnu_systray().actions();
+  ASSERT_EQ(3, actions.size());
+  EXPECT_EQ("Optionen", actions[0]->text());
+  EXPECT_TRUE(actions[1]->isSeparator());
+  EXPECT_EQ("Beenden", actions[2]->text());
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST(frm_systrayOnce, EndsWithTheConversionsStatusOnlyAfterTheWait) {
+  frm_systrayOnce waiting([] { return 3; }, {}, kLongWait);
+  QSignalSpy waitingEnd(&waiting, &frm_systrayOnce::programEnds);
+  waiting.load();
+  processEventsFor(200ms);
+  EXPECT_EQ(0, waitingEnd.count()) << "the conversion is done, the wait is not";
+
+  frm_systrayOnce form([] { return 3; }, {}, 0ms);
+  QSignalSpy end(&form, &frm_systrayOnce::programEnds);
+  form.load();
+  ASSERT_TRUE(end.wait(5000));
+  EXPECT_EQ(3, end.at(0).at(0).toInt());
+}
+
+TEST(frm_systrayOnce, ExitDuringAConversionEndsOnlyOnceTheFileIsFinished) {
+  HeldConversion conversion;
+  frm_systrayOnce form(conversion.function(1), {}, kLongWait);
+  QSignalSpy end(&form, &frm_systrayOnce::programEnds);
+  form.load();
+
+  form.mnu_systray_exit_Click();
+  processEventsFor(100ms);
+  EXPECT_EQ(0, end.count()) << "the running file is not cut off";
+
+  conversion.release.set_value();
+  ASSERT_TRUE(end.wait(5000)) << "and no wait after it";
+  EXPECT_TRUE(conversion.finished);
+  EXPECT_EQ(1, end.at(0).at(0).toInt());
+}
+
+TEST(frm_systrayOnce, OptionsOpenTheMainWindowAndTheConversionGoesOn) {
+  HeldConversion conversion;
+  int mainWindows = 0;
+  frm_systrayOnce form(conversion.function(0), [&] { ++mainWindows; }, 0ms);
+  QSignalSpy end(&form, &frm_systrayOnce::programEnds);
+  form.load();
+
+  form.mnu_systray_option_Click();
+  EXPECT_EQ(1, mainWindows);
+  EXPECT_FALSE(form.isVisible());
+  conversion.release.set_value();
+  ASSERT_TRUE(end.wait(5000));
+  EXPECT_EQ(0, end.at(0).at(0).toInt());
+}
+
+}  // namespace
+}  // namespace qm::startup

@@ -1,0 +1,168 @@
+// The program Quillmark run as the service runs it: without a display, with
+// a file on the command line, in a program folder of its own.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/startup/exit_status.h"
+#include "testsupport/damage.h"
+#include "testsupport/qn_file_builder.h"
+#include "testsupport/temp_dir.h"
+
+extern char** environ;
+
+namespace qm::startup {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kRunLimit = 60s;  // ends a hung program; no run comes near it
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Two float channels of four one-second scans.
+testsupport::Image recording() {
+  testsupport::QnFileDescription s;
+  s.startEndTime = {1'716'537'600, 0, 1'716'537'603, 0};
+  s.comment = "program test";
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    testsupport::QnChannelDescription c;
+    c.tag = i == 0 ? "TI201" : "PI202";
+    c.name = "channel";
+    c.unit = "degC";
+    c.width = 4;
+    c.isFloat = true;
+    c.position = i;
+    c.word4 = i;  // the channel's number
+    s.channels.push_back(c);
+  }
+  testsupport::QnFifoDescription fifo;
+  fifo.samplingInterval = 1000;
+  for (std::int32_t k = 0; k < 4; ++k) {
+    const auto value = [&](float v) { return testsupport::QnSlot{0, std::bit_cast<std::uint32_t>(v)}; };
+    fifo.scans.push_back({0, 1'716'537'600 + k, 0, {value(20.5f + k), value(3.25f)}});
+  }
+  s.units.push_back({4711, 0, 0, {fifo}});
+  return testsupport::buildQnFile(s).bytes;
+}
+
+class QuillmarkProgram : public ::testing::Test {
+ protected:
+  QuillmarkProgram() {
+    for (const char* folder : {"program", "in", "out", "config"}) fs::create_directories(dir_ / folder);
+    for (const char* file : {"Quillmark", "DllQNFileAccess.so"}) {
+      fs::copy_file(fs::path(QM_PROGRAM_DIR) / file, dir_ / "program" / file);
+    }
+    std::ofstream(dir_ / "program" / "Quillmark.ini", std::ios::binary)
+        << "[file]\r\ntargetpath=" << (dir_ / "out").string() << "\r\nbinfilemodus=2\r\n"
+        << "[userdefined]\r\nChannels=ALL\r\nlistseparator=;\r\ndecseparator=.\r\n";
+  }
+
+  // Runs the program without any display and returns its exit status.
+  int run(const std::vector<std::string>& arguments) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string text = *entry;
+      const std::string name = text.substr(0, text.find('='));
+      if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && name != "XDG_CONFIG_HOME") {
+        environment.push_back(text);
+      }
+    }
+    // The registry store lives in the configuration folder: keep it in the test's.
+    environment.push_back("XDG_CONFIG_HOME=" + (dir_ / "config").string());
+    const std::string program = (dir_ / "program" / "Quillmark").string();
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+
+    const auto pointers = [](std::vector<std::string>& texts) {
+      std::vector<char*> list;
+      for (auto& text : texts) list.push_back(text.data());
+      list.push_back(nullptr);
+      return list;
+    };
+    auto argvPointers = pointers(argv);
+    auto environmentPointers = pointers(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string output = (dir_ / "output.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPointers.data(), environmentPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
+      return -1;
+    }
+    int status = 0;
+    const auto limit = std::chrono::steady_clock::now() + kRunLimit;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > limit) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the program did not end";
+        return -1;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    output_ = readFile(output);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  testsupport::TempDir dir_;
+  std::string output_;
+};
+
+TEST_F(QuillmarkProgram, ServiceStartWithoutDisplayConvertsTheFileAndExitsZero) {
+  const auto source = dir_ / "in" / "run.qnd";
+  testsupport::writeImage(source, recording());
+
+  EXPECT_EQ(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"})) << output_;
+
+  const std::string csv = readFile(dir_ / "out" / "run.csv");
+  EXPECT_NE(std::string::npos, csv.find("TI201")) << csv;
+  EXPECT_NE(std::string::npos, csv.find("PI202")) << csv;
+  EXPECT_NE(std::string::npos, csv.find(";23.5;3.25;")) << "the last scan of both channels:\n" << csv;
+  EXPECT_TRUE(fs::exists(source)) << "the source stays and is listed";
+  EXPECT_NE(std::string::npos, readFile(dir_ / "program" / "sourcefiledb.dat").find("run.qnd"));
+}
+
+TEST_F(QuillmarkProgram, DamagedFileExitsNonZeroAndTheSourceCarriesTheErrorName) {
+  const auto source = dir_ / "in" / "run.qnd";
+  testsupport::writeImage(source, testsupport::truncatedAt(recording(), 60));
+
+  EXPECT_EQ(kExitConversionFailed, run({"--startsfromservice", "--source=" + source.string()})) << output_;
+
+  EXPECT_FALSE(fs::exists(source));
+  EXPECT_TRUE(fs::exists(dir_ / "in" / "run.qnd.Error.qnd"));
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "run.csv"));
+}
+
+TEST_F(QuillmarkProgram, MissingFileIsReportedAndExitsNonZero) {
+  const std::string missing = (dir_ / "in" / "missing.qnd").string();
+
+  EXPECT_EQ(kExitStartFileMissing, run({"/SOURCE:" + missing})) << output_;
+
+  EXPECT_NE(std::string::npos, readFile(dir_ / "program" / "error.log").find(missing));
+}
+
+}  // namespace
+}  // namespace qm::startup

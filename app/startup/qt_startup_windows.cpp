@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <iostream>
 
+#include "app/services/alert/alert_windows.h"
 #include "app/services/program_context.h"
 #include "app/startup/exit_status.h"
 #include "app/startup/frm_systray_once.h"
@@ -35,6 +36,8 @@ QApplication& QtStartupWindows::application() {
     application_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setApplicationName(kProgramTitle);
     QApplication::setQuitOnLastWindowClosed(false);
+    // With a screen, the error report's alerts are windows.
+    if (!headless()) context_.alerts = std::make_unique<services::AlertWindows>();
   }
   return *application_;
 }

@@ -1,5 +1,7 @@
 #include "app/services/alert/alert_windows.h"
 
+#include <QApplication>
+#include <QThread>
 #include <algorithm>
 
 namespace qm::services {
@@ -11,6 +13,12 @@ AlertWindows::~AlertWindows() {
 }
 
 void AlertWindows::DisplayMessage(const AlertMessage& message) {
+  // A conversion may report from a worker thread; windows live on the GUI thread.
+  if (QThread::currentThread() != QApplication::instance()->thread()) {
+    QMetaObject::invokeMethod(
+        QApplication::instance(), [this, message] { DisplayMessage(message); }, Qt::QueuedConnection);
+    return;
+  }
   std::erase_if(windows_, [](const QPointer<frmAlertWindow>& window) { return window.isNull(); });
   auto* window = new frmAlertWindow(slotStack_);
   windows_.emplace_back(window);

@@ -20,7 +20,7 @@ class AlertWindows : public AlertDisplay {
   ~AlertWindows() override;
 
   // Shows the message in a new window and returns at once; the window runs
-  // and leaves on its own.
+  // and leaves on its own. Callable from any thread once the application runs.
   void DisplayMessage(const AlertMessage& message) override;
 
   const AlertSlots& alertSlots() const { return slotStack_; }

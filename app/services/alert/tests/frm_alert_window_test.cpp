@@ -10,6 +10,7 @@
 #include <QTest>
 #include <algorithm>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/services/alert/alert_windows.h"
@@ -278,6 +279,16 @@ TEST(AlertWindowsTest, ErrorReportShowsItsMessageInAWindowOfItsOwn) {
 
   context->alerts.reset();
   for (const auto& window : shown) EXPECT_TRUE(window.isNull());
+}
+
+TEST(AlertWindowsTest, MessageFromAWorkerThreadOpensOnTheGuiThread) {
+  AlertWindows windows;
+  std::thread worker([&] { windows.DisplayMessage({"from a conversion", 4, false, false, true, kPink, false}); });
+  worker.join();
+  EXPECT_EQ(0, windows.alertSlots().mask());  // not shown yet: the GUI thread opens it
+
+  QCoreApplication::processEvents();
+  EXPECT_EQ(0b1, windows.alertSlots().mask());
 }
 
 }  // namespace

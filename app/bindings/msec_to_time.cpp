@@ -17,12 +17,11 @@ std::chrono::year_month_day daysLater(const RecorderTimeFormat& format, const st
 
 }  // namespace
 
-bool fkt_MsecToTime(services::ProgramContext& context, std::int64_t& msOfDay, std::string& currentDate,
-                    TimeTexts& texts) {
+bool fkt_MsecToTime(services::ProgramContext& context, const RecorderTimeFormat& format, std::int64_t& msOfDay,
+                    std::string& currentDate, TimeTexts& texts) {
   services::Trap trap(context, "fkt_MsecToTime of Modul DllQNFileAccess");
   try {
     trap.step(10);
-    const RecorderTimeFormat format(context.regionalSettings);
     if (msOfDay < 0) throw std::invalid_argument("negative time of day");
     trap.step(20);
     if (msOfDay >= kMillisecondsPerDay) {

@@ -20,8 +20,9 @@ namespace qm::bindings {
 // up to midnight shows the next day's date). A run-time error (a date text
 // that cannot be read while the date must move on) is reported as
 // "fkt_MsecToTime of Modul DllQNFileAccess"; the outputs then keep what they
-// had and the result is false.
-bool fkt_MsecToTime(services::ProgramContext& context, std::int64_t& msOfDay, std::string& currentDate,
-                    TimeTexts& texts);
+// had and the result is false. `format` holds the regional formats, read
+// once by the caller for a whole run of times.
+bool fkt_MsecToTime(services::ProgramContext& context, const RecorderTimeFormat& format, std::int64_t& msOfDay,
+                    std::string& currentDate, TimeTexts& texts);
 
 }  // namespace qm::bindings

@@ -1,11 +1,11 @@
 // QNGetMeasData: the samples of the listed channels, each read from its own
 // FIFO, with their alarm texts and sample times.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <optional>
 
@@ -67,7 +67,8 @@ double widened(float value) {
 // whether the library delivered them. A block the library refuses is read
 // again scan by scan, so the scans before a damaged one are kept. Returns
 // the number of scans read.
-std::size_t readLeadingScans(std::size_t limit, const std::function<bool(std::size_t, std::size_t)>& read) {
+template <typename Read>
+std::size_t readLeadingScans(std::size_t limit, Read read) {
   std::size_t done = 0;
   while (done < limit) {
     const std::size_t count = std::min(kReadBlock, limit - done);
@@ -88,9 +89,31 @@ struct FifoPlace {
   std::size_t dataCount = 0;
 };
 
-struct ChannelSamples {
-  std::vector<double> values;
-  std::vector<std::uint16_t> alarmWords;
+// What one library call delivers, kept for the next block and channel.
+struct ScanBlock {
+  std::vector<std::int16_t> shortValues = std::vector<std::int16_t>(kReadBlock);
+  std::vector<std::int32_t> values = std::vector<std::int32_t>(kReadBlock);
+  std::vector<std::uint16_t> alarmWords = std::vector<std::uint16_t>(kReadBlock);
+
+  // The short text of an alarm word; neighbouring samples mostly share theirs.
+  const std::string& alarmText(std::uint16_t word) {
+    if (word != lastAlarmWord) {
+      lastAlarmText = qnAlarmTypeShort(word);
+      lastAlarmWord = word;
+    }
+    return lastAlarmText;
+  }
+  std::optional<std::uint16_t> lastAlarmWord;
+  std::string lastAlarmText;
+};
+
+// Where the samples of one channel go: the values (scaled by `divisor`
+// unless it is 1) and, with alarm data, the short alarm texts, each after
+// what the column already holds.
+struct SampleColumns {
+  std::vector<std::optional<double>>& values;
+  std::vector<std::string>* alarmTexts;  // null: the file keeps no alarm data
+  double divisor = 1;
 };
 
 class MeasReader {
@@ -113,40 +136,37 @@ class MeasReader {
                      static_cast<std::int32_t>(position), dataCount};
   }
 
-  // The raw values and alarm words of up to `limit` scans.
-  ChannelSamples samples(const FifoPlace& at, ValueKind kind, std::size_t limit) const {
-    ChannelSamples out;
-    std::vector<std::int32_t> raw;
-    std::vector<std::int16_t> shortValues;
-    readLeadingScans(std::min(limit, at.dataCount), [&](std::size_t start, std::size_t count) {
-      raw.resize(start + count);
-      out.alarmWords.resize(start + count);
+  // Appends the samples of up to `limit` scans to `out`; returns their number.
+  std::size_t samples(const FifoPlace& at, ValueKind kind, std::size_t limit, ScanBlock& block,
+                      const SampleColumns& out) const {
+    return readLeadingScans(std::min(limit, at.dataCount), [&](std::size_t start, std::size_t count) {
       const auto n = static_cast<std::int32_t>(count);
       const auto from = static_cast<std::int32_t>(start);
-      std::uint16_t* alarms = out.alarmWords.data() + start;
+      std::uint16_t* alarms = block.alarmWords.data();
       std::int32_t status = QN_STATUS_OK;
       if (kind == ValueKind::Short) {
-        shortValues.assign(count, 0);
         status = f_.DllQNGetFileFifoShortData(handle_, at.unit, at.fifo, at.position, n, from, nullptr, nullptr,
-                                              nullptr, alarms, shortValues.data());
-        std::copy(shortValues.begin(), shortValues.end(), raw.begin() + static_cast<std::ptrdiff_t>(start));
+                                              nullptr, alarms, block.shortValues.data());
       } else if (kind == ValueKind::Long) {
         status = f_.DllQNGetFileFifoLongData(handle_, at.unit, at.fifo, at.position, n, from, nullptr, nullptr,
-                                             nullptr, alarms, raw.data() + start);
+                                             nullptr, alarms, block.values.data());
       } else {
         status = f_.DllQNGetFileFifoFloatData(handle_, at.unit, at.fifo, at.position, n, from, nullptr, nullptr,
-                                              nullptr, alarms, raw.data() + start);
+                                              nullptr, alarms, block.values.data());
       }
-      if (status == QN_STATUS_OK) return true;
-      raw.resize(start);
-      out.alarmWords.resize(start);
-      return false;
+      if (status != QN_STATUS_OK) return false;
+      for (std::size_t k = 0; k < count; ++k) {
+        double value = kind == ValueKind::Short   ? block.shortValues[k]
+                       : kind == ValueKind::Float ? widened(std::bit_cast<float>(block.values[k]))
+                                                  : block.values[k];
+        if (out.divisor != 1) value /= out.divisor;
+        out.values.emplace_back(value);
+      }
+      if (out.alarmTexts != nullptr) {
+        for (std::size_t k = 0; k < count; ++k) out.alarmTexts->push_back(block.alarmText(block.alarmWords[k]));
+      }
+      return true;
     });
-    out.values.reserve(raw.size());
-    for (const std::int32_t value : raw) {
-      out.values.push_back(kind == ValueKind::Float ? widened(std::bit_cast<float>(value)) : value);
-    }
-    return out;
   }
 
   // The stored times of up to `limit` scans.
@@ -170,11 +190,15 @@ class MeasReader {
   std::uint32_t handle_;
 };
 
-void putTimes(QNMeasTables& tables, std::size_t k, const TimeTexts& texts) {
-  tables.DateTexts[k] = texts.dateText;
-  tables.ClockTexts[k] = texts.clockMsText;
-  tables.ClockTextsNoMs[k] = texts.clockText;
-  tables.MsTexts[k] = texts.msText;
+void appendTimes(QNMeasTables& tables, const TimeTexts& texts) {
+  tables.DateTexts.push_back(texts.dateText);
+  tables.ClockTexts.push_back(texts.clockMsText);
+  tables.ClockTextsNoMs.push_back(texts.clockText);
+  tables.MsTexts.push_back(texts.msText);
+}
+
+std::array<std::vector<std::string>*, 4> timeTables(QNMeasTables& tables) {
+  return {&tables.DateTexts, &tables.ClockTexts, &tables.ClockTextsNoMs, &tables.MsTexts};
 }
 
 }  // namespace
@@ -202,64 +226,56 @@ void DllQNFileAccess::QNGetMeasData(std::uint32_t hFile, const std::string& File
     const std::size_t limit = static_cast<std::size_t>(std::max(request.Count, 0));
 
     trap.step(20);
-    std::vector<ChannelSamples> samples(positions);
     std::vector<std::optional<FifoPlace>> places(positions);
-    std::size_t rows = 0;
-    for (std::size_t p = 0; p < positions; ++p) {
-      places[p] = meas.place(numbers[p]);
-      const ValueKind kind = valueKind(p < request.Kinds.size() ? request.Kinds[p] : 0);
-      if (!places[p] || kind == ValueKind::None) continue;
-      samples[p] = meas.samples(*places[p], kind, limit);
-      const std::int32_t decimals = p < request.Decimals.size() ? request.Decimals[p] : 0;
-      // Integers carry their decimals; floats are already the value.
-      if (kind != ValueKind::Float && decimals > 0) {
-        const double divisor = std::pow(10.0, decimals);
-        for (double& value : samples[p].values) value /= divisor;
-      }
-      rows = std::max(rows, samples[p].values.size());
-    }
+    for (std::size_t p = 0; p < positions; ++p) places[p] = meas.place(numbers[p]);
 
     trap.step(30);
     const bool computedTimes = request.recordertype.find(kComputedTimesRecorder) != std::string::npos;
     std::vector<std::int32_t> seconds, milliseconds;
-    if (!computedTimes && positions > 0 && places[0]) {
-      rows = std::max(rows, meas.times(*places[0], limit, seconds, milliseconds));
-    }
+    std::size_t rows = 0;
+    if (!computedTimes && positions > 0 && places[0]) rows = meas.times(*places[0], limit, seconds, milliseconds);
 
     trap.step(40);
-    tables.DateTexts.resize(rows);
-    tables.ClockTexts.resize(rows);
-    tables.ClockTextsNoMs.resize(rows);
-    tables.MsTexts.resize(rows);
+    ScanBlock block;
+    for (std::size_t p = 0; p < positions; ++p) {
+      const ValueKind kind = valueKind(p < request.Kinds.size() ? request.Kinds[p] : 0);
+      if (!places[p] || kind == ValueKind::None) continue;
+      const std::int32_t decimals = p < request.Decimals.size() ? request.Decimals[p] : 0;
+      // Integers carry their decimals; floats are already the value.
+      const double divisor = kind != ValueKind::Float && decimals > 0 ? std::pow(10.0, decimals) : 1;
+      // Channels mostly share their FIFO: room for as many samples as the
+      // times and channels before delivered, which the file really holds
+      // whatever a damaged count claims.
+      tables.Values[p].reserve(1 + rows);
+      if (withAlarms) tables.AlarmTexts[p].reserve(1 + rows);
+      rows = std::max(rows, meas.samples(*places[p], kind, limit, block,
+                                         {tables.Values[p], withAlarms ? &tables.AlarmTexts[p] : nullptr, divisor}));
+    }
     for (std::size_t p = 0; p < positions; ++p) {
       tables.Values[p].resize(rows + 1);
       tables.AlarmTexts[p].resize(rows + 1);
-      const ChannelSamples& s = samples[p];
-      for (std::size_t k = 0; k < s.values.size(); ++k) {
-        tables.Values[p][k + 1] = s.values[k];
-        if (withAlarms) tables.AlarmTexts[p][k + 1] = qnAlarmTypeShort(s.alarmWords[k]);
-      }
     }
 
     trap.step(50);
+    for (auto* texts : timeTables(tables)) texts->reserve(rows);
+    const RecorderTimeFormat format(context_.regionalSettings);
     if (computedTimes) {
       const std::string firstInterval = request.samplerate.substr(0, request.samplerate.find(';'));
       const auto interval = static_cast<std::int64_t>(
           leadingNumber(fkt_StrFilter(context_, firstInterval, kIntervalCharacters, true, kTextCompare)));
       std::int64_t msOfDay = request.startMsOfDay;
       std::string date = request.startdate;
+      TimeTexts texts;
       for (std::size_t k = 0; k < rows; ++k) {
         if (k > 0) msOfDay += interval;
-        TimeTexts texts;
-        if (!fkt_MsecToTime(context_, msOfDay, date, texts)) break;
-        putTimes(tables, k, texts);
+        if (!fkt_MsecToTime(context_, format, msOfDay, date, texts)) break;
+        appendTimes(tables, texts);
       }
     } else {
-      const RecorderTimeFormat format(context_.regionalSettings);
-      for (std::size_t k = 0; k < seconds.size(); ++k) {
-        putTimes(tables, k, QNTimeText(functions_, format, seconds[k], milliseconds[k]));
-      }
+      QNScanTimeTexts texts(functions_, format);
+      for (std::size_t k = 0; k < seconds.size(); ++k) appendTimes(tables, texts.texts(seconds[k], milliseconds[k]));
     }
+    for (auto* texts : timeTables(tables)) texts->resize(rows);
   } catch (...) {
     trap.report();
   }

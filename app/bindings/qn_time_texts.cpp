@@ -11,6 +11,10 @@ namespace qm::bindings {
 
 TimeTexts QNTimeText(const QNFunctions& functions, const RecorderTimeFormat& format, std::int32_t seconds,
                      std::int32_t milliseconds) {
+  return QNScanTimeTexts(functions, format).texts(seconds, milliseconds);
+}
+
+const TimeTexts& QNScanTimeTexts::texts(std::int32_t seconds, std::int32_t milliseconds) {
   const std::int64_t rounded = roundedToTens(std::int64_t{seconds} * 1000 + milliseconds);
   std::int64_t wholeSeconds = rounded / 1000;
   std::int64_t rest = rounded % 1000;
@@ -18,17 +22,31 @@ TimeTexts QNTimeText(const QNFunctions& functions, const RecorderTimeFormat& for
     rest += 1000;
     --wholeSeconds;
   }
+  if (second_ != wholeSeconds) {
+    second_ = wholeSeconds;
+    splitOk_ = split(wholeSeconds);
+  }
+  if (splitOk_) setMilliseconds(texts_, rest);
+  return texts_;
+}
+
+bool QNScanTimeTexts::split(std::int64_t wholeSeconds) {
+  texts_ = {};
   if (wholeSeconds < std::numeric_limits<std::int32_t>::min() || wholeSeconds > std::numeric_limits<std::int32_t>::max()) {
-    return {};
+    return false;
   }
   std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  functions.DllQNtoDateTime(static_cast<std::int32_t>(wholeSeconds), &year, &month, &day, &hour, &minute, &second);
+  functions_.DllQNtoDateTime(static_cast<std::int32_t>(wholeSeconds), &year, &month, &day, &hour, &minute, &second);
   const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
                                          std::chrono::day(static_cast<unsigned>(day))};
-  if (year == 0 || !date.ok()) return {};
-  TimeTexts texts = format.clockTexts(((hour * 60 + minute) * 60 + second) * std::int64_t{1000} + rest);
-  texts.dateText = format.dateText(date);
-  return texts;
+  if (year == 0 || !date.ok()) return false;
+  texts_.clockText = format_.clockText((hour * 60 + minute) * std::int64_t{60} + second);
+  if (day_ != date) {
+    dateText_ = format_.dateText(date);
+    day_ = date;
+  }
+  texts_.dateText = dateText_;
+  return true;
 }
 
 std::int32_t fkt_DateTimeToMsec(services::ProgramContext& context, const std::string& clockMsText,

@@ -3,7 +3,9 @@
 // milliseconds of the day.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/bindings/qn_functions.h"
@@ -21,6 +23,31 @@ namespace qm::bindings {
 // empty texts. Traps nothing: errors go to the caller's trap.
 TimeTexts QNTimeText(const QNFunctions& functions, const RecorderTimeFormat& format, std::int32_t seconds,
                      std::int32_t milliseconds);
+
+// QNTimeText for the scans of a FIFO, one after the other. Neighbouring scans
+// mostly share their second and nearly always their day, so the library
+// splits each second once and a day's date text is formatted once.
+class QNScanTimeTexts {
+ public:
+  QNScanTimeTexts(const QNFunctions& functions, const RecorderTimeFormat& format)
+      : functions_(functions), format_(format) {}
+
+  // The texts of this time, valid until the next call.
+  const TimeTexts& texts(std::int32_t seconds, std::int32_t milliseconds);
+
+ private:
+  // The date and clock texts of a whole second; false (texts empty) when the
+  // library cannot split it.
+  bool split(std::int64_t wholeSeconds);
+
+  const QNFunctions& functions_;
+  const RecorderTimeFormat& format_;
+  std::optional<std::int64_t> second_;  // the whole second texts_ was split for
+  bool splitOk_ = false;
+  std::optional<std::chrono::year_month_day> day_;  // the day dateText_ shows
+  std::string dateText_;
+  TimeTexts texts_;
+};
 
 // Milliseconds of the day of a clock text with milliseconds (12:30:05.250
 // gives 45005250). The date text adds nothing: every caller passes an empty

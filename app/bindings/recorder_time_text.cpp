@@ -16,12 +16,6 @@ constexpr char kDefaultPicture[] = "yyyy-MM-dd";
 constexpr char kDefaultSeparator[] = ":";
 constexpr int kTwoDigitYearPivot = 30;  // 00-29: 2000s, 30-99: 1900s
 
-std::string padded(std::int64_t value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
-  return digits;
-}
-
 // Reads up to `maxDigits` digits at `at`; nothing when none stands there.
 std::optional<int> number(const std::string& text, std::size_t& at, std::size_t maxDigits) {
   int value = 0;
@@ -42,6 +36,13 @@ std::int64_t roundedToTens(std::int64_t milliseconds) {
   return tens * 10;
 }
 
+void setMilliseconds(TimeTexts& texts, std::int64_t milliseconds) {
+  const char digits[] = {static_cast<char>('0' + milliseconds / 100), static_cast<char>('0' + milliseconds / 10 % 10),
+                         static_cast<char>('0' + milliseconds % 10)};
+  texts.msText.assign(digits, sizeof digits);
+  texts.clockMsText.assign(texts.clockText).append(1, '.').append(texts.msText);
+}
+
 RecorderTimeFormat::RecorderTimeFormat(const services::clsRegionalSettings& regional)
     : RecorderTimeFormat(regional.ShortDate(), regional.TimeSeparator()) {}
 
@@ -60,15 +61,18 @@ std::string RecorderTimeFormat::dateText(year_month_day date) const {
 }
 
 TimeTexts RecorderTimeFormat::clockTexts(std::int64_t roundedMsOfDay) const {
-  std::tm when{};
-  when.tm_hour = static_cast<int>(roundedMsOfDay / 3'600'000);
-  when.tm_min = static_cast<int>(roundedMsOfDay % 3'600'000 / 60'000);
-  when.tm_sec = static_cast<int>(roundedMsOfDay % 60'000 / 1000);
   TimeTexts texts;
-  texts.clockText = services::timeText(when, separator_, true);
-  texts.msText = padded(roundedMsOfDay % 1000, 3);
-  texts.clockMsText = texts.clockText + "." + texts.msText;
+  texts.clockText = clockText(roundedMsOfDay / 1000);
+  setMilliseconds(texts, roundedMsOfDay % 1000);
   return texts;
+}
+
+std::string RecorderTimeFormat::clockText(std::int64_t secondOfDay) const {
+  std::tm when{};
+  when.tm_hour = static_cast<int>(secondOfDay / 3600);
+  when.tm_min = static_cast<int>(secondOfDay % 3600 / 60);
+  when.tm_sec = static_cast<int>(secondOfDay % 60);
+  return services::timeText(when, separator_, true);
 }
 
 std::optional<year_month_day> RecorderTimeFormat::parseDate(const std::string& text) const {

@@ -28,6 +28,10 @@ struct TimeTexts {
 // Rounded half away from zero to a multiple of ten.
 std::int64_t roundedToTens(std::int64_t milliseconds);
 
+// Sets msText (0 to 999 as three digits) and clockMsText of texts whose
+// clockText is already set.
+void setMilliseconds(TimeTexts& texts, std::int64_t milliseconds);
+
 // The regional formats, read once for a whole procedure.
 class RecorderTimeFormat {
  public:
@@ -40,6 +44,8 @@ class RecorderTimeFormat {
   // The clock texts of a time of day already rounded to tens (0 to one day
   // less 10 ms); the date text stays empty.
   TimeTexts clockTexts(std::int64_t roundedMsOfDay) const;
+  // Hours, minutes and seconds of a second of the day (0 to 86399).
+  std::string clockText(std::int64_t secondOfDay) const;
 
   // A date text in the short date format back as a date: numeric day, month
   // and year fields (a two-digit year is 1930 to 2029), weekday names

@@ -295,7 +295,8 @@ void ConverterFrame::writeDataRows(ConverterFamily& family, const std::vector<st
                                     options.TimeStart, options.TimeStop, inside);
       if (!inside) continue;
     }
-    if (r % kProgressEvery == 0) {
+    // The progress text is built only for a run page that shows it.
+    if (r % kProgressEvery == 0 && context.runtime.runpageactive) {
       statusLine(insertText + " " + std::to_string(r) + "/" + std::to_string(records));
     }
     nextRow();

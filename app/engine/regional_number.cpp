@@ -1,7 +1,10 @@
 #include "app/engine/regional_number.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 namespace qm::engine {
 namespace {
@@ -12,6 +15,82 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool startsWithAt(std::string_view text, std::size_t at, std::string_view part) {
   return !part.empty() && text.substr(at, part.size()) == part;
+}
+
+// Powers of ten a sample's decimals scale by, each an exact double.
+constexpr std::array<double, 10> kPowersOfTen = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+// Below 10^15 a decimal's digits are the shortest that read back as its
+// double: two such decimals of fewer digits lie further apart than a double's
+// rounding step.
+constexpr double kExactDigitsLimit = 1e15;
+
+std::uint64_t powerOfTen(int exponent) {
+  std::uint64_t power = 1;
+  while (exponent-- > 0) power *= 10;
+  return power;
+}
+
+// The `count` last digits of n at `out`, leading zeros included; returns their end.
+char* writeDigits(char* out, std::uint64_t n, int count) {
+  char* const end = out + count;
+  for (char* at = end; at != out; n /= 10) *--at = static_cast<char>('0' + n % 10);
+  return end;
+}
+
+int digitCount(std::uint64_t n) {
+  int count = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++count;
+  }
+  return count;
+}
+
+// The text std::to_chars gives for a value that is a whole number of
+// 10^-d (d below 10) with at most 15 digits, which the samples of integer
+// channels scaled by their decimals always are, written without its shortest
+// digit search; nullptr for any other value, or where to_chars would write
+// the exponent form. Returns the end of the text written at `out`, which
+// holds at least 32 characters.
+char* shortDecimalText(double value, char* out) {
+  if (!(std::abs(value) < kExactDigitsLimit) || value == 0) return nullptr;
+  for (std::size_t d = 0; d < kPowersOfTen.size(); ++d) {
+    const double scaled = value * kPowersOfTen[d];
+    if (!(std::abs(scaled) < kExactDigitsLimit)) return nullptr;
+    // Exact: |scaled| is far below 2^63.
+    if (scaled != static_cast<double>(static_cast<std::int64_t>(scaled)) || scaled / kPowersOfTen[d] != value) continue;
+    // value = digits x 10^exponent, the digits without trailing zeros.
+    auto digits = static_cast<std::uint64_t>(std::abs(scaled));
+    int exponent = -static_cast<int>(d);
+    while (digits % 10 == 0) {
+      digits /= 10;
+      ++exponent;
+    }
+    const int length = digitCount(digits);
+    // to_chars takes the shorter of the plain and the exponent form, the plain one on a tie.
+    const int plainLength = exponent >= 0 ? length + exponent : (-exponent < length ? length + 1 : 2 - exponent);
+    const int scientificExponent = length - 1 + exponent;
+    const int exponentLength = std::abs(scientificExponent) < 100 ? 2 : 3;
+    const int scientificLength = length + (length > 1 ? 1 : 0) + 2 + exponentLength;
+    if (plainLength > scientificLength) return nullptr;
+
+    if (value < 0) *out++ = '-';
+    if (exponent >= 0) {
+      out = writeDigits(out, digits, length);
+      return std::fill_n(out, exponent, '0');
+    }
+    const int wholeDigits = length + exponent;
+    if (wholeDigits > 0) {
+      writeDigits(out, digits / powerOfTen(-exponent), wholeDigits);
+      out[wholeDigits] = '.';
+      return writeDigits(out + wholeDigits + 1, digits % powerOfTen(-exponent), -exponent);
+    }
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, -wholeDigits, '0');
+    return writeDigits(out, digits, length);
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -74,10 +153,17 @@ std::optional<double> readRegionalNumber(std::string_view text, const RegionalNu
 
 std::string regionalNumberText(double value, std::string_view decimalSymbol) {
   std::array<char, 32> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-  std::string text(digits.data(), end);
-  if (decimalSymbol.empty() || decimalSymbol == ".") return text;
-  if (const auto point = text.find('.'); point != std::string::npos) text.replace(point, 1, decimalSymbol);
+  char* end = shortDecimalText(value, digits.data());
+  if (end == nullptr) end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  char* const point = std::find(digits.data(), end, '.');
+  if (point == end || decimalSymbol.empty() || decimalSymbol == ".") return std::string(digits.data(), end);
+  if (decimalSymbol.size() == 1) {
+    *point = decimalSymbol.front();
+    return std::string(digits.data(), end);
+  }
+  std::string text(digits.data(), point);
+  text += decimalSymbol;
+  text.append(point + 1, end);
   return text;
 }
 

@@ -30,12 +30,12 @@ void RowBuffer::reset() {
 
 void RowBuffer::takeLine(std::string_view listSeparator, std::string& line) {
   line.clear();
+  // Only a one-character separator is ever dropped from the front.
+  const bool dropFirst = listSeparator.size() == 1;
   for (std::size_t i = 1; i < cells_.size(); ++i) {
-    line += listSeparator;
+    if (i > 1 || !dropFirst) line += listSeparator;
     line += cells_[i];
   }
-  // Only a one-character separator is ever dropped from the front.
-  if (!line.empty() && listSeparator.size() == 1 && line.front() == listSeparator.front()) line.erase(0, 1);
   reset();
 }
 

@@ -27,12 +27,13 @@ TEST(MsecToTime, CarriesTheRemainderIntoTheNextDay) {
       {86'399'995, "01.01.2011", "00:00:00.000", 86'399'995, "31.12.2010"},
   };
   test::BindingTestContext context;
+  const RecorderTimeFormat format(context->regionalSettings);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.msOfDay);
     std::int64_t msOfDay = c.msOfDay;
     std::string currentDate = "31.12.2010";
     TimeTexts texts;
-    EXPECT_TRUE(fkt_MsecToTime(*context, msOfDay, currentDate, texts));
+    EXPECT_TRUE(fkt_MsecToTime(*context, format, msOfDay, currentDate, texts));
     EXPECT_EQ(c.date, texts.dateText);
     EXPECT_EQ(c.clockMs, texts.clockMsText);
     EXPECT_EQ(std::string(c.clockMs).substr(0, 8), texts.clockText);
@@ -45,10 +46,11 @@ TEST(MsecToTime, CarriesTheRemainderIntoTheNextDay) {
 
 TEST(MsecToTime, ADateThatCannotMoveOnIsReportedAndTheOutputsStay) {
   test::BindingTestContext context;
+  const RecorderTimeFormat format(context->regionalSettings);
   std::int64_t msOfDay = 86'400'100;
   std::string currentDate = "yesterday";
   TimeTexts texts{"d", "c.m", "c", "m"};
-  EXPECT_FALSE(fkt_MsecToTime(*context, msOfDay, currentDate, texts));
+  EXPECT_FALSE(fkt_MsecToTime(*context, format, msOfDay, currentDate, texts));
   EXPECT_EQ("c.m", texts.clockMsText);
   EXPECT_EQ(86'400'100, msOfDay);
   EXPECT_EQ(std::vector<std::string>{"fkt_MsecToTime of Modul DllQNFileAccess"}, context.reportedProcedures());

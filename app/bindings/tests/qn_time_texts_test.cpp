@@ -34,6 +34,39 @@ TEST(QNTimeTexts, QNTimeTextRoundsTheWholeTimeToTens) {
   }
 }
 
+TEST(QNTimeTexts, ScanTimeTextsAreThoseOfQNTimeTextScanAfterScan) {
+  struct Scan {
+    std::int32_t seconds;
+    std::int32_t milliseconds;
+  };
+  const Scan scans[] = {
+      {1'293'839'998, 0},
+      {1'293'839'998, 500},  // same second
+      {1'293'839'999, 994},
+      {1'293'839'999, 995},  // rounds into the next day
+      {1'293'840'000, 250},
+      {-5, 0},  // the library cannot split it
+      {-5, 10},
+      {1'293'840'000, 260},
+      {1'293'839'999, 5},  // the day before again
+      {0, 0},
+      {0, 0},
+  };
+  test::FakeQnFile file;
+  const QNFunctions functions = test::fakeQnFunctions(file);
+  const RecorderTimeFormat format("dd.MM.yyyy", ":");
+  QNScanTimeTexts scanTexts(functions, format);
+  for (const Scan& scan : scans) {
+    SCOPED_TRACE(std::to_string(scan.seconds) + " s " + std::to_string(scan.milliseconds) + " ms");
+    const TimeTexts expected = QNTimeText(functions, format, scan.seconds, scan.milliseconds);
+    const TimeTexts& actual = scanTexts.texts(scan.seconds, scan.milliseconds);
+    EXPECT_EQ(expected.dateText, actual.dateText);
+    EXPECT_EQ(expected.clockMsText, actual.clockMsText);
+    EXPECT_EQ(expected.clockText, actual.clockText);
+    EXPECT_EQ(expected.msText, actual.msText);
+  }
+}
+
 TEST(QNTimeTexts, DateTimeToMsecReadsClockTextsBack) {
   struct Case {
     const char* clock;

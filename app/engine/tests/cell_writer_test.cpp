@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,9 @@ TEST(CellWriter, CsvLinesFollowTheRowBufferAndQuotingRules) {
        ";\"x\"\r\n"},
       {"line end on an empty buffer writes an empty line", ";", ",", {{0, sv(""), kValueText, true}}, "\r\n"},
       {"two-character separator stays in front", "||", ",", {{2, sv("A"), kValueText, true}}, "||||\"A\"\r\n"},
+      {"number field holding a two-character separator is quoted", "||", ",",
+       {{2, sv("1||5"), kValueNumber, true}},
+       "||||\"1||5\"\r\n"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.label);
@@ -122,6 +128,41 @@ TEST(ArrayInsert, InsertsMovesAndExtends) {
   std::vector<std::string> arr = {"a"};
   EXPECT_THROW(ArrayInsert(arr, -1, "v"), std::out_of_range);
   EXPECT_EQ(std::vector<std::string>{"a"}, arr);
+}
+
+// Scaled samples take a shorter way to their text than other numbers: both
+// must give what std::to_chars gives, exponent form and all.
+TEST(RegionalNumberText, IsTheShortestTextThatReadsBack) {
+  std::vector<double> values = {0.0, -0.0, 0.1 + 0.2, 1.0 / 3, 1e15, 1e300, 5e-324, 1e-10, 123456789012345.0,
+                                999999999999999.0, 9007199254740993.0, std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  std::vector<double> numbers;
+  for (std::int64_t n = 1; n < 20'000; ++n) numbers.push_back(static_cast<double>(n));
+  // Trailing zeros decide between the plain and the exponent form.
+  for (double power = 1; power <= 1e16; power *= 10) {
+    for (int k = 1; k < 100; ++k) numbers.push_back(k * power);
+  }
+  std::uint64_t random = 88172645463325252u;
+  for (int k = 0; k < 20'000; ++k) {
+    random ^= random << 13, random ^= random >> 7, random ^= random << 17;
+    numbers.push_back(static_cast<double>(random % 1'000'000'000'000'000u));
+  }
+  for (const double n : numbers) {
+    for (double divisor = 1; divisor <= 1e10; divisor *= 10) {
+      values.push_back(n / divisor);
+      values.push_back(-n / divisor);
+    }
+  }
+  std::vector<std::string> wrong;
+  for (const double value : values) {
+    char text[32];
+    const std::string expected(text, std::to_chars(text, text + sizeof text, value).ptr);
+    const std::string actual = regionalNumberText(value, ".");
+    if (actual != expected && wrong.size() < 10) wrong.push_back(expected + " written as " + actual);
+  }
+  EXPECT_EQ(std::vector<std::string>{}, wrong);
+  EXPECT_EQ("-0,25", regionalNumberText(-0.25, ","));
+  EXPECT_EQ("1e+20", regionalNumberText(1e20, ","));
 }
 
 class CellWriterSheet : public ::testing::Test {

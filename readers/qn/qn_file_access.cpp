@@ -245,8 +245,12 @@ int CDllQnFileAccess::GetQnFileFifoData(int unit, int fifoIndex, int position,
   if (!f || position < 0 || !validSlotSize(valueSize) || count < 0 || start < 0) {
     return QN_STATUS_BAD_ARGUMENT;
   }
+  // The position matters only for the value slot: the times of a FIFO
+  // (of a file without channels, say) are read without naming a channel.
   const QnChannelSlot* channel = f->channel(static_cast<std::uint32_t>(position));
-  if (!channel || std::uint64_t{static_cast<std::uint32_t>(start)} + static_cast<std::uint32_t>(count) > f->scanCount()) {
+  const bool slotWanted = out.alarmWords != nullptr || out.values != nullptr;
+  if ((slotWanted && !channel) ||
+      std::uint64_t{static_cast<std::uint32_t>(start)} + static_cast<std::uint32_t>(count) > f->scanCount()) {
     return QN_STATUS_BAD_ARGUMENT;
   }
   return f->readScans(*source_, order_, channel, valueSize, static_cast<std::uint64_t>(start),

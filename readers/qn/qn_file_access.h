@@ -70,8 +70,9 @@ class CDllQnFileAccess {
 
   // `count` scans from scan index `start` (0 = oldest) of the channel at
   // `position`, value slots of `valueSize` (4 or 6). 0; -1 for an unknown
-  // unit, FIFO or channel or a range beyond the scans (nothing written);
-  // 2 when the data is damaged or truncated.
+  // unit or FIFO, a range beyond the scans, or a position naming no channel
+  // when alarm words or values are asked for (nothing written); 2 when the
+  // data is damaged or truncated.
   int GetQnFileFifoData(int unit, int fifo, int position, const ScanColumns& out, int count,
                         int valueSize, int start) const;
   int GetQnFileFifoDataByIndex(int unit, int fifo, int position, const ScanColumns& out,

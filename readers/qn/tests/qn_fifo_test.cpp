@@ -120,6 +120,24 @@ TEST_P(QnFifoData, ArgumentsOutsideTheFifoGiveMinusOneAndWriteNothing) {
   }
 }
 
+TEST_P(QnFifoData, TimesAloneNeedNoChannelAtThePosition) {
+  constexpr int kNoChannel = 99;
+  for (int fifo : {0, 1}) {
+    SCOPED_TRACE(fifo == 0 ? "scan-wise" : "channel-wise");
+    Columns c(3);
+    ScanColumns times = c.out();
+    times.alarmWords = nullptr;
+    times.values = nullptr;
+    ASSERT_EQ(QN_STATUS_OK, reader_.GetQnFileFifoData(0, fifo, kNoChannel, times, 2, kShortSlotSize, 1));
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(scan(0, fifo, i + 1).pcTime, c.pcTimes[i]);
+      EXPECT_EQ(scan(0, fifo, i + 1).seconds, c.seconds[i]);
+      EXPECT_EQ(scan(0, fifo, i + 1).milliseconds, c.milliseconds[i]);
+    }
+    EXPECT_EQ(kUntouched, c.seconds[2]);
+  }
+}
+
 TEST_P(QnFifoData, FifoSummariesAndPcTimes) {
   EXPECT_EQ(0u, reader_.units()[1].fifos[0].scanCount());  // scan numbers -1: no scans
   EXPECT_EQ(6u, reader_.GetQNFileMaxFifoDataNum());

@@ -21,7 +21,7 @@ char* LibraryText::blank() {
 }
 
 std::string LibraryText::decoded(platform::CodePage page) const {
-  return platform::toUtf8(std::string_view(bytes_.data(), bytes_.size()), page);
+  return platform::toUtf8(std::string_view(bytes_.data(), size()), page);
 }
 
 platform::CodePage recorderCodePage(const std::string& localeName) {

@@ -1,5 +1,6 @@
-// A caller-owned text buffer of a reader-library function, sized by the
-// published size of that output (terminating NUL included).
+// A caller-owned text buffer of a reader-library function: the published
+// size of that output and one zero byte more, so that a text filling its
+// whole field still ends in a NUL.
 #pragma once
 
 #include <cstddef>
@@ -12,15 +13,16 @@ namespace qm::bindings {
 
 class LibraryText {
  public:
-  explicit LibraryText(std::size_t publishedSize) : bytes_(publishedSize, '\0') {}
+  explicit LibraryText(std::size_t publishedSize) : bytes_(publishedSize + 1, '\0') {}
 
   // Fills the buffer with NULs, so that no text of an earlier call or file
   // stays in it, and gives the address to hand to the library.
   char* blank();
 
-  std::size_t size() const { return bytes_.size(); }
+  // The published size, which is what the library may fill.
+  std::size_t size() const { return bytes_.size() - 1; }
 
-  // Every byte of the buffer, whatever follows the library's own NUL
+  // Every byte the library may fill, whatever follows its own NUL
   // included, decoded from the recorder's code page; the text filter then
   // drops the NULs.
   std::string decoded(platform::CodePage page) const;

@@ -39,6 +39,17 @@ std::string DllQNFileAccess::serialText(std::uint32_t handle, std::int32_t unit)
   return filtered(text);
 }
 
+std::string DllQNFileAccess::commentText(std::uint32_t handle, std::uint32_t commentLength) {
+  // Sized by the file's own comment length, so a longer comment than the
+  // usual 128 bytes arrives whole.
+  LibraryText comment(commentLength);
+  if (functions_.DllQNGetFileComment(handle, static_cast<std::int32_t>(comment.size()), comment.blank()) !=
+      QN_STATUS_OK) {
+    return {};
+  }
+  return filtered(comment);
+}
+
 std::string DllQNFileAccess::groupNameText(std::uint32_t handle, std::int32_t group) {
   LibraryText name(QN_GROUP_NAME_SIZE);
   if (functions_.DllQNGetFileGroupName(handle, group, name.blank()) != QN_STATUS_OK) return {};

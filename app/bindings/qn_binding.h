@@ -53,6 +53,7 @@ class DllQNFileAccess {
   ScopedReader reader(std::uint32_t hFile, const std::string& FileName) const;
   // The buffer's text through the text filter.
   std::string filtered(const LibraryText& buffer);
+  std::string commentText(std::uint32_t handle, std::uint32_t commentLength);
   std::string serialText(std::uint32_t handle, std::int32_t unit);
   std::string groupNameText(std::uint32_t handle, std::int32_t group);
 

@@ -38,11 +38,7 @@ void DllQNFileAccess::QNGetFileElements(std::uint32_t hFile, const std::string& 
     if (!header) return;
 
     trap.step(20);
-    LibraryText comment(QN_COMMENT_TEXT_SIZE);
-    if (functions_.DllQNGetFileComment(file.handle(), static_cast<std::int32_t>(comment.size()), comment.blank()) ==
-        QN_STATUS_OK) {
-      elements.ti_F = filtered(comment);
-    }
+    elements.ti_F = commentText(file.handle(), header->commentLength);
     if (header->unitCount > 0) elements.ti_S = serialText(file.handle(), 0);
 
     trap.step(30);

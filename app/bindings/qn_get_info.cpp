@@ -41,11 +41,7 @@ bool DllQNFileAccess::readInfo(std::uint32_t hFile, const std::string& FileName,
     if (!header) return false;
 
     trap.step(20);
-    LibraryText comment(QN_COMMENT_TEXT_SIZE);
-    if (functions_.DllQNGetFileComment(handle, static_cast<std::int32_t>(comment.size()), comment.blank()) ==
-        QN_STATUS_OK) {
-      info.filemessage = filtered(comment);
-    }
+    info.filemessage = commentText(handle, header->commentLength);
 
     trap.step(30);
     info.filetype = qnFileTypeText(header->fileType);

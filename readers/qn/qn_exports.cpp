@@ -32,13 +32,13 @@ void putWords(std::uint32_t* out, std::uint64_t value) {
   out[1] = static_cast<std::uint32_t>(value >> 32);
 }
 
-// A fixed-width text field up to its first NUL, cut to the published size
-// minus one and terminated.
-void putText(char* out, std::size_t published, const char* field, std::size_t width) {
+// A fixed-width text field into exactly `width` bytes: the text up to its
+// first NUL, zeros after it, no terminator when the text fills the field.
+void putField(char* out, const char* field, std::size_t width) {
   if (!out) return;
-  const std::size_t n = strnlen(field, std::min(width, published - 1));
+  const std::size_t n = strnlen(field, width);
   std::memcpy(out, field, n);
-  out[n] = '\0';
+  std::memset(out + n, 0, width - n);
 }
 
 constexpr std::int32_t kSerialShifts = 9;  // 7-bit characters from bit 56 down to bit 0
@@ -136,9 +136,9 @@ QM_READER_EXPORT int32_t DllQNGetFileGroupName(uint32_t handle, int32_t group, c
   return guardedExport(QN_STATUS_READ_ERROR, [&]() -> int32_t {
     const CDllQnFileAccess* reader = readers().get(handle);
     if (!reader) return QN_STATUS_BAD_ARGUMENT;
-    char stored[32];
+    char stored[QN_GROUP_NAME_SIZE];
     const int status = reader->GetQnFileGroupName(group, stored);
-    if (status == QN_STATUS_OK) putText(name, QN_GROUP_NAME_SIZE, stored, sizeof(stored));
+    if (status == QN_STATUS_OK && name) std::memcpy(name, stored, sizeof(stored));
     return status;
   });
 }
@@ -186,7 +186,7 @@ QM_READER_EXPORT int32_t DllQNGetFileMarkData(uint32_t handle, int32_t index, ui
     put(word2, mark.word2);
     put(word4, mark.word4);
     putWords(value8, mark.value8);
-    putText(message, QN_MARK_TEXT_SIZE, mark.message, sizeof(mark.message));
+    putField(message, mark.message, QN_MARK_TEXT_SIZE);
     return QN_STATUS_OK;
   });
 }
@@ -212,19 +212,21 @@ QM_READER_EXPORT int32_t DllQNGetFileChannelInfo(
     if (!reader) return QN_STATUS_BAD_ARGUMENT;
     QNFileChannelR0102 c{};
     const int status = reader->GetQnFileChannelInfo(channel, c);
-    if (status != QN_STATUS_OK) return status;
+    // Without a channel table every output reads as an empty record (unit 0,
+    // FIFO 0), so a caller that does not test the status names no stale FIFO.
+    if (status != QN_STATUS_OK && status != QN_STATUS_TABLE_ABSENT) return status;
     put(valueWord, c.valueWord);
     put(word4, c.word4);
-    putText(tag, QN_TAG_TEXT_SIZE, c.tag, sizeof(c.tag));
-    putText(name, QN_NAME_TEXT_SIZE, c.name, sizeof(c.name));
-    putText(unit, QN_UNIT_TEXT_SIZE, c.unit, sizeof(c.unit));
+    putField(tag, c.tag, QN_TAG_TEXT_SIZE);
+    putField(name, c.name, QN_NAME_TEXT_SIZE);
+    putField(unit, c.unit, QN_UNIT_TEXT_SIZE);
     put(unitIndex, c.unitIndex);
     put(fifoIndex, c.fifoIndex);
     put(position, c.position);
     put(word76, c.word76);
     uint32_t* scales[kScaleValues] = {scale80, scale88, scale96, scale104, scale112, scale120};
     for (std::size_t i = 0; i < kScaleValues; ++i) putWords(scales[i], c.scale[i]);
-    return QN_STATUS_OK;
+    return status;
   });
 }
 

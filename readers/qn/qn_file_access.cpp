@@ -150,10 +150,10 @@ void CDllQnFileAccess::close() {
 }
 
 void CDllQnFileAccess::GetQnFileComment(char* buffer, std::size_t length) const {
-  if (!buffer || length == 0) return;
-  const std::size_t n = std::min(length - 1, header_.comment.size());
+  if (!buffer) return;
+  const std::size_t n = std::min(length, header_.comment.size());
   std::memcpy(buffer, header_.comment.data(), n);
-  buffer[n] = '\0';
+  std::memset(buffer + n, 0, length - n);
 }
 
 int CDllQnFileAccess::GetQnFileChannelInfo(int channel, QNFileChannelR0102& out) const {

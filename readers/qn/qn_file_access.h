@@ -51,7 +51,8 @@ class CDllQnFileAccess {
   std::uint32_t GetQnFileVersion() const { return header_.fixed.version; }
   const QnHeaderArea& GetQnFileHeader() const { return header_; }
   const std::vector<QnUnit>& units() const { return units_; }
-  // Copies at most length - 1 bytes of the comment and a NUL.
+  // Fills `length` bytes: the comment (at most its stored length), then
+  // zeros; no terminator is added.
   void GetQnFileComment(char* buffer, std::size_t length) const;
 
   // Table getters: 0; 3 when the table has no records; -1 for an index

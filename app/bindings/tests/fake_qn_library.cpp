@@ -8,10 +8,13 @@
 namespace qm::bindings::test {
 namespace {
 
-void copyText(const std::string& text, char* buffer, std::size_t size) {
+// A fixed-width field as the library writes it: `width` bytes, zero-padded,
+// no terminator when the text fills it.
+void copyText(const std::string& text, char* buffer, std::size_t width) {
   if (!buffer) return;
-  std::memcpy(buffer, text.data(), std::min(text.size(), size - 1));
-  buffer[std::min(text.size(), size - 1)] = '\0';
+  const std::size_t n = std::min(text.size(), width);
+  std::memcpy(buffer, text.data(), n);
+  std::memset(buffer + n, 0, width - n);
 }
 
 void putDouble(double value, std::uint32_t* words) {
@@ -97,7 +100,7 @@ QNFunctions fakeQnFunctions(FakeQnFile& file) {
     put(startMs, d->startMilliseconds);
     put(endSeconds, d->endSeconds);
     put(endMs, d->endMilliseconds);
-    put(commentLength, std::uint32_t{128});
+    put(commentLength, static_cast<std::uint32_t>(std::max<std::size_t>(128, d->comment.size())));
     put(channelCount, static_cast<std::uint32_t>(d->channels.size()));
     put(alarmFlag, d->alarmDataFlag);
     put(groupCount, static_cast<std::uint32_t>(d->groups.size()));
@@ -113,9 +116,7 @@ QNFunctions fakeQnFunctions(FakeQnFile& file) {
     if (!known(handle) || group < 0 || static_cast<std::size_t>(group) >= d->groups.size()) {
       return QN_STATUS_BAD_ARGUMENT;
     }
-    // The whole 32-byte field, zero padding included.
-    std::memcpy(name, d->groups[static_cast<std::size_t>(group)].data(),
-                std::min<std::size_t>(d->groups[static_cast<std::size_t>(group)].size(), QN_GROUP_NAME_SIZE - 1));
+    copyText(d->groups[static_cast<std::size_t>(group)], name, QN_GROUP_NAME_SIZE);
     return QN_STATUS_OK;
   };
   f.DllQNGetFileMarkData = [d, known](std::uint32_t handle, std::int32_t index, std::uint16_t* kind,
@@ -179,7 +180,7 @@ QNFunctions fakeQnFunctions(FakeQnFile& file) {
   };
   f.DllQNSerialToString = [d](const std::uint32_t* serial, char* text) {
     std::memset(text, 0, QN_SERIAL_TEXT_SIZE);
-    copyText(d->units.at(serial[0]).serial, text, QN_SERIAL_TEXT_SIZE);
+    copyText(d->units.at(serial[0]).serial, text, QN_SERIAL_TEXT_SIZE - 1);
   };
   f.DllQNGetFileFifoHeader = [d, known](std::uint32_t handle, std::int32_t unit, std::int32_t fifo, std::uint32_t*,
                                         std::uint32_t*, std::uint32_t* interval, std::uint32_t*,

@@ -155,6 +155,35 @@ TEST_F(QNLibrary, ReadsHeaderChannelHeadsAndSamples) {
   EXPECT_EQ(1, b.loader->opens);  // every call after the first reuses the binding
 }
 
+TEST_F(QNLibrary, FullWidthTextsAndALongCommentArriveWhole) {
+  auto file = recording();
+  file.channels[0].tag = "ABCDEFGHIJKLMNOP";
+  file.channels[0].name = std::string(32, 'n');
+  file.channels[0].unit = "unitunit";
+  file.groups[0].name = std::string(32, 'g');
+  file.marks = {{1, 0, 0, 0, "sixteen-chars-mk"}};
+  file.comment = std::string(150, 'c') + std::string(150, 'd');
+  file.commentLength = 300;
+  testsupport::writeImage(path_, testsupport::buildQnFile(file).bytes);
+  LibraryBinding b(QM_PROGRAM_DIR);
+
+  QNFileInfo info;
+  b.qn.QNGetInfo(0, path_, info);
+  EXPECT_EQ(file.comment, info.filemessage);
+  EXPECT_EQ(file.groups[0].name, info.groupname);
+  QNChannelInfo head;
+  b.qn.QNGetChDataInfo(0, path_, 0, head);
+  EXPECT_EQ(file.channels[0].tag, head.tag);
+  EXPECT_EQ(file.channels[0].name, head.comment);
+  EXPECT_EQ(file.channels[0].unit, head.unit);
+  QNMark mark;
+  b.qn.QNGetEventInfo(0, path_, 0, mark);
+  EXPECT_EQ("sixteen-chars-mk", mark.text);
+  b.qn.QNGetFileElements(0, path_);
+  EXPECT_EQ(file.comment, b.context->targetNameElements.ti_F);
+  EXPECT_TRUE(b.context.reportedProcedures().empty());
+}
+
 TEST_F(QNLibrary, AMissingLibraryIsOneReportPerCall) {
   testsupport::TempDir empty;
   LibraryBinding b(empty.path().string());

@@ -24,15 +24,17 @@ enum {
 
 #define QN_MAX_VERSION 0x01020100
 
-/* Published sizes of the text outputs, terminating NUL included. Every
-   export writes at most this many bytes and always terminates the text. */
-#define QN_TAG_TEXT_SIZE 17
-#define QN_NAME_TEXT_SIZE 33
-#define QN_UNIT_TEXT_SIZE 9
-#define QN_GROUP_NAME_SIZE 33
-#define QN_MARK_TEXT_SIZE 17
+/* Published sizes of the text outputs. The channel texts, the group name
+   and the mark message are fixed-width fields: exactly this many bytes are
+   written, zero-padded, and a text that fills its field has no terminating
+   NUL (pass a buffer one byte larger, zero-filled, to always get one). The
+   serial text is terminated within its size. */
+#define QN_TAG_TEXT_SIZE 16
+#define QN_NAME_TEXT_SIZE 32
+#define QN_UNIT_TEXT_SIZE 8
+#define QN_GROUP_NAME_SIZE 32
+#define QN_MARK_TEXT_SIZE 16
 #define QN_SERIAL_TEXT_SIZE 12
-#define QN_COMMENT_TEXT_SIZE 129 /* the comment length the recorders write, plus NUL */
 /* Byte outputs (not texts): the file and reference file identifiers. */
 #define QN_IDENTIFIER_SIZE 16
 
@@ -61,11 +63,13 @@ int32_t DllQNGetFileHeader(uint32_t handle, uint16_t* fileType, uint16_t* fileSt
                            uint8_t* referenceFileIdentifier, uint32_t* referenceFileCount,
                            uint32_t* unitCount);
 
-/* Copies the comment into a buffer of `length` bytes: at most length - 1
-   bytes of the comment, then NUL. Returns 0, also for an unknown handle. */
+/* Copies exactly `length` bytes: the comment's first bytes (at most its
+   stored length, see the header's comment length), zeros for the rest; no
+   terminating NUL is added. Returns 0, also for an unknown handle. */
 int32_t DllQNGetFileComment(uint32_t handle, int32_t length, char* buffer);
 
-/* The group's name (QN_GROUP_NAME_SIZE). Returns 0, 3 (no groups) or -1. */
+/* The group's name field as stored (QN_GROUP_NAME_SIZE bytes).
+   Returns 0, 3 (no groups) or -1. */
 int32_t DllQNGetFileGroupName(uint32_t handle, int32_t group, char* name);
 
 /* One channel entry of a display group: the u32 fields at 0 to 20, the
@@ -91,7 +95,7 @@ int32_t DllQNGetFileRefFileNo(uint32_t handle, int32_t index, int64_t* number);
    its bit 8 marks 4-byte floats. Unit index, FIFO index and position name
    the channel to the FIFO readers. Texts: QN_TAG_TEXT_SIZE, QN_NAME_TEXT_SIZE,
    QN_UNIT_TEXT_SIZE; scale values two words each. Outputs may be null.
-   Returns 0, 3 (no channels) or -1. */
+   Returns 0, 3 (no channel table: every output zeroed) or -1. */
 int32_t DllQNGetFileChannelInfo(uint32_t handle, int32_t channel, uint32_t* valueWord,
                                 uint32_t* word4, char* tag, char* name, char* unit,
                                 uint32_t* unitIndex, uint32_t* fifoIndex, uint32_t* position,
@@ -122,9 +126,11 @@ int32_t DllQNGetFileFifoHeader(uint32_t handle, int32_t unit, int32_t fifo, uint
 /* Reads `count` scans from scan index `start` (0 = the oldest) of the
    channel at `position` of a FIFO; every array may be null and receives
    `count` entries. Short: 2-byte values; Long/Float (one function): the 4
-   bytes as stored (an integer or the bits of a float). Returns 0, -1 (index
-   or range out of bounds; nothing written) or 2 (file damaged or truncated;
-   the scans before the damage are delivered). */
+   bytes as stored (an integer or the bits of a float). With the alarm word
+   and value arrays null, only the times are read and the position need name
+   no channel. Returns 0, -1 (index or range out of bounds; nothing written)
+   or 2 (file damaged or truncated; the scans before the damage are
+   delivered). */
 int32_t DllQNGetFileFifoShortData(uint32_t handle, int32_t unit, int32_t fifo, int32_t position,
                                   int32_t count, int32_t start, int64_t* pcTimes,
                                   int32_t* seconds, int32_t* milliseconds,

@@ -32,8 +32,8 @@ void exercise(const Image& image, const testing::Message& label) {
 
   const auto check = [](int status) { EXPECT_TRUE(kReadStatuses.count(status)) << status; };
   const QnHeaderArea& h = reader.GetQnFileHeader();
-  char comment[QN_COMMENT_TEXT_SIZE];
-  reader.GetQnFileComment(comment, sizeof(comment));
+  std::vector<char> comment(h.fixed.commentLength);
+  reader.GetQnFileComment(comment.data(), comment.size());
   QNFileChannelR0102 channel{};
   QNFileMarkR0100 mark{};
   std::int64_t number = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "readers/qn/tests/qn_sample_file.h"
@@ -51,7 +52,7 @@ TEST_F(QnExports, ClosedAndForeignHandlesFindNoFile) {
   DllQNCloseReadFile(&copy);
   EXPECT_EQ(0u, copy);
   uint32_t version = 0;
-  char text[QN_COMMENT_TEXT_SIZE] = "unchanged";
+  char text[16] = "unchanged";
   for (uint32_t h : {stale, 0u, stale + 1}) {
     SCOPED_TRACE(h);
     EXPECT_EQ(QN_STATUS_BAD_ARGUMENT, DllQNGetFileHeader(h, nullptr, nullptr, nullptr, nullptr, nullptr, &version,
@@ -92,47 +93,100 @@ TEST_F(QnExports, HeaderSkipsNullOutputs) {
   EXPECT_EQ(2u, units);
 }
 
-TEST_F(QnExports, TextsStayWithinTheirPublishedSizes) {
-  char tag[QN_TAG_TEXT_SIZE + 1], name[QN_NAME_TEXT_SIZE + 1], unit[QN_UNIT_TEXT_SIZE + 1];
-  std::memset(tag, '#', sizeof(tag));
-  std::memset(name, '#', sizeof(name));
-  std::memset(unit, '#', sizeof(unit));
+// A caller's buffer of exactly the published size, with guard bytes behind it.
+struct GuardedText {
+  explicit GuardedText(std::size_t size) : size(size), bytes(size + kGuard, '#') {}
+  char* data() { return bytes.data(); }
+  std::string text() const { return std::string(bytes.data(), size); }
+  bool guardIntact() const { return bytes.substr(size) == std::string(kGuard, '#'); }
+  static constexpr std::size_t kGuard = 8;
+  std::size_t size;
+  std::string bytes;
+};
+
+TEST_F(QnExports, FullWidthTextsFillTheirFieldsAndNothingBehind) {
+  GuardedText tag(QN_TAG_TEXT_SIZE), name(QN_NAME_TEXT_SIZE), unit(QN_UNIT_TEXT_SIZE);
   uint32_t scale120[2] = {};
-  ASSERT_EQ(QN_STATUS_OK, DllQNGetFileChannelInfo(handle_, 0, nullptr, nullptr, tag, name, unit, nullptr, nullptr,
+  ASSERT_EQ(QN_STATUS_OK, DllQNGetFileChannelInfo(handle_, 0, nullptr, nullptr, tag.data(), name.data(), unit.data(),
                                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                  scale120));
-  EXPECT_STREQ("SIXTEEN-CHAR-TAG", tag);
-  EXPECT_EQ('#', tag[QN_TAG_TEXT_SIZE]);
-  EXPECT_EQ(std::string(32, 'N'), name);
-  EXPECT_EQ('#', name[QN_NAME_TEXT_SIZE]);
-  EXPECT_STREQ("12345678", unit);
-  EXPECT_EQ('#', unit[QN_UNIT_TEXT_SIZE]);
+                                                  nullptr, nullptr, scale120));
+  EXPECT_EQ("SIXTEEN-CHAR-TAG", tag.text());
+  EXPECT_EQ(std::string(32, 'N'), name.text());
+  EXPECT_EQ("12345678", unit.text());
   EXPECT_EQ(static_cast<uint32_t>(0x0102030405060708ull * 6), scale120[0]);
   EXPECT_EQ(static_cast<uint32_t>((0x0102030405060708ull * 6) >> 32), scale120[1]);
 
-  char group[QN_GROUP_NAME_SIZE + 1];
-  std::memset(group, '#', sizeof(group));
-  ASSERT_EQ(QN_STATUS_OK, DllQNGetFileGroupName(handle_, 0, group));
-  EXPECT_EQ(std::string(32, 'G'), group);
-  EXPECT_EQ('#', group[QN_GROUP_NAME_SIZE]);
+  GuardedText group(QN_GROUP_NAME_SIZE);
+  ASSERT_EQ(QN_STATUS_OK, DllQNGetFileGroupName(handle_, 0, group.data()));
+  EXPECT_EQ(std::string(32, 'G'), group.text());
 
-  char message[QN_MARK_TEXT_SIZE];
+  GuardedText message(QN_MARK_TEXT_SIZE);
   uint16_t kind = 0;
   uint32_t value8[2] = {};
-  ASSERT_EQ(QN_STATUS_OK, DllQNGetFileMarkData(handle_, 1, &kind, nullptr, nullptr, value8, message));
+  ASSERT_EQ(QN_STATUS_OK, DllQNGetFileMarkData(handle_, 1, &kind, nullptr, nullptr, value8, message.data()));
   EXPECT_EQ(5, kind);
   EXPECT_EQ(3u, value8[0]);
-  EXPECT_STREQ("sixteen chars!!!", message);
+  EXPECT_EQ("sixteen chars!!!", message.text());
 
-  // The comment: at most length - 1 bytes and a NUL, however long the request.
-  char comment[200];
-  std::memset(comment, '#', sizeof(comment));
-  EXPECT_EQ(QN_STATUS_OK, DllQNGetFileComment(handle_, 7, comment));
-  EXPECT_STREQ("Boiler", comment);
-  EXPECT_EQ('#', comment[7]);
-  EXPECT_EQ(QN_STATUS_OK, DllQNGetFileComment(handle_, sizeof(comment), comment));
-  EXPECT_STREQ("Boiler test run", comment);
-  EXPECT_EQ('#', comment[QN_COMMENT_TEXT_SIZE]);
+  for (const GuardedText* t : {&tag, &name, &unit, &group, &message}) EXPECT_TRUE(t->guardIntact()) << t->bytes;
+}
+
+TEST_F(QnExports, ShortTextsAreZeroPadded) {
+  GuardedText tag(QN_TAG_TEXT_SIZE), message(QN_MARK_TEXT_SIZE), group(QN_GROUP_NAME_SIZE);
+  ASSERT_EQ(QN_STATUS_OK, DllQNGetFileChannelInfo(handle_, 1, nullptr, nullptr, tag.data(), nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr));
+  EXPECT_EQ(std::string("SHORT") + std::string(11, '\0'), tag.text());
+  ASSERT_EQ(QN_STATUS_OK, DllQNGetFileMarkData(handle_, 0, nullptr, nullptr, nullptr, nullptr, message.data()));
+  EXPECT_EQ(std::string("start") + std::string(11, '\0'), message.text());
+  ASSERT_EQ(QN_STATUS_OK, DllQNGetFileGroupName(handle_, 1, group.data()));
+  EXPECT_EQ(std::string("Group B") + std::string(25, '\0'), group.text());
+  for (const GuardedText* t : {&tag, &message, &group}) EXPECT_TRUE(t->guardIntact());
+}
+
+TEST_F(QnExports, CommentCopiesExactlyTheRequestedLength) {
+  const std::string stored = "Boiler test run";
+  const struct {
+    const char* label;
+    int32_t length;
+    std::string expected;
+  } cases[] = {
+      {"part of it", 6, "Boiler"},
+      {"its exact length", static_cast<int32_t>(stored.size()), stored},
+      {"beyond it: zeros", 20, stored + std::string(5, '\0')},
+      {"nothing", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    GuardedText comment(static_cast<std::size_t>(c.length));
+    EXPECT_EQ(QN_STATUS_OK, DllQNGetFileComment(handle_, c.length, comment.data()));
+    EXPECT_EQ(c.expected, comment.text());
+    EXPECT_TRUE(comment.guardIntact());
+  }
+}
+
+TEST_F(QnExports, ChannelInfoOfAFileWithoutChannelsIsThreeWithEveryOutputZeroed) {
+  qm::testsupport::writeImage(dir_ / "none.qnd",
+                              qm::testsupport::buildQnFile(qm::readers::qn::test::oneFifoRecording(true, 3, 0)).bytes);
+  uint32_t handle = 0;
+  ASSERT_EQ(QN_STATUS_OK, DllQNOpenReadFile((dir_ / "none.qnd").c_str(), &handle));
+  constexpr uint32_t kStale = 0x5A5A5A5A;
+  uint32_t words[7];
+  std::fill(std::begin(words), std::end(words), kStale);
+  uint32_t scales[6][2];
+  std::memset(scales, 0x5A, sizeof(scales));
+  GuardedText tag(QN_TAG_TEXT_SIZE), name(QN_NAME_TEXT_SIZE), unit(QN_UNIT_TEXT_SIZE);
+  EXPECT_EQ(QN_STATUS_TABLE_ABSENT,
+            DllQNGetFileChannelInfo(handle, 0, &words[0], &words[1], tag.data(), name.data(), unit.data(), &words[2],
+                                    &words[3], &words[4], &words[5], scales[0], scales[1], scales[2], scales[3],
+                                    scales[4], scales[5]));
+  for (uint32_t w : {words[0], words[1], words[2], words[3], words[4], words[5]}) EXPECT_EQ(0u, w);
+  for (const auto& scale : scales) EXPECT_EQ(0u, scale[0] | scale[1]);
+  EXPECT_EQ(std::string(QN_TAG_TEXT_SIZE, '\0'), tag.text());
+  EXPECT_EQ(std::string(QN_NAME_TEXT_SIZE, '\0'), name.text());
+  EXPECT_EQ(std::string(QN_UNIT_TEXT_SIZE, '\0'), unit.text());
+  EXPECT_TRUE(tag.guardIntact() && name.guardIntact() && unit.guardIntact());
+  DllQNCloseReadFile(&handle);
 }
 
 TEST_F(QnExports, IndexesAreChecked) {

@@ -1,6 +1,10 @@
 #include "readers/common/byte_source.h"
 
-#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "readers/common/byte_view.h"
@@ -32,26 +36,31 @@ bool MemorySource::read(std::uint64_t offset, std::span<std::uint8_t> out) const
 }
 
 std::unique_ptr<FileSource> FileSource::open(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return nullptr;
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size < 0) {
-    std::fclose(file);
+  // Non-blocking, so that opening a named pipe returns at once; the flag
+  // changes nothing for the regular files that are read.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) return nullptr;
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+    ::close(descriptor);
     return nullptr;
   }
-  return std::unique_ptr<FileSource>(new FileSource(file, static_cast<std::uint64_t>(size)));
+  return std::unique_ptr<FileSource>(new FileSource(descriptor, static_cast<std::uint64_t>(status.st_size)));
 }
 
-FileSource::~FileSource() { std::fclose(file_); }
+FileSource::~FileSource() { ::close(descriptor_); }
 
 bool FileSource::read(std::uint64_t offset, std::span<std::uint8_t> out) const {
-  if (!inside(offset, out.size(), size_) || offset > static_cast<std::uint64_t>(LONG_MAX)) {
-    return false;
+  if (!inside(offset, out.size(), size_)) return false;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = ::pread(descriptor_, out.data() + done, out.size() - done,
+                                static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;  // an error, or the file shrank since it was opened
+    done += static_cast<std::size_t>(got);
   }
-  if (out.empty()) return true;
-  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
-  return std::fread(out.data(), 1, out.size(), file_) == out.size();
+  return true;
 }
 
 }  // namespace qm::readers

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -36,7 +35,9 @@ class MemorySource final : public ByteSource {
 
 class FileSource final : public ByteSource {
  public:
-  // Opens a file for reading; nullptr when it cannot be opened.
+  // Opens a regular file for reading; nullptr when it cannot be opened or is
+  // not a regular file. A directory, a device or a named pipe is refused
+  // before anything is read, and the open never waits for a pipe's writer.
   static std::unique_ptr<FileSource> open(const std::string& path);
   ~FileSource() override;
   FileSource(const FileSource&) = delete;
@@ -46,8 +47,8 @@ class FileSource final : public ByteSource {
   bool read(std::uint64_t offset, std::span<std::uint8_t> out) const override;
 
  private:
-  FileSource(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
-  std::FILE* file_;
+  FileSource(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
+  int descriptor_;
   std::uint64_t size_;
 };
 

@@ -1,5 +1,6 @@
 // Bounded reads over file images and files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <limits>
 #include <vector>
@@ -70,9 +71,24 @@ TEST(ByteSource, FileAndMemoryReadAlikeAndRefuseThePastEnd) {
   }
 }
 
-TEST(ByteSource, MissingFileIsNoSource) {
+TEST(ByteSource, OnlyRegularFilesAreSources) {
   testsupport::TempDir dir;
-  EXPECT_EQ(nullptr, FileSource::open((dir / "missing.bin").string()));
+  // Nobody ever opens the pipe for writing: an open that waited would hang here.
+  const auto pipe = dir / "pipe";
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+  const struct {
+    const char* label;
+    std::string path;
+  } cases[] = {
+      {"missing file", (dir / "missing.bin").string()},
+      {"directory", dir.path().string()},
+      {"named pipe", pipe.string()},
+      {"device", "/dev/zero"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(nullptr, FileSource::open(c.path));
+  }
 }
 
 }  // namespace

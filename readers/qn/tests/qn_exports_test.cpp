@@ -2,6 +2,7 @@
 #include "readers/qn/include/DllQNFileAccess.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -44,6 +45,17 @@ TEST_F(QnExports, OpenGivesTheReaderStatusAndNoHandleOnFailure) {
   EXPECT_EQ(QN_STATUS_BAD_MAGIC, DllQNOpenReadFile((dir_ / "bad.qnd").c_str(), &handle));
   EXPECT_EQ(0u, handle);
   EXPECT_EQ(QN_STATUS_OK, DllQNOpenReadFile(path().c_str(), nullptr));
+}
+
+TEST_F(QnExports, ADirectoryOrAPipeIsNoQnFile) {
+  const auto pipe = dir_ / "pipe.qnd";
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));  // no writer: a blocking open would hang
+  for (const auto& path : {dir_.path(), pipe}) {
+    SCOPED_TRACE(path);
+    uint32_t handle = 99;
+    EXPECT_EQ(QN_STATUS_CANNOT_OPEN, DllQNOpenReadFile(path.c_str(), &handle));
+    EXPECT_EQ(0u, handle);
+  }
 }
 
 TEST_F(QnExports, ClosedAndForeignHandlesFindNoFile) {

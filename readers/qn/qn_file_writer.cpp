@@ -89,14 +89,16 @@ int QnFileWriter::EditWriteQnFileHeader(std::span<const std::uint8_t> headerArea
   }
   std::memcpy(&headerSize, headerArea.data() + kHeaderSizeAt, sizeof(headerSize));
   std::vector<std::uint8_t> area(headerArea.begin(), headerArea.end());
-  bigEndian_ = area[kByteOrderAt] == 0;
-  // Only an area whose tables lie inside it can be converted; the header
-  // size may not claim bytes the caller did not pass.
+  const bool bigEndian = area[kByteOrderAt] == 0;
+  // The header size may not claim bytes the caller did not pass, and the
+  // tables must lie inside the bytes it names: a shorter size would cut them
+  // and make a file no reader opens.
   if (headerSize > area.size() ||
-      !walkHeaderArea(area, bigEndian_ ? Conversion::HostToBig : Conversion::None)) {
+      !walkHeaderArea(std::span(area).first(headerSize), bigEndian ? Conversion::HostToBig : Conversion::None)) {
     error = EINVAL;
     return QN_STATUS_WRITE_ERROR;
   }
+  bigEndian_ = bigEndian;
   return write(std::span(area).first(headerSize), error);
 }
 

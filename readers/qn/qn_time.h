@@ -17,6 +17,8 @@ QNTime MakeEndTime(QNTime t0, std::int64_t p0, QNTime t1, std::int64_t p1, std::
 // Moves `start` up and `end` down to the grid of `interval` milliseconds:
 // within the second up to 1000 ms, within the minute up to 60000 ms, within
 // the hour up to 3600000 ms; longer intervals (and 0) leave both unchanged.
+// Times before 1970 round the same way (the grid is counted with floor
+// division); a result beyond the 32-bit seconds leaves both unchanged.
 void RoundStartEndTime(std::uint32_t interval, QNTime& start, QNTime& end);
 
 }  // namespace qm::readers::qn

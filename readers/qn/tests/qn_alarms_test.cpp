@@ -95,6 +95,33 @@ TEST(QnAlarms, AnOccurrenceThatDoesNotFitGivesEighteen) {
   EXPECT_EQ((std::vector<QNDllAlarmData>{{kChannelId, 1, 10, 0, 2}}), dropped.found);
 }
 
+TEST(QnAlarms, EighteenWheneverAnOccurrenceIsDropped) {
+  const struct {
+    const char* label;
+    std::vector<std::uint16_t> words;
+    int capacity;
+    int expected;
+    std::size_t found;
+  } cases[] = {
+      {"full, then another rise", {1, 0, 1, 0, 1, 0}, 2, QN_STATUS_ALARMS_FULL, 2},
+      {"full, then a rise that stays on", {1, 0, 1, 0, 0, 1}, 2, QN_STATUS_ALARMS_FULL, 2},
+      {"full while open, another level rises", {1, 3, 3}, 1, QN_STATUS_ALARMS_FULL, 1},
+      {"full and a second level in the same scan", {3, 0}, 1, QN_STATUS_ALARMS_FULL, 1},
+      {"no room at all", {0, 1}, 0, QN_STATUS_ALARMS_FULL, 0},
+      {"exactly full, nothing follows", {1, 0, 1, 1, 0}, 2, QN_STATUS_OK, 2},
+      {"exactly full, only falls follow", {3, 1, 0}, 2, QN_STATUS_OK, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (bool scanWise : {true, false}) {
+      SCOPED_TRACE(scanWise ? "scan-wise" : "channel-wise");
+      const AlarmRun run = alarms(alarmRecording(scanWise, c.words), c.capacity);
+      EXPECT_EQ(c.expected, run.status);
+      EXPECT_EQ(c.found, run.found.size());
+    }
+  }
+}
+
 TEST(QnAlarms, BadArgumentsGiveMinusOne) {
   CDllQnFileAccess reader;
   ASSERT_EQ(QN_STATUS_OK, test::openImage(reader, testsupport::buildQnFile(alarmRecording(false, {1, 0})).bytes));

@@ -157,11 +157,18 @@ TEST(QnFileWriter, FailuresReportStatusAndErrorCode) {
   ASSERT_EQ(QN_STATUS_OK, writer.OpenForWrite((dir / "x.qnd").string(), error));
   auto area = testsupport::buildQnFile(test::oneFifoRecording(false, 1, 1)).bytes;
   area.resize(testsupport::buildQnFile(test::oneFifoRecording(false, 1, 1)).headerSize);
+  const auto withHeaderSize = [&](std::uint32_t size) {
+    auto copy = area;
+    std::memcpy(copy.data() + 4, &size, sizeof(size));
+    return copy;
+  };
   const struct {
     const char* label;
     std::vector<std::uint8_t> area;
   } bad[] = {
       {"header size beyond the record", testsupport::withByte(area, 5, 0x10)},
+      {"header size short of the unit count", withHeaderSize(static_cast<std::uint32_t>(area.size() - 4))},
+      {"header size short of the tables", withHeaderSize(104 + 128 + 8)},
       {"channel count beyond the area", testsupport::withByte(area, 104 + 128, 0x40)},
       {"shorter than the fixed header", testsupport::truncatedAt(area, 100)},
   };

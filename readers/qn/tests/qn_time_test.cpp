@@ -58,6 +58,14 @@ TEST(QnTime, RoundStartEndTimeMovesToTheGrid) {
       // 300 ms does not divide a second: the grid restarts each second.
       {"300 ms keeps a whole second", 300, {10, 0}, {20, 0}, {10, 0}, {20, 0}},
       {"300 ms", 300, {10, 100}, {20, 700}, {10, 300}, {20, 600}},
+      // Before 1970 the start still moves up and the end down.
+      {"100 ms before 1970", 100, {-2, 750}, {-2, 750}, {-2, 800}, {-2, 700}},
+      {"negative milliseconds field", 100, {-1, -250}, {-1, -250}, {-2, 800}, {-2, 700}},
+      {"5 s before 1970", 5000, {-3, 0}, {-3, 0}, {0, 0}, {-5, 0}},
+      {"30 min before 1970", 1'800'000, {-60, 0}, {-60, 0}, {0, 0}, {-1800, 0}},
+      // Rounding up out of the 32-bit range would wrap to 1901.
+      {"start in the last second", 1000, {INT32_MAX, 500}, {INT32_MAX, 500}, {INT32_MAX, 500}, {INT32_MAX, 500}},
+      {"end below the range", 1000, {INT32_MIN, 500}, {INT32_MIN, -500}, {INT32_MIN, 500}, {INT32_MIN, -500}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

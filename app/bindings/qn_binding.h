@@ -39,8 +39,9 @@ class DllQNFileAccess {
   // Mark `Index` (0-based).
   void QNGetEventInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index, QNMark& mark);
   // The samples, alarm texts and sample times of the listed channels, each
-  // read from its own FIFO; the times from the first listed channel's FIFO,
-  // or computed from start and interval for a "Wexa" recorder.
+  // read from its own FIFO, in rows at the merged times of the shown
+  // channels' FIFOs: stored, or computed from the start and each FIFO's
+  // interval for a "Wexa" recorder.
   void QNGetMeasData(std::uint32_t hFile, const std::string& FileName, const QNMeasRequest& request,
                      QNMeasTables& tables);
   // The file-information summary shown by the pages' open dialogs.

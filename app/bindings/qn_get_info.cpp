@@ -1,5 +1,6 @@
 // QNGetInfo: the header of a QN file with the runs of its channels' sampling
 // intervals.
+#include <algorithm>
 #include <optional>
 
 #include "app/bindings/qn_binding.h"
@@ -81,18 +82,23 @@ bool DllQNFileAccess::readInfo(std::uint32_t hFile, const std::string& FileName,
 
     trap.step(80);
     // One entry per run of equal sampling intervals, in channel order, with
-    // the data count of the run's first channel.
+    // the data count of the run's first channel. A file without channels
+    // keeps its scans in unit 0, FIFO 0. The largest count is taken over
+    // every channel's FIFO, so the data read cuts none of them short.
     std::optional<std::uint32_t> lastInterval;
-    for (std::uint32_t channel = 0; channel < header->channelCount; ++channel) {
+    const std::uint32_t fifoReads = std::max<std::uint32_t>(header->channelCount, 1);
+    for (std::uint32_t channel = 0; channel < fifoReads; ++channel) {
       std::uint32_t unitIndex = 0, fifoIndex = 0, interval = 0, dataCount = 0;
-      if (functions_.DllQNGetFileChannelInfo(handle, asInt32(channel), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                             &unitIndex, &fifoIndex, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                             nullptr, nullptr, nullptr) != QN_STATUS_OK ||
+      if ((header->channelCount > 0 &&
+           functions_.DllQNGetFileChannelInfo(handle, asInt32(channel), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              &unitIndex, &fifoIndex, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr) != QN_STATUS_OK) ||
           functions_.DllQNGetFileFifoHeader(handle, asInt32(unitIndex), asInt32(fifoIndex), nullptr, nullptr,
                                             &interval, nullptr, &dataCount, nullptr, nullptr, nullptr, nullptr,
                                             nullptr) != QN_STATUS_OK) {
         continue;
       }
+      info.maxdatacount = std::max(info.maxdatacount, asInt32(dataCount));
       if (lastInterval == interval) continue;
       if (lastInterval) {
         info.samplerate += "; ";
@@ -100,7 +106,6 @@ bool DllQNFileAccess::readInfo(std::uint32_t hFile, const std::string& FileName,
       }
       info.samplerate += std::to_string(interval);
       info.validdatacount += std::to_string(dataCount);
-      info.maxdatacount = std::max(info.maxdatacount, asInt32(dataCount));
       lastInterval = interval;
     }
     return true;

@@ -20,8 +20,9 @@ struct QNFileInfo {
   std::string post;
   std::string filemessage;
   std::int32_t measchannelcount = 0;
-  std::int32_t maxdatacount = 0;  // the largest data count listed in validdatacount
+  std::int32_t maxdatacount = 0;  // the largest data count of the channels' FIFOs
   std::string validdatacount;     // the data count of the first channel of each run in samplerate
+  // Without channels, samplerate and the counts are those of unit 0, FIFO 0.
   std::string startdate;
   std::string enddate;
   std::string samplerate;  // the runs of equal sampling intervals in ms, in channel order, joined by "; "
@@ -79,24 +80,29 @@ struct QNMeasRequest {
   std::int32_t Count = 0;                   // samples wanted per channel: maxdatacount
   std::vector<std::int32_t> Decimals;       // per list position
   std::vector<std::int32_t> Kinds;          // per list position: the channel kind word
-  std::string recordertype;                 // "Wexa" in it: sample times are computed, not read
-  std::int64_t startMsOfDay = 0;            // fkt_DateTimeToMsec of startclock
+  // Per list position: the channel is shown. A hidden channel's values are
+  // not read and its FIFO adds no rows; positions beyond the end are shown.
+  std::vector<bool> Shown;
+  std::string recordertype;       // "Wexa" in it: sample times are computed from the start and each FIFO's interval
+  std::int64_t startMsOfDay = 0;  // fkt_DateTimeToMsec of startclock
   std::string startdate;
-  std::string samplerate;  // its first interval steps the computed times
 };
 
-// The samples read, as many rows as any listed channel delivered (at most
-// Count); a cell with nothing read for it stays empty.
+// The samples read, one row per time of the shown channels' FIFOs (each FIFO
+// up to Count samples), in time order; a time that several FIFOs share is one
+// row. Without a shown channel the rows are those of the first listed
+// channel's FIFO, without a listed channel those of unit 0, FIFO 0.
 struct QNMeasTables {
-  std::vector<std::string> DateTexts;  // per sample
+  std::vector<std::string> DateTexts;  // per row
   std::vector<std::string> ClockTexts;  // with milliseconds
   std::vector<std::string> ClockTextsNoMs;
   std::vector<std::string> MsTexts;
-  // Per list position: element 0 the channel number, element k + 1 sample k;
-  // integer values scaled by their decimals.
+  // Per list position: element 0 the channel number, element r + 1 the
+  // sample of row r; integer values scaled by their decimals. Empty where the
+  // channel's FIFO has no sample at the row's time, or nothing was read.
   std::vector<std::vector<std::optional<double>>> Values;
-  // Per list position, element k + 1: the short alarm text of sample k; empty
-  // when the file keeps no alarm data.
+  // Per list position, element r + 1: the short alarm text of row r's
+  // sample; empty when the file keeps no alarm data.
   std::vector<std::vector<std::string>> AlarmTexts;
 };
 

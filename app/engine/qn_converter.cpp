@@ -5,6 +5,7 @@
 
 #include "app/bindings/qn_binding.h"
 #include "app/bindings/qn_time_texts.h"
+#include "app/engine/channel_selection.h"
 #include "app/engine/converter_frame.h"
 #include "app/services/program_context.h"
 
@@ -149,12 +150,13 @@ class QNFamily : public ConverterFamily {
     request.Count = h.maxdatacount;
     request.Decimals = state_.chdecimals;
     request.Kinds = state_.chkind;
+    const ChannelSelection selection(frame.program().options.channellist);
+    for (const std::int32_t number : state_.heads.numbers) request.Shown.push_back(selection.fkt_showchannel(number));
     request.recordertype = h.recordertype;
     request.startMsOfDay = bindings::fkt_DateTimeToMsec(frame.program(), h.startclock, "");
     request.startdate = h.startdate;
-    request.samplerate = h.samplerate;
     binding_.QNGetMeasData(state_.handle, source_, request, state_.samples);
-    // The samples the file really holds, never more than the header promised.
+    // One row per sample time of the shown channels' FIFOs.
     return state_.samples.DateTexts.size();
   }
 

@@ -50,6 +50,8 @@ std::int32_t readFifo(const FakeQnFile& file, std::uint32_t handle, std::int32_t
     return QN_STATUS_READ_ERROR;
   }
   const auto p = static_cast<std::uint32_t>(position);
+  // Times alone are read at any position; a value slot needs a channel there.
+  if ((alarmWords || values) && !f->values.count(p)) return QN_STATUS_BAD_ARGUMENT;
   for (std::int32_t i = 0; i < count; ++i) {
     const auto k = static_cast<std::size_t>(start + i);
     if (seconds) seconds[i] = f->seconds.at(k);

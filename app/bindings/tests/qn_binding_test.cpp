@@ -94,6 +94,36 @@ TEST(QNGetInfo, ReadsTheHeaderWithTheRunsOfSamplingIntervals) {
   EXPECT_TRUE(b.context.reportedProcedures().empty());
 }
 
+TEST(QNGetInfo, CountsAndRatesComeFromTheChannelsFifos) {
+  struct Case {
+    const char* label;
+    std::vector<FakeQnChannel> channels;
+    const char* samplerate;
+    const char* validdatacount;
+    std::int32_t maxdatacount;
+  };
+  // Unit 0: FIFO 0 1000 ms with 20 scans, FIFO 1 500 ms with 40, FIFO 2 1000 ms with 50.
+  const Case cases[] = {
+      {"a file without channels: unit 0, FIFO 0", {}, "1000", "20", 20},
+      {"one channel in FIFO 1", {channel(0, 1)}, "500", "40", 40},
+      {"a run of equal intervals names its first FIFO's count but counts the larger one",
+       {channel(0, 0), channel(0, 2)}, "1000", "20", 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeQnFile file;
+    file.units = {{"S1", {fifo(1000, 20), fifo(500, 40), fifo(1000, 50)}}};
+    file.channels = c.channels;
+    Binding b(file);
+    QNFileInfo info;
+    b.qn.QNGetInfo(0, "a.qnd", info);
+    EXPECT_EQ(c.samplerate, info.samplerate);
+    EXPECT_EQ(c.validdatacount, info.validdatacount);
+    EXPECT_EQ(c.maxdatacount, info.maxdatacount);
+    EXPECT_TRUE(b.context.reportedProcedures().empty());
+  }
+}
+
 TEST(QNGetInfo, TurnsCodesIntoTexts) {
   struct Case {
     std::uint16_t fileType, fileStatus;

@@ -141,14 +141,16 @@ TEST_F(QNLibrary, ReadsHeaderChannelHeadsAndSamples) {
 
   QNMeasTables tables;
   b.qn.QNGetMeasData(0, path_, request, tables);
+  // The five scans of FIFO 0 from 08:00, then the three of FIFO 1 from 09:00.
+  const auto none = std::nullopt;
   ASSERT_EQ(3u, tables.Values.size());
-  EXPECT_EQ((Column{1, -21.5, -11.5, -1.5, 8.5, 18.5}), tables.Values[0]);
-  EXPECT_EQ((Column{2, 70000, 70001, 70002, 70003, 70004}), tables.Values[1]);
-  EXPECT_EQ((Column{3, 0.5, 1.5, 2.5, std::nullopt, std::nullopt}), tables.Values[2]);
+  EXPECT_EQ((Column{1, -21.5, -11.5, -1.5, 8.5, 18.5, none, none, none}), tables.Values[0]);
+  EXPECT_EQ((Column{2, 70000, 70001, 70002, 70003, 70004, none, none, none}), tables.Values[1]);
+  EXPECT_EQ((Column{3, none, none, none, none, none, 0.5, 1.5, 2.5}), tables.Values[2]);
   EXPECT_EQ("L", tables.AlarmTexts[1][1]);
-  ASSERT_EQ(5u, tables.ClockTexts.size());
-  EXPECT_EQ("08:00:00.000", tables.ClockTexts.front());
-  EXPECT_EQ("08:00:01.000", tables.ClockTexts.back());
+  EXPECT_EQ((std::vector<std::string>{"08:00:00.000", "08:00:00.250", "08:00:00.500", "08:00:00.750", "08:00:01.000",
+                                      "09:00:00.000", "09:00:01.000", "09:00:02.000"}),
+            tables.ClockTexts);
   EXPECT_EQ("31.12.2010", tables.DateTexts.back());
 
   EXPECT_TRUE(b.context.reportedProcedures().empty());

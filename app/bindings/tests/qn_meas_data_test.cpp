@@ -71,24 +71,69 @@ QNMeasRequest request(std::vector<std::string> numbers, std::vector<std::int32_t
   return r;
 }
 
-TEST(QNGetMeasData, EachChannelReadsItsOwnFifoAndMissingCellsStayEmpty) {
+TEST(QNGetMeasData, RowsStandAtTheMergedTimesOfTheChannelsFifos) {
   Binding b(twoFifos());
   QNMeasTables tables;
   b.qn.QNGetMeasData(0, "a.qnd", request({"3", "2", "1"}, {0x104, 4, 2}, {2, 2, 0}, 6), tables);
 
-  const Column floats = {3, 1.5, -0.1, 3, 4, 5, 6};  // floats keep their value: no second scaling
-  const Column longs = {2, -12.34, 0.07, 1, 0.05, std::nullopt, std::nullopt};
-  const Column shorts = {1, 10, -20, 30, 40, std::nullopt, std::nullopt};
+  // FIFO 0 (channels 1 and 2) samples at 00:00:00 to 00:00:03, FIFO 1
+  // (channel 3) from 01:00:00 every 500 ms: ten rows, each value beside the
+  // time it was taken.
+  const auto none = std::nullopt;
+  // Floats keep their value: no second scaling.
+  const Column floats = {3, none, none, none, none, 1.5, -0.1, 3, 4, 5, 6};
+  const Column longs = {2, -12.34, 0.07, 1, 0.05, none, none, none, none, none, none};
+  const Column shorts = {1, 10, -20, 30, 40, none, none, none, none, none, none};
   EXPECT_EQ((std::vector<Column>{floats, longs, shorts}), tables.Values);
-  EXPECT_EQ((std::vector<std::string>{"", "OFF", "L", "H", "", "", ""}), tables.AlarmTexts[2]);
+  EXPECT_EQ((std::vector<std::string>{"", "OFF", "L", "H", "", "", "", "", "", "", ""}), tables.AlarmTexts[2]);
 
-  // The times are those of the first listed channel's FIFO.
-  ASSERT_EQ(6u, tables.DateTexts.size());
-  EXPECT_EQ("31.12.2010", tables.DateTexts[5]);
-  EXPECT_EQ("01:00:02.500", tables.ClockTexts[5]);
-  EXPECT_EQ("01:00:02", tables.ClockTextsNoMs[5]);
-  EXPECT_EQ("500", tables.MsTexts[5]);
+  EXPECT_EQ((std::vector<std::string>{"00:00:00.000", "00:00:01.000", "00:00:02.000", "00:00:03.000", "01:00:00.000",
+                                      "01:00:00.500", "01:00:01.000", "01:00:01.500", "01:00:02.000", "01:00:02.500"}),
+            tables.ClockTexts);
+  EXPECT_EQ(std::vector<std::string>(10, "31.12.2010"), tables.DateTexts);
+  EXPECT_EQ("01:00:02", tables.ClockTextsNoMs[9]);
+  EXPECT_EQ("500", tables.MsTexts[9]);
   EXPECT_EQ(b.file.opens, b.file.closes);
+  EXPECT_TRUE(b.context.reportedProcedures().empty());
+}
+
+TEST(QNGetMeasData, OnlyShownChannelsFifosGiveRows) {
+  const auto none = std::nullopt;
+  Binding b(twoFifos());
+  QNMeasTables tables;
+  QNMeasRequest r = request({"1", "3"}, {2, 0x104}, {0, 0}, 6);
+  r.Shown = {true, false};
+  b.qn.QNGetMeasData(0, "a.qnd", r, tables);
+  EXPECT_EQ((std::vector<Column>{{1, 10, -20, 30, 40}, {3, none, none, none, none}}), tables.Values);
+  EXPECT_EQ(4u, tables.ClockTexts.size());
+
+  r.Shown = {false, true};
+  b.qn.QNGetMeasData(0, "a.qnd", r, tables);
+  EXPECT_EQ((std::vector<Column>{{1, none, none, none, none, none, none}, {3, 1.5, -0.1, 3, 4, 5, 6}}),
+            tables.Values);
+  EXPECT_EQ("01:00:00.000", tables.ClockTexts.front());
+
+  // Nothing shown: the rows of the first listed channel's FIFO, without values.
+  r = request({"3", "1"}, {0x104, 2}, {0, 0}, 6);
+  r.Shown = {false, false};
+  b.qn.QNGetMeasData(0, "a.qnd", r, tables);
+  EXPECT_EQ((std::vector<Column>{{3, none, none, none, none, none, none}, {1, none, none, none, none, none, none}}),
+            tables.Values);
+  EXPECT_EQ("01:00:02.500", tables.ClockTexts.back());
+}
+
+TEST(QNGetMeasData, AFileWithoutChannelsHasTheRowsOfUnit0Fifo0) {
+  FakeQnFile file = twoFifos();
+  file.channels.clear();
+  file.units[0].fifos[0].values.clear();
+  file.units[0].fifos[0].alarmWords.clear();
+  Binding b(file);
+  QNMeasTables tables;
+  b.qn.QNGetMeasData(0, "a.qnd", request({}, {}, {}, 4), tables);
+  EXPECT_TRUE(tables.Values.empty());
+  EXPECT_EQ((std::vector<std::string>{"00:00:00.000", "00:00:01.000", "00:00:02.000", "00:00:03.000"}),
+            tables.ClockTexts);
+  EXPECT_EQ(std::vector<std::string>(4, "31.12.2010"), tables.DateTexts);
   EXPECT_TRUE(b.context.reportedProcedures().empty());
 }
 
@@ -123,18 +168,35 @@ TEST(QNGetMeasData, OtherKindsAndFilesWithoutAlarmDataLeaveTheirCellsEmpty) {
 }
 
 TEST(QNGetMeasData, WexaTimesAreComputedAcrossMidnight) {
-  Binding b(twoFifos());
+  FakeQnFile file = twoFifos();
+  file.units[0].fifos[0].interval = 700;  // 700 ms does not divide the day
+  Binding b(file);
   QNMeasRequest r = request({"1"}, {2}, {0}, 4);
   r.recordertype = "Wexa100";
   r.startMsOfDay = 86'399'000;
   r.startdate = "31.12.2010";
-  r.samplerate = "700; 1000";  // 700 ms does not divide the day
   QNMeasTables tables;
   b.qn.QNGetMeasData(0, "a.qnd", r, tables);
   EXPECT_EQ((std::vector<std::string>{"31.12.2010", "31.12.2010", "01.01.2011", "01.01.2011"}), tables.DateTexts);
   EXPECT_EQ((std::vector<std::string>{"23:59:59.000", "23:59:59.700", "00:00:00.400", "00:00:01.100"}),
             tables.ClockTexts);
   EXPECT_EQ((std::vector<std::string>{"000", "700", "400", "100"}), tables.MsTexts);
+}
+
+TEST(QNGetMeasData, WexaTimesStepByEachFifosOwnInterval) {
+  const auto none = std::nullopt;
+  Binding b(twoFifos());  // FIFO 0: 1000 ms, 4 scans; FIFO 1: 500 ms, 6 scans
+  QNMeasRequest r = request({"1", "3"}, {2, 0x104}, {0, 0}, 6);
+  r.recordertype = "Wexa100";
+  r.startMsOfDay = 8 * 3'600'000;
+  r.startdate = "31.12.2010";
+  QNMeasTables tables;
+  b.qn.QNGetMeasData(0, "a.qnd", r, tables);
+  EXPECT_EQ((std::vector<std::string>{"08:00:00.000", "08:00:00.500", "08:00:01.000", "08:00:01.500", "08:00:02.000",
+                                      "08:00:02.500", "08:00:03.000"}),
+            tables.ClockTexts);
+  EXPECT_EQ((std::vector<Column>{{1, 10, none, -20, none, 30, none, 40}, {3, 1.5, -0.1, 3, 4, 5, 6, none}}),
+            tables.Values);
 }
 
 TEST(QNGetMeasData, AFileThatCannotBeOpenedGivesOnlyTheChannelNumbers) {

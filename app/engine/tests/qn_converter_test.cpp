@@ -62,6 +62,36 @@ testsupport::QnFileDescription fixture() {
   return file;
 }
 
+// A scan of the FIFO whose channels hold these values, at 13:05 and `second`.
+testsupport::QnScan scanAt(double second, std::vector<std::uint32_t> values) {
+  testsupport::QnScan scan;
+  scan.seconds = kStartSeconds - 9 + static_cast<std::int32_t>(second);
+  scan.milliseconds = static_cast<std::int32_t>((second - static_cast<std::int32_t>(second)) * 1000);
+  for (std::uint32_t value : values) scan.slots.push_back({0, value});
+  return scan;
+}
+
+// Channel 1 (2 bytes) in FIFO 0, every 1000 ms from 13:05:09; channel 2
+// (4 bytes) in FIFO 1, every 500 ms from 13:05:10, unless `fastSeconds` says
+// otherwise.
+testsupport::QnFileDescription twoFifos(std::vector<double> fastSeconds = {10, 10.5, 11, 11.5, 12, 12.5}) {
+  testsupport::QnFileDescription file;
+  file.startEndTime = {kStartSeconds, 0, kStartSeconds + 3, 500};
+  testsupport::QnChannelDescription slow{.tag = "SLOW", .name = "Slow", .unit = "bar", .width = 2};
+  testsupport::QnChannelDescription fast{.tag = "FAST", .name = "Fast", .unit = "l/min", .width = 4};
+  fast.word4 = 1;  // channel 2
+  fast.fifoIndex = 1;
+  file.channels = {slow, fast};
+  testsupport::QnFifoDescription slowFifo;
+  slowFifo.samplingInterval = 1000;
+  for (std::uint32_t i = 0; i < 4; ++i) slowFifo.scans.push_back(scanAt(9 + i, {100 + i}));
+  testsupport::QnFifoDescription fastFifo;
+  fastFifo.samplingInterval = 500;
+  for (std::uint32_t i = 0; i < fastSeconds.size(); ++i) fastFifo.scans.push_back(scanAt(fastSeconds[i], {1000 + i}));
+  file.units = {{.serialNumber = packedSerial("ABC123456"), .fifos = {slowFifo, fastFifo}}};
+  return file;
+}
+
 // The clock of scan i ("13:05:09.000" for scan 0).
 std::string clockOf(std::uint32_t i) {
   const std::uint32_t second = 9 + i;
@@ -234,6 +264,109 @@ TEST_F(QNConverter, TimeWindowKeepsOnlyItsSamples) {
   ASSERT_EQ(3u, data.size());
   EXPECT_EQ(clockOf(3), data[0][1]);
   EXPECT_EQ(clockOf(5), data[2][1]);
+}
+
+TEST_F(QNConverter, AFileWithoutChannelsHasARowPerScanOfUnit0Fifo0) {
+  testsupport::QnFileDescription file = twoFifos();
+  file.channels.clear();
+  for (auto& fifo : file.units[0].fifos) {
+    for (auto& scan : fifo.scans) scan.slots.clear();
+  }
+  testsupport::writeImage(source, testsupport::buildQnFile(file).bytes);
+  ASSERT_EQ(0, convert(kOutputCsv));
+  EXPECT_EQ("", engine.errorLog());
+  const Grid grid = csv();
+  const std::vector<Row> rows = {
+      {"Number of Mess-Channels", "0", ""},
+      {"Number of Data", "4", ""},
+      {"Sample Rate", "1000", ""},
+      {"Channel No", ""},
+      {"Name", ""},
+      {"Comment", ""},
+      {"Unit", ""},
+      {"date", "time", ""},
+  };
+  for (const auto& expected : rows) EXPECT_EQ(expected, rowOf(grid, expected[0]));
+  EXPECT_EQ((Grid{{"24.05.2024", "13:05:09.000", ""},
+                  {"24.05.2024", "13:05:10.000", ""},
+                  {"24.05.2024", "13:05:11.000", ""},
+                  {"24.05.2024", "13:05:12.000", ""}}),
+            dataRows(grid));
+}
+
+TEST_F(QNConverter, ChannelsOfTwoFifosStandBesideTheTimesTheyWereTaken) {
+  testsupport::writeImage(source, testsupport::buildQnFile(twoFifos()).bytes);
+  ASSERT_EQ(0, convert(kOutputCsv));
+  EXPECT_EQ("", engine.errorLog());
+  Grid grid = csv();
+  // Each FIFO's own rate and count, in channel order.
+  EXPECT_EQ((Row{"Number of Data", "4; 6", ""}), rowOf(grid, "Number of Data"));
+  EXPECT_EQ((Row{"Sample Rate", "1000; 500", ""}), rowOf(grid, "Sample Rate"));
+  const Grid expected = {
+      {"24.05.2024", "13:05:09.000", "100", "", ""},     {"24.05.2024", "13:05:10.000", "101", "1000", ""},
+      {"24.05.2024", "13:05:10.500", "", "1001", ""},    {"24.05.2024", "13:05:11.000", "102", "1002", ""},
+      {"24.05.2024", "13:05:11.500", "", "1003", ""},    {"24.05.2024", "13:05:12.000", "103", "1004", ""},
+      {"24.05.2024", "13:05:12.500", "", "1005", ""},
+  };
+  EXPECT_EQ(expected, dataRows(grid));
+
+  // The time window tests each merged row's clock.
+  auto& options = engine.program().options;
+  options.TimeSelect = "1";
+  options.TimeStart = "13:05:10";
+  options.TimeStop = "13:05:11";
+  ASSERT_EQ(0, convert(kOutputCsv));
+  EXPECT_EQ(Grid(expected.begin() + 1, expected.begin() + 5), dataRows(csv()));
+}
+
+TEST_F(QNConverter, WorksheetOfTwoFifosHoldsTheRowsOfTheCsv) {
+  testsupport::writeImage(source, testsupport::buildQnFile(twoFifos()).bytes);
+  ASSERT_EQ(0, convert(kOutputCsv));
+  const Grid expected = trimmed(csv());
+  ASSERT_EQ(0, convert(kOutputWorksheet));
+  EXPECT_EQ("", engine.errorLog());
+  expectSameCells(expected, trimmed(testing::readWithXlrd(xls())));
+  expectSameCells(expected, trimmed(testing::readWithLibreOffice(xls(), engine.folder())));
+}
+
+TEST_F(QNConverter, AHiddenChannelsFifoAddsNoRows) {
+  struct Case {
+    std::vector<std::string> channellist;
+    Grid expected;
+  };
+  const Case cases[] = {
+      {{"1"},
+       {{"24.05.2024", "13:05:09.000", "100", ""},
+        {"24.05.2024", "13:05:10.000", "101", ""},
+        {"24.05.2024", "13:05:11.000", "102", ""},
+        {"24.05.2024", "13:05:12.000", "103", ""}}},
+      {{"2"},
+       {{"24.05.2024", "13:05:10.000", "1000", ""},
+        {"24.05.2024", "13:05:10.500", "1001", ""},
+        {"24.05.2024", "13:05:11.000", "1002", ""},
+        {"24.05.2024", "13:05:11.500", "1003", ""},
+        {"24.05.2024", "13:05:12.000", "1004", ""},
+        {"24.05.2024", "13:05:12.500", "1005", ""}}},
+  };
+  testsupport::writeImage(source, testsupport::buildQnFile(twoFifos()).bytes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.channellist[0]);
+    engine.program().options.channellist = c.channellist;
+    ASSERT_EQ(0, convert(kOutputCsv));
+    EXPECT_EQ(c.expected, dataRows(csv()));
+  }
+}
+
+TEST_F(QNConverter, ATimeGoingBackKeepsItsFifosOrder) {
+  testsupport::writeImage(source, testsupport::buildQnFile(twoFifos({10, 10.5, 9.5, 11})).bytes);
+  ASSERT_EQ(0, convert(kOutputCsv));
+  EXPECT_EQ((Grid{{"24.05.2024", "13:05:09.000", "100", "", ""},
+                  {"24.05.2024", "13:05:10.000", "101", "1000", ""},
+                  {"24.05.2024", "13:05:10.500", "", "1001", ""},
+                  {"24.05.2024", "13:05:09.500", "", "1002", ""},
+                  {"24.05.2024", "13:05:11.000", "102", "1003", ""},
+                  {"24.05.2024", "13:05:12.000", "103", "", ""}}),
+            dataRows(csv()));
 }
 
 TEST_F(QNConverter, UnreadableFileFailsWithTheTitleBlockOnly) {

@@ -37,16 +37,22 @@ std::size_t greatestTokenLength(char first) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A recorder text that may stand in a file name, never as a separator,
-// a line break or a folder step of its own.
+// A recorder text that may stand in a file name, never as a separator or a
+// line break. An empty text stays empty: "$O_$B" without a batch is "<name>_".
 std::string safeElement(const std::string& text) {
   std::string safe = text;
   for (char& c : safe) {
     const auto code = static_cast<unsigned char>(c);
     if (c == '/' || c == '\\' || c == ':' || code < 0x20 || c == kDeleteCharacter) c = kSafeCharacter;
   }
-  if (safe.empty() || safe == "." || safe == "..") return std::string(1, kSafeCharacter);
   return safe;
+}
+
+// An expanded path component that would name no folder of its own (empty),
+// this folder or the one above becomes "_".
+std::string ownComponent(std::string component) {
+  if (component.empty() || component == "." || component == "..") return std::string(1, kSafeCharacter);
+  return component;
 }
 
 std::string tokenValue(const TargetNameElements& elements, std::string_view token) {
@@ -91,7 +97,7 @@ std::string expandTokens(const TargetNameElements& elements, std::string_view pa
 }
 
 // Component by component, so that no element can add or remove a folder
-// level; nothing when a ".." beyond the fixed root would climb out of it.
+// level; nothing when a literal ".." beyond the fixed root would climb out of it.
 std::optional<std::string> expandFolderTemplate(const TargetNameElements& elements, std::string_view folderTemplate) {
   std::string out;
   bool beyondRoot = false;
@@ -99,10 +105,10 @@ std::optional<std::string> expandFolderTemplate(const TargetNameElements& elemen
   for (;;) {
     const std::size_t end = folderTemplate.find(kPathSeparator, start);
     const std::string_view component = folderTemplate.substr(start, end - start);
-    if (component.find(kTokenMark) != std::string_view::npos) beyondRoot = true;
-    const std::string expanded = expandTokens(elements, component);
-    if (beyondRoot && expanded == "..") return std::nullopt;
-    out += expanded;
+    const bool withToken = component.find(kTokenMark) != std::string_view::npos;
+    beyondRoot = beyondRoot || withToken;
+    if (beyondRoot && !withToken && component == "..") return std::nullopt;
+    out += withToken ? ownComponent(expandTokens(elements, component)) : std::string(component);
     if (end == std::string_view::npos) return out;
     out += kPathSeparator;
     start = end + 1;
@@ -169,7 +175,8 @@ std::string fkt_FormatName(services::ProgramContext& context, const std::string&
     }
     trap.step(30);
     const std::string name = services::fkt_validfilename(expandTokens(elements, pattern), false);
-    return name.empty() ? elements.ti_O : name;
+    // The name is the last component of the target path.
+    return name.empty() ? elements.ti_O : ownComponent(name);
   } catch (...) {
     trap.report();
     return {};

@@ -21,13 +21,14 @@ void fkt_convertfilename(EngineContext& engine, const ConverterTable& converters
 
 // The pattern with its tokens replaced by the elements. Element texts are
 // made file-name safe first ("/", "\", ":", NUL and control characters
-// become "_"; an empty, "." or ".." element becomes "_").
+// become "_"); an empty element stays empty within its component.
 // A name (isPath false) is ti_O itself while [file] targetname is 0, and
 // falls back to ti_O when it expands to nothing. A folder template (isPath
-// true) is expanded component by component; the part before its first
-// component with a token is its fixed root, and an expansion with a ".."
-// component beyond that root gives the empty text, as an error does
-// (reported as "fkt_FormatName()").
+// true) is expanded component by component, and a component with a token
+// that expands to nothing, "." or ".." becomes "_". The part before its
+// first component with a token is its fixed root; a literal ".." component
+// beyond that root gives the empty text, as an error does (reported as
+// "fkt_FormatName()"). A name of "." or ".." becomes "_" as well.
 std::string fkt_FormatName(services::ProgramContext& context, const std::string& pattern, bool isPath);
 
 }  // namespace qm::engine

@@ -94,7 +94,7 @@ TEST_F(TargetNames, FolderTemplatesKeepTheirSeparators) {
       {"D:\\a:b\\$O", "D:\\a_b\\RUN0815"},
       {"/data/../out/$O", "/data/../out/RUN0815"},  // the fixed root is the user's own
       {"/data/out/$O/../..", ""},                  // climbs out of the fixed root
-      {"/data/out/$D../x", ""},                    // a token naming nothing leaves ".."
+      {"/data/out/$D../x", "/data/out/_/x"},       // a token naming nothing leaves ".."
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -111,12 +111,31 @@ TEST_F(TargetNames, RecorderTextsCannotFormSeparatorsOrFolderSteps) {
   e.ti_F = "a\\b:c\nd\te";
   e.ti_S = std::string("x\0y", 3);
   const Case cases[] = {
-      {"$1", ".._.._etc"}, {"$2", "_"}, {"$3", "_"}, {"[$4]", "[_]"}, {"$F", "a_b_c_d_e"}, {"$S", "x_y"},
+      {"$1", ".._.._etc"}, {"$2", "_"}, {"$3", "_"}, {"$4$3", "_"}, {"[$4]", "[]"}, {"$F", "a_b_c_d_e"}, {"$S", "x_y"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
     EXPECT_EQ(c.expected, name(c.pattern));
     EXPECT_EQ(std::string("/out/") + c.expected, folder(std::string("/out/") + c.pattern));
+  }
+}
+
+TEST_F(TargetNames, EmptyElementsStayEmptyInsideTheirComponent) {
+  context->targetNameElements.ti_B = "";
+  const Case names[] = {{"$O_$B", "RUN0815_"}, {"$B$O", "RUN0815"}, {"$B.", "_"}};
+  for (const auto& c : names) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(c.expected, name(c.pattern));
+  }
+  const Case folders[] = {
+      {"/out/$B/$O", "/out/_/RUN0815"},     // a folder level of its own is kept
+      {"/out/$B$YYYY", "/out/2009"},
+      {"/out/$B./x", "/out/_/x"},
+      {"/out//$O/", "/out//RUN0815/"},      // literal components stay as written
+  };
+  for (const auto& c : folders) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(c.expected, folder(c.pattern));
   }
 }
 

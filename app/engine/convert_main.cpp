@@ -145,8 +145,8 @@ class Conversion {
       trap.step(60);
       fkt_convertfilename(engine_, converters_, sourcePath_);
       trap.step(70);
-      if (!foldersReady()) {
-        services::sub_errorlog(context_, services::fkt_translatemsg(context_, "Pathnotexist"), "");
+      if (const auto folder = unusableFolder()) {
+        services::sub_errorlog(context_, services::fkt_translatemsg(context_, "Pathnotexist") + " " + *folder, "");
         return ConvertOutcome::PathMissing;
       }
       trap.step(80);
@@ -208,28 +208,34 @@ class Conversion {
   }
 
   // Target and backup folder: expanded from their templates when the target
-  // template holds a token, made when missing. False when one of the two is
-  // missing and cannot be made, or leaves its template's root.
-  bool foldersReady() {
-    if (climbsOut(subPath_)) return false;
+  // template holds a token, made when missing. Names the one of the two that
+  // is missing and cannot be made, or leaves its template's root (the
+  // template itself when it expands to nothing); nothing when both are ready.
+  std::optional<std::string> unusableFolder() {
+    if (climbsOut(subPath_)) return withSeparator(options_.targetpath) + subPath_;
     const bool moveSource = options_.binfilemodus == kMoveSource;
     if (options_.targetpathtemplate.find('$') != std::string::npos) {
       options_.targetpath = fkt_FormatName(context_, options_.targetpathtemplate, true);
-      if (!existsOrMade(options_.targetpath)) return false;
+      if (!existsOrMade(options_.targetpath)) {
+        return options_.targetpath.empty() ? options_.targetpathtemplate : options_.targetpath;
+      }
       if (moveSource) {
         options_.targetpathsourcefile = fkt_FormatName(context_, options_.targetpathsourcefiletemplate, true);
         // A backup template that expands to nothing usable must not send the
         // sources into the target folder instead.
         if (options_.targetpathsourcefiletemplate.size() >= kShortestBackupFolder &&
             options_.targetpathsourcefile.size() < kShortestBackupFolder) {
-          return false;
+          return options_.targetpathsourcefiletemplate;
         }
       }
     } else if (!services::fkt_direxists(options_.targetpath)) {
-      return false;
+      return options_.targetpath;
     }
-    if (!moveSource || options_.targetpathsourcefile.size() < kShortestBackupFolder) return true;
-    return existsOrMade(options_.targetpathsourcefile);
+    if (!moveSource || options_.targetpathsourcefile.size() < kShortestBackupFolder ||
+        existsOrMade(options_.targetpathsourcefile)) {
+      return std::nullopt;
+    }
+    return options_.targetpathsourcefile;
   }
 
   bool existsOrMade(const std::string& folder) {

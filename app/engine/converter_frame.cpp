@@ -132,7 +132,7 @@ void ConverterFrame::statusLine(const std::string& text) {
   if (engine_.program.runtime.runpageactive) services::fkt_lststatus(engine_.program, text);
 }
 
-void ConverterFrame::statusMessage(const char* id) {
+void ConverterFrame::statusMessage(services::MessageId id) {
   if (engine_.program.runtime.runpageactive) statusLine(services::fkt_translatemsg(engine_.program, id));
 }
 

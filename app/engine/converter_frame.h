@@ -17,6 +17,7 @@
 #include "app/engine/csv_field.h"
 #include "app/engine/engine_context.h"
 #include "app/services/error_report.h"
+#include "app/services/message_ids.h"
 
 namespace qm::engine {
 
@@ -146,7 +147,7 @@ class ConverterFrame {
  private:
   std::int32_t currentRow() const { return state_.rowbase + state_.userdefrows + state_.rowcount; }
   void statusLine(const std::string& text);
-  void statusMessage(const char* id);
+  void statusMessage(services::MessageId id);
   void letMessagesRun();
   void openOutput(const std::string& target);
   bool closeOutput();

@@ -16,8 +16,8 @@ std::string LanguageFile::text(std::string_view section, std::string_view key, c
   return profileValue(document_, section, key, current);
 }
 
-std::string fkt_translatemsg(const ProgramContext& context, const std::string& id) {
-  return fkt_readini(context.options.language, "MSG", id, {});
+std::string fkt_translatemsg(const ProgramContext& context, MessageId id) {
+  return fkt_readini(context.options.language, "MSG", std::string(id.text()), {});
 }
 
 }  // namespace qm::services

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/services/ini_document.h"
+#include "app/services/message_ids.h"
 #include "platform/program_location.h"
 
 namespace qm::services {
@@ -33,6 +34,6 @@ class LanguageFile {
 
 // The text of the message id from section "MSG" of the current language file
 // (options.language); empty when the file or the id is missing.
-std::string fkt_translatemsg(const ProgramContext& context, const std::string& id);
+std::string fkt_translatemsg(const ProgramContext& context, MessageId id);
 
 }  // namespace qm::services

@@ -81,7 +81,7 @@ int openForStartFile(services::ProgramContext& context, const StartupRequest& re
 int openAutomaticStart(services::ProgramContext& context, StartupWindows& windows) {
   if (services::fkt_pathfileexists(context.options.sourcepath)) return windows.showScheduler();
   skipOnFailure([&] {
-    const std::string text = services::fkt_translatemsg(context, "Pathnotexist");
+    const std::string text = services::fkt_translatemsg(context, "Pathnotexist") + " " + context.options.sourcepath;
     windows.showError(text);
     services::sub_errorlog(context, text, "");
   });

@@ -379,11 +379,13 @@ TEST_F(ConvertMain, MissingFolderStopsBeforeAnyOutput) {
     o.targetpathsourcefile = o.targetpathsourcefiletemplate = c.backup;
     o.binfilemodus = c.mode;
     EXPECT_EQ(ConvertOutcome::PathMissing, convert());
+    // The report names the folder after the translated text.
+    const std::string reported = c.mode == 0 ? c.backup : c.target;
+    EXPECT_NE(std::string::npos, context.errorLog().find(" " + reported + " ; Errorsource: ;")) << context.errorLog();
   }
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(with(kFolders, {"in/RUN0815.QND", "out/2009/"}), sandboxFiles());
   EXPECT_EQ("", doneList());
-  EXPECT_FALSE(context.errorLog().empty());
 }
 
 TEST_F(ConvertMain, TraversalCreatesNothingOutsideTheTargetRoot) {

@@ -20,10 +20,9 @@ TEST(LanguageFile, MessageTextsComeFromSectionMsg) {
   TestContext context;
   context->options.language = context.folder() + "/english.lng";
   ASSERT_TRUE(platform::writeFileAtomically(context->options.language,
-                                            "[MSG]\nstartconverting=Start converting\nfinished=\n"
+                                            "[MSG]\nStartConverting=Start converting\nfinished=\n"
                                             "[frm_mdic_run]\nPathnotexist=not a message\n"));
-  EXPECT_EQ("Start converting", fkt_translatemsg(*context, "startconverting"));
-  EXPECT_EQ("Start converting", fkt_translatemsg(*context, "STARTCONVERTING"));
+  EXPECT_EQ("Start converting", fkt_translatemsg(*context, "startconverting"));  // keys in any letter case
   EXPECT_EQ("", fkt_translatemsg(*context, "finished"));
   EXPECT_EQ("", fkt_translatemsg(*context, "Pathnotexist"));
 

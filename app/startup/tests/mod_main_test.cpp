@@ -145,7 +145,7 @@ TEST_F(MainStart, ExistingStartFileRegistersTheEventSourceAndOpensTheOneShotForm
 }
 
 TEST_F(MainStart, AutostartOpensTheSchedulerOrReportsTheMissingSourceFolder) {
-  writeText(folder() / "deutsch.lng", "[MSG]\nPathnotexist=Ordner fehlt\n");
+  writeText(folder() / "deutsch.lng", "[MSG]\nPathnotexist=Ordner fehlt:\n");
   writeText(folder() / "Quillmark.ini", "[start]\nautostart=1\n[file]\nsourcepath=" + folder().string() + "\n");
   start({});
   EXPECT_EQ(std::vector<std::string>{"scheduler"}, windows_.opened);
@@ -153,8 +153,8 @@ TEST_F(MainStart, AutostartOpensTheSchedulerOrReportsTheMissingSourceFolder) {
   windows_.opened.clear();
   writeText(folder() / "Quillmark.ini", "[start]\nautostart=1\n[file]\nsourcepath=/no/such/folder\n");
   start({});
-  EXPECT_EQ((std::vector<std::string>{"message box: Ordner fehlt", "main window"}), windows_.opened);
-  EXPECT_NE(std::string::npos, context_.errorLog().find("Ordner fehlt"));
+  EXPECT_EQ((std::vector<std::string>{"message box: Ordner fehlt: /no/such/folder", "main window"}), windows_.opened);
+  EXPECT_NE(std::string::npos, context_.errorLog().find("Ordner fehlt: /no/such/folder"));
 }
 
 }  // namespace

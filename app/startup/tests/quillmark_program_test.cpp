@@ -67,7 +67,7 @@ class QuillmarkProgram : public ::testing::Test {
  protected:
   QuillmarkProgram() {
     for (const char* folder : {"program", "in", "out", "config"}) fs::create_directories(dir_ / folder);
-    for (const char* file : {"Quillmark", "DllQNFileAccess.so"}) {
+    for (const char* file : {"Quillmark", "DllQNFileAccess.so", "deutsch.lng", "english.lng"}) {
       fs::copy_file(fs::path(QM_PROGRAM_DIR) / file, dir_ / "program" / file);
     }
     std::ofstream(dir_ / "program" / "Quillmark.ini", std::ios::binary)
@@ -156,12 +156,18 @@ TEST_F(QuillmarkProgram, DamagedFileExitsNonZeroAndTheSourceCarriesTheErrorName)
   EXPECT_FALSE(fs::exists(dir_ / "out" / "run.csv"));
 }
 
-TEST_F(QuillmarkProgram, MissingFileIsReportedAndExitsNonZero) {
+TEST_F(QuillmarkProgram, MissingFileOrTargetFolderIsReportedInASentence) {
   const std::string missing = (dir_ / "in" / "missing.qnd").string();
-
   EXPECT_EQ(kExitStartFileMissing, run({"/SOURCE:" + missing})) << output_;
+  EXPECT_NE(std::string::npos, readFile(dir_ / "program" / "error.log")
+                                   .find(" Die zu konvertierende Datei existiert nicht: " + missing + " ;"));
 
-  EXPECT_NE(std::string::npos, readFile(dir_ / "program" / "error.log").find(missing));
+  const auto source = dir_ / "in" / "run.qnd";
+  testsupport::writeImage(source, recording());
+  fs::remove(dir_ / "out");
+  EXPECT_EQ(kExitTargetMissing, run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string()})) << output_;
+  EXPECT_NE(std::string::npos, readFile(dir_ / "program" / "error.log")
+                                   .find(" Dieser Ordner existiert nicht: " + (dir_ / "out").string() + " ;"));
 }
 
 }  // namespace

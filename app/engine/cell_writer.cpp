@@ -39,6 +39,30 @@ std::string valueText(const CellValue& value) {
   return regionalNumberText(std::get<double>(value), ".");
 }
 
+std::string systemText(int error) { return std::generic_category().message(error); }
+
+// What the sheet refused, for the error report.
+std::string refusedCell(ExcelStatus status, std::int32_t row, std::int32_t column, const CellValue& value) {
+  const std::string rowText = std::to_string(row);
+  const std::string columnText = std::to_string(column);
+  switch (status) {
+    case ExcelStatus::Overflow:
+      if (row < 1 || row > kSheetRows) {
+        return "row " + rowText + " lies beyond the sheet (rows 1 to " + std::to_string(kSheetRows) +
+               "): the cell in column " + columnText + " is not written";
+      }
+      if (column < 1 || column > kSheetColumns) {
+        return "column " + columnText + " lies beyond the sheet (columns 1 to " + std::to_string(kSheetColumns) +
+               "): the cell in row " + rowText + " is not written";
+      }
+      return "the cell at row " + rowText + ", column " + columnText + " does not fit the sheet";
+    case ExcelStatus::TypeMismatch:
+      return "the cell at row " + rowText + ", column " + columnText + " is no number: \"" + valueText(value) + "\"";
+    default:
+      return "the cell at row " + rowText + ", column " + columnText + " cannot be written to the worksheet";
+  }
+}
+
 }  // namespace
 
 CellWriter::CellWriter(services::ProgramContext& context, ExcelFile& sheet) : context_(context), sheet_(sheet) {}
@@ -49,17 +73,33 @@ CellWriter::~CellWriter() {
 
 void CellWriter::openCsv(const std::filesystem::path& path) {
   if (csv_ != nullptr) closeCsv();
-  csvFault_ = false;
+  fault_.reset();
+  csvPath_ = path;
   csv_ = std::fopen(path.c_str(), "wb");
-  if (csv_ == nullptr) throw std::system_error(errno, std::generic_category(), "cannot create " + path.string());
+  if (csv_ == nullptr) {
+    const int error = errno;
+    noteFault(statusFromErrno(error, ExcelStatus::PathFileAccess),
+              "the CSV output " + path.string() + " cannot be created: " + systemText(error));
+    return;
+  }
   std::setvbuf(csv_, nullptr, _IOFBF, kCsvBuffer);
 }
 
 bool CellWriter::closeCsv() {
   if (csv_ == nullptr) return false;
+  // Closing writes what the buffer still holds: a full disk often shows only here.
   const bool closed = std::fclose(csv_) == 0;
+  const int error = errno;
   csv_ = nullptr;
-  return closed && !csvFault_;
+  if (!closed) {
+    noteFault(statusFromErrno(error, ExcelStatus::DeviceIo),
+              "the CSV output " + csvPath_.string() + " cannot be closed: " + systemText(error));
+  }
+  return closed && !fault_;
+}
+
+void CellWriter::noteFault(ExcelStatus number, std::string what) {
+  if (!fault_) fault_ = OutputFault{number, std::move(what)};
 }
 
 RegionalNumberFormat CellWriter::regional() const {
@@ -100,10 +140,11 @@ void CellWriter::csvValue(std::int32_t iColum, std::int32_t iRow, const CellValu
   if (csv_ == nullptr) throw std::logic_error("bad file number: no CSV output is open");
   row_.takeLine(options.listseparator, line_);
   line_ += kLineEnd;
-  if (std::fwrite(line_.data(), 1, line_.size(), csv_) != line_.size() && !csvFault_) {
-    csvFault_ = true;
-    line_.clear();
-    throw std::system_error(errno, std::generic_category(), "cannot write the CSV output");
+  // After a lost line the file ends: later lines would hide the gap.
+  if (!fault_ && std::fwrite(line_.data(), 1, line_.size(), csv_) != line_.size()) {
+    const int error = errno;
+    noteFault(statusFromErrno(error, ExcelStatus::DeviceIo),
+              "the CSV output " + csvPath_.string() + " cannot be written: " + systemText(error));
   }
   line_.clear();
 }
@@ -118,7 +159,8 @@ void CellWriter::worksheetValue(std::int32_t iColum, std::int32_t iRow, const Ce
     // A text that is no number stays a text: the sheet refuses it as a type mismatch.
     if (const auto number = readRegionalNumber(*text, regional())) value = *number;
   }
-  sheet_.WriteValue(form->kind, 0, form->alignment, 0, iRow, iColum, value, form->formatIndex);
+  const ExcelStatus status = sheet_.WriteValue(form->kind, 0, form->alignment, 0, iRow, iColum, value, form->formatIndex);
+  if (status != ExcelStatus::Ok) noteFault(status, refusedCell(status, iRow, iColum, vValue));
 }
 
 }  // namespace qm::engine

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/engine/csv_field.h"
@@ -21,6 +22,14 @@ namespace qm::engine {
 inline constexpr std::int16_t kOutputCsv = 0;
 inline constexpr std::int16_t kOutputWorksheet = 1;
 
+// A fault of the output being written: its file error number (61 no room
+// left, 57 any other write or close fault, 6 a cell beyond the sheet, ...)
+// and what was refused.
+struct OutputFault {
+  ExcelStatus number = ExcelStatus::Ok;
+  std::string what;
+};
+
 class CellWriter {
  public:
   // Reads the separators from the context's options at each call; writes
@@ -30,12 +39,19 @@ class CellWriter {
   CellWriter(const CellWriter&) = delete;
   CellWriter& operator=(const CellWriter&) = delete;
 
-  // The CSV output of the running conversion, created or emptied. Throws
-  // std::system_error when the file cannot be opened. A file still open is
-  // closed first.
+  // The CSV output of the running conversion, created or emptied; a file
+  // still open is closed first. Clears the fault; a file that cannot be
+  // opened is the new fault.
   void openCsv(const std::filesystem::path& path);
-  // False when any write of the file or its closing failed, or none was open.
+  // False when any write of the file or its closing failed (the fault), or
+  // none was open.
   bool closeCsv();
+
+  // The first fault of the output since openCsv or clearFault: a CSV line
+  // that could not be written (later lines are dropped), a failed close, or
+  // a cell the worksheet refused. Converters look at it after each cell.
+  const std::optional<OutputFault>& fault() const { return fault_; }
+  void clearFault() { fault_.reset(); }
 
   // Returns the row buffer to its empty state, dropping a row never ended.
   void resetRow() { row_.reset(); }
@@ -46,8 +62,8 @@ class CellWriter {
   // types 0 (LABEL, left), 1 (INTEGER, right), 4 (NUMBER "#,##0.00", right)
   // and 12 (NUMBER "dd/mm/yy", right) become cells, a number text read by
   // the regional format; an empty value and the other types write nothing.
-  // Faults go to the error report; a refused worksheet cell shows in
-  // ExcelFile::firstFailure().
+  // Run-time errors go to the error report; a failed write and a refused
+  // worksheet cell become the fault.
   void fkt_convertsetvalue(std::int16_t iFileFormat, std::int32_t iColum, std::int32_t iRow,
                            const CellValue& vValue, bool bNewLine, std::int32_t iValueType);
 
@@ -57,13 +73,16 @@ class CellWriter {
   void worksheetValue(std::int32_t iColum, std::int32_t iRow, const CellValue& vValue,
                       std::int32_t iValueType);
   RegionalNumberFormat regional() const;
+  // Keeps the first fault only.
+  void noteFault(ExcelStatus number, std::string what);
 
   services::ProgramContext& context_;
   ExcelFile& sheet_;
   RowBuffer row_;
   std::string line_;  // the line being written; empty between rows
   std::FILE* csv_ = nullptr;
-  bool csvFault_ = false;
+  std::filesystem::path csvPath_;
+  std::optional<OutputFault> fault_;
 };
 
 }  // namespace qm::engine

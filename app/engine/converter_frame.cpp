@@ -52,6 +52,11 @@ std::string versionNumbers() {
   return text;
 }
 
+// Ends a conversion whose output failed; run() reports it once.
+struct OutputFailure {
+  OutputFault fault;
+};
+
 }  // namespace
 
 std::int16_t ConverterFrame::run(ConverterFamily& family, const std::string& source, const std::string& target,
@@ -79,7 +84,7 @@ std::int16_t ConverterFrame::run(ConverterFamily& family, const std::string& sou
     if (const auto error = family.readHeader(*this)) {
       services::sub_errorlog(context, state_.steptext, "", *error);
       family.closeSource();
-      closeOutput();
+      abandonOutput();
       return 1;
     }
     if (!force && family.damaged()) {
@@ -97,15 +102,23 @@ std::int16_t ConverterFrame::run(ConverterFamily& family, const std::string& sou
       letMessagesRun();
     }
     family.closeSource();
-    const bool complete = closeOutput();
+    closeOutput();
     statusMessage("finished");
     letMessagesRun();
     print(target);
-    return complete ? 0 : 1;
+    return 0;
+  } catch (const OutputFailure& failure) {
+    // One report for the output, whatever else it would have refused.
+    services::sub_errorlog(context, state_.steptext, "",
+                           {static_cast<std::int32_t>(failure.fault.number), services::kProgramErrorSource,
+                            failure.fault.what, 0});
+    family.closeSource();
+    abandonOutput();
+    return 1;
   } catch (...) {
     services::sub_errorlog(context, state_.steptext, "", services::currentError(0));
     family.closeSource();
-    closeOutput();
+    abandonOutput();
     return 1;
   }
 }
@@ -116,11 +129,21 @@ void ConverterFrame::setStep(std::string_view suffix) {
 }
 
 void ConverterFrame::cell(std::int32_t column, const CellValue& value, std::int32_t valueType, bool lineEnd) {
-  engine_.cells.fkt_convertsetvalue(state_.outputkind, column, currentRow(), value, lineEnd, valueType);
+  write(column, currentRow(), value, valueType, lineEnd);
   lineEnded_ = lineEnd;
 }
 
-void ConverterFrame::endLine() { engine_.cells.fkt_convertsetvalue(state_.outputkind, 0, 0, std::string_view(), true, kValueText); }
+void ConverterFrame::endLine() { write(0, 0, std::string_view(), kValueText, true); }
+
+void ConverterFrame::write(std::int32_t column, std::int32_t row, const CellValue& value, std::int32_t valueType,
+                           bool lineEnd) {
+  engine_.cells.fkt_convertsetvalue(state_.outputkind, column, row, value, lineEnd, valueType);
+  stopOnOutputFault();
+}
+
+void ConverterFrame::stopOnOutputFault() const {
+  if (const auto& fault = engine_.cells.fault()) throw OutputFailure{*fault};
+}
 
 void ConverterFrame::labelRow(std::string_view label, const CellValue& value, std::int32_t valueType) {
   nextRow();
@@ -141,20 +164,40 @@ void ConverterFrame::letMessagesRun() { engine::letMessagesRun(engine_.program.r
 void ConverterFrame::openOutput(const std::string& target) {
   // No cell of an earlier, broken-off file may reach this one.
   engine_.cells.resetRow();
+  engine_.cells.clearFault();
   if (state_.outputkind == kOutputCsv) {
     engine_.cells.openCsv(target + ".tmp");
-  } else {
-    engine_.excelFile.CreateFile(target + ".xls");
-    engine_.excelFile.SetFont("Arial", 10, 0);
+    stopOnOutputFault();
+    return;
+  }
+  const std::string sheet = target + ".xls";
+  if (const ExcelStatus created = engine_.excelFile.CreateFile(sheet); created != ExcelStatus::Ok) {
+    throw OutputFailure{{created, "the worksheet " + sheet + " cannot be created"}};
+  }
+  if (const ExcelStatus font = engine_.excelFile.SetFont("Arial", 10, 0); font != ExcelStatus::Ok) {
+    throw OutputFailure{{font, "the worksheet " + sheet + " cannot be written"}};
   }
 }
 
-bool ConverterFrame::closeOutput() {
+void ConverterFrame::closeOutput() {
   engine_.cells.resetRow();
-  if (state_.outputkind == kOutputCsv) return engine_.cells.closeCsv();
-  const ExcelStatus closed = engine_.excelFile.CloseFile();
-  // A refused cell or a failed write leaves the sheet incomplete.
-  return closed == ExcelStatus::Ok && engine_.excelFile.firstFailure() == ExcelStatus::Ok;
+  if (state_.outputkind == kOutputCsv) {
+    engine_.cells.closeCsv();
+    stopOnOutputFault();
+    return;
+  }
+  if (const ExcelStatus closed = engine_.excelFile.CloseFile(); closed != ExcelStatus::Ok) {
+    throw OutputFailure{{closed, "the worksheet cannot be closed"}};
+  }
+}
+
+void ConverterFrame::abandonOutput() {
+  engine_.cells.resetRow();
+  if (state_.outputkind == kOutputCsv) {
+    engine_.cells.closeCsv();
+  } else {
+    engine_.excelFile.CloseFile();
+  }
 }
 
 void ConverterFrame::writeTitleBlock(const std::string& source) {
@@ -174,7 +217,7 @@ void ConverterFrame::writeTitleBlock(const std::string& source) {
     std::string& text = *userTexts[k - 1];
     text = ini.GetKeyValue("file", "userdef" + std::to_string(k), context.startup.optionfilepath, "");
     if (text.empty()) continue;
-    engine_.cells.fkt_convertsetvalue(state_.outputkind, state_.colbase, state_.rowbase + k, text, true, kValueText);
+    write(state_.colbase, state_.rowbase + k, text, kValueText, true);
     state_.userdefrows = k;
   }
 

@@ -126,7 +126,10 @@ class ConverterFrame {
 
   // One conversion of `source` into "<target>.tmp" (CSV) or "<target>.xls";
   // 0 on success, 1 on failure (file unreadable, damaged without force, a
-  // run-time error, a cell or write the output refused).
+  // run-time error, a cell or write the output refused). The first fault of
+  // the output (it cannot be created, written or closed, or the sheet
+  // refuses a cell) ends the conversion with one error report; an output
+  // that failed is not printed.
   std::int16_t run(ConverterFamily& family, const std::string& source, const std::string& target, bool force);
 
   // For the family hooks.
@@ -149,8 +152,13 @@ class ConverterFrame {
   void statusLine(const std::string& text);
   void statusMessage(services::MessageId id);
   void letMessagesRun();
+  // Every cell goes through here, so that the first fault of the output ends the conversion.
+  void write(std::int32_t column, std::int32_t row, const CellValue& value, std::int32_t valueType, bool lineEnd);
+  void stopOnOutputFault() const;
   void openOutput(const std::string& target);
-  bool closeOutput();
+  void closeOutput();
+  // Closes the output of a conversion that failed, whatever the close gives.
+  void abandonOutput();
   void writeTitleBlock(const std::string& source);
   void writeSections(ConverterFamily& family);
   void writeTables(ConverterFamily& family, bool& dataWritten);

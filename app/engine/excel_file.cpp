@@ -40,8 +40,6 @@ constexpr std::uint16_t kDocumentWorksheet = 0x0010;
 // record readers take the texts as ASCII or as their own code page.
 constexpr std::uint16_t kCodePageAnsiLatin1 = 0x8001;
 
-constexpr std::int32_t kMaxRows = 65536;
-constexpr std::int32_t kMaxColumns = 256;
 constexpr std::size_t kMaxTextBytes = 255;  // one length byte
 constexpr std::int32_t kMaxAttributeByte = 255;
 constexpr std::int32_t kMaxIntegerCell = 65535;  // the INTEGER cell is unsigned
@@ -100,28 +98,6 @@ std::optional<std::uint16_t> heightField(std::int16_t points) {
   return static_cast<std::uint16_t>(points * kTwipsPerPoint);
 }
 
-ExcelStatus statusFromErrno(int error, ExcelStatus otherwise) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return ExcelStatus::PathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return ExcelStatus::PermissionDenied;
-    case EEXIST:
-      return ExcelStatus::FileExists;
-    case EISDIR:
-      return ExcelStatus::PathFileAccess;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return ExcelStatus::DiskFull;
-    default:
-      return otherwise;
-  }
-}
-
 // A double as its eight bytes, low byte first.
 void appendDouble(std::vector<std::uint8_t>& out, double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -147,6 +123,28 @@ std::string labelText(const CellValue& value) {
 }
 
 }  // namespace
+
+ExcelStatus statusFromErrno(int error, ExcelStatus otherwise) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return ExcelStatus::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return ExcelStatus::PermissionDenied;
+    case EEXIST:
+      return ExcelStatus::FileExists;
+    case EISDIR:
+      return ExcelStatus::PathFileAccess;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return ExcelStatus::DiskFull;
+    default:
+      return otherwise;
+  }
+}
 
 ExcelFile::~ExcelFile() {
   if (file_ != nullptr) std::fclose(file_);
@@ -226,7 +224,7 @@ ExcelStatus ExcelFile::CloseFile() {
 
 ExcelStatus ExcelFile::InsertHorizPageBreak(std::int32_t row) {
   if (const auto status = writable(); status != ExcelStatus::Ok) return fail(status);
-  const auto rowField = field(row, kMaxRows);
+  const auto rowField = field(row, kSheetRows);
   if (!rowField || pageBreakRows_.size() >= kMaxPageBreaks) return fail(ExcelStatus::Overflow);
   pageBreakRows_.push_back(*rowField);
   return ExcelStatus::Ok;
@@ -239,8 +237,8 @@ ExcelStatus ExcelFile::WriteValue(std::int32_t valueKind, std::int32_t fontBits,
   if (const auto status = writable(); status != ExcelStatus::Ok) return fail(status);
   if (valueKind < kKindInteger || valueKind > kKindIntegerToo) return ExcelStatus::Ok;
 
-  const auto rowField = field(row, kMaxRows);
-  const auto columnField = field(column, kMaxColumns);
+  const auto rowField = field(row, kSheetRows);
+  const auto columnField = field(column, kSheetColumns);
   const std::int64_t formatAndFont = std::int64_t{formatIndex} + fontBits;
   if (!rowField || !columnField || !isByte(protectionBits) || !isByte(formatAndFont) ||
       !isByte(alignment)) {
@@ -347,13 +345,13 @@ ExcelStatus ExcelFile::SetDefaultRowHeight(std::int16_t height) {
 
 ExcelStatus ExcelFile::SetRowHeight(std::int32_t row, std::int16_t height) {
   if (const auto status = writable(); status != ExcelStatus::Ok) return fail(status);
-  const auto rowField = field(row, kMaxRows);
+  const auto rowField = field(row, kSheetRows);
   const auto heightTwips = heightField(height);
   if (!rowField || !heightTwips) return fail(ExcelStatus::Overflow);
   beginRecord(kRecordRow);
   MKI(record_, *rowField);
   MKI(record_, 0);                                         // first column
-  MKI(record_, static_cast<std::uint16_t>(kMaxColumns));  // last column + 1
+  MKI(record_, static_cast<std::uint16_t>(kSheetColumns));  // last column + 1
   MKI(record_, *heightTwips);
   MKI(record_, 0);                      // reserved
   record_.push_back(0);                 // no default attributes

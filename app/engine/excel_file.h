@@ -27,6 +27,15 @@ enum class ExcelStatus : std::int16_t {
   NotSupported = 445,
 };
 
+// The status of a failed file operation by its errno value: DiskFull when no
+// room is left (a full disk, a quota, the file-size limit), PathNotFound,
+// PermissionDenied, FileExists or PathFileAccess where they fit, else `otherwise`.
+ExcelStatus statusFromErrno(int error, ExcelStatus otherwise);
+
+// What one sheet holds.
+inline constexpr std::int32_t kSheetRows = 65536;
+inline constexpr std::int32_t kSheetColumns = 256;
+
 // A cell value: a number, or a UTF-8 text that needs to live only during the call.
 using CellValue = std::variant<double, std::string_view>;
 

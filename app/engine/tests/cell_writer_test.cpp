@@ -215,10 +215,17 @@ TEST_F(CellWriterSheet, CellBeyondTheSheetIsRefused) {
   open();
   put(65536, 256, 1.0, kValueNumber);
   EXPECT_EQ(ExcelStatus::Ok, engine->excelFile.firstFailure());
+  EXPECT_FALSE(engine->cells.fault());
   put(65537, 1, 1.0, kValueNumber);
   EXPECT_EQ(ExcelStatus::Overflow, engine->excelFile.firstFailure());
   put(1, 257, 1.0, kValueNumber);
   EXPECT_EQ(ExcelStatus::Ok, engine->excelFile.CloseFile());
+  // The first refusal is the one kept for the report.
+  ASSERT_TRUE(engine->cells.fault());
+  EXPECT_EQ(ExcelStatus::Overflow, engine->cells.fault()->number);
+  EXPECT_EQ("row 65537 lies beyond the sheet (rows 1 to 65536): the cell in column 1 is not written",
+            engine->cells.fault()->what);
+  EXPECT_EQ("", engine.errorLog()) << "the converter reports it";
 }
 
 }  // namespace

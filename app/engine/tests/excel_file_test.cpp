@@ -1,8 +1,6 @@
 #include "app/engine/excel_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cstdint>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include "app/engine/tests/xls_readers.h"
 #include "readers/common/byte_view.h"
 #include "testsupport/byte_writer.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::engine {
@@ -22,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using testsupport::ByteWriter;
+using testsupport::FileSizeLimit;
 using testsupport::TempDir;
 
 struct Record {
@@ -423,26 +423,6 @@ TEST(ExcelFileLifecycle, CreateFileFailsWhereNoFileCanBe) {
   }
   EXPECT_TRUE(fs::is_directory(dir / "folder"));
 }
-
-// Limits the size of files this process writes, as a full disk would.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit previous_{};
-  sighandler_t previousHandler_;
-};
 
 TEST(ExcelFileLifecycle, WriteFaultIsReportedAndEndsTheSheet) {
   TempDir dir;

@@ -72,10 +72,15 @@ int openForStartFile(services::ProgramContext& context, const StartupRequest& re
   skipOnFailure([&] { registerEventSource(context); });
   skipOnFailure([&] { services::writeStartedViaCommands(context); });
   if (services::fkt_pathfileexists(request.startfile)) return windows.showOneShot();
-  skipOnFailure([&] {
-    services::sub_errorlog(context, services::fkt_translatemsg(context, "filenotexist") + " " + request.startfile, "");
-  });
-  return kExitStartFileMissing;
+  // Started from a desktop, the alert is all the user sees: the program stays until it is gone.
+  return windows.reportAndWaitForAlerts(
+      [&] {
+        skipOnFailure([&] {
+          services::sub_errorlog(context,
+                                 services::fkt_translatemsg(context, "filenotexist") + " " + request.startfile, "");
+        });
+      },
+      kExitStartFileMissing);
 }
 
 int openAutomaticStart(services::ProgramContext& context, StartupWindows& windows) {

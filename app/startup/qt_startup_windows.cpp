@@ -37,7 +37,11 @@ QApplication& QtStartupWindows::application() {
     QApplication::setApplicationName(kProgramTitle);
     QApplication::setQuitOnLastWindowClosed(false);
     // With a screen, the error report's alerts are windows.
-    if (!headless()) context_.alerts = std::make_unique<services::AlertWindows>();
+    if (!headless()) {
+      auto alerts = std::make_unique<services::AlertWindows>();
+      alertWindows_ = alerts.get();
+      context_.alerts = std::move(alerts);
+    }
   }
   return *application_;
 }
@@ -54,6 +58,18 @@ int QtStartupWindows::showOneShot() {
 int QtStartupWindows::showScheduler() { return sayUnavailable("The notification-area scheduler"); }
 
 int QtStartupWindows::showMainWindow() { return sayUnavailable("The main window"); }
+
+int QtStartupWindows::reportAndWaitForAlerts(const std::function<void()>& report, int exitStatus) {
+  if (headless()) {
+    report();
+    return exitStatus;
+  }
+  QApplication& app = application();
+  report();
+  if (alertWindows_->shownCount() == 0) return exitStatus;
+  alertWindows_->whenAllGone([exitStatus] { QCoreApplication::exit(exitStatus); });
+  return app.exec();
+}
 
 void QtStartupWindows::showError(const std::string& text) {
   if (headless()) {

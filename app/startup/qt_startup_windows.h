@@ -12,6 +12,7 @@
 class QApplication;
 
 namespace qm::services {
+class AlertWindows;
 struct ProgramContext;
 }
 
@@ -30,6 +31,7 @@ class QtStartupWindows : public StartupWindows {
   int showScheduler() override;
   int showMainWindow() override;
   void showError(const std::string& text) override;
+  int reportAndWaitForAlerts(const std::function<void()>& report, int exitStatus) override;
 
  private:
   bool headless() const;
@@ -42,6 +44,7 @@ class QtStartupWindows : public StartupWindows {
   const StartupRequest& request_;
   ConvertMain convert_;
   std::unique_ptr<QApplication> application_;
+  services::AlertWindows* alertWindows_ = nullptr;  // the context's alerts once they are windows
 };
 
 }  // namespace qm::startup

@@ -3,6 +3,7 @@
 // gives its exit status.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace qm::startup {
@@ -18,6 +19,10 @@ class StartupWindows {
   virtual int showMainWindow() = 0;
   // A message box titled "Quillmark" with the error icon and an OK button.
   virtual void showError(const std::string& text) = 0;
+  // Runs `report`, an error report. Where the program has a screen its
+  // alerts are windows, and the program lives until the last of them is
+  // gone; a headless start returns at once. Gives `exitStatus`.
+  virtual int reportAndWaitForAlerts(const std::function<void()>& report, int exitStatus) = 0;
 };
 
 }  // namespace qm::startup

@@ -7,6 +7,7 @@
 namespace qm::services {
 
 AlertWindows::~AlertWindows() {
+  allGone_ = nullptr;
   for (const auto& window : windows_) {
     if (window) delete window.data();
   }
@@ -22,6 +23,10 @@ void AlertWindows::DisplayMessage(const AlertMessage& message) {
   std::erase_if(windows_, [](const QPointer<frmAlertWindow>& window) { return window.isNull(); });
   auto* window = new frmAlertWindow(slotStack_);
   windows_.emplace_back(window);
+  ++shown_;
+  QObject::connect(window, &QObject::destroyed, [this] {
+    if (--shown_ == 0 && allGone_) allGone_();
+  });
   window->DisplayMessage(message.sMessage, message.DisplaySeconds, message.bFade, message.bAutoFit, message.bSquare,
                          message.iBackColor, message.bErrorIcon);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QPointer>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "app/services/alert/alert_slots.h"
@@ -25,9 +27,17 @@ class AlertWindows : public AlertDisplay {
 
   const AlertSlots& alertSlots() const { return slotStack_; }
 
+  // The windows shown and not yet gone.
+  std::size_t shownCount() const { return shown_; }
+  // Runs each time the last window shown is gone, so a program can live as
+  // long as its alerts.
+  void whenAllGone(std::function<void()> allGone) { allGone_ = std::move(allGone); }
+
  private:
   AlertSlots slotStack_;
   std::vector<QPointer<frmAlertWindow>> windows_;
+  std::size_t shown_ = 0;
+  std::function<void()> allGone_;
 };
 
 }  // namespace qm::services

@@ -27,6 +27,10 @@ class FakeWindows : public StartupWindows {
   int showScheduler() override { return open("scheduler", 0); }
   int showMainWindow() override { return open("main window", 0); }
   void showError(const std::string& text) override { opened.push_back("message box: " + text); }
+  int reportAndWaitForAlerts(const std::function<void()>& report, int exitStatus) override {
+    report();
+    return open("waits for the alerts", exitStatus);
+  }
 
   std::vector<std::string> opened;
   std::function<void()> whileOpen;  // runs while a window is shown
@@ -106,13 +110,16 @@ TEST_F(MainStart, DebugSwitchUsesTheDebugOptionFileOnlyWhenItExists) {
   EXPECT_EQ((folder() / "Quillmark.ini").string(), context_->startup.optionfilepath) << "not without the switch";
 }
 
-TEST_F(MainStart, MissingStartFileIsReportedAndOpensNothing) {
+TEST_F(MainStart, MissingStartFileIsReportedAndTheProgramWaitsForTheAlert) {
   writeText(folder() / "deutsch.lng", "[MSG]\nfilenotexist=Datei nicht gefunden:\n");
   const std::string missing = (folder() / "missing.qnd").string();
+  std::size_t alertsWhileWaiting = 0;
+  windows_.whileOpen = [&] { alertsWhileWaiting = context_.alerts().shown.size(); };
 
   EXPECT_EQ(kExitStartFileMissing, start({"/SOURCE:" + missing}));
 
-  EXPECT_TRUE(windows_.opened.empty());
+  EXPECT_EQ(std::vector<std::string>{"waits for the alerts"}, windows_.opened);
+  EXPECT_EQ(1u, alertsWhileWaiting);
   EXPECT_EQ(std::vector<std::string>{"Quillmark started via commands (Service:False)"}, eventTexts());
   EXPECT_NE(std::string::npos, context_.errorLog().find("Datei nicht gefunden: " + missing));
   ASSERT_EQ(1u, context_.alerts().shown.size());

@@ -1,0 +1,100 @@
+// A start whose file is missing, as Qt shows it: with a display the error
+// report's alert is a window and the program lives until it is gone;
+// without one the program ends at once.
+#include "app/startup/qt_startup_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <vector>
+
+#include "app/services/alert/alert_windows.h"
+#include "app/services/alert/frm_alert_window.h"
+#include "app/services/tests/test_context.h"
+#include "app/startup/exit_status.h"
+#include "app/startup/mod_main.h"
+#include "testsupport/scoped_env.h"
+
+namespace qm::startup {
+namespace {
+
+using testsupport::ScopedEnv;
+using namespace std::chrono_literals;
+
+std::vector<services::frmAlertWindow*> shownAlerts() {
+  std::vector<services::frmAlertWindow*> alerts;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* alert = dynamic_cast<services::frmAlertWindow*>(widget);
+    if (alert && alert->isVisible()) alerts.push_back(alert);
+  }
+  return alerts;
+}
+
+// What the user does while the program runs: the test's own steps on the
+// program's event loop, set up as soon as the program builds its application.
+struct UserAtTheScreen {
+  std::size_t alertsSeen = 0;
+  std::size_t alertsAfterAWhile = 0;
+  bool clicked = false;
+};
+UserAtTheScreen* user = nullptr;
+
+void whenTheApplicationIsBuilt() {
+  if (!user) return;
+  QTimer::singleShot(0, [] { user->alertsSeen = shownAlerts().size(); });
+  // Nobody has clicked yet: the alert, and with it the program, must still be there.
+  QTimer::singleShot(500ms, [] {
+    const auto alerts = shownAlerts();
+    user->alertsAfterAWhile = alerts.size();
+    for (auto* alert : alerts) QTest::mouseClick(alert, Qt::LeftButton);
+    user->clicked = true;
+  });
+}
+
+class StartWithMissingFile : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { qAddPreRoutine(whenTheApplicationIsBuilt); }
+
+  int start() {
+    QtStartupWindows windows(argc_, argv_, *context_, request_, {});
+    return Main(*context_, request_, {"/SOURCE:" + context_.folder() + "/missing.qnd"}, windows);
+  }
+
+  ScopedEnv platform_{"QT_QPA_PLATFORM", "offscreen"};
+  ScopedEnv wayland_{"WAYLAND_DISPLAY", std::nullopt};
+  services::TestContext context_;
+  StartupRequest request_;
+  int argc_ = 1;
+  char name_[10] = "Quillmark";
+  char* argv_[2] = {name_, nullptr};
+};
+
+TEST_F(StartWithMissingFile, WithADisplayOneAlertWindowOpensAndTheProgramWaitsForIt) {
+  const ScopedEnv display("DISPLAY", ":quillmark-test");
+  UserAtTheScreen atTheScreen;
+  user = &atTheScreen;
+
+  EXPECT_EQ(kExitStartFileMissing, start());
+  user = nullptr;
+
+  EXPECT_EQ(1u, atTheScreen.alertsSeen);
+  EXPECT_EQ(1u, atTheScreen.alertsAfterAWhile);
+  EXPECT_TRUE(atTheScreen.clicked) << "the program ended before the alert was closed";
+  EXPECT_NE(nullptr, dynamic_cast<services::AlertWindows*>(context_->alerts.get())) << "the alerts are windows";
+  EXPECT_NE(std::string::npos, context_.errorLog().find("missing.qnd"));
+}
+
+TEST_F(StartWithMissingFile, WithoutADisplayTheProgramEndsAtOnce) {
+  const ScopedEnv display("DISPLAY", std::nullopt);
+
+  EXPECT_EQ(kExitStartFileMissing, start());
+
+  EXPECT_EQ(nullptr, QCoreApplication::instance()) << "no window system was started";
+  EXPECT_EQ(1u, context_.alerts().shown.size()) << "the report's text goes to standard error";
+  EXPECT_NE(std::string::npos, context_.errorLog().find("missing.qnd"));
+}
+
+}  // namespace
+}  // namespace qm::startup

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -59,6 +60,42 @@ bool FileSource::read(std::uint64_t offset, std::span<std::uint8_t> out) const {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;  // an error, or the file shrank since it was opened
     done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+CachedSource::CachedSource(std::unique_ptr<ByteSource> inner) : inner_(std::move(inner)), pages_(kPages) {}
+
+const CachedSource::Page* CachedSource::page(std::uint64_t index) const {
+  Page* oldest = &pages_.front();
+  for (Page& p : pages_) {
+    if (p.lastUse != 0 && p.index == index) {
+      p.lastUse = ++uses_;
+      return &p;
+    }
+    if (p.lastUse < oldest->lastUse) oldest = &p;
+  }
+  const std::uint64_t start = index * kPageSize;
+  const std::uint64_t length = std::min<std::uint64_t>(kPageSize, size() - start);
+  oldest->lastUse = 0;
+  oldest->bytes.resize(static_cast<std::size_t>(length));
+  if (!inner_->read(start, oldest->bytes)) return nullptr;
+  oldest->index = index;
+  oldest->lastUse = ++uses_;
+  return oldest;
+}
+
+bool CachedSource::read(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  if (!inside(offset, out.size(), size())) return false;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const std::uint64_t at = offset + done;
+    const Page* p = page(at / kPageSize);
+    if (p == nullptr) return false;
+    const auto within = static_cast<std::size_t>(at % kPageSize);
+    const std::size_t n = std::min(out.size() - done, p->bytes.size() - within);
+    std::memcpy(out.data() + done, p->bytes.data() + within, n);
+    done += n;
   }
   return true;
 }

@@ -52,4 +52,32 @@ class FileSource final : public ByteSource {
   std::uint64_t size_;
 };
 
+// Keeps the pages of a source read last, so that reading the same bytes
+// again (the channels of one block of scans, read one after the other) costs
+// no access to the file.
+class CachedSource final : public ByteSource {
+ public:
+  static constexpr std::size_t kPageSize = 64 * 1024;
+  static constexpr std::size_t kPages = 16;
+
+  explicit CachedSource(std::unique_ptr<ByteSource> inner);
+
+  std::uint64_t size() const override { return inner_->size(); }
+  bool read(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+
+ private:
+  struct Page {
+    std::uint64_t index = 0;
+    std::uint64_t lastUse = 0;  // 0: holds nothing
+    std::vector<std::uint8_t> bytes;
+  };
+  // The page of this index, read from the inner source when it is not kept;
+  // nullptr when that read fails.
+  const Page* page(std::uint64_t index) const;
+
+  std::unique_ptr<ByteSource> inner_;
+  mutable std::vector<Page> pages_;
+  mutable std::uint64_t uses_ = 0;
+};
+
 }  // namespace qm::readers

@@ -69,7 +69,7 @@ int CDllQnFileAccess::openReadFileInfo(const std::string& path) {
     close();
     return QN_STATUS_CANNOT_OPEN;
   }
-  return openReadFileInfo(std::move(source));
+  return openReadFileInfo(std::make_unique<CachedSource>(std::move(source)));
 }
 
 int CDllQnFileAccess::openReadFileInfo(std::unique_ptr<ByteSource> source) {

@@ -71,6 +71,52 @@ TEST(ByteSource, FileAndMemoryReadAlikeAndRefuseThePastEnd) {
   }
 }
 
+// A memory source that counts the reads that reach it.
+class CountingSource final : public ByteSource {
+ public:
+  explicit CountingSource(std::vector<std::uint8_t> bytes) : memory_(std::move(bytes)) {}
+  std::uint64_t size() const override { return memory_.size(); }
+  bool read(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+    ++reads;
+    return memory_.read(offset, out);
+  }
+  mutable int reads = 0;
+
+ private:
+  MemorySource memory_;
+};
+
+TEST(CachedSource, ReadsLikeItsSourceAndRereadsNothingItKeeps) {
+  constexpr std::size_t kPage = CachedSource::kPageSize;
+  std::vector<std::uint8_t> image(3 * kPage + 100);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  auto counting = std::make_unique<CountingSource>(image);
+  const CountingSource& inner = *counting;
+  const CachedSource cached(std::move(counting));
+  const MemorySource memory(image);
+
+  const struct {
+    std::uint64_t offset;
+    std::size_t length;
+  } ranges[] = {{0, 10}, {kPage - 3, 6}, {kPage - 1, 2 * kPage + 2}, {3 * kPage + 90, 10}, {0, image.size()}};
+  for (const auto& r : ranges) {
+    SCOPED_TRACE(r.offset);
+    std::vector<std::uint8_t> expected(r.length), actual(r.length);
+    ASSERT_TRUE(memory.read(r.offset, expected));
+    ASSERT_TRUE(cached.read(r.offset, actual));
+    EXPECT_EQ(expected, actual);
+  }
+  const int reads = inner.reads;
+  EXPECT_EQ(4, reads);  // each of the four pages once
+  std::vector<std::uint8_t> again(2 * kPage);
+  ASSERT_TRUE(cached.read(kPage / 2, again));
+  EXPECT_EQ(reads, inner.reads);
+
+  std::vector<std::uint8_t> beyond(11);
+  EXPECT_FALSE(cached.read(3 * kPage + 90, beyond));
+  EXPECT_THROW(cached.readExact(image.size(), 1), OutOfBounds);
+}
+
 TEST(ByteSource, OnlyRegularFilesAreSources) {
   testsupport::TempDir dir;
   // Nobody ever opens the pipe for writing: an open that waited would hang here.

@@ -2,20 +2,17 @@
 
 namespace qm::bindings {
 
-MergedRows mergeFifoTimes(std::span<const FifoTimes> fifos) {
-  MergedRows rows(fifos.size());
-  std::vector<std::size_t> next(fifos.size(), 0);  // per FIFO: its first sample not yet in a row
-  for (;;) {
-    std::optional<std::int64_t> smallest;
-    for (std::size_t f = 0; f < fifos.size(); ++f) {
-      if (next[f] < fifos[f].size() && (!smallest || fifos[f][next[f]] < *smallest)) smallest = fifos[f][next[f]];
-    }
-    if (!smallest) return rows;
-    rows.addRow();
-    for (std::size_t f = 0; f < fifos.size(); ++f) {
-      if (next[f] < fifos[f].size() && fifos[f][next[f]] == *smallest) rows.take(f, next[f]++);
-    }
+bool nextMergedRow(std::span<const std::optional<std::int64_t>> heads, std::vector<std::size_t>& taking) {
+  taking.clear();
+  std::optional<std::int64_t> smallest;
+  for (const auto& head : heads) {
+    if (head && (!smallest || *head < *smallest)) smallest = head;
   }
+  if (!smallest) return false;
+  for (std::size_t f = 0; f < heads.size(); ++f) {
+    if (heads[f] == smallest) taking.push_back(f);
+  }
+  return true;
 }
 
 }  // namespace qm::bindings

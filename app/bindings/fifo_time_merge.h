@@ -1,6 +1,7 @@
 // The rows of a table whose channels lie in FIFOs of their own intervals and
 // start times: every sample of every FIFO in one row, rows in time order,
-// one row for a time that several FIFOs share.
+// one row for a time that several FIFOs share. Driven row by row, so that the
+// FIFOs' samples can be read block by block.
 #pragma once
 
 #include <cstddef>
@@ -11,36 +12,15 @@
 
 namespace qm::bindings {
 
-// The sample times of one FIFO in milliseconds, in the FIFO's own order.
-using FifoTimes = std::span<const std::int64_t>;
-
-// Per row, per FIFO: the index of the FIFO's sample taken at the row's time.
-class MergedRows {
- public:
-  explicit MergedRows(std::size_t fifos) : fifos_(fifos) {}
-
-  std::size_t fifos() const { return fifos_; }
-  std::size_t rows() const { return fifos_ == 0 ? 0 : cells_.size() / fifos_; }
-  // Nothing when the FIFO has no sample at the row's time.
-  std::optional<std::size_t> sample(std::size_t row, std::size_t fifo) const {
-    const std::size_t index = cells_[row * fifos_ + fifo];
-    return index == kNone ? std::nullopt : std::optional<std::size_t>(index);
-  }
-  // A new row without samples; `take` fills it.
-  void addRow() { cells_.resize(cells_.size() + fifos_, kNone); }
-  void take(std::size_t fifo, std::size_t index) { cells_[cells_.size() - fifos_ + fifo] = index; }
-
- private:
-  static constexpr std::size_t kNone = SIZE_MAX;
-  std::size_t fifos_;
-  std::vector<std::size_t> cells_;  // row after row, one cell per FIFO
-};
-
-// Each row takes the smallest head time among the FIFOs' next samples and
-// the head of every FIFO whose head has that time. A FIFO is never reordered:
-// a time that goes backward stays behind the samples stored before it, so a
-// FIFO's own order wins over time order, and two samples of one FIFO never
-// share a row.
-MergedRows mergeFifoTimes(std::span<const FifoTimes> fifos);
+// `heads` holds, per FIFO, the time (ms) of its next sample not yet in a
+// row, nothing when it has none left. The next row takes the smallest of
+// these times and the next sample of every FIFO whose next sample has that
+// time: their indexes go to `taking`, in FIFO order. False when no FIFO has a
+// sample left.
+//
+// A FIFO is never reordered: a time that goes backward stays behind the
+// samples stored before it, so a FIFO's own order wins over time order, and
+// two samples of one FIFO never share a row.
+bool nextMergedRow(std::span<const std::optional<std::int64_t>> heads, std::vector<std::size_t>& taking);
 
 }  // namespace qm::bindings

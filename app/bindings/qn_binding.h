@@ -10,6 +10,7 @@
 
 #include "app/bindings/library_text.h"
 #include "app/bindings/qn_functions.h"
+#include "app/bindings/qn_meas_data.h"
 #include "app/bindings/qn_records.h"
 #include "app/bindings/scoped_reader.h"
 
@@ -42,8 +43,9 @@ class DllQNFileAccess {
   // read from its own FIFO, in rows at the merged times of the shown
   // channels' FIFOs: stored, or computed from the start and each FIFO's
   // interval for a "Wexa" recorder.
-  void QNGetMeasData(std::uint32_t hFile, const std::string& FileName, const QNMeasRequest& request,
-                     QNMeasTables& tables);
+  // Read block by block through the returned stream, which keeps a file it
+  // opened itself open until it is destroyed; the binding must outlive it.
+  QNMeasData QNGetMeasData(std::uint32_t hFile, const std::string& FileName, const QNMeasRequest& request);
   // The file-information summary shown by the pages' open dialogs.
   void fkt_ReadQNFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo);
 

@@ -64,12 +64,12 @@ std::string qnCreatorText(std::int32_t creator) {
   return lookup(table, creator);
 }
 
-std::string qnAlarmTypeText(std::int32_t type) {
+std::string_view qnAlarmTypeText(std::int32_t type) {
   const AlarmType* found = alarmType(type);
   return found ? found->text : "";
 }
 
-std::string qnAlarmTypeShort(std::int32_t type) {
+std::string_view qnAlarmTypeShort(std::int32_t type) {
   const AlarmType* found = alarmType(type);
   return found ? found->shortText : "";
 }

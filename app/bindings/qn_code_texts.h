@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qm::bindings {
 
@@ -15,9 +16,9 @@ std::string qnStopReasonText(std::int32_t stopReason);
 std::string qnCreatorText(std::int32_t creator);
 
 // Alarm type of an alarm setting, or alarm word of a sample: 0 "OFF" to
-// 8 "Delay Low"; empty for any other code.
-std::string qnAlarmTypeText(std::int32_t type);
-std::string qnAlarmTypeShort(std::int32_t type);  // "OFF", "H", "L", "dH", ... "tL"
+// 8 "Delay Low"; empty for any other code. Texts of static storage.
+std::string_view qnAlarmTypeText(std::int32_t type);
+std::string_view qnAlarmTypeShort(std::int32_t type);  // "OFF", "H", "L", "dH", ... "tL"
 
 // The whole kind word is compared, so one that combines bits is "unknown".
 std::string qnMarkKindText(std::int16_t kind);

@@ -1,8 +1,10 @@
 // QNGetMeasData: the samples of the listed channels, each read from its own
 // FIFO, with their alarm texts, in rows at the merged sample times of the
-// shown channels' FIFOs.
+// shown channels' FIFOs. The FIFOs are read a block of scans at a time and
+// the rows handed out a block at a time.
+#include "app/bindings/qn_meas_data.h"
+
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -23,7 +25,7 @@
 namespace qm::bindings {
 namespace {
 
-// Scans asked of the library in one call.
+// Scans asked of the library in one call, and read ahead per FIFO.
 constexpr std::size_t kReadBlock = 4096;
 constexpr std::int32_t kWidthMask = 0xFF;
 constexpr std::int32_t kFloatFlag = 0x100;
@@ -63,22 +65,15 @@ double widened(float value) {
   return result;
 }
 
-// Reads scans 0 to limit - 1 through `read(start, count)`, which answers
+// Reads `count` scans from `start` through `read(start, count)`, which answers
 // whether the library delivered them. A block the library refuses is read
-// again scan by scan, so the scans before a damaged one are kept. Returns
-// the number of scans read.
+// again scan by scan, so the scans before a damaged one are kept. Returns the
+// number of scans read from `start` on.
 template <typename Read>
-std::size_t readLeadingScans(std::size_t limit, Read read) {
+std::size_t readLeadingScans(std::size_t start, std::size_t count, Read read) {
+  if (count == 0 || read(start, count)) return count;
   std::size_t done = 0;
-  while (done < limit) {
-    const std::size_t count = std::min(kReadBlock, limit - done);
-    if (read(done, count)) {
-      done += count;
-      continue;
-    }
-    for (std::size_t i = 0; i < count && read(done, 1); ++i) ++done;
-    break;
-  }
+  while (done < count && read(start + done, 1)) ++done;
   return done;
 }
 
@@ -92,31 +87,14 @@ struct FifoPlace {
   bool sameFifo(const FifoPlace& other) const { return unit == other.unit && fifo == other.fifo; }
 };
 
-// What one library call delivers, kept for the next block and channel.
-struct ScanBlock {
-  std::vector<std::int16_t> shortValues = std::vector<std::int16_t>(kReadBlock);
-  std::vector<std::int32_t> values = std::vector<std::int32_t>(kReadBlock);
-  std::vector<std::uint16_t> alarmWords = std::vector<std::uint16_t>(kReadBlock);
-
-  // The short text of an alarm word; neighbouring samples mostly share theirs.
-  const std::string& alarmText(std::uint16_t word) {
-    if (word != lastAlarmWord) {
-      lastAlarmText = qnAlarmTypeShort(word);
-      lastAlarmWord = word;
-    }
-    return lastAlarmText;
-  }
-  std::optional<std::uint16_t> lastAlarmWord;
-  std::string lastAlarmText;
-};
-
-// Where the samples of one channel go: the values (scaled by `divisor`
-// unless it is 1) and, with alarm data, the short alarm texts, each after
-// what the column already holds.
-struct SampleColumns {
-  std::vector<std::optional<double>>& values;
-  std::vector<std::string>* alarmTexts;  // null: the file keeps no alarm data
+// The samples of one listed channel in the block of scans its FIFO holds.
+struct ChannelBlock {
+  ValueKind kind = ValueKind::None;
   double divisor = 1;
+  std::vector<double> values = std::vector<double>(kReadBlock);
+  std::vector<std::uint16_t> alarmWords;  // with alarm texts only
+  std::size_t read = 0;                   // samples of the block read
+  bool ended = false;                     // a read failed: nothing more is read
 };
 
 class MeasReader {
@@ -146,249 +124,285 @@ class MeasReader {
     return FifoPlace{unit, fifo, position, dataCount, interval};
   }
 
-  // Appends the samples of up to `limit` scans to `out`; returns their number.
-  std::size_t samples(const FifoPlace& at, ValueKind kind, std::size_t limit, ScanBlock& block,
-                      const SampleColumns& out) const {
-    return readLeadingScans(std::min(limit, at.dataCount), [&](std::size_t start, std::size_t count) {
-      const auto n = static_cast<std::int32_t>(count);
-      const auto from = static_cast<std::int32_t>(start);
-      std::uint16_t* alarms = block.alarmWords.data();
-      std::int32_t status = QN_STATUS_OK;
-      if (kind == ValueKind::Short) {
-        status = f_.DllQNGetFileFifoShortData(handle_, at.unit, at.fifo, at.position, n, from, nullptr, nullptr,
-                                              nullptr, alarms, block.shortValues.data());
-      } else if (kind == ValueKind::Long) {
-        status = f_.DllQNGetFileFifoLongData(handle_, at.unit, at.fifo, at.position, n, from, nullptr, nullptr,
-                                             nullptr, alarms, block.values.data());
+  // The samples of `count` scans from `start` into the channel's block.
+  void samples(const FifoPlace& at, std::size_t start, std::size_t count, ChannelBlock& out) const {
+    std::uint16_t* alarms = out.alarmWords.empty() ? nullptr : out.alarmWords.data();
+    out.read = readLeadingScans(start, count, [&](std::size_t from, std::size_t n) {
+      const auto first = static_cast<std::int32_t>(from);
+      const auto scans = static_cast<std::int32_t>(n);
+      const std::size_t at0 = from - start;
+      std::uint16_t* alarmsAt = alarms ? alarms + at0 : nullptr;
+      if (out.kind == ValueKind::Short) {
+        if (f_.DllQNGetFileFifoShortData(handle_, at.unit, at.fifo, at.position, scans, first, nullptr, nullptr,
+                                         nullptr, alarmsAt, shorts_.data()) != QN_STATUS_OK) {
+          return false;
+        }
+        for (std::size_t k = 0; k < n; ++k) out.values[at0 + k] = shorts_[k];
       } else {
-        status = f_.DllQNGetFileFifoFloatData(handle_, at.unit, at.fifo, at.position, n, from, nullptr, nullptr,
-                                              nullptr, alarms, block.values.data());
+        const auto& read = out.kind == ValueKind::Long ? f_.DllQNGetFileFifoLongData : f_.DllQNGetFileFifoFloatData;
+        if (read(handle_, at.unit, at.fifo, at.position, scans, first, nullptr, nullptr, nullptr, alarmsAt,
+                 longs_.data()) != QN_STATUS_OK) {
+          return false;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+          out.values[at0 + k] = out.kind == ValueKind::Float ? widened(std::bit_cast<float>(longs_[k])) : longs_[k];
+        }
       }
-      if (status != QN_STATUS_OK) return false;
-      for (std::size_t k = 0; k < count; ++k) {
-        double value = kind == ValueKind::Short   ? block.shortValues[k]
-                       : kind == ValueKind::Float ? widened(std::bit_cast<float>(block.values[k]))
-                                                  : block.values[k];
-        if (out.divisor != 1) value /= out.divisor;
-        out.values.emplace_back(value);
-      }
-      if (out.alarmTexts != nullptr) {
-        for (std::size_t k = 0; k < count; ++k) out.alarmTexts->push_back(block.alarmText(block.alarmWords[k]));
+      if (out.divisor != 1) {
+        for (std::size_t k = 0; k < n; ++k) out.values[at0 + k] /= out.divisor;
       }
       return true;
     });
+    if (out.read < count) out.ended = true;
   }
 
-  // The stored times of up to `limit` scans.
-  std::size_t times(const FifoPlace& at, std::size_t limit, std::vector<std::int32_t>& seconds,
+  // The stored times of `count` scans from `start`; the number read.
+  std::size_t times(const FifoPlace& at, std::size_t start, std::size_t count, std::vector<std::int32_t>& seconds,
                     std::vector<std::int32_t>& milliseconds) const {
-    return readLeadingScans(std::min(limit, at.dataCount), [&](std::size_t start, std::size_t count) {
-      seconds.resize(start + count);
-      milliseconds.resize(start + count);
-      const std::int32_t status = f_.DllQNGetFileFifoShortData(
-          handle_, at.unit, at.fifo, at.position, static_cast<std::int32_t>(count), static_cast<std::int32_t>(start),
-          nullptr, seconds.data() + start, milliseconds.data() + start, nullptr, nullptr);
-      if (status == QN_STATUS_OK) return true;
-      seconds.resize(start);
-      milliseconds.resize(start);
-      return false;
+    return readLeadingScans(start, count, [&](std::size_t from, std::size_t n) {
+      return f_.DllQNGetFileFifoShortData(handle_, at.unit, at.fifo, at.position, static_cast<std::int32_t>(n),
+                                          static_cast<std::int32_t>(from), nullptr, seconds.data() + (from - start),
+                                          milliseconds.data() + (from - start), nullptr, nullptr) == QN_STATUS_OK;
     });
   }
 
  private:
   const QNFunctions& f_;
   std::uint32_t handle_;
+  // What one library call delivers before it is widened.
+  mutable std::vector<std::int16_t> shorts_ = std::vector<std::int16_t>(kReadBlock);
+  mutable std::vector<std::int32_t> longs_ = std::vector<std::int32_t>(kReadBlock);
 };
 
-// A FIFO whose samples give rows.
+// A FIFO whose samples give rows, with the block of its scans read last.
 struct RowFifo {
   explicit RowFifo(const FifoPlace& at) : place(at) {}
 
-  FifoPlace place;  // its position: that of a listed channel of the FIFO
-  std::vector<std::int32_t> seconds, milliseconds;  // stored times
+  FifoPlace place;                          // its position: that of a listed channel of the FIFO
+  std::vector<std::size_t> channels;        // the list positions whose values it holds
+  std::size_t limit = 0;                    // the samples wanted of it
+  std::size_t start = 0;                    // sample index of the block's first sample
+  std::size_t length = 0;                   // samples in the block
+  std::size_t head = 0;                     // the block's next sample not yet in a row
+  bool lastBlock = false;                   // nothing follows the block
+  std::vector<std::int32_t> seconds = std::vector<std::int32_t>(kReadBlock);  // stored times
+  std::vector<std::int32_t> milliseconds = std::vector<std::int32_t>(kReadBlock);
   // The times rows are merged by, in ms: the stored ones, or counted from
   // the start where they are computed.
-  std::vector<std::int64_t> times;
-  std::optional<std::size_t> valuesRead;  // the most samples read of one of its channels
-  std::vector<std::size_t> rowOf;         // per sample: its row
+  std::vector<std::int64_t> times = std::vector<std::int64_t>(kReadBlock);
+
+  std::optional<std::int64_t> headTime() const {
+    return head < length ? std::optional(times[head]) : std::nullopt;
+  }
 };
-
-// The FIFOs that give rows, and per list position the one of its channel:
-// none for a channel that is hidden or cannot be found, which reads nothing.
-struct RowPlan {
-  std::vector<RowFifo> fifos;
-  std::vector<std::optional<std::size_t>> fifoOf;
-};
-
-RowPlan planRows(const MeasReader& meas, const std::vector<std::optional<FifoPlace>>& places,
-                 const std::vector<bool>& shown) {
-  RowPlan plan;
-  plan.fifoOf.resize(places.size());
-  for (std::size_t p = 0; p < places.size(); ++p) {
-    if (!places[p] || (p < shown.size() && !shown[p])) continue;
-    const auto known = std::find_if(plan.fifos.begin(), plan.fifos.end(),
-                                    [&](const RowFifo& fifo) { return fifo.place.sameFifo(*places[p]); });
-    plan.fifoOf[p] = static_cast<std::size_t>(known - plan.fifos.begin());
-    if (known == plan.fifos.end()) plan.fifos.emplace_back(*places[p]);
-  }
-  if (plan.fifos.empty()) {
-    // With no channel shown the rows still stand at the times of the first
-    // channel's FIFO; a file without channels has its scans in unit 0, FIFO 0.
-    const std::optional<FifoPlace> only = !places.empty() ? places[0] : meas.fifoPlace(0, 0, 0);
-    if (only) plan.fifos.emplace_back(*only);
-  }
-  return plan;
-}
-
-// The FIFO's times of up to `limit` scans: read, or counted from the start
-// by its interval.
-void readTimes(const MeasReader& meas, std::size_t limit, bool computedTimes, RowFifo& fifo) {
-  if (computedTimes) {
-    fifo.times.resize(std::min(limit, fifo.place.dataCount));
-    for (std::size_t k = 0; k < fifo.times.size(); ++k) {
-      fifo.times[k] = static_cast<std::int64_t>(k) * fifo.place.interval;
-    }
-    return;
-  }
-  meas.times(fifo.place, limit, fifo.seconds, fifo.milliseconds);
-  fifo.times.resize(fifo.seconds.size());
-  for (std::size_t k = 0; k < fifo.times.size(); ++k) {
-    fifo.times[k] = std::int64_t{fifo.seconds[k]} * 1000 + fifo.milliseconds[k];
-  }
-}
-
-// Merges the FIFOs' times into rows and tells each sample its row.
-MergedRows mergeRows(std::vector<RowFifo>& fifos) {
-  std::vector<FifoTimes> times;
-  for (const RowFifo& fifo : fifos) times.emplace_back(fifo.times);
-  MergedRows merged = mergeFifoTimes(times);
-  for (RowFifo& fifo : fifos) fifo.rowOf.resize(fifo.times.size());
-  for (std::size_t r = 0; r < merged.rows(); ++r) {
-    for (std::size_t f = 0; f < fifos.size(); ++f) {
-      if (const auto k = merged.sample(r, f)) fifos[f].rowOf[*k] = r;
-    }
-  }
-  return merged;
-}
-
-// Moves a column of a FIFO's samples (element k + 1: sample k) to their rows
-// (element rowOf[k] + 1); the rows between are left empty.
-template <typename Cell>
-void spreadToRows(std::vector<Cell>& column, const std::vector<std::size_t>& rowOf, std::size_t rows) {
-  const std::size_t samples = column.size() - 1;
-  column.resize(rows + 1);
-  // The rows keep a FIFO's order, so a sample only moves on, never back:
-  // moving the last one first overwrites nothing still to be moved. Once a
-  // sample stays where it is, so do all before it (always, with one FIFO).
-  for (std::size_t k = samples; k-- > 0 && rowOf[k] != k;) {
-    column[rowOf[k] + 1] = std::move(column[k + 1]);
-    column[k + 1] = Cell();
-  }
-}
-
-void appendTimes(QNMeasTables& tables, const TimeTexts& texts) {
-  tables.DateTexts.push_back(texts.dateText);
-  tables.ClockTexts.push_back(texts.clockMsText);
-  tables.ClockTextsNoMs.push_back(texts.clockText);
-  tables.MsTexts.push_back(texts.msText);
-}
-
-std::array<std::vector<std::string>*, 4> timeTables(QNMeasTables& tables) {
-  return {&tables.DateTexts, &tables.ClockTexts, &tables.ClockTextsNoMs, &tables.MsTexts};
-}
 
 }  // namespace
 
-void DllQNFileAccess::QNGetMeasData(std::uint32_t hFile, const std::string& FileName, const QNMeasRequest& request,
-                                    QNMeasTables& tables) {
-  tables = {};
+class QNMeasData::Reader {
+ public:
+  Reader(services::ProgramContext& context, const QNFunctions& functions, bool& busy, const QNMeasRequest& request)
+      : context_(context), functions_(functions), busy_(busy), request_(request), format_(context.regionalSettings),
+        scanTexts_(functions, format_), date_(request.startdate), msOfDay_(request.startMsOfDay) {}
+
+  // Plans the read; the file stays open (when opened here) until the reader ends.
+  void open(ScopedReader file) {
+    file_.emplace(std::move(file));
+    if (!file_->isOpen()) return;
+    meas_.emplace(functions_, file_->handle());
+    const std::optional<QNHeaderValues> header = readQNHeader(functions_, file_->handle());
+    alarmTexts_ = request_.tables.AlarmTexts;
+    const bool alarmWords = alarmTexts_ && header && header->alarmDataFlag > 0;
+    computedTimes_ = request_.recordertype.find(kComputedTimesRecorder) != std::string::npos;
+
+    const std::size_t positions = request_.ChannelNumbers.size();
+    channels_.resize(positions);
+    places_.resize(positions);
+    for (std::size_t p = 0; p < positions; ++p) places_[p] = meas_->place(leadingNumber(request_.ChannelNumbers[p]));
+    for (std::size_t p = 0; p < positions; ++p) {
+      const bool shown = p >= request_.Shown.size() || request_.Shown[p];
+      if (!places_[p] || !shown) continue;
+      const auto known = std::find_if(fifos_.begin(), fifos_.end(),
+                                      [&](const RowFifo& fifo) { return fifo.place.sameFifo(*places_[p]); });
+      const auto f = static_cast<std::size_t>(known - fifos_.begin());
+      if (known == fifos_.end()) fifos_.emplace_back(*places_[p]);
+      RowFifo& fifo = fifos_[f];
+      ChannelBlock& channel = channels_[p];
+      channel.kind = valueKind(p < request_.Kinds.size() ? request_.Kinds[p] : 0);
+      if (channel.kind == ValueKind::None) continue;
+      const std::int32_t decimals = p < request_.Decimals.size() ? request_.Decimals[p] : 0;
+      // Integers carry their decimals; floats are already the value.
+      if (channel.kind != ValueKind::Float && decimals > 0) channel.divisor = std::pow(10.0, decimals);
+      if (alarmWords) channel.alarmWords.resize(kReadBlock);
+      fifo.channels.push_back(p);
+    }
+    if (fifos_.empty()) {
+      // With no channel shown the rows still stand at the times of the first
+      // channel's FIFO; a file without channels has its scans in unit 0, FIFO 0.
+      const std::optional<FifoPlace> only = positions > 0 ? places_[0] : meas_->fifoPlace(0, 0, 0);
+      if (only) fifos_.emplace_back(*only);
+    }
+    const auto wanted = static_cast<std::size_t>(std::max(request_.Count, 0));
+    for (RowFifo& fifo : fifos_) fifo.limit = std::min(wanted, fifo.place.dataCount);
+    heads_.resize(fifos_.size());
+  }
+
+  bool next(QNMeasTables& block) {
+    block.rows = 0;
+    block.positions = channels_.size();
+    const QNMeasTableChoice& choice = request_.tables;
+    const std::size_t capacity = kQNMeasBlockRows;
+    for (auto [table, chosen] : {std::pair{&block.DateTexts, choice.DateTexts}, {&block.ClockTexts, choice.ClockTexts},
+                                 {&block.ClockTextsNoMs, choice.ClockTextsNoMs}, {&block.MsTexts, choice.MsTexts}}) {
+      table->resize(chosen ? capacity : 0);
+    }
+    block.Values.resize(capacity * block.positions);
+    block.AlarmTexts.resize(alarmTexts_ ? capacity * block.positions : 0);
+    services::Trap trap(context_, "QNGetMeasData()");
+    try {
+      ReentryGuard guard(busy_);
+      trap.step(10);
+      while (!ended_ && block.rows < capacity && nextRow(block)) ++block.rows;
+    } catch (...) {
+      ended_ = true;
+      trap.report();
+    }
+    for (auto* table : {&block.DateTexts, &block.ClockTexts, &block.ClockTextsNoMs, &block.MsTexts}) {
+      if (!table->empty()) table->resize(block.rows);
+    }
+    block.Values.resize(block.rows * block.positions);
+    if (alarmTexts_) block.AlarmTexts.resize(block.rows * block.positions);
+    return block.rows > 0;
+  }
+
+ private:
+  // The row block.rows of the block; false when no FIFO has a sample left.
+  bool nextRow(QNMeasTables& block) {
+    for (std::size_t f = 0; f < fifos_.size(); ++f) {
+      if (fifos_[f].head == fifos_[f].length) readBlock(fifos_[f]);
+      heads_[f] = fifos_[f].headTime();
+    }
+    if (!nextMergedRow(heads_, taking_)) {
+      ended_ = true;
+      return false;
+    }
+    const std::size_t r = block.rows;
+    const std::size_t positions = block.positions;
+    std::fill_n(block.Values.begin() + static_cast<std::ptrdiff_t>(r * positions), positions, std::nullopt);
+    if (alarmTexts_) {
+      std::fill_n(block.AlarmTexts.begin() + static_cast<std::ptrdiff_t>(r * positions), positions,
+                  std::string_view());
+    }
+    for (const std::size_t f : taking_) {
+      const RowFifo& fifo = fifos_[f];
+      for (const std::size_t p : fifo.channels) {
+        const ChannelBlock& channel = channels_[p];
+        if (fifo.head >= channel.read) continue;
+        block.Values[r * positions + p] = channel.values[fifo.head];
+        if (!channel.alarmWords.empty()) {
+          block.AlarmTexts[r * positions + p] = qnAlarmTypeShort(channel.alarmWords[fifo.head]);
+        }
+      }
+    }
+    // Every row holds a sample of some FIFO; its time is the row's.
+    setTimes(block, r, fifos_[taking_.front()]);
+    for (const std::size_t f : taking_) ++fifos_[f].head;
+    return true;
+  }
+
+  void setTimes(QNMeasTables& block, std::size_t r, const RowFifo& fifo) {
+    const TimeTexts* texts = &noTexts_;
+    if (!computedTimes_) {
+      texts = &scanTexts_.texts(fifo.seconds[fifo.head], fifo.milliseconds[fifo.head]);
+    } else if (!computedFailed_) {
+      // Computed rows run forward: the running time of day moves on by the step.
+      const std::int64_t sinceStart = fifo.times[fifo.head];
+      msOfDay_ += sinceStart - sinceStart_;
+      sinceStart_ = sinceStart;
+      computedFailed_ = !fkt_MsecToTime(context_, format_, msOfDay_, date_, computed_);
+      if (!computedFailed_) texts = &computed_;
+    }
+    if (!block.DateTexts.empty()) block.DateTexts[r] = texts->dateText;
+    if (!block.ClockTexts.empty()) block.ClockTexts[r] = texts->clockMsText;
+    if (!block.ClockTextsNoMs.empty()) block.ClockTextsNoMs[r] = texts->clockText;
+    if (!block.MsTexts.empty()) block.MsTexts[r] = texts->msText;
+  }
+
+  // The FIFO's next block of scans: times, then its channels' samples.
+  void readBlock(RowFifo& fifo) {
+    fifo.start += fifo.length;
+    fifo.head = 0;
+    fifo.length = 0;
+    if (fifo.lastBlock) return;
+    const std::size_t count = std::min(kReadBlock, fifo.limit - fifo.start);
+    std::size_t n = count;
+    if (computedTimes_) {
+      for (std::size_t k = 0; k < n; ++k) fifo.times[k] = static_cast<std::int64_t>(fifo.start + k) * fifo.place.interval;
+    } else {
+      n = meas_->times(fifo.place, fifo.start, count, fifo.seconds, fifo.milliseconds);
+      for (std::size_t k = 0; k < n; ++k) fifo.times[k] = std::int64_t{fifo.seconds[k]} * 1000 + fifo.milliseconds[k];
+    }
+    // Values lie behind their times in the file: none is read without one.
+    std::optional<std::size_t> valuesRead;
+    for (const std::size_t p : fifo.channels) {
+      ChannelBlock& channel = channels_[p];
+      if (channel.ended) {
+        channel.read = 0;
+      } else {
+        meas_->samples(*places_[p], fifo.start, n, channel);
+      }
+      valuesRead = std::max(valuesRead.value_or(0), channel.read);
+    }
+    // Computed times go only as far as the FIFO's values could be read.
+    if (computedTimes_ && valuesRead) n = std::min(n, *valuesRead);
+    fifo.length = n;
+    fifo.lastBlock = n < kReadBlock || fifo.start + n >= fifo.limit;
+  }
+
+  services::ProgramContext& context_;
+  const QNFunctions& functions_;
+  bool& busy_;
+  QNMeasRequest request_;
+  RecorderTimeFormat format_;
+  QNScanTimeTexts scanTexts_;
+  std::optional<ScopedReader> file_;
+  std::optional<MeasReader> meas_;
+  bool alarmTexts_ = false;
+  bool computedTimes_ = false;
+  std::vector<ChannelBlock> channels_;                  // per list position
+  std::vector<std::optional<FifoPlace>> places_;        // per list position
+  std::vector<RowFifo> fifos_;
+  std::vector<std::optional<std::int64_t>> heads_;
+  std::vector<std::size_t> taking_;
+  bool ended_ = false;
+  // Computed times: the running time of day and its date.
+  std::string date_;
+  std::int64_t msOfDay_ = 0;
+  std::int64_t sinceStart_ = 0;
+  bool computedFailed_ = false;
+  TimeTexts computed_;
+  const TimeTexts noTexts_;
+};
+
+QNMeasData::QNMeasData(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
+QNMeasData::QNMeasData(QNMeasData&&) noexcept = default;
+QNMeasData& QNMeasData::operator=(QNMeasData&&) noexcept = default;
+QNMeasData::~QNMeasData() = default;
+
+bool QNMeasData::next(QNMeasTables& block) { return reader_->next(block); }
+
+QNMeasData DllQNFileAccess::QNGetMeasData(std::uint32_t hFile, const std::string& FileName,
+                                          const QNMeasRequest& request) {
+  auto measReader = std::make_unique<QNMeasData::Reader>(context_, functions_, busy_, request);
   services::Trap trap(context_, "QNGetMeasData()");
   try {
     ReentryGuard guard(busy_);
     trap.step(10);
-    const std::size_t positions = request.ChannelNumbers.size();
-    tables.Values.assign(positions, {std::nullopt});
-    tables.AlarmTexts.assign(positions, {std::string()});
-    std::vector<double> numbers(positions);
-    for (std::size_t p = 0; p < positions; ++p) {
-      numbers[p] = leadingNumber(request.ChannelNumbers[p]);
-      tables.Values[p][0] = numbers[p];
-    }
-    const ScopedReader file = reader(hFile, FileName);
-    if (!file.isOpen()) return;
-    const std::optional<QNHeaderValues> header = readQNHeader(functions_, file.handle());
-    const bool withAlarms = header && header->alarmDataFlag > 0;
-    const MeasReader meas(functions_, file.handle());
-    const std::size_t limit = static_cast<std::size_t>(std::max(request.Count, 0));
-
-    trap.step(20);
-    std::vector<std::optional<FifoPlace>> places(positions);
-    for (std::size_t p = 0; p < positions; ++p) places[p] = meas.place(numbers[p]);
-    RowPlan plan = planRows(meas, places, request.Shown);
-
-    trap.step(30);
-    const bool computedTimes = request.recordertype.find(kComputedTimesRecorder) != std::string::npos;
-    for (RowFifo& fifo : plan.fifos) readTimes(meas, limit, computedTimes, fifo);
-
-    trap.step(40);
-    ScanBlock block;
-    for (std::size_t p = 0; p < positions; ++p) {
-      const ValueKind kind = valueKind(p < request.Kinds.size() ? request.Kinds[p] : 0);
-      if (!plan.fifoOf[p] || kind == ValueKind::None) continue;
-      RowFifo& fifo = plan.fifos[*plan.fifoOf[p]];
-      const std::int32_t decimals = p < request.Decimals.size() ? request.Decimals[p] : 0;
-      // Integers carry their decimals; floats are already the value.
-      const double divisor = kind != ValueKind::Float && decimals > 0 ? std::pow(10.0, decimals) : 1;
-      tables.Values[p].reserve(1 + fifo.times.size());
-      if (withAlarms) tables.AlarmTexts[p].reserve(1 + fifo.times.size());
-      // Values lie behind their times in the file: none is read without one.
-      const std::size_t read = meas.samples(*places[p], kind, fifo.times.size(), block,
-                                            {tables.Values[p], withAlarms ? &tables.AlarmTexts[p] : nullptr, divisor});
-      fifo.valuesRead = std::max(fifo.valuesRead.value_or(0), read);
-    }
-    // Computed times go only as far as the FIFO's values could be read.
-    for (RowFifo& fifo : plan.fifos) {
-      if (computedTimes && fifo.valuesRead) fifo.times.resize(*fifo.valuesRead);
-    }
-
-    trap.step(50);
-    const MergedRows merged = mergeRows(plan.fifos);
-    const std::size_t rows = merged.rows();
-    static const std::vector<std::size_t> noSamples;
-    for (std::size_t p = 0; p < positions; ++p) {
-      const std::vector<std::size_t>& rowOf = plan.fifoOf[p] ? plan.fifos[*plan.fifoOf[p]].rowOf : noSamples;
-      spreadToRows(tables.Values[p], rowOf, rows);
-      spreadToRows(tables.AlarmTexts[p], rowOf, rows);
-    }
-
-    trap.step(60);
-    for (auto* texts : timeTables(tables)) texts->reserve(rows);
-    const RecorderTimeFormat format(context_.regionalSettings);
-    QNScanTimeTexts scanTexts(functions_, format);
-    std::int64_t msOfDay = request.startMsOfDay;
-    std::int64_t sinceStart = 0;
-    std::string date = request.startdate;
-    TimeTexts computed;
-    for (std::size_t r = 0; r < rows; ++r) {
-      // Every row holds a sample of some FIFO; its time is the row's.
-      std::size_t f = 0;
-      while (!merged.sample(r, f)) ++f;
-      const RowFifo& fifo = plan.fifos[f];
-      const std::size_t k = *merged.sample(r, f);
-      if (!computedTimes) {
-        appendTimes(tables, scanTexts.texts(fifo.seconds[k], fifo.milliseconds[k]));
-        continue;
-      }
-      // Computed rows run forward: the running time of day moves on by the step.
-      msOfDay += fifo.times[k] - sinceStart;
-      sinceStart = fifo.times[k];
-      if (!fkt_MsecToTime(context_, format, msOfDay, date, computed)) break;
-      appendTimes(tables, computed);
-    }
-    for (auto* texts : timeTables(tables)) texts->resize(rows);
+    measReader->open(reader(hFile, FileName));
   } catch (...) {
     trap.report();
+    measReader = std::make_unique<QNMeasData::Reader>(context_, functions_, busy_, QNMeasRequest{});
   }
+  return QNMeasData(std::move(measReader));
 }
 
 }  // namespace qm::bindings

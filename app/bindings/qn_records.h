@@ -3,9 +3,11 @@
 // an earlier record or file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm::bindings {
@@ -73,6 +75,15 @@ struct QNMark {
   std::string text;
 };
 
+// The tables of QNGetMeasData a caller reads; the others stay empty.
+struct QNMeasTableChoice {
+  bool DateTexts = true;
+  bool ClockTexts = true;  // with milliseconds
+  bool ClockTextsNoMs = true;
+  bool MsTexts = true;
+  bool AlarmTexts = true;  // also only when the file keeps alarm data
+};
+
 // What QNGetMeasData reads: the listed channels, as the caller took them from
 // QNGetInfo and QNGetChDataInfo.
 struct QNMeasRequest {
@@ -86,24 +97,32 @@ struct QNMeasRequest {
   std::string recordertype;       // "Wexa" in it: sample times are computed from the start and each FIFO's interval
   std::int64_t startMsOfDay = 0;  // fkt_DateTimeToMsec of startclock
   std::string startdate;
+  QNMeasTableChoice tables;
 };
 
-// The samples read, one row per time of the shown channels' FIFOs (each FIFO
-// up to Count samples), in time order; a time that several FIFOs share is one
-// row. Without a shown channel the rows are those of the first listed
-// channel's FIFO, without a listed channel those of unit 0, FIFO 0.
+// One block of the rows QNGetMeasData reads: one row per time of the shown
+// channels' FIFOs (each FIFO up to Count samples), in time order; a time
+// that several FIFOs share is one row. Without a shown channel the rows are
+// those of the first listed channel's FIFO, without a listed channel those of
+// unit 0, FIFO 0.
 struct QNMeasTables {
-  std::vector<std::string> DateTexts;  // per row
+  std::size_t rows = 0;
+  std::size_t positions = 0;  // the listed channels
+  // Per row, each as the request chose it.
+  std::vector<std::string> DateTexts;
   std::vector<std::string> ClockTexts;  // with milliseconds
   std::vector<std::string> ClockTextsNoMs;
   std::vector<std::string> MsTexts;
-  // Per list position: element 0 the channel number, element r + 1 the
-  // sample of row r; integer values scaled by their decimals. Empty where the
-  // channel's FIFO has no sample at the row's time, or nothing was read.
-  std::vector<std::vector<std::optional<double>>> Values;
-  // Per list position, element r + 1: the short alarm text of row r's
-  // sample; empty when the file keeps no alarm data.
-  std::vector<std::vector<std::string>> AlarmTexts;
+  // Row after row, one cell per list position; integer values scaled by
+  // their decimals. Empty where the channel's FIFO has no sample at the row's
+  // time, or nothing was read.
+  std::vector<std::optional<double>> Values;
+  // Shaped like Values: the short alarm text of each sample.
+  std::vector<std::string_view> AlarmTexts;
+
+  const std::optional<double>& value(std::size_t position, std::size_t row) const {
+    return Values[row * positions + position];
+  }
 };
 
 }  // namespace qm::bindings

@@ -1,5 +1,7 @@
 #include "app/bindings/scoped_reader.h"
 
+#include <utility>
+
 namespace qm::bindings {
 
 ScopedReader::ScopedReader(std::uint32_t given, const Open& open, Close close) : close_(std::move(close)) {
@@ -13,6 +15,10 @@ ScopedReader::ScopedReader(std::uint32_t given, const Open& open, Close close) :
     owned_ = true;
   }
 }
+
+ScopedReader::ScopedReader(ScopedReader&& other) noexcept
+    : handle_(std::exchange(other.handle_, 0)), owned_(std::exchange(other.owned_, false)),
+      close_(std::move(other.close_)) {}
 
 ScopedReader::~ScopedReader() {
   if (!owned_) return;

@@ -19,6 +19,9 @@ class ScopedReader {
   ~ScopedReader();
   ScopedReader(const ScopedReader&) = delete;
   ScopedReader& operator=(const ScopedReader&) = delete;
+  // The handle and the duty to close it move; the source is left without.
+  ScopedReader(ScopedReader&& other) noexcept;
+  ScopedReader& operator=(ScopedReader&&) = delete;
 
   std::uint32_t handle() const { return handle_; }
   bool isOpen() const { return handle_ != 0; }

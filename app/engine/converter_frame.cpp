@@ -321,7 +321,7 @@ void ConverterFrame::writeDataRows(ConverterFamily& family, const std::vector<st
   services::ProgramContext& context = engine_.program;
   const auto& options = context.options;
   setStep(family.dataStepText());
-  const std::size_t records = family.readSamples(*this);
+  const std::size_t records = family.beginSamples(*this);
   const ChannelHeads& heads = family.channelHeads();
   const DataLayout layout = family.dataLayout();
   const bool inWindowOnly = wholeNumber(options.TimeSelect) == 1;
@@ -331,31 +331,35 @@ void ConverterFrame::writeDataRows(ConverterFamily& family, const std::vector<st
   const std::int32_t c = state_.colbase;
 
   setStep(kStepRecord);
-  for (std::size_t r = 1; r <= records; ++r) {
-    if (inWindowOnly) {
-      bool inside = false;
-      services::sub_checktimewindow(std::string(family.sampleTime(r - 1).substr(0, kClockLength)),
-                                    options.TimeStart, options.TimeStop, inside);
-      if (!inside) continue;
-    }
-    // The progress text is built only for a run page that shows it.
-    if (r % kProgressEvery == 0 && context.runtime.runpageactive) {
-      statusLine(insertText + " " + std::to_string(r) + "/" + std::to_string(records));
-    }
-    nextRow();
-    cell(c, family.sampleDate(r - 1), kValueText, false);
-    cell(c + 1, withMilliseconds ? family.sampleTime(r - 1) : family.sampleClock(r - 1), kValueText, false);
-    channelRow(heads, columns, [&](std::size_t p, std::int32_t column, bool end) {
-      if (layout == DataLayout::Event) {
-        const SampleCell value = family.sampleValue(p, r - 1, SampleField::Value);
-        cell(column, value.value, value.valueType, end);
-      } else {
-        const SampleCell minimum = family.sampleValue(p, r - 1, SampleField::Minimum);
-        const SampleCell maximum = family.sampleValue(p, r - 1, SampleField::Maximum);
-        cell(column, minimum.value, minimum.valueType, false);
-        cell(column + 1, maximum.value, maximum.valueType, end);
+  std::size_t r = 0;  // records so far
+  for (std::size_t count = family.nextSamples(); count > 0; count = family.nextSamples()) {
+    for (std::size_t b = 0; b < count; ++b) {
+      ++r;
+      if (inWindowOnly) {
+        bool inside = false;
+        services::sub_checktimewindow(std::string(family.sampleTime(b).substr(0, kClockLength)), options.TimeStart,
+                                      options.TimeStop, inside);
+        if (!inside) continue;
       }
-    });
+      // The progress text is built only for a run page that shows it.
+      if (r % kProgressEvery == 0 && context.runtime.runpageactive) {
+        statusLine(insertText + " " + std::to_string(r) + "/" + std::to_string(records));
+      }
+      nextRow();
+      cell(c, family.sampleDate(b), kValueText, false);
+      cell(c + 1, withMilliseconds ? family.sampleTime(b) : family.sampleClock(b), kValueText, false);
+      channelRow(heads, columns, [&](std::size_t p, std::int32_t column, bool end) {
+        if (layout == DataLayout::Event) {
+          const SampleCell value = family.sampleValue(p, b, SampleField::Value);
+          cell(column, value.value, value.valueType, end);
+        } else {
+          const SampleCell minimum = family.sampleValue(p, b, SampleField::Minimum);
+          const SampleCell maximum = family.sampleValue(p, b, SampleField::Maximum);
+          cell(column, minimum.value, minimum.valueType, false);
+          cell(column + 1, maximum.value, maximum.valueType, end);
+        }
+      });
+    }
   }
 }
 

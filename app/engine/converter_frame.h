@@ -108,9 +108,14 @@ class ConverterFamily {
   virtual std::string_view dataStepText() const = 0;
   // False when the data rows are written whatever [file] measurementsinclusive says.
   virtual bool dataFollowsOption() const { return true; }
-  // Reads all samples of the channels; returns the number of records.
-  virtual std::size_t readSamples(ConverterFrame& frame) = 0;
-  // Record r (from 0): date, clock with milliseconds, clock without them.
+  // Starts reading the samples of the channels; the number of records the
+  // progress line counts to.
+  virtual std::size_t beginSamples(ConverterFrame& frame) = 0;
+  // Reads the next block of records (a few thousand at most), so that memory
+  // stays flat however long the file; their number, 0 when none is left.
+  virtual std::size_t nextSamples() = 0;
+  // Record r (from 0) of the current block: date, clock with milliseconds,
+  // clock without them.
   virtual std::string_view sampleDate(std::size_t r) const = 0;
   virtual std::string_view sampleTime(std::size_t r) const = 0;
   virtual std::string_view sampleClock(std::size_t r) const = 0;

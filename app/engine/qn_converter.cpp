@@ -35,7 +35,6 @@ struct QNConvertState {
   ChannelHeads heads;
   std::vector<std::int32_t> chdecimals;
   std::vector<std::int32_t> chkind;
-  bindings::QNMeasTables samples;
 };
 
 class QNFamily : public ConverterFamily {
@@ -47,7 +46,10 @@ class QNFamily : public ConverterFamily {
   std::string procedureName() const override { return "fkt_QNconvertCSVXLS"; }
 
   // ResetQNConvertState.
-  void reset() override { state_ = {}; }
+  void reset() override {
+    samples_.reset();
+    state_ = {};
+  }
 
   std::optional<services::ReportedError> readHeader(ConverterFrame& /*frame*/) override {
     std::uint32_t handle = 0;
@@ -143,7 +145,7 @@ class QNFamily : public ConverterFamily {
   std::string_view dataStepText() const override { return kStepDataRead; }
   bool dataFollowsOption() const override { return false; }
 
-  std::size_t readSamples(ConverterFrame& frame) override {
+  std::size_t beginSamples(ConverterFrame& frame) override {
     const auto& h = state_.header;
     bindings::QNMeasRequest request;
     request.ChannelNumbers = state_.heads.rows[0].values;
@@ -155,20 +157,27 @@ class QNFamily : public ConverterFamily {
     request.recordertype = h.recordertype;
     request.startMsOfDay = bindings::fkt_DateTimeToMsec(frame.program(), h.startclock, "");
     request.startdate = h.startdate;
-    binding_.QNGetMeasData(state_.handle, source_, request, state_.samples);
-    // One row per sample time of the shown channels' FIFOs.
-    return state_.samples.DateTexts.size();
+    // The rows show the date and the clock with milliseconds, nothing else.
+    request.tables = {.DateTexts = true, .ClockTexts = true, .ClockTextsNoMs = false, .MsTexts = false,
+                      .AlarmTexts = false};
+    samples_.emplace(binding_.QNGetMeasData(state_.handle, source_, request));
+    return static_cast<std::size_t>(std::max(h.maxdatacount, 0));
   }
 
-  std::string_view sampleDate(std::size_t r) const override { return state_.samples.DateTexts[r]; }
-  std::string_view sampleTime(std::size_t r) const override { return state_.samples.ClockTexts[r]; }
-  std::string_view sampleClock(std::size_t r) const override { return state_.samples.ClockTextsNoMs[r]; }
+  // One row per sample time of the shown channels' FIFOs.
+  std::size_t nextSamples() override { return samples_ && samples_->next(block_) ? block_.rows : 0; }
+
+  std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
+  std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
+  std::string_view sampleClock(std::size_t r) const override {
+    const std::string_view clock = block_.ClockTexts[r];
+    return clock.substr(0, clock.rfind('.'));
+  }
   bool timesWithMilliseconds() const override { return true; }
 
   SampleCell sampleValue(std::size_t position, std::size_t r, SampleField /*field*/) const override {
-    const auto& values = state_.samples.Values;
-    if (position < values.size() && r + 1 < values[position].size()) {
-      if (const auto& value = values[position][r + 1]) return {*value, kValueNumber};
+    if (position < block_.positions) {
+      if (const auto& value = block_.value(position, r)) return {*value, kValueNumber};
     }
     return {std::string_view(), kValueNumber};
   }
@@ -178,6 +187,9 @@ class QNFamily : public ConverterFamily {
   bindings::DllQNFileAccess binding_;
   std::string source_;
   QNConvertState state_;
+  // The sample read of the file, block by block; it needs the binding.
+  std::optional<bindings::QNMeasData> samples_;
+  bindings::QNMeasTables block_;
 };
 
 }  // namespace

@@ -10,19 +10,20 @@ using Times = std::vector<std::int64_t>;
 // Per row, per FIFO: the sample index, -1 for none.
 using Rows = std::vector<std::vector<int>>;
 
+// Drives the merge over whole FIFOs, each sample joining a row once.
 Rows merged(const std::vector<Times>& fifos) {
-  const std::vector<FifoTimes> spans(fifos.begin(), fifos.end());
-  const MergedRows rows = mergeFifoTimes(spans);
-  EXPECT_EQ(fifos.size(), rows.fifos());
+  std::vector<std::size_t> next(fifos.size(), 0);
+  std::vector<std::optional<std::int64_t>> heads(fifos.size());
+  std::vector<std::size_t> taking;
   Rows actual;
-  for (std::size_t r = 0; r < rows.rows(); ++r) {
-    actual.emplace_back();
-    for (std::size_t f = 0; f < rows.fifos(); ++f) {
-      const auto index = rows.sample(r, f);
-      actual.back().push_back(index ? static_cast<int>(*index) : -1);
+  for (;;) {
+    for (std::size_t f = 0; f < fifos.size(); ++f) {
+      heads[f] = next[f] < fifos[f].size() ? std::optional(fifos[f][next[f]]) : std::nullopt;
     }
+    if (!nextMergedRow(heads, taking)) return actual;
+    actual.emplace_back(fifos.size(), -1);
+    for (const std::size_t f : taking) actual.back()[f] = static_cast<int>(next[f]++);
   }
-  return actual;
 }
 
 TEST(FifoTimeMerge, RowsStandAtTheUnionOfTheTimes) {

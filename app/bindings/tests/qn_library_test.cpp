@@ -7,6 +7,7 @@
 #include "app/bindings/qn_binding.h"
 #include "app/bindings/qn_time_texts.h"
 #include "app/bindings/tests/binding_test_context.h"
+#include "app/bindings/tests/qn_whole_tables.h"
 #include "testsupport/damage.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/scoped_env.h"
@@ -139,8 +140,7 @@ TEST_F(QNLibrary, ReadsHeaderChannelHeadsAndSamples) {
   EXPECT_EQ((std::vector<std::int32_t>{2, 4, 0x104}), request.Kinds);
   EXPECT_EQ((std::vector<std::int32_t>{1, 0, 0}), request.Decimals);
 
-  QNMeasTables tables;
-  b.qn.QNGetMeasData(0, path_, request, tables);
+  test::QNWholeTables tables = test::readAll(b.qn, 0, path_, request);
   // The five scans of FIFO 0 from 08:00, then the three of FIFO 1 from 09:00.
   const auto none = std::nullopt;
   ASSERT_EQ(3u, tables.Values.size());

@@ -5,6 +5,7 @@
 
 #include "app/bindings/qn_binding.h"
 #include "app/bindings/tests/binding_test_context.h"
+#include "app/bindings/tests/qn_whole_tables.h"
 #include "app/bindings/tests/fake_qn_library.h"
 
 namespace qm::bindings {
@@ -73,8 +74,7 @@ QNMeasRequest request(std::vector<std::string> numbers, std::vector<std::int32_t
 
 TEST(QNGetMeasData, RowsStandAtTheMergedTimesOfTheChannelsFifos) {
   Binding b(twoFifos());
-  QNMeasTables tables;
-  b.qn.QNGetMeasData(0, "a.qnd", request({"3", "2", "1"}, {0x104, 4, 2}, {2, 2, 0}, 6), tables);
+  test::QNWholeTables tables = test::readAll(b.qn, 0, "a.qnd", request({"3", "2", "1"}, {0x104, 4, 2}, {2, 2, 0}, 6));
 
   // FIFO 0 (channels 1 and 2) samples at 00:00:00 to 00:00:03, FIFO 1
   // (channel 3) from 01:00:00 every 500 ms: ten rows, each value beside the
@@ -100,15 +100,15 @@ TEST(QNGetMeasData, RowsStandAtTheMergedTimesOfTheChannelsFifos) {
 TEST(QNGetMeasData, OnlyShownChannelsFifosGiveRows) {
   const auto none = std::nullopt;
   Binding b(twoFifos());
-  QNMeasTables tables;
+  test::QNWholeTables tables;
   QNMeasRequest r = request({"1", "3"}, {2, 0x104}, {0, 0}, 6);
   r.Shown = {true, false};
-  b.qn.QNGetMeasData(0, "a.qnd", r, tables);
+  tables = test::readAll(b.qn, 0, "a.qnd", r);
   EXPECT_EQ((std::vector<Column>{{1, 10, -20, 30, 40}, {3, none, none, none, none}}), tables.Values);
   EXPECT_EQ(4u, tables.ClockTexts.size());
 
   r.Shown = {false, true};
-  b.qn.QNGetMeasData(0, "a.qnd", r, tables);
+  tables = test::readAll(b.qn, 0, "a.qnd", r);
   EXPECT_EQ((std::vector<Column>{{1, none, none, none, none, none, none}, {3, 1.5, -0.1, 3, 4, 5, 6}}),
             tables.Values);
   EXPECT_EQ("01:00:00.000", tables.ClockTexts.front());
@@ -116,7 +116,7 @@ TEST(QNGetMeasData, OnlyShownChannelsFifosGiveRows) {
   // Nothing shown: the rows of the first listed channel's FIFO, without values.
   r = request({"3", "1"}, {0x104, 2}, {0, 0}, 6);
   r.Shown = {false, false};
-  b.qn.QNGetMeasData(0, "a.qnd", r, tables);
+  tables = test::readAll(b.qn, 0, "a.qnd", r);
   EXPECT_EQ((std::vector<Column>{{3, none, none, none, none, none, none}, {1, none, none, none, none, none, none}}),
             tables.Values);
   EXPECT_EQ("01:00:02.500", tables.ClockTexts.back());
@@ -128,8 +128,7 @@ TEST(QNGetMeasData, AFileWithoutChannelsHasTheRowsOfUnit0Fifo0) {
   file.units[0].fifos[0].values.clear();
   file.units[0].fifos[0].alarmWords.clear();
   Binding b(file);
-  QNMeasTables tables;
-  b.qn.QNGetMeasData(0, "a.qnd", request({}, {}, {}, 4), tables);
+  test::QNWholeTables tables = test::readAll(b.qn, 0, "a.qnd", request({}, {}, {}, 4));
   EXPECT_TRUE(tables.Values.empty());
   EXPECT_EQ((std::vector<std::string>{"00:00:00.000", "00:00:01.000", "00:00:02.000", "00:00:03.000"}),
             tables.ClockTexts);
@@ -148,11 +147,12 @@ TEST(QNGetMeasData, ReadsNoMoreThanTheFifoHoldsAndKeepsTheScansBeforeDamage) {
   fifo.alarmWords[0].resize(5000, 0);
   fifo.values[0][4499] = 4499;
   Binding b(file);
-  QNMeasTables tables;
-  b.qn.QNGetMeasData(0, "a.qnd", request({"1"}, {2}, {0}, 6000), tables);
+  test::QNWholeTables tables = test::readAll(b.qn, 0, "a.qnd", request({"1"}, {2}, {0}, 6000));
   ASSERT_EQ(4501u, tables.Values[0].size());
   EXPECT_EQ(4499, tables.Values[0][4500]);
   EXPECT_EQ(4500u, tables.DateTexts.size());
+  // Handed out a block at a time: memory does not grow with the file.
+  EXPECT_EQ((std::vector<std::size_t>{kQNMeasBlockRows, 4500 - kQNMeasBlockRows}), tables.blockRows);
   EXPECT_TRUE(b.context.reportedProcedures().empty());
 }
 
@@ -160,11 +160,27 @@ TEST(QNGetMeasData, OtherKindsAndFilesWithoutAlarmDataLeaveTheirCellsEmpty) {
   FakeQnFile file = twoFifos();
   file.alarmDataFlag = 0;
   Binding b(file);
-  QNMeasTables tables;
-  b.qn.QNGetMeasData(0, "a.qnd", request({"1", "2"}, {2, 3}, {0, 0}, 4), tables);
+  test::QNWholeTables tables = test::readAll(b.qn, 0, "a.qnd", request({"1", "2"}, {2, 3}, {0, 0}, 4));
   EXPECT_EQ((Column{1, 10, -20, 30, 40}), tables.Values[0]);
   EXPECT_EQ((Column{2, std::nullopt, std::nullopt, std::nullopt, std::nullopt}), tables.Values[1]);
   EXPECT_EQ(std::vector<std::string>(5), tables.AlarmTexts[0]);
+}
+
+TEST(QNGetMeasData, FillsOnlyTheTablesAskedFor) {
+  Binding b(twoFifos());
+  QNMeasRequest r = request({"1"}, {2}, {0}, 4);
+  r.tables = {.DateTexts = false, .ClockTexts = true, .ClockTextsNoMs = false, .MsTexts = false, .AlarmTexts = false};
+  QNMeasData data = b.qn.QNGetMeasData(0, "a.qnd", r);
+  QNMeasTables block;
+  ASSERT_TRUE(data.next(block));
+  EXPECT_EQ(4u, block.rows);
+  EXPECT_EQ((std::vector<std::string>{"00:00:00.000", "00:00:01.000", "00:00:02.000", "00:00:03.000"}),
+            block.ClockTexts);
+  EXPECT_TRUE(block.DateTexts.empty() && block.ClockTextsNoMs.empty() && block.MsTexts.empty());
+  EXPECT_TRUE(block.AlarmTexts.empty());
+  EXPECT_EQ(-20, block.value(0, 1));
+  EXPECT_FALSE(data.next(block));
+  EXPECT_EQ(0u, block.rows);
 }
 
 TEST(QNGetMeasData, WexaTimesAreComputedAcrossMidnight) {
@@ -175,8 +191,7 @@ TEST(QNGetMeasData, WexaTimesAreComputedAcrossMidnight) {
   r.recordertype = "Wexa100";
   r.startMsOfDay = 86'399'000;
   r.startdate = "31.12.2010";
-  QNMeasTables tables;
-  b.qn.QNGetMeasData(0, "a.qnd", r, tables);
+  test::QNWholeTables tables = test::readAll(b.qn, 0, "a.qnd", r);
   EXPECT_EQ((std::vector<std::string>{"31.12.2010", "31.12.2010", "01.01.2011", "01.01.2011"}), tables.DateTexts);
   EXPECT_EQ((std::vector<std::string>{"23:59:59.000", "23:59:59.700", "00:00:00.400", "00:00:01.100"}),
             tables.ClockTexts);
@@ -190,8 +205,7 @@ TEST(QNGetMeasData, WexaTimesStepByEachFifosOwnInterval) {
   r.recordertype = "Wexa100";
   r.startMsOfDay = 8 * 3'600'000;
   r.startdate = "31.12.2010";
-  QNMeasTables tables;
-  b.qn.QNGetMeasData(0, "a.qnd", r, tables);
+  test::QNWholeTables tables = test::readAll(b.qn, 0, "a.qnd", r);
   EXPECT_EQ((std::vector<std::string>{"08:00:00.000", "08:00:00.500", "08:00:01.000", "08:00:01.500", "08:00:02.000",
                                       "08:00:02.500", "08:00:03.000"}),
             tables.ClockTexts);
@@ -203,8 +217,7 @@ TEST(QNGetMeasData, AFileThatCannotBeOpenedGivesOnlyTheChannelNumbers) {
   FakeQnFile file = twoFifos();
   file.openStatus = QN_STATUS_CANNOT_OPEN;
   Binding b(file);
-  QNMeasTables tables;
-  b.qn.QNGetMeasData(0, "a.qnd", request({"2"}, {4}, {0}, 4), tables);
+  test::QNWholeTables tables = test::readAll(b.qn, 0, "a.qnd", request({"2"}, {4}, {0}, 4));
   EXPECT_EQ(std::vector<Column>{{2}}, tables.Values);
   EXPECT_TRUE(tables.DateTexts.empty());
   EXPECT_TRUE(b.context.reportedProcedures().empty());

@@ -44,18 +44,31 @@ class FakeFamily : public ConverterFamily {
   DataLayout dataLayout() const override { return layout; }
   std::string_view headStepText() const override { return " - head"; }
   std::string_view dataStepText() const override { return " - data"; }
-  std::size_t readSamples(ConverterFrame&) override { return 2; }
+  // Two records, handed out in blocks of one.
+  std::size_t beginSamples(ConverterFrame&) override {
+    delivered_ = 0;
+    return 2;
+  }
+  std::size_t nextSamples() override {
+    if (delivered_ == 2) return 0;
+    first_ = delivered_++;
+    return 1;
+  }
   std::string_view sampleDate(std::size_t) const override { return "01.02.2024"; }
-  std::string_view sampleTime(std::size_t r) const override { return r == 0 ? "10:00:00.500" : "10:00:01.500"; }
-  std::string_view sampleClock(std::size_t r) const override { return r == 0 ? "10:00:00" : "10:00:01"; }
+  std::string_view sampleTime(std::size_t b) const override {
+    return first_ + b == 0 ? "10:00:00.500" : "10:00:01.500";
+  }
+  std::string_view sampleClock(std::size_t b) const override { return first_ + b == 0 ? "10:00:00" : "10:00:01"; }
   bool timesWithMilliseconds() const override { return false; }
-  SampleCell sampleValue(std::size_t p, std::size_t r, SampleField field) const override {
+  SampleCell sampleValue(std::size_t p, std::size_t b, SampleField field) const override {
     const double base = field == SampleField::Maximum ? 100 : 0;
-    return {base + 10.0 * double(p + 1) + double(r), kValueNumber};
+    return {base + 10.0 * double(p + 1) + double(first_ + b), kValueNumber};
   }
 
  private:
   ChannelHeads heads_;
+  std::size_t delivered_ = 0;
+  std::size_t first_ = 0;  // the record of the block's first
 };
 
 class ConverterFrameTest : public ::testing::Test {

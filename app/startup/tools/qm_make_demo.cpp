@@ -3,13 +3,15 @@
 // target folder, and an option file that converts to CSV and leaves the
 // source in place.
 //
-//   qm_make_demo <demo folder>
+//   qm_make_demo <demo folder> [scans]
 //
 // gives <demo folder>/in/demo.qnd, <demo folder>/out/ and
 // <demo folder>/program/Quillmark.ini; the program folder still needs the
-// programs and reader libraries.
+// programs and reader libraries. Another number of scans (one a second) makes
+// a recording of any length for measurements; it is written piece by piece.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -38,7 +40,8 @@ constexpr std::uint32_t kAlarmLevels = 4;
 constexpr std::uint32_t kFloatValue = 4 | 0x100;  // 4-byte value, stored as a float
 constexpr std::uint32_t kSamplingMs = 1000;
 constexpr std::int32_t kStartSeconds = 1716537600;  // 2024-05-24 08:00:00 UTC
-constexpr std::size_t kScans = 10;
+constexpr std::size_t kDemoScans = 10;
+constexpr std::size_t kScansPerWrite = 64 * 1024;
 constexpr std::size_t kSerialCharacters = 9;
 
 struct DemoChannel {
@@ -81,7 +84,7 @@ qn::QNTime scanTime(std::size_t scan) {
 
 // The header area in host order: fixed header, comment, channel table, the
 // empty setting tables and one unit.
-std::vector<std::uint8_t> headerArea() {
+std::vector<std::uint8_t> headerArea(std::size_t scans) {
   qn::QnFixedHeader fixed{};
   fixed.magic[0] = 'Q';
   fixed.magic[1] = 'N';
@@ -93,7 +96,7 @@ std::vector<std::uint8_t> headerArea() {
   fixed.stopReason = kReasonByUser;
   fixed.pcTimeLimit = std::numeric_limits<std::int64_t>::max();
   fixed.startTime = scanTime(0);
-  fixed.endTime = scanTime(kScans - 1);
+  fixed.endTime = scanTime(scans - 1);
   fixed.commentLength = kCommentLength;
 
   std::vector<std::uint8_t> area;
@@ -139,16 +142,17 @@ std::vector<std::uint8_t> headerArea() {
 // One slot of a 4-byte channel: the alarm word, then the value.
 using Slot = std::array<std::uint8_t, qn::kFloatSlotSize>;
 
-std::vector<Slot> channelSlots(const DemoChannel& channel) {
-  std::vector<Slot> slots(kScans);
-  for (std::size_t scan = 0; scan < kScans; ++scan) {
-    const float value = channel.first + channel.step * static_cast<float>(scan);
-    std::memcpy(slots[scan].data() + qn::kAlarmWordSize, &value, sizeof value);
+// The slots of scans [first, first + count).
+std::vector<Slot> channelSlots(const DemoChannel& channel, std::size_t first, std::size_t count) {
+  std::vector<Slot> slots(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const float value = channel.first + channel.step * static_cast<float>(first + k);
+    std::memcpy(slots[k].data() + qn::kAlarmWordSize, &value, sizeof value);
   }
   return slots;
 }
 
-bool writeRecording(const fs::path& path) {
+bool writeRecording(const fs::path& path, std::size_t scans) {
   std::int32_t error = 0;
   qn::QnFileWriter writer;
   const auto check = [&](int status, const char* step) {
@@ -158,9 +162,9 @@ bool writeRecording(const fs::path& path) {
     return false;
   };
   if (!check(writer.OpenForWrite(path.string(), error), "creating")) return false;
-  if (!check(writer.EditWriteQnFileHeader(headerArea(), error), "the header")) return false;
+  if (!check(writer.EditWriteQnFileHeader(headerArea(scans), error), "the header")) return false;
 
-  const std::size_t dataBytes = kScans * qn::kTimeSize + kChannels.size() * kScans * qn::kFloatSlotSize;
+  const std::size_t dataBytes = scans * qn::kTimeSize + kChannels.size() * scans * qn::kFloatSlotSize;
   const auto fifoBlock = static_cast<std::uint32_t>(qn::kBlockSizeWord + sizeof(qn::QNFileFifoHeaderR0102) + dataBytes);
   qn::QNFileUnitHeaderR0100 unit{};
   unit.headerLength = sizeof unit;
@@ -176,19 +180,27 @@ bool writeRecording(const fs::path& path) {
   fifo.flags = qn::kFifoQnTimes;  // channel by channel, recorder times only
   fifo.samplingInterval = kSamplingMs;
   fifo.firstScanNumber = 0;
-  fifo.lastScanNumber = kScans - 1;
+  fifo.lastScanNumber = static_cast<std::int64_t>(scans) - 1;
   fifo.time32 = scanTime(0);
-  fifo.time40 = scanTime(kScans - 1);
+  fifo.time40 = scanTime(scans - 1);
   fifo.word48 = 1;
   if (!check(writer.EditWriteQnFileFifoDataSizeHeader(fifoBlock, fifo, error), "the FIFO header")) return false;
 
-  std::vector<qn::QNTime> times(kScans);
-  for (std::size_t scan = 0; scan < kScans; ++scan) times[scan] = scanTime(scan);
-  if (!check(writer.EditWriteQnFileFifoPCQNTimeData(kScans, nullptr, times.data(), error), "the times")) return false;
-  for (const auto& channel : kChannels) {
-    const auto slots = channelSlots(channel);
-    if (!check(writer.EditWriteQnFileFifoChannelData(kScans, qn::kFloatSlotSize, slots.data(), error), "a channel")) {
+  // Channel by channel: the times of all scans, then each channel's column.
+  for (std::size_t first = 0; first < scans; first += kScansPerWrite) {
+    std::vector<qn::QNTime> times(std::min(kScansPerWrite, scans - first));
+    for (std::size_t k = 0; k < times.size(); ++k) times[k] = scanTime(first + k);
+    if (!check(writer.EditWriteQnFileFifoPCQNTimeData(times.size(), nullptr, times.data(), error), "the times")) {
       return false;
+    }
+  }
+  for (const auto& channel : kChannels) {
+    for (std::size_t first = 0; first < scans; first += kScansPerWrite) {
+      const auto slots = channelSlots(channel, first, std::min(kScansPerWrite, scans - first));
+      if (!check(writer.EditWriteQnFileFifoChannelData(slots.size(), qn::kFloatSlotSize, slots.data(), error),
+                 "a channel")) {
+        return false;
+      }
     }
   }
   writer.close();
@@ -218,8 +230,14 @@ bool writeOptionFile(const fs::path& path, const fs::path& source, const fs::pat
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: qm_make_demo <demo folder>\n";
+  std::size_t scans = kDemoScans;
+  if (argc == 3) {
+    const std::string_view text = argv[2];
+    const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), scans);
+    if (failed != std::errc() || end != text.data() + text.size() || scans == 0) argc = 0;
+  }
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: qm_make_demo <demo folder> [scans]\n";
     return 2;
   }
   const fs::path demo = fs::absolute(argv[1]);
@@ -230,7 +248,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!writeRecording(demo / "in" / "demo.qnd")) return 1;
+  if (!writeRecording(demo / "in" / "demo.qnd", scans)) return 1;
   if (!writeOptionFile(demo / "program" / "Quillmark.ini", demo / "in", demo / "out")) {
     std::cerr << "qm_make_demo: cannot write " << demo / "program" / "Quillmark.ini" << '\n';
     return 1;

@@ -10,7 +10,8 @@
 namespace qm::engine {
 namespace {
 
-constexpr std::size_t kCsvBuffer = 256 * 1024;
+// The lines gathered before they go to the file in one write.
+constexpr std::size_t kCsvChunk = 256 * 1024;
 constexpr char kLineEnd[] = "\r\n";
 
 // The worksheet form of each value type.
@@ -68,13 +69,20 @@ std::string refusedCell(ExcelStatus status, std::int32_t row, std::int32_t colum
 CellWriter::CellWriter(services::ProgramContext& context, ExcelFile& sheet) : context_(context), sheet_(sheet) {}
 
 CellWriter::~CellWriter() {
-  if (csv_ != nullptr) std::fclose(csv_);
+  if (csv_ == nullptr) return;
+  if (!fault_) writeBuffered();
+  std::fclose(csv_);
 }
 
 void CellWriter::openCsv(const std::filesystem::path& path) {
   if (csv_ != nullptr) closeCsv();
   fault_.reset();
   csvPath_ = path;
+  // The options hold still while a conversion runs.
+  const auto& options = context_.options;
+  fields_.setFormat({options.listseparator, options.decseparator, context_.startup.DecimalSymbol,
+                     context_.startup.ThousandSeparator});
+  lines_.clear();
   csv_ = std::fopen(path.c_str(), "wb");
   if (csv_ == nullptr) {
     const int error = errno;
@@ -82,20 +90,32 @@ void CellWriter::openCsv(const std::filesystem::path& path) {
               "the CSV output " + path.string() + " cannot be created: " + systemText(error));
     return;
   }
-  std::setvbuf(csv_, nullptr, _IOFBF, kCsvBuffer);
+  // The lines are buffered here already.
+  std::setvbuf(csv_, nullptr, _IONBF, 0);
+  lines_.reserve(kCsvChunk * 2);
 }
 
 bool CellWriter::closeCsv() {
   if (csv_ == nullptr) return false;
   // Closing writes what the buffer still holds: a full disk often shows only here.
-  const bool closed = std::fclose(csv_) == 0;
-  const int error = errno;
+  int error = fault_ ? 0 : writeBuffered();
+  lines_.clear();  // after a lost line nothing more goes out
+  if (std::fclose(csv_) != 0 && error == 0) error = errno;
   csv_ = nullptr;
-  if (!closed) {
+  if (error != 0) {
     noteFault(statusFromErrno(error, ExcelStatus::DeviceIo),
               "the CSV output " + csvPath_.string() + " cannot be closed: " + systemText(error));
   }
-  return closed && !fault_;
+  return error == 0 && !fault_;
+}
+
+int CellWriter::writeBuffered() {
+  int error = 0;
+  if (!lines_.empty() && std::fwrite(lines_.data(), 1, lines_.size(), csv_) != lines_.size()) {
+    error = errno != 0 ? errno : EIO;
+  }
+  lines_.clear();
+  return error;
 }
 
 void CellWriter::noteFault(ExcelStatus number, std::string what) {
@@ -126,27 +146,27 @@ void CellWriter::fkt_convertsetvalue(std::int16_t iFileFormat, std::int32_t iCol
 
 void CellWriter::csvValue(std::int32_t iColum, std::int32_t iRow, const CellValue& vValue, bool bNewLine,
                           std::int32_t iValueType) {
-  const auto& options = context_.options;
-  const CsvFormat format{options.listseparator, options.decseparator, regional()};
   if (iColum != 0 && iRow != 0) {
-    std::string field = csvField(vValue, iValueType, format);
     try {
-      row_.insert(iColum, std::move(field));
+      row_.insert(iColum, [&](std::string& text) { fields_.append(text, iColum, vValue, iValueType); });
     } catch (const std::out_of_range&) {
       services::sub_errorlog(context_, "ArrayInsert()", "", services::currentError(0));
     }
   }
   if (!bNewLine) return;
   if (csv_ == nullptr) throw std::logic_error("bad file number: no CSV output is open");
-  row_.takeLine(options.listseparator, line_);
-  line_ += kLineEnd;
   // After a lost line the file ends: later lines would hide the gap.
-  if (!fault_ && std::fwrite(line_.data(), 1, line_.size(), csv_) != line_.size()) {
-    const int error = errno;
+  if (fault_) {
+    row_.reset();
+    return;
+  }
+  row_.appendLine(fields_.format().listSeparator, lines_);
+  lines_ += kLineEnd;
+  if (lines_.size() < kCsvChunk) return;
+  if (const int error = writeBuffered(); error != 0) {
     noteFault(statusFromErrno(error, ExcelStatus::DeviceIo),
               "the CSV output " + csvPath_.string() + " cannot be written: " + systemText(error));
   }
-  line_.clear();
 }
 
 void CellWriter::worksheetValue(std::int32_t iColum, std::int32_t iRow, const CellValue& vValue,

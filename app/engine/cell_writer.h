@@ -32,8 +32,8 @@ struct OutputFault {
 
 class CellWriter {
  public:
-  // Reads the separators from the context's options at each call; writes
-  // worksheet cells into `sheet`.
+  // Takes the separators and the regional format of each CSV output from
+  // the context when the output opens; writes worksheet cells into `sheet`.
   CellWriter(services::ProgramContext& context, ExcelFile& sheet);
   ~CellWriter();
   CellWriter(const CellWriter&) = delete;
@@ -41,10 +41,11 @@ class CellWriter {
 
   // The CSV output of the running conversion, created or emptied; a file
   // still open is closed first. Clears the fault; a file that cannot be
-  // opened is the new fault.
+  // opened is the new fault. Its lines are gathered in a buffer and written
+  // in large pieces.
   void openCsv(const std::filesystem::path& path);
-  // False when any write of the file or its closing failed (the fault), or
-  // none was open.
+  // Writes what the buffer still holds and closes the file. False when any
+  // write of the file or its closing failed (the fault), or none was open.
   bool closeCsv();
 
   // The first fault of the output since openCsv or clearFault: a CSV line
@@ -73,13 +74,17 @@ class CellWriter {
   void worksheetValue(std::int32_t iColum, std::int32_t iRow, const CellValue& vValue,
                       std::int32_t iValueType);
   RegionalNumberFormat regional() const;
+  // Hands the gathered lines to the file and empties the buffer; 0, or the
+  // error of a failed write.
+  int writeBuffered();
   // Keeps the first fault only.
   void noteFault(ExcelStatus number, std::string what);
 
   services::ProgramContext& context_;
   ExcelFile& sheet_;
   RowBuffer row_;
-  std::string line_;  // the line being written; empty between rows
+  CsvFields fields_;
+  std::string lines_;  // ended lines not yet written to the file
   std::FILE* csv_ = nullptr;
   std::filesystem::path csvPath_;
   std::optional<OutputFault> fault_;

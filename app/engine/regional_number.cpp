@@ -152,19 +152,24 @@ std::optional<double> readRegionalNumber(std::string_view text, const RegionalNu
 }
 
 std::string regionalNumberText(double value, std::string_view decimalSymbol) {
-  std::array<char, 32> digits{};
+  std::string text;
+  appendRegionalNumber(value, decimalSymbol, text);
+  return text;
+}
+
+void appendRegionalNumber(double value, std::string_view decimalSymbol, std::string& out) {
+  std::array<char, 32> digits;
   char* end = shortDecimalText(value, digits.data());
   if (end == nullptr) end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
   char* const point = std::find(digits.data(), end, '.');
-  if (point == end || decimalSymbol.empty() || decimalSymbol == ".") return std::string(digits.data(), end);
-  if (decimalSymbol.size() == 1) {
-    *point = decimalSymbol.front();
-    return std::string(digits.data(), end);
+  if (point != end && decimalSymbol.size() == 1) *point = decimalSymbol.front();
+  if (point == end || decimalSymbol.size() <= 1) {
+    out.append(digits.data(), end);
+    return;
   }
-  std::string text(digits.data(), point);
-  text += decimalSymbol;
-  text.append(point + 1, end);
-  return text;
+  out.append(digits.data(), point);
+  out += decimalSymbol;
+  out.append(point + 1, end);
 }
 
 }  // namespace qm::engine

@@ -22,6 +22,8 @@ std::optional<double> readRegionalNumber(std::string_view text, const RegionalNu
 // The shortest text that reads back as the same double, with the regional
 // decimal symbol; whole numbers without a fraction ("3", "-0,25").
 std::string regionalNumberText(double value, std::string_view decimalSymbol);
+// The same text appended to `out`, for writers that build a line in place.
+void appendRegionalNumber(double value, std::string_view decimalSymbol, std::string& out);
 
 // The text without leading and trailing blanks.
 std::string_view trimmedBlanks(std::string_view text);

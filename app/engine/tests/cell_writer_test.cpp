@@ -89,6 +89,41 @@ TEST(CellWriter, CsvLinesFollowTheRowBufferAndQuotingRules) {
   }
 }
 
+// A text is tested as a number once and its field reused while its column
+// repeats it; the field must still follow the value type, and the regional
+// format of each output.
+TEST(CellWriter, RepeatedTextsKeepTheFieldOfTheirTypeAndOutput) {
+  using sv = std::string_view;
+  EngineTestContext engine;
+  const auto convert = [&](const std::vector<Call>& rows) {
+    const fs::path csv = engine.folder() / "out.tmp";
+    engine->cells.openCsv(csv);
+    for (const auto& row : rows) {
+      engine->cells.fkt_convertsetvalue(kOutputCsv, row.column, 1, row.value, true, row.valueType);
+    }
+    EXPECT_TRUE(engine->cells.closeCsv());
+    return fileText(csv);
+  };
+
+  engine.setSeparators(";", ",");
+  EXPECT_EQ(";\"2024/05/24\"\r\n; 12 \r\n;\"2024/05/24\"\r\n;12\r\n; 12 \r\n;\"2024/05/24\"\r\n"
+            ";\"\"\"x\"\"\"\r\n;\"\"\"x\"\"\"\r\n;;\"2024/05/24\"\r\n; 2,5 \r\n",
+            convert({{2, sv("2024/05/24")},
+                     {2, sv(" 12 ")},
+                     {2, sv("2024/05/24")},
+                     {2, sv(" 12 "), kValueInteger},
+                     {2, sv(" 12 ")},
+                     {2, sv(" 2024/05/24 ")},
+                     {2, sv("\"x\"")},
+                     {2, sv("\"x\"")},
+                     {3, sv("2024/05/24")},
+                     {2, sv(" 2,5 ")}}));
+
+  engine.setSeparators(";", ",", ".", "'");
+  EXPECT_EQ(";\"2,5\"\r\n; 2.5 \r\n", convert({{2, sv(" 2,5 ")}, {2, sv(" 2.5 ")}}));
+  EXPECT_EQ("", engine.errorLog());
+}
+
 TEST(CellWriter, UnknownOutputKindIsReportedAndWritesNothing) {
   EngineTestContext engine;
   const fs::path csv = engine.folder() / "out.tmp";

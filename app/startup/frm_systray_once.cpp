@@ -84,7 +84,7 @@ void frm_systrayOnce::mnu_systray_exit_Click() {
 
 void frm_systrayOnce::conversionDone() {
   removeFromSysTray();
-  if (exitRequested_) {
+  if (exitRequested_ || waitBeforeEnd_ <= std::chrono::milliseconds::zero()) {
     emit programEnds(exitStatus_);
     return;
   }

@@ -1,7 +1,8 @@
 // The one-shot form: never visible itself, it shows an icon in the
 // notification area while the file given on the command line converts, then
-// waits three seconds and ends the program. The conversion runs on a worker
-// thread, so the icon's menu answers meanwhile.
+// waits (three seconds where there is a screen to show the icon on) and ends
+// the program. The conversion runs on a worker thread, so the icon's menu
+// answers meanwhile.
 #pragma once
 
 #include <QWidget>
@@ -21,10 +22,13 @@ class frm_systrayOnce : public QWidget {
   static constexpr std::chrono::milliseconds kWaitBeforeEnd{3000};
 
   // `conversion` converts the start file and gives the exit status; it runs
-  // on the worker thread. `openMainWindow` runs on the form's thread.
+  // on the worker thread. `openMainWindow` runs on the form's thread. A wait
+  // of 0 ends the program as soon as the conversion is done.
   frm_systrayOnce(std::function<int()> conversion, std::function<void()> openMainWindow,
                   std::chrono::milliseconds waitBeforeEnd = kWaitBeforeEnd);
   ~frm_systrayOnce() override;
+
+  std::chrono::milliseconds waitBeforeEnd() const { return waitBeforeEnd_; }
 
   // Shows the icon where there is a notification area and starts the
   // conversion; programEnds follows once it is done.

@@ -48,8 +48,11 @@ QApplication& QtStartupWindows::application() {
 
 int QtStartupWindows::showOneShot() {
   QApplication& app = application();
+  // The wait is there to show the icon: headless, it would only delay every
+  // file the service hands over.
+  const auto wait = headless() ? std::chrono::milliseconds::zero() : frm_systrayOnce::kWaitBeforeEnd;
   frm_systrayOnce form([this] { return convertStartFile(context_, request_, convert_); },
-                       [] { sayUnavailable("The main window"); });
+                       [] { sayUnavailable("The main window"); }, wait);
   QObject::connect(&form, &frm_systrayOnce::programEnds, &app, &QCoreApplication::exit);
   form.load();
   return app.exec();

@@ -1,6 +1,7 @@
 // The windows of a start as Qt shows them. A start by the service, or one
 // without a display, runs headless: Qt's offscreen platform, no message box
-// (its text goes to standard error), nothing that waits for a click.
+// (its text goes to standard error), nothing that waits for a click, and no
+// wait after a one-shot conversion.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,7 @@
-// A start whose file is missing, as Qt shows it: with a display the error
-// report's alert is a window and the program lives until it is gone;
-// without one the program ends at once.
+// Starts as Qt shows them. A missing file: with a display the error report's
+// alert is a window and the program lives until it is gone; without one the
+// program ends at once. A file to convert: the program ends as soon as the
+// conversion is done, unless a screen shows the icon.
 #include "app/startup/qt_startup_windows.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,15 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
+#include <optional>
 #include <vector>
 
 #include "app/services/alert/alert_windows.h"
 #include "app/services/alert/frm_alert_window.h"
 #include "app/services/tests/test_context.h"
 #include "app/startup/exit_status.h"
+#include "app/startup/frm_systray_once.h"
 #include "app/startup/mod_main.h"
 #include "testsupport/scoped_env.h"
 
@@ -94,6 +98,74 @@ TEST_F(StartWithMissingFile, WithoutADisplayTheProgramEndsAtOnce) {
   EXPECT_EQ(nullptr, QCoreApplication::instance()) << "no window system was started";
   EXPECT_EQ(1u, context_.alerts().shown.size()) << "the report's text goes to standard error";
   EXPECT_NE(std::string::npos, context_.errorLog().find("missing.qnd"));
+}
+
+// What a one-shot start showed: the wait its form was built with, seen on
+// the program's event loop before the conversion can end it.
+struct OneShotSeen {
+  bool endBeforeTheWait = false;  // the test ends a program that would wait
+  std::optional<std::chrono::milliseconds> wait;
+};
+OneShotSeen* oneShot = nullptr;
+constexpr int kEndedByTheTest = 99;
+
+void whenTheOneShotApplicationIsBuilt() {
+  if (!oneShot) return;
+  QTimer::singleShot(0, [] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (const auto* form = dynamic_cast<frm_systrayOnce*>(widget)) oneShot->wait = form->waitBeforeEnd();
+    }
+    if (oneShot->endBeforeTheWait) QCoreApplication::exit(kEndedByTheTest);
+  });
+}
+
+TEST(OneShotStart, EndsAsSoonAsTheConversionIsDoneUnlessAScreenShowsTheIcon) {
+  qAddPreRoutine(whenTheOneShotApplicationIsBuilt);
+  const struct {
+    const char* label;
+    std::optional<std::string> display;
+    bool byTheService;
+    std::chrono::milliseconds wait;
+  } cases[] = {
+      {"no display", std::nullopt, false, 0ms},
+      {"started by the service", ":quillmark-test", true, 0ms},
+      {"started at a screen", ":quillmark-test", false, frm_systrayOnce::kWaitBeforeEnd},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    const ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    const ScopedEnv display("DISPLAY", c.display);
+    services::TestContext context;
+    const std::string file = context.folder() + "/run.qnd";
+    std::ofstream(file) << "recording";
+    StartupRequest request;
+    int conversions = 0;
+    const ConvertMain convert = [&](const std::string&, const std::string&, const std::string&, bool interactive) {
+      ++conversions;
+      EXPECT_EQ(!c.byTheService, interactive);
+      return engine::ConvertOutcome::SkippedAsListed;
+    };
+    std::vector<std::string> arguments = {"/SOURCE:" + file, "/TARGET:run"};
+    if (c.byTheService) arguments.push_back("/STARTSFROMSERVICE");
+    int argc = 1;
+    char name[10] = "Quillmark";
+    char* argv[2] = {name, nullptr};
+    OneShotSeen seen;
+    seen.endBeforeTheWait = c.wait > 0ms;
+    oneShot = &seen;
+    int status = -1;
+    {
+      QtStartupWindows windows(argc, argv, *context, request, convert);
+      status = Main(*context, request, arguments, windows);
+    }
+    oneShot = nullptr;
+
+    EXPECT_EQ(c.wait, seen.wait);
+    if (seen.endBeforeTheWait) continue;
+    EXPECT_EQ(kExitAlreadyConverted, status) << "the program ends with the conversion's status";
+    EXPECT_EQ(1, conversions);
+  }
 }
 
 }  // namespace

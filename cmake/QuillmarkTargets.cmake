@@ -42,3 +42,57 @@ function(qm_add_benchmark name)
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# qm_enable_fuzzing()
+# Every target of the directory and below is built with libFuzzer's coverage
+# hooks and the address and undefined-behaviour sanitizers. The reader
+# libraries link with --no-undefined, which only the shared sanitizer runtime
+# satisfies, so every executable uses that runtime too, found by rpath.
+function(qm_enable_fuzzing)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "Fuzzing needs clang (libFuzzer); use the fuzz preset")
+  endif()
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} --print-runtime-dir
+                  OUTPUT_VARIABLE runtime_dir OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
+                      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -shared-libsan
+                   "LINKER:-rpath,${runtime_dir}")
+  # -fsanitize=fuzzer makes clang 14 name libstdc++ before the sanitizer
+  # runtime, which then refuses to start; the fuzzer runtime is linked by
+  # hand instead, after the objects.
+  set_property(GLOBAL PROPERTY QM_FUZZER_RUNTIME
+               "${runtime_dir}/libclang_rt.fuzzer-${CMAKE_SYSTEM_PROCESSOR}.a")
+endfunction()
+
+# qm_add_fuzz_target(<name> SOURCES ... [LIBS ...])
+# A libFuzzer executable in build/<preset>/targets; its seed corpus is the
+# folder corpus/<name> that the family's seed writer fills.
+function(qm_add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/targets")
+  get_property(fuzzer_runtime GLOBAL PROPERTY QM_FUZZER_RUNTIME)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} "${fuzzer_runtime}")
+endfunction()
+
+# qm_add_fuzz_seeds(<name> SOURCES ... [LIBS ...])
+# A program that writes the seed corpora of a family's fuzz targets into the
+# folder given as its argument, one subfolder per target; run at every build
+# in which it changed.
+function(qm_add_fuzz_seeds name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}.written")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${name} "${CMAKE_BINARY_DIR}/corpus"
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${name}
+    COMMENT "Writing the seed corpora of ${name}")
+  add_custom_target(${name}_corpus ALL DEPENDS "${stamp}")
+endfunction()

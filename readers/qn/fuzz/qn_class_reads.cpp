@@ -90,14 +90,23 @@ void readSeveralChannels(const CDllQnFileAccess& reader, int u, int f, std::uint
   }
 }
 
-void readDecimated(const CDllQnFileAccess& reader, int u, int f, std::uint32_t scans, const FifoChannel& c) {
+// Slots counted from the start of the data area: the first ones, a stride,
+// the slot of the last scan of a ring that starts at 0, the slot before the
+// ring start (the newest scan of a ring that wrapped), and far beyond.
+void readDecimated(const CDllQnFileAccess& reader, int u, int f, const QnFifo& fifo, const FifoChannel& c) {
+  constexpr int kIntMax = std::numeric_limits<int>::max();
+  const std::uint32_t scans = fifo.scanCount();
   const int count = static_cast<int>(std::min<std::uint32_t>(scans, kScansPerRead));
-  const int last = static_cast<int>(std::min<std::uint32_t>(scans, kScansPerRead + 1u)) - 1;
+  const auto slot = [](std::int64_t s) { return static_cast<int>(std::clamp<std::int64_t>(s, 0, kIntMax)); };
   struct Stride {
     int count, start, step, base;
   };
-  const Stride strides[] = {{count, 0, 1, 0}, {std::min(count, 4), 1, 3, 1}, {1, 0, 1, last},
-                            {1, 0, 1, std::numeric_limits<int>::max()}, {1, std::numeric_limits<int>::max(), 2, 0}};
+  const Stride strides[] = {{count, 0, 1, 0},
+                            {std::min(count, 4), 1, 3, 1},
+                            {1, 0, 1, slot(std::int64_t{scans} - 1)},
+                            {1, 0, 1, slot(std::int64_t{fifo.header().ringStart} - 1)},
+                            {1, 0, 1, kIntMax},
+                            {1, kIntMax, 2, 0}};
   for (const Stride& s : strides) {
     for (int size : {kShortSlotSize, kFloatSlotSize}) {
       Column column(static_cast<std::size_t>(std::max(s.count, 0)), size);
@@ -222,7 +231,7 @@ void readFifos(const CDllQnFileAccess& reader) {
       readPcTimes(reader, ui, fi, scans);
       for (const FifoChannel& c : channelsOf(header, u, f)) {
         readSeveralChannels(reader, ui, fi, scans, c.position, fifos[f].scanWise());
-        readDecimated(reader, ui, fi, scans, c);
+        readDecimated(reader, ui, fi, fifos[f], c);
         readAlarms(reader, ui, fi, c);
       }
     }

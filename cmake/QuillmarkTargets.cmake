@@ -88,7 +88,8 @@ function(qm_add_fuzz_seeds name)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}.written")
+  # The stamp lies beside the corpora, so removing them writes them again.
+  set(stamp "${CMAKE_BINARY_DIR}/corpus/.${name}.written")
   add_custom_command(OUTPUT "${stamp}"
     COMMAND ${name} "${CMAKE_BINARY_DIR}/corpus"
     COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"

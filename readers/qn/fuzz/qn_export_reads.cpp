@@ -231,8 +231,9 @@ void readFifoData(std::uint32_t handle, std::int32_t unit, std::int32_t fifo, st
                             {kInt32Max, 1}, {1, kInt32Max}};
   for (const Window& w : windows) {
     if (w.start > kInt32Max || w.count > kInt32Max || position > kInt32Max) continue;
-    const bool inside = present && w.start >= 0 && w.count >= 0 && w.start + w.count <= n;
-    // Only a refused read may be given fewer entries than it asks for.
+    const bool inside = w.start >= 0 && w.count >= 0 && w.start + w.count <= n;
+    // Only a read that must be refused may be given fewer entries than it
+    // asks for: a position not taken from the channel table may exist too.
     if (inside && w.count > kScansPerRead) continue;
     FifoOutputs out(static_cast<std::size_t>(std::clamp<std::int64_t>(w.count, 1, kScansPerRead)));
     const auto start = static_cast<std::int32_t>(w.start);
@@ -247,13 +248,13 @@ void readFifoData(std::uint32_t handle, std::int32_t unit, std::int32_t fifo, st
                                   out.longValues.get()),
         DllQNGetFileFifoShortData(handle, unit, fifo, at, count, start, nullptr, nullptr, nullptr, nullptr, nullptr)};
     for (std::int32_t status : statuses) {
-      if (inside) {
-        QM_FUZZ_CHECK(status == QN_STATUS_OK || status == QN_STATUS_READ_ERROR);
-      } else if (present || position < 0) {
+      if (!inside || position < 0) {
         QM_FUZZ_CHECK(status == QN_STATUS_BAD_ARGUMENT);
+      } else if (present) {
+        QM_FUZZ_CHECK(status == QN_STATUS_OK || status == QN_STATUS_READ_ERROR);
       }
     }
-    if (!inside && std::all_of(std::begin(statuses), std::end(statuses),
+    if (std::all_of(std::begin(statuses), std::end(statuses),
                                [](std::int32_t s) { return s == QN_STATUS_BAD_ARGUMENT; })) {
       QM_FUZZ_CHECK(out.untouched());
     }

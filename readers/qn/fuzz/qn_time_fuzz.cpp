@@ -13,10 +13,11 @@ constexpr std::int64_t kMsPerSecond = 1000;
 constexpr std::uint32_t kLongestRounded = 3'600'000;  // longer intervals leave the times alone
 constexpr std::int64_t kLatestMs =
     std::int64_t{std::numeric_limits<std::int32_t>::max()} * kMsPerSecond + kMsPerSecond - 1;
+constexpr std::int64_t kEarliestMs = std::int64_t{std::numeric_limits<std::int32_t>::min()} * kMsPerSecond;
 
 std::int64_t ms(QNTime t) { return std::int64_t{t.seconds} * kMsPerSecond + t.milliseconds; }
 
-bool recorderTime(QNTime t) { return t.seconds >= 0 && t.milliseconds >= 0 && t.milliseconds < kMsPerSecond; }
+bool normalized(QNTime t) { return t.milliseconds >= 0 && t.milliseconds < kMsPerSecond; }
 
 bool same(QNTime a, QNTime b) { return a.seconds == b.seconds && a.milliseconds == b.milliseconds; }
 
@@ -82,21 +83,17 @@ void fuzzRoundStartEndTime(FuzzedDataProvider& input) {
 
 }  // namespace
 
+// The start moves up and the end down, each by less than the interval, to
+// times whose milliseconds lie in 0..999 — before 1970 as after. Only a
+// rounding that would leave the QN time range leaves both as they were.
 void checkRounded(QNTime startBefore, QNTime endBefore, QNTime startAfter, QNTime endAfter,
                   std::uint32_t longest) {
-  if (recorderTime(startBefore)) {
-    const std::int64_t before = ms(startBefore);
-    // A start within one interval of the last QN time has no later grid point to go to.
-    if (before <= kLatestMs - longest) {
-      QM_FUZZ_CHECK(recorderTime(startAfter));
-      QM_FUZZ_CHECK(ms(startAfter) >= before && ms(startAfter) - before < longest);
-    }
-  }
-  if (recorderTime(endBefore)) {
-    const std::int64_t before = ms(endBefore);
-    QM_FUZZ_CHECK(recorderTime(endAfter));
-    QM_FUZZ_CHECK(ms(endAfter) <= before && before - ms(endAfter) < longest);
-  }
+  const bool unchanged = same(startBefore, startAfter) && same(endBefore, endAfter);
+  const bool inRange = ms(startBefore) <= kLatestMs - longest && ms(endBefore) >= kEarliestMs + longest;
+  if (unchanged && !inRange) return;
+  QM_FUZZ_CHECK(normalized(startAfter) && normalized(endAfter));
+  QM_FUZZ_CHECK(ms(startAfter) >= ms(startBefore) && ms(startAfter) - ms(startBefore) < longest);
+  QM_FUZZ_CHECK(ms(endAfter) <= ms(endBefore) && ms(endBefore) - ms(endAfter) < longest);
 }
 
 void fuzzTimeArithmetic(FuzzedDataProvider& input) {

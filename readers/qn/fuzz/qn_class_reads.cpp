@@ -245,7 +245,12 @@ void roundRecordingTimes(const CDllQnFileAccess& reader) {
   QNTime start = fixed.startTime;
   QNTime end = fixed.endTime;
   reader.GetRoundStartEndTime(start, end);
-  checkRounded(fixed.startTime, fixed.endTime, start, end, kLongestFileInterval);
+  // The grid is the smallest sampling interval of the file, at most a second.
+  std::uint32_t interval = kLongestFileInterval;
+  for (const auto& unit : reader.units()) {
+    for (const auto& fifo : unit.fifos) interval = std::min(interval, fifo.header().samplingInterval);
+  }
+  checkRounded(fixed.startTime, fixed.endTime, start, end, interval);
 }
 
 }  // namespace

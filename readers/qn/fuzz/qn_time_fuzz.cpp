@@ -89,7 +89,12 @@ void fuzzRoundStartEndTime(FuzzedDataProvider& input) {
 void checkRounded(QNTime startBefore, QNTime endBefore, QNTime startAfter, QNTime endAfter,
                   std::uint32_t longest) {
   const bool unchanged = same(startBefore, startAfter) && same(endBefore, endAfter);
-  const bool inRange = ms(startBefore) <= kLatestMs - longest && ms(endBefore) >= kEarliestMs + longest;
+  if (longest == 0) {  // no grid: nothing moves
+    QM_FUZZ_CHECK(unchanged);
+    return;
+  }
+  const auto inside = [&](QNTime t) { return kEarliestMs + longest <= ms(t) && ms(t) <= kLatestMs - longest; };
+  const bool inRange = inside(startBefore) && inside(endBefore);
   if (unchanged && !inRange) return;
   QM_FUZZ_CHECK(normalized(startAfter) && normalized(endAfter));
   QM_FUZZ_CHECK(ms(startAfter) >= ms(startBefore) && ms(startAfter) - ms(startBefore) < longest);

@@ -47,7 +47,8 @@ std::uint16_t languageIdOfLocale(const std::string& localeName) {
 }
 
 std::string processLocaleName() {
-  for (const char* variable : {"LC_ALL", "LANG"}) {
+  // The order POSIX gives for the language of messages.
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);
     if (value && *value) return value;
   }

@@ -1,5 +1,6 @@
 // The system language that decides how recorder texts are cleaned. On this
-// platform it is the language of the process locale (LC_ALL, else LANG).
+// platform it is the language of the process locale (LC_ALL, else
+// LC_MESSAGES, else LANG).
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,8 @@ enum LanguageCode : int {
 // a language outside the recorders' eight gives 0.
 std::uint16_t languageIdOfLocale(const std::string& localeName);
 
-// The locale name the process runs under: LC_ALL when set and non-empty,
-// else LANG, else "C".
+// The locale name the process runs under: the first of LC_ALL, LC_MESSAGES
+// and LANG that is set and non-empty, else "C".
 std::string processLocaleName();
 
 // One library's language detection. The first determination is kept for

@@ -111,12 +111,17 @@ TEST(SystemLanguage, FillsOutputsAndKeepsTheFirstCode) {
   EXPECT_STREQ("", name);
 }
 
-TEST(SystemLanguage, ProcessLocalePrefersLcAll) {
+TEST(SystemLanguage, ProcessLocaleInPosixOrder) {
   testsupport::ScopedEnv all("LC_ALL", "fr_FR.UTF-8");
+  testsupport::ScopedEnv messages("LC_MESSAGES", "it_IT.UTF-8");
   testsupport::ScopedEnv lang("LANG", "de_DE.UTF-8");
   EXPECT_EQ(kFrench, SystemLanguage(kLumoProfile).code());
   testsupport::ScopedEnv emptyAll("LC_ALL", "");
+  EXPECT_EQ(kItalian, SystemLanguage(kLumoProfile).code());
+  testsupport::ScopedEnv noMessages("LC_MESSAGES", std::nullopt);
   EXPECT_EQ(kGerman, SystemLanguage(kLumoProfile).code());
+  testsupport::ScopedEnv posixMessages("LC_MESSAGES", "POSIX");
+  EXPECT_EQ(kEnglish, SystemLanguage(kLumoProfile).code());
 }
 
 }  // namespace

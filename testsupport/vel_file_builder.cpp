@@ -125,7 +125,8 @@ std::vector<std::size_t> valueOffsets(const VelFileDescription& s, std::size_t& 
   std::size_t next = 0;
   std::size_t end = 0;
   for (const auto& c : s.channels) {
-    const std::size_t at = c.valueOffset ? static_cast<std::size_t>(static_cast<std::uint16_t>(*c.valueOffset)) : next;
+    const std::size_t at =
+        c.valueOffset ? static_cast<std::size_t>(static_cast<std::uint16_t>(*c.valueOffset)) : next;
     offsets.push_back(at);
     next = at + values * widthOf(c);
     end = std::max(end, next);
@@ -171,11 +172,16 @@ void finish(ByteWriter& w, std::vector<std::uint8_t> data, std::size_t bodyFrom,
 
 std::size_t sectionAt(const VelBuiltFile& b, VelSection section, std::uint32_t offset) {
   switch (section) {
-    case VelSection::Alarms: return b.alarmsAt;
-    case VelSection::Messages: return b.messagesAt;
-    case VelSection::Batch: return b.batchAt;
-    case VelSection::Groups: return b.groupsAt;
-    case VelSection::None: break;
+    case VelSection::Alarms:
+      return b.alarmsAt;
+    case VelSection::Messages:
+      return b.messagesAt;
+    case VelSection::Batch:
+      return b.batchAt;
+    case VelSection::Groups:
+      return b.groupsAt;
+    case VelSection::None:
+      break;
   }
   return offset;
 }

@@ -48,7 +48,8 @@ int VelFile::open(std::unique_ptr<ByteSource> source, const VelLayout& layout, c
   const std::uint64_t tableAt = channelTableAt(layout, entries);
   const std::uint64_t tableBytes = kChannelRecordSize * static_cast<std::uint64_t>(h.channelCount);
   if (!inside(tableAt, tableBytes, size)) return VEL_STATUS_NOT_THIS_FORMAT;
-  const auto directory = source->readExact(layout.headerSize, static_cast<std::size_t>(kDirectoryEntrySize * entries));
+  const auto directory =
+      source->readExact(layout.headerSize, static_cast<std::size_t>(kDirectoryEntrySize * entries));
   const auto table = source->readExact(tableAt, static_cast<std::size_t>(tableBytes));
   source_ = std::move(source);
 
@@ -109,11 +110,20 @@ void VelFile::locateSections(const ByteView& header, const ByteView& directory) 
     const ByteView entry = directory.sub(kDirectoryEntrySize * e, kDirectoryEntrySize);
     const VelSection listed{entry.u32(4), entry.u32(8)};
     switch (entry.u8(0)) {
-      case kAlarmEntry: alarms = listed; break;
-      case kMessageEntry: messages = listed; break;
-      case kBatchEntry: batch = listed; break;
-      case kGroupEntry: groups = listed; break;
-      default: break;
+      case kAlarmEntry:
+        alarms = listed;
+        break;
+      case kMessageEntry:
+        messages = listed;
+        break;
+      case kBatchEntry:
+        batch = listed;
+        break;
+      case kGroupEntry:
+        groups = listed;
+        break;
+      default:
+        break;
     }
   }
   alarmSection_ = clamped(alarms.offset, alarms.count, kAlarmRecordSize, size);
@@ -203,7 +213,8 @@ ColumnRead VelFile::column(const VelChannel& c, int value, std::int64_t start, s
                            void* values) const {
   const RingGeometry ring{header_.dataOffset, static_cast<std::uint64_t>(header_.recordSize), header_.recordsKept,
                           header_.oldestSlot};
-  const std::uint64_t offset = static_cast<std::uint64_t>(c.valueOffset) + static_cast<std::uint64_t>(value) * c.valueWidth();
+  const std::uint64_t offset =
+      static_cast<std::uint64_t>(c.valueOffset) + static_cast<std::uint64_t>(value) * c.valueWidth();
   return readColumn(*source_, ring, static_cast<std::uint64_t>(start), static_cast<std::uint64_t>(count), offset,
                     c.valueWidth(), values);
 }

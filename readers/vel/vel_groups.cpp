@@ -16,8 +16,8 @@ constexpr std::size_t kMarkPositionBytes = 8;
 }  // namespace
 
 std::int32_t VelGroup::usedPlaces() const {
-  return static_cast<std::int32_t>(std::count_if(places.begin(), places.end(),
-                                                 [](std::int32_t p) { return p != kEmptyPlace; }));
+  return static_cast<std::int32_t>(
+      std::count_if(places.begin(), places.end(), [](std::int32_t p) { return p != kEmptyPlace; }));
 }
 
 std::vector<VelGroup> standardGroups(const ByteView& h) {

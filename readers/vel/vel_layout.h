@@ -69,16 +69,16 @@ inline constexpr std::int16_t kExtendedDisplayType = 65;
 
 struct VelLayout {
   const char* name;
-  bool hasDirectory;              // sections from a directory, groups from records
-  std::size_t headerSize;         // bytes the test reads
+  bool hasDirectory;       // sections from a directory, groups from records
+  std::size_t headerSize;  // bytes the test reads
   std::span<const std::uint8_t> testFormatBytes;
   std::span<const std::uint8_t> connectFormatBytes;  // the connection query by path reads these
   std::size_t dataOffsetAt;
-  std::size_t dataOffsetWidth;    // 2 or 4 bytes
-  std::size_t tagSwitchAt;        // 0: channels carry tags
-  std::size_t handedCodeAt;       // handed out as 1 or 2, else 0
-  std::size_t secondIntervalAt;   // count; its unit follows
-  std::int32_t channelNumbers;    // size of the channel map
+  std::size_t dataOffsetWidth;   // 2 or 4 bytes
+  std::size_t tagSwitchAt;       // 0: channels carry tags
+  std::size_t handedCodeAt;      // handed out as 1 or 2, else 0
+  std::size_t secondIntervalAt;  // count; its unit follows
+  std::int32_t channelNumbers;   // size of the channel map
   std::int32_t groups;
   std::size_t alarmChannelWidth;  // the alarm record's channel field; level and type follow it
   std::int16_t eventType;         // what the test reports
@@ -87,10 +87,10 @@ struct VelLayout {
 
 // Standard layout only: the counts and the four groups live in the header.
 namespace standard_at {
-inline constexpr std::size_t kMarkFlags = 118;     // 4 bytes per group
-inline constexpr std::size_t kMarkPositions = 150; // 4 x i16 per group
-inline constexpr std::size_t kGroupPlaces = 182;   // 10 bytes per group
-inline constexpr std::size_t kGroupNames = 222;    // 16 bytes per group
+inline constexpr std::size_t kMarkFlags = 118;      // 4 bytes per group
+inline constexpr std::size_t kMarkPositions = 150;  // 4 x i16 per group
+inline constexpr std::size_t kGroupPlaces = 182;    // 10 bytes per group
+inline constexpr std::size_t kGroupNames = 222;     // 16 bytes per group
 inline constexpr std::size_t kAlarmCount = 286;
 inline constexpr std::size_t kMessageCount = 288;
 inline constexpr std::size_t kBatchWord = 290;
@@ -102,19 +102,42 @@ namespace extended_at {
 inline constexpr std::size_t kDirectoryCount = 206;
 }  // namespace extended_at
 
-inline constexpr VelLayout kStandardLayout{
-    "standard", false, 320, kStandardFormatBytes, kStandardFormatBytes, 82, 2, 292, 293, 294, 60, 4, 1,
-    kStandardEventType, kStandardDisplayType};
+inline constexpr VelLayout kStandardLayout{.name = "standard",
+                                           .hasDirectory = false,
+                                           .headerSize = 320,
+                                           .testFormatBytes = kStandardFormatBytes,
+                                           .connectFormatBytes = kStandardFormatBytes,
+                                           .dataOffsetAt = 82,
+                                           .dataOffsetWidth = 2,
+                                           .tagSwitchAt = 292,
+                                           .handedCodeAt = 293,
+                                           .secondIntervalAt = 294,
+                                           .channelNumbers = 60,
+                                           .groups = 4,
+                                           .alarmChannelWidth = 1,
+                                           .eventType = kStandardEventType,
+                                           .displayType = kStandardDisplayType};
 
-inline constexpr VelLayout kExtendedLayout{
-    "extended", true, 208, kExtendedFormatBytes, kAllFormatBytes, 80, 4, 184, 185, 186, 270, 23, 2,
-    kExtendedEventType, kExtendedDisplayType};
+inline constexpr VelLayout kExtendedLayout{.name = "extended",
+                                           .hasDirectory = true,
+                                           .headerSize = 208,
+                                           .testFormatBytes = kExtendedFormatBytes,
+                                           .connectFormatBytes = kAllFormatBytes,
+                                           .dataOffsetAt = 80,
+                                           .dataOffsetWidth = 4,
+                                           .tagSwitchAt = 184,
+                                           .handedCodeAt = 185,
+                                           .secondIntervalAt = 186,
+                                           .channelNumbers = 270,
+                                           .groups = 23,
+                                           .alarmChannelWidth = 2,
+                                           .eventType = kExtendedEventType,
+                                           .displayType = kExtendedDisplayType};
 
 // Where the channel records start: after the header, or after the directory
 // of `directoryEntries` entries, two unused bytes and the header CRC.
 constexpr std::uint64_t channelTableAt(const VelLayout& layout, std::uint64_t directoryEntries) {
-  return layout.hasDirectory ? layout.headerSize + kDirectoryEntrySize * directoryEntries + 4
-                             : layout.headerSize;
+  return layout.hasDirectory ? layout.headerSize + kDirectoryEntrySize * directoryEntries + 4 : layout.headerSize;
 }
 
 }  // namespace qm::readers::vel

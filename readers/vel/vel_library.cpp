@@ -219,7 +219,8 @@ std::int32_t VelLibrary::info2(std::uint32_t handle, const Info2Outputs& out) {
     texts_.converted(out.commentUser, VEL_USER_SIZE, b.commentUser);
     // A comment time is valid only with its month and day.
     const bool commentTime = texts && b.commentTime[kStampMonth] != 0 && b.commentTime[kStampDay] != 0;
-    putTime(out.commentSeconds, out.commentEighths, commentTime ? stampTime(b.commentTime, profile_) : VelTime{0, 0});
+    putTime(out.commentSeconds, out.commentEighths,
+            commentTime ? stampTime(b.commentTime, profile_) : VelTime{0, 0});
     texts_.converted(out.comment1, VEL_COMMENT_SIZE, b.comments[0]);
     texts_.converted(out.comment2, VEL_COMMENT_SIZE, b.comments[1]);
     texts_.converted(out.comment3, VEL_COMMENT_SIZE, b.comments[2]);
@@ -343,8 +344,8 @@ std::int32_t VelLibrary::time(std::uint32_t handle, std::int32_t index, std::int
   });
 }
 
-std::int32_t VelLibrary::times(std::uint32_t handle, std::int32_t start, std::int32_t count,
-                               std::int32_t* seconds, std::int32_t* eighths, std::int32_t* countRead) {
+std::int32_t VelLibrary::times(std::uint32_t handle, std::int32_t start, std::int32_t count, std::int32_t* seconds,
+                               std::int32_t* eighths, std::int32_t* countRead) {
   return withFile(handle, [&](const VelFile& file) {
     put(countRead, 0);
     if (start < 0) return VEL_STATUS_OK;

@@ -165,8 +165,8 @@ class VelLibrary {
   // Event files: `column` is the channel index. Display files: 2 x index
   // for the minimum, 2 x index + 1 for the maximum.
   std::int32_t data(std::uint32_t handle, bool display, std::int32_t column, std::int32_t start,
-                    std::int32_t count, std::int32_t* firstSeconds, std::int32_t* firstEighths,
-                    void* values, std::int32_t* countRead);
+                    std::int32_t count, std::int32_t* firstSeconds, std::int32_t* firstEighths, void* values,
+                    std::int32_t* countRead);
   std::int32_t alarmBits(std::uint32_t handle, std::int32_t channel, std::int32_t start, std::int32_t count,
                          std::uint8_t* bits, std::int32_t* countRead);
   std::int32_t time(std::uint32_t handle, std::int32_t index, std::int32_t* seconds, std::int32_t* eighths);

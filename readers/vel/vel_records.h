@@ -15,7 +15,7 @@ namespace qm::readers::vel {
 inline constexpr std::uint8_t kMathKind = 6;
 inline constexpr std::uint8_t kLogScaleType = 3;
 inline constexpr std::size_t kUnitWidth = 6;
-inline constexpr std::size_t kTextWidth = 16;     // tags, users, message and batch texts
+inline constexpr std::size_t kTextWidth = 16;  // tags, users, message and batch texts
 inline constexpr std::size_t kCommentWidth = 32;
 
 using Text16 = std::array<std::uint8_t, kTextWidth>;

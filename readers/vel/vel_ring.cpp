@@ -21,8 +21,8 @@ void store(const std::uint8_t* record, std::uint32_t width, void* values, std::u
 
 }  // namespace
 
-ColumnRead readColumn(const ByteSource& source, const RingGeometry& ring, std::uint64_t start,
-                      std::uint64_t count, std::uint64_t valueOffset, std::uint32_t width, void* values) {
+ColumnRead readColumn(const ByteSource& source, const RingGeometry& ring, std::uint64_t start, std::uint64_t count,
+                      std::uint64_t valueOffset, std::uint32_t width, void* values) {
   const std::uint64_t size = ring.recordSize;
   const std::uint64_t chunk = std::max<std::uint64_t>(1, kChunkBytes / size);
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(count, chunk) * size));
@@ -38,7 +38,8 @@ ColumnRead readColumn(const ByteSource& source, const RingGeometry& ring, std::u
       return {done, false};
     }
     if (values) {
-      for (std::uint64_t k = 0; k < whole; ++k) store(buffer.data() + k * size + valueOffset, width, values, done + k);
+      for (std::uint64_t k = 0; k < whole; ++k)
+        store(buffer.data() + k * size + valueOffset, width, values, done + k);
     }
     done += whole;
     if (whole < run) return {done, false};

@@ -25,7 +25,7 @@ struct ColumnRead {
 // kept record), into std::int16_t[] or std::int32_t[] `values` (null: only
 // counted). The caller keeps the run inside the ring and the value inside
 // the record. Only whole records before the end of the file are read.
-ColumnRead readColumn(const ByteSource& source, const RingGeometry& ring, std::uint64_t start,
-                      std::uint64_t count, std::uint64_t valueOffset, std::uint32_t width, void* values);
+ColumnRead readColumn(const ByteSource& source, const RingGeometry& ring, std::uint64_t start, std::uint64_t count,
+                      std::uint64_t valueOffset, std::uint32_t width, void* values);
 
 }  // namespace qm::readers::vel

@@ -89,8 +89,8 @@ QM_READER_EXPORT int16_t DllVelgetFileConnectInfo(const char* path, char* serial
     const int16_t type = typeTest(path);
     if (!isStandard(type) && !isExtended(type)) return VEL_STATUS_NOT_THIS_FORMAT;
     int32_t innerType = 0;
-    const auto connect = isExtended(type) ? DllGetConnectInfoVelExtChEventDisplayFile
-                                          : DllGetConnectInfoVelEventDisplayFile;
+    const auto connect =
+        isExtended(type) ? DllGetConnectInfoVelExtChEventDisplayFile : DllGetConnectInfoVelEventDisplayFile;
     if (connect(path, serial, wrapCount, word64, firstSeconds, firstEighths, lastSeconds, lastEighths, &innerType,
                 timeChange, startCondition, divideCondition) == VEL_STATUS_OK) {
       return static_cast<int16_t>(innerType);
@@ -131,13 +131,14 @@ QM_READER_EXPORT int32_t DllVelcloseReadFile(uint32_t handle) {
 
 QM_READER_EXPORT int16_t DllVelgetFileCnctInfoHandle(uint32_t handle, char* serial, int32_t* wrapCount,
                                                      int32_t* word64, int32_t* firstSeconds, int32_t* firstEighths,
-                                                     int32_t* lastSeconds, int32_t* lastEighths, int32_t* timeChange,
-                                                     int32_t* startCondition, int32_t* divideCondition) {
+                                                     int32_t* lastSeconds, int32_t* lastEighths,
+                                                     int32_t* timeChange, int32_t* startCondition,
+                                                     int32_t* divideCondition) {
   const auto query = [&](auto connect) {
     return [&, connect](const FrontFile& file) -> int16_t {
       int32_t type = 0;
-      const int32_t status = connect(file.inner, serial, wrapCount, word64, firstSeconds, firstEighths, lastSeconds,
-                                     lastEighths, &type, timeChange, startCondition, divideCondition);
+      const int32_t status = connect(file.inner, serial, wrapCount, word64, firstSeconds, firstEighths,
+                                     lastSeconds, lastEighths, &type, timeChange, startCondition, divideCondition);
       return status == VEL_STATUS_OK ? static_cast<int16_t>(type) : kNoType;
     };
   };
@@ -148,16 +149,17 @@ QM_READER_EXPORT int16_t DllVelgetFileCnctInfoHandle(uint32_t handle, char* seri
 QM_READER_EXPORT int32_t DllVelgetInfoFile(uint32_t handle, int32_t* measuringChannels, int32_t* mathChannels,
                                            int32_t* records, int32_t* one, int32_t* intervalSeconds,
                                            int32_t* intervalEighths, int32_t* triggerPosition,
-                                           int32_t* triggerSeconds, int32_t* triggerEighths, int32_t* alarmsPresent,
-                                           int32_t* four, int32_t* messageCount, char* model, int32_t* crcStatus,
-                                           int32_t* alarmCount, int32_t* externalChannels) {
+                                           int32_t* triggerSeconds, int32_t* triggerEighths,
+                                           int32_t* alarmsPresent, int32_t* four, int32_t* messageCount,
+                                           char* model, int32_t* crcStatus, int32_t* alarmCount,
+                                           int32_t* externalChannels) {
   return dispatch(
       handle, int32_t{VEL_STATUS_NO_FILE},
       [&](const FrontFile& file) {
-        const int32_t status = DllGetInfoVelEventFile(
-            file.inner, measuringChannels, mathChannels, records, one, intervalSeconds, intervalEighths,
-            triggerPosition, triggerSeconds, triggerEighths, alarmsPresent, four, messageCount, model, crcStatus,
-            alarmCount);
+        const int32_t status =
+            DllGetInfoVelEventFile(file.inner, measuringChannels, mathChannels, records, one, intervalSeconds,
+                                   intervalEighths, triggerPosition, triggerSeconds, triggerEighths, alarmsPresent,
+                                   four, messageCount, model, crcStatus, alarmCount);
         put(externalChannels, -1);  // a standard file has no external channels
         return status;
       },
@@ -169,14 +171,16 @@ QM_READER_EXPORT int32_t DllVelgetInfoFile(uint32_t handle, int32_t* measuringCh
       });
 }
 
-QM_READER_EXPORT int32_t DllVelgetInfo2File(
-    uint32_t handle, int16_t* type, char* serial, int32_t* word60, int32_t* word64, int32_t* totalWritten,
-    int16_t* word10, char* fileMessage, int32_t* timeChange, int32_t* startCondition, int32_t* divideCondition,
-    int32_t* batchPresent, int32_t* startedBy, char* startUser, int32_t* stoppedBy, char* stopUser,
-    int32_t* batchTextsPresent, char* application, char* supervisor, char* manager, char* batchName,
-    int16_t* batchNumber, char* commentUser, int32_t* commentSeconds, int32_t* commentEighths, char* comment1,
-    char* comment2, char* comment3, int32_t* tagsUsed, int32_t* handedCode, int32_t* secondInterval,
-    int32_t* zero) {
+QM_READER_EXPORT int32_t DllVelgetInfo2File(uint32_t handle, int16_t* type, char* serial, int32_t* word60,
+                                            int32_t* word64, int32_t* totalWritten, int16_t* word10,
+                                            char* fileMessage, int32_t* timeChange, int32_t* startCondition,
+                                            int32_t* divideCondition, int32_t* batchPresent, int32_t* startedBy,
+                                            char* startUser, int32_t* stoppedBy, char* stopUser,
+                                            int32_t* batchTextsPresent, char* application, char* supervisor,
+                                            char* manager, char* batchName, int16_t* batchNumber,
+                                            char* commentUser, int32_t* commentSeconds, int32_t* commentEighths,
+                                            char* comment1, char* comment2, char* comment3, int32_t* tagsUsed,
+                                            int32_t* handedCode, int32_t* secondInterval, int32_t* zero) {
   const auto query = [&](auto info2) {
     return [&, info2](const FrontFile& file) -> int32_t {
       const int32_t status =
@@ -196,7 +200,7 @@ QM_READER_EXPORT int32_t DllVelgetChDataInfoFile(uint32_t handle, int32_t channe
                                                  int32_t* isMath2, char* name, char* tag, char* spare, char* unit,
                                                  int32_t* decimals) {
   return forward(handle, DllGetChDataInfoVelEventFile, DllGetChDataInfoVelExtChEventFile, channel, isMath, isMath2,
-                        name, tag, spare, unit, decimals);
+                 name, tag, spare, unit, decimals);
 }
 
 QM_READER_EXPORT int32_t DllVelgetChDataInfo2File(uint32_t handle, int32_t channel, int32_t* isMath,
@@ -205,21 +209,21 @@ QM_READER_EXPORT int32_t DllVelgetChDataInfo2File(uint32_t handle, int32_t chann
                                                   int32_t* colour, int32_t* logScale, int32_t* scaleType,
                                                   int32_t* logLow, int32_t* logHigh) {
   return forward(handle, DllGetChDataInfo2VelEventFile, DllGetChDataInfo2VelExtChEventFile, channel, isMath,
-                        isMath2, name, tag, spare, unit, decimals, scaleLow, scaleHigh, colour, logScale, scaleType,
-                        logLow, logHigh);
+                 isMath2, name, tag, spare, unit, decimals, scaleLow, scaleHigh, colour, logScale, scaleType,
+                 logLow, logHigh);
 }
 
 QM_READER_EXPORT int32_t DllVelgetChAlarmInfoFile(uint32_t handle, int32_t channel, int32_t* hasAlarms,
                                                   int32_t* types, int32_t* zero, double* values) {
   return forward(handle, DllGetChAlarmInfoVelEventFile, DllGetChAlarmInfoVelExtChEventFile, channel, hasAlarms,
-                        types, zero, values);
+                 types, zero, values);
 }
 
 QM_READER_EXPORT int32_t DllVelgetBlockInfoFile(uint32_t handle, int32_t block, int32_t* firstSeconds,
                                                 int32_t* firstEighths, int32_t* startIndex, int32_t* blockSize,
                                                 int32_t* records) {
   return forward(handle, DllGetBlockInfoVelEventFile, DllGetBlockInfoVelExtChEventFile, block, firstSeconds,
-                        firstEighths, startIndex, blockSize, records);
+                 firstEighths, startIndex, blockSize, records);
 }
 
 // Event or display data by the file's type; the value width follows the
@@ -259,7 +263,7 @@ extern "C" __attribute__((visibility("default"), alias("DllVelgetDataFile"))) in
 QM_READER_EXPORT int32_t DllVelgetAlarmFile(uint32_t handle, int32_t channel, int32_t start, int32_t count,
                                             uint8_t* bits, int32_t* countRead) {
   return forward(handle, DllGetAlarmVelEventFile, DllGetAlarmVelExtChEventFile, channel, start, count, bits,
-                        countRead);
+                 countRead);
 }
 
 QM_READER_EXPORT int32_t DllVelgetTimeFile(uint32_t handle, int32_t index, int32_t* seconds, int32_t* eighths) {
@@ -269,14 +273,14 @@ QM_READER_EXPORT int32_t DllVelgetTimeFile(uint32_t handle, int32_t index, int32
 QM_READER_EXPORT int32_t DllVelgetTimesFile(uint32_t handle, int32_t start, int32_t count, int32_t* seconds,
                                             int32_t* eighths, int32_t* countRead) {
   return forward(handle, DllGetTimesVelEventFile, DllGetTimesVelExtChEventFile, start, count, seconds, eighths,
-                        countRead);
+                 countRead);
 }
 
 QM_READER_EXPORT int32_t DllVelgetEventInfoFile(uint32_t handle, int32_t message, int32_t* recordIndex,
                                                 int32_t* seconds, int32_t* eighths, char* text, int32_t* number,
                                                 int32_t* entryKind, char* user) {
   return forward(handle, DllGetEventInfoVelEventFile, DllGetEventInfoVelExtChEventFile, message, recordIndex,
-                        seconds, eighths, text, number, entryKind, user);
+                 seconds, eighths, text, number, entryKind, user);
 }
 
 QM_READER_EXPORT int32_t DllVelgetGroupNumFile(uint32_t handle, int32_t* groups, int32_t* channelsPerGroup) {
@@ -284,7 +288,9 @@ QM_READER_EXPORT int32_t DllVelgetGroupNumFile(uint32_t handle, int32_t* groups,
   return dispatch(
       handle, int32_t{VEL_STATUS_OK},
       [&](const FrontFile& file) { return DllGetGroupNumVelEventFile(file.inner, groups, channelsPerGroup); },
-      [&](const FrontFile& file) { return DllGetGroupNumVelExtChEventFile(file.inner, groups, channelsPerGroup); });
+      [&](const FrontFile& file) {
+        return DllGetGroupNumVelExtChEventFile(file.inner, groups, channelsPerGroup);
+      });
 }
 
 QM_READER_EXPORT int32_t DllVelgetGroupInfoFile(uint32_t handle, int32_t group, char* name,
@@ -298,16 +304,16 @@ QM_READER_EXPORT int32_t DllVelgetGroupChInfoFile(uint32_t handle, int32_t group
                                                   int32_t* mark2Shown, double* mark1Value, double* mark2Value,
                                                   int32_t* colour, int32_t* displayFlag, int32_t* logScale) {
   return forward(handle, DllGetGroupChInfoVelEventFile, DllGetGroupChInfoVelExtChEventFile, group, place, channel,
-                        one, scaleLow, scaleHigh, zoneLow, zoneHigh, mark1Shown, mark2Shown, mark1Value,
-                        mark2Value, colour, displayFlag, logScale);
+                 one, scaleLow, scaleHigh, zoneLow, zoneHigh, mark1Shown, mark2Shown, mark1Value, mark2Value,
+                 colour, displayFlag, logScale);
 }
 
 QM_READER_EXPORT int32_t DllVelgetAlarmInfoFile(uint32_t handle, int32_t alarm, int32_t* channel, int32_t* level,
                                                 int32_t* type, int32_t* onIndex, int32_t* onSeconds,
                                                 int32_t* onEighths, int32_t* offIndex, int32_t* offSeconds,
                                                 int32_t* offEighths) {
-  return forward(handle, DllGetAlarmInfoVelEventFile, DllGetAlarmInfoVelExtChEventFile, alarm, channel, level, type,
-                        onIndex, onSeconds, onEighths, offIndex, offSeconds, offEighths);
+  return forward(handle, DllGetAlarmInfoVelEventFile, DllGetAlarmInfoVelExtChEventFile, alarm, channel, level,
+                 type, onIndex, onSeconds, onEighths, offIndex, offSeconds, offEighths);
 }
 
 QM_READER_EXPORT void DllVeltoDateTime(int32_t seconds, int32_t* year, int32_t* month, int32_t* day, int32_t* hour,

@@ -1,0 +1,27 @@
+# cmake -DFRONT=<DllVelFileAccess32.so> -P check_front_linkage.cmake
+# The front names both inner libraries as load-time imports, looks for them
+# in its own folder only ($ORIGIN), and the loader finds them there.
+get_filename_component(folder "${FRONT}" DIRECTORY)
+execute_process(COMMAND readelf -d "${FRONT}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${FRONT}")
+endif()
+foreach(inner DllVelEventDisplayFile32.so DllVelExtFileAccess.so)
+  if(NOT dynamic MATCHES "NEEDED\\)[^\n]*\\[${inner}\\]")
+    message(FATAL_ERROR "${FRONT} does not import ${inner}")
+  endif()
+endforeach()
+if(NOT dynamic MATCHES "RUNPATH\\)[^\n]*\\[\\$ORIGIN\\]")
+  message(FATAL_ERROR "${FRONT} has no RUNPATH of exactly $ORIGIN:\n${dynamic}")
+endif()
+
+execute_process(COMMAND ldd "${FRONT}" OUTPUT_VARIABLE resolved RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "ldd failed on ${FRONT}")
+endif()
+foreach(inner DllVelEventDisplayFile32.so DllVelExtFileAccess.so)
+  string(FIND "${resolved}" "${inner} => ${folder}/" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${inner} is not resolved from ${folder}:\n${resolved}")
+  endif()
+endforeach()

@@ -64,13 +64,13 @@ int VelFile::open(std::unique_ptr<ByteSource> source, const VelLayout& layout, c
 
 bool VelFile::readChannels(const ByteView& table) {
   const auto count = static_cast<std::size_t>(header_.channelCount);
-  const std::uint32_t valuesPerRecord = header_.display() ? 2 : 1;
+  const std::uint32_t perRecord = valuesPerRecord();
   map_ = ChannelMap(layout_->channelNumbers);
   channels_.clear();
   for (std::size_t i = 0; i < count; ++i) {
     const VelChannel c = decodeChannel(table.sub(kChannelRecordSize * i, kChannelRecordSize));
     if (c.valueOffset < 0 ||
-        static_cast<std::int32_t>(c.valueOffset) + static_cast<std::int32_t>(c.valueWidth() * valuesPerRecord) >
+        static_cast<std::int32_t>(c.valueOffset) + static_cast<std::int32_t>(c.valueWidth() * perRecord) >
             header_.recordSize) {
       return false;
     }
@@ -209,13 +209,32 @@ bool VelFile::valueInRecord(const VelChannel& c, int value) const {
          header_.recordSize;
 }
 
-ColumnRead VelFile::column(const VelChannel& c, int value, std::int64_t start, std::int64_t count,
+RingGeometry VelFile::ring() const {
+  return {header_.dataOffset, static_cast<std::uint64_t>(header_.recordSize), header_.recordsKept,
+          header_.oldestSlot};
+}
+
+ColumnRead VelFile::column(std::int32_t channel, int value, std::int64_t start, std::int64_t count,
                            void* values) const {
-  const RingGeometry ring{header_.dataOffset, static_cast<std::uint64_t>(header_.recordSize), header_.recordsKept,
-                          header_.oldestSlot};
+  const VelChannel& c = channels_[static_cast<std::size_t>(channel)];
+  const auto perRecord = valuesPerRecord();
+  if (cacheState_ == CacheState::NotTried) {
+    std::vector<ColumnCache::Column> columns;
+    for (const VelChannel& each : channels_) {
+      for (std::uint32_t v = 0; v < perRecord; ++v) {
+        columns.push_back(
+            {static_cast<std::uint64_t>(each.valueOffset) + v * each.valueWidth(), each.valueWidth()});
+      }
+    }
+    cacheState_ = cache_.build(*source_, ring(), columns) ? CacheState::Built : CacheState::Refused;
+  }
+  if (cacheState_ == CacheState::Built && static_cast<std::uint32_t>(value) < perRecord) {
+    return cache_.read(static_cast<std::size_t>(channel) * perRecord + static_cast<std::size_t>(value),
+                       static_cast<std::uint64_t>(start), static_cast<std::uint64_t>(count), values);
+  }
   const std::uint64_t offset =
       static_cast<std::uint64_t>(c.valueOffset) + static_cast<std::uint64_t>(value) * c.valueWidth();
-  return readColumn(*source_, ring, static_cast<std::uint64_t>(start), static_cast<std::uint64_t>(count), offset,
+  return readColumn(*source_, ring(), static_cast<std::uint64_t>(start), static_cast<std::uint64_t>(count), offset,
                     c.valueWidth(), values);
 }
 

@@ -15,6 +15,7 @@
 #include "readers/vel/vel_alarm_table.h"
 #include "readers/vel/vel_channel_map.h"
 #include "readers/vel/vel_clock.h"
+#include "readers/vel/vel_column_cache.h"
 #include "readers/vel/vel_groups.h"
 #include "readers/vel/vel_header.h"
 #include "readers/vel/vel_layout.h"
@@ -76,13 +77,15 @@ class VelFile {
   // the record; the open has made sure of the values of the file's kind.
   bool valueInRecord(const VelChannel& channel, int value) const;
 
-  // Values of a channel for records start .. start + count - 1, which the
-  // caller keeps inside the ring: the first value of each record (0) or the
-  // second of a display file's pair (1).
-  ColumnRead column(const VelChannel& channel, int value, std::int64_t start, std::int64_t count,
-                    void* values) const;
+  // Values of the channel with this table index for records start ..
+  // start + count - 1, which the caller keeps inside the ring: the first
+  // value of each record (0) or the second of a display file's pair (1).
+  // The first read decodes every column of the file at once.
+  ColumnRead column(std::int32_t channel, int value, std::int64_t start, std::int64_t count, void* values) const;
 
  private:
+  RingGeometry ring() const;
+  std::uint32_t valuesPerRecord() const { return header_.display() ? 2 : 1; }
   bool readChannels(const ByteView& table);
   void locateSections(const ByteView& header, const ByteView& directory);
   bool readAlarms();
@@ -104,6 +107,9 @@ class VelFile {
   std::vector<VelGroup> groups_;
   AlarmTable alarms_;
   HeaderTiming timing_{kNoVelTime, 0, VelClock()};
+  enum class CacheState { NotTried, Built, Refused };
+  mutable CacheState cacheState_ = CacheState::NotTried;
+  mutable ColumnCache cache_;
 };
 
 }  // namespace qm::readers::vel

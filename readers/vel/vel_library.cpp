@@ -306,7 +306,8 @@ std::int32_t VelLibrary::data(std::uint32_t handle, bool display, std::int32_t c
     putTime(firstSeconds, firstEighths, file.clock().record(0));
     put(countRead, 0);
     const int value = display ? column % 2 : 0;
-    const VelChannel* c = column < 0 ? nullptr : file.channel(display ? column / 2 : column);
+    const std::int32_t index = display ? column / 2 : column;
+    const VelChannel* c = column < 0 ? nullptr : file.channel(index);
     // Nothing to read answers with no values, not with an error.
     if (!c || start < 0 || count <= 0 || static_cast<std::uint32_t>(start) >= file.recordsKept() ||
         !file.valueInRecord(*c, value)) {
@@ -314,7 +315,7 @@ std::int32_t VelLibrary::data(std::uint32_t handle, bool display, std::int32_t c
     }
     // The run stops at the newest record.
     const std::int64_t n = std::min<std::int64_t>(count, static_cast<std::int64_t>(file.recordsKept()) - start);
-    const ColumnRead read = file.column(*c, value, start, n, values);
+    const ColumnRead read = file.column(index, value, start, n, values);
     put(countRead, read.values);
     return read.complete ? VEL_STATUS_OK : VEL_STATUS_READ_ERROR;
   });

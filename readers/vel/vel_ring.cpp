@@ -1,6 +1,6 @@
 #include "readers/vel/vel_ring.h"
 
-#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace qm::readers::vel {
@@ -8,43 +8,45 @@ namespace {
 
 constexpr std::uint64_t kChunkBytes = 64 * 1024;
 
-void store(const std::uint8_t* record, std::uint32_t width, void* values, std::uint64_t i) {
-  if (width == 2) {
-    static_cast<std::int16_t*>(values)[i] = static_cast<std::int16_t>((record[0] << 8) | record[1]);
-  } else {
-    const std::uint32_t v = (static_cast<std::uint32_t>(record[0]) << 24) |
-                            (static_cast<std::uint32_t>(record[1]) << 16) |
-                            (static_cast<std::uint32_t>(record[2]) << 8) | record[3];
-    static_cast<std::int32_t*>(values)[i] = static_cast<std::int32_t>(v);
-  }
+}  // namespace
+
+std::uint64_t wholeSlots(const RingGeometry& ring, std::uint64_t fileSize) {
+  if (fileSize <= ring.dataOffset) return 0;
+  return std::min(ring.recordsKept, (fileSize - ring.dataOffset) / ring.recordSize);
 }
 
-}  // namespace
+void storeValue(const std::uint8_t* bytes, std::uint32_t width, void* values, std::uint64_t index) {
+  std::uint8_t* at = static_cast<std::uint8_t*>(values) + index * width;
+  if (width == 2) {
+    const auto v = static_cast<std::int16_t>((bytes[0] << 8) | bytes[1]);
+    std::memcpy(at, &v, sizeof v);
+  } else {
+    const std::uint32_t u = (static_cast<std::uint32_t>(bytes[0]) << 24) |
+                            (static_cast<std::uint32_t>(bytes[1]) << 16) |
+                            (static_cast<std::uint32_t>(bytes[2]) << 8) | bytes[3];
+    const auto v = static_cast<std::int32_t>(u);
+    std::memcpy(at, &v, sizeof v);
+  }
+}
 
 ColumnRead readColumn(const ByteSource& source, const RingGeometry& ring, std::uint64_t start, std::uint64_t count,
                       std::uint64_t valueOffset, std::uint32_t width, void* values) {
   const std::uint64_t size = ring.recordSize;
   const std::uint64_t chunk = std::max<std::uint64_t>(1, kChunkBytes / size);
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(count, chunk) * size));
-  const std::uint64_t fileSize = source.size();
-  std::uint64_t done = 0;
-  while (done < count) {
-    // Record k of the oldest-first order sits in slot (oldest + k) mod kept.
-    const std::uint64_t slot = (ring.oldestSlot + start + done) % ring.recordsKept;
-    const std::uint64_t run = std::min({count - done, ring.recordsKept - slot, chunk});
-    const std::uint64_t at = ring.dataOffset + slot * size;
-    const std::uint64_t whole = at >= fileSize ? 0 : std::min(run, (fileSize - at) / size);
-    if (whole > 0 && !source.read(at, {buffer.data(), static_cast<std::size_t>(whole * size)})) {
-      return {done, false};
-    }
-    if (values) {
-      for (std::uint64_t k = 0; k < whole; ++k)
-        store(buffer.data() + k * size + valueOffset, width, values, done + k);
-    }
-    done += whole;
-    if (whole < run) return {done, false};
-  }
-  return {done, true};
+  return walkRecords(
+      ring, wholeSlots(ring, source.size()), start, count, chunk,
+      [&](std::uint64_t slot, std::uint64_t first, std::uint64_t n) {
+        if (!source.read(ring.dataOffset + slot * size, {buffer.data(), static_cast<std::size_t>(n * size)})) {
+          return false;
+        }
+        if (values) {
+          for (std::uint64_t k = 0; k < n; ++k) {
+            storeValue(buffer.data() + k * size + valueOffset, width, values, first + k);
+          }
+        }
+        return true;
+      });
 }
 
 }  // namespace qm::readers::vel

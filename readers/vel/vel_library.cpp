@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "readers/common/constant_tables.h"
 #include "readers/common/reader_export.h"
+#include "readers/common/recorder_time.h"
 #include "readers/vel/include/DllVelCommon.h"
 
 namespace qm::readers::vel {
 namespace {
 
-constexpr std::uint8_t kStampMonth = 1;
-constexpr std::uint8_t kStampDay = 2;
 constexpr std::int32_t kEighthsPerSecond = 8;
 
 // Seconds of Vel's second-interval unit, which counts from 1 (minute).
@@ -218,7 +220,7 @@ std::int32_t VelLibrary::info2(std::uint32_t handle, const Info2Outputs& out) {
     put(out.batchNumber, texts ? b.number : -1);
     texts_.converted(out.commentUser, VEL_USER_SIZE, b.commentUser);
     // A comment time is valid only with its month and day.
-    const bool commentTime = texts && b.commentTime[kStampMonth] != 0 && b.commentTime[kStampDay] != 0;
+    const bool commentTime = texts && b.commentTime[kCalMonth] != 0 && b.commentTime[kCalDay] != 0;
     putTime(out.commentSeconds, out.commentEighths,
             commentTime ? stampTime(b.commentTime, profile_) : VelTime{0, 0});
     texts_.converted(out.comment1, VEL_COMMENT_SIZE, b.comments[0]);

@@ -9,6 +9,7 @@
 
 #include "readers/qn/tests/qn_sample_file.h"
 #include "testsupport/damage.h"
+#include "testsupport/guarded_text.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
@@ -105,16 +106,7 @@ TEST_F(QnExports, HeaderSkipsNullOutputs) {
   EXPECT_EQ(2u, units);
 }
 
-// A caller's buffer of exactly the published size, with guard bytes behind it.
-struct GuardedText {
-  explicit GuardedText(std::size_t size) : size(size), bytes(size + kGuard, '#') {}
-  char* data() { return bytes.data(); }
-  std::string text() const { return std::string(bytes.data(), size); }
-  bool guardIntact() const { return bytes.substr(size) == std::string(kGuard, '#'); }
-  static constexpr std::size_t kGuard = 8;
-  std::size_t size;
-  std::string bytes;
-};
+using qm::testsupport::GuardedText;
 
 TEST_F(QnExports, FullWidthTextsFillTheirFieldsAndNothingBehind) {
   GuardedText tag(QN_TAG_TEXT_SIZE), name(QN_NAME_TEXT_SIZE), unit(QN_UNIT_TEXT_SIZE);
@@ -122,15 +114,15 @@ TEST_F(QnExports, FullWidthTextsFillTheirFieldsAndNothingBehind) {
   ASSERT_EQ(QN_STATUS_OK, DllQNGetFileChannelInfo(handle_, 0, nullptr, nullptr, tag.data(), name.data(), unit.data(),
                                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                   nullptr, nullptr, scale120));
-  EXPECT_EQ("SIXTEEN-CHAR-TAG", tag.text());
-  EXPECT_EQ(std::string(32, 'N'), name.text());
-  EXPECT_EQ("12345678", unit.text());
+  EXPECT_EQ("SIXTEEN-CHAR-TAG", tag.bytes());
+  EXPECT_EQ(std::string(32, 'N'), name.bytes());
+  EXPECT_EQ("12345678", unit.bytes());
   EXPECT_EQ(static_cast<uint32_t>(0x0102030405060708ull * 6), scale120[0]);
   EXPECT_EQ(static_cast<uint32_t>((0x0102030405060708ull * 6) >> 32), scale120[1]);
 
   GuardedText group(QN_GROUP_NAME_SIZE);
   ASSERT_EQ(QN_STATUS_OK, DllQNGetFileGroupName(handle_, 0, group.data()));
-  EXPECT_EQ(std::string(32, 'G'), group.text());
+  EXPECT_EQ(std::string(32, 'G'), group.bytes());
 
   GuardedText message(QN_MARK_TEXT_SIZE);
   uint16_t kind = 0;
@@ -138,9 +130,9 @@ TEST_F(QnExports, FullWidthTextsFillTheirFieldsAndNothingBehind) {
   ASSERT_EQ(QN_STATUS_OK, DllQNGetFileMarkData(handle_, 1, &kind, nullptr, nullptr, value8, message.data()));
   EXPECT_EQ(5, kind);
   EXPECT_EQ(3u, value8[0]);
-  EXPECT_EQ("sixteen chars!!!", message.text());
+  EXPECT_EQ("sixteen chars!!!", message.bytes());
 
-  for (const GuardedText* t : {&tag, &name, &unit, &group, &message}) EXPECT_TRUE(t->guardIntact()) << t->bytes;
+  for (const GuardedText* t : {&tag, &name, &unit, &group, &message}) EXPECT_TRUE(t->guardIntact()) << t->bytes();
 }
 
 TEST_F(QnExports, ShortTextsAreZeroPadded) {
@@ -148,11 +140,11 @@ TEST_F(QnExports, ShortTextsAreZeroPadded) {
   ASSERT_EQ(QN_STATUS_OK, DllQNGetFileChannelInfo(handle_, 1, nullptr, nullptr, tag.data(), nullptr, nullptr,
                                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                   nullptr, nullptr, nullptr));
-  EXPECT_EQ(std::string("SHORT") + std::string(11, '\0'), tag.text());
+  EXPECT_EQ(std::string("SHORT") + std::string(11, '\0'), tag.bytes());
   ASSERT_EQ(QN_STATUS_OK, DllQNGetFileMarkData(handle_, 0, nullptr, nullptr, nullptr, nullptr, message.data()));
-  EXPECT_EQ(std::string("start") + std::string(11, '\0'), message.text());
+  EXPECT_EQ(std::string("start") + std::string(11, '\0'), message.bytes());
   ASSERT_EQ(QN_STATUS_OK, DllQNGetFileGroupName(handle_, 1, group.data()));
-  EXPECT_EQ(std::string("Group B") + std::string(25, '\0'), group.text());
+  EXPECT_EQ(std::string("Group B") + std::string(25, '\0'), group.bytes());
   for (const GuardedText* t : {&tag, &message, &group}) EXPECT_TRUE(t->guardIntact());
 }
 
@@ -172,7 +164,7 @@ TEST_F(QnExports, CommentCopiesExactlyTheRequestedLength) {
     SCOPED_TRACE(c.label);
     GuardedText comment(static_cast<std::size_t>(c.length));
     EXPECT_EQ(QN_STATUS_OK, DllQNGetFileComment(handle_, c.length, comment.data()));
-    EXPECT_EQ(c.expected, comment.text());
+    EXPECT_EQ(c.expected, comment.bytes());
     EXPECT_TRUE(comment.guardIntact());
   }
 }
@@ -194,9 +186,9 @@ TEST_F(QnExports, ChannelInfoOfAFileWithoutChannelsIsThreeWithEveryOutputZeroed)
                                     scales[4], scales[5]));
   for (uint32_t w : {words[0], words[1], words[2], words[3], words[4], words[5]}) EXPECT_EQ(0u, w);
   for (const auto& scale : scales) EXPECT_EQ(0u, scale[0] | scale[1]);
-  EXPECT_EQ(std::string(QN_TAG_TEXT_SIZE, '\0'), tag.text());
-  EXPECT_EQ(std::string(QN_NAME_TEXT_SIZE, '\0'), name.text());
-  EXPECT_EQ(std::string(QN_UNIT_TEXT_SIZE, '\0'), unit.text());
+  EXPECT_EQ(std::string(QN_TAG_TEXT_SIZE, '\0'), tag.bytes());
+  EXPECT_EQ(std::string(QN_NAME_TEXT_SIZE, '\0'), name.bytes());
+  EXPECT_EQ(std::string(QN_UNIT_TEXT_SIZE, '\0'), unit.bytes());
   EXPECT_TRUE(tag.guardIntact() && name.guardIntact() && unit.guardIntact());
   DllQNCloseReadFile(&handle);
 }

@@ -138,10 +138,12 @@ void BM_QnBareLoopToCsv(benchmark::State& state) {
         }
         out.append(date, dateLength);
         const std::int32_t second = seconds[k] % 86400;
-        char clock[24];
-        const int clockLength = std::snprintf(clock, sizeof clock, ";\"%02d:%02d:%02d.%03d\"", second / 3600,
-                                              second / 60 % 60, second % 60, milliseconds[k]);
-        out.append(clock, static_cast<std::size_t>(clockLength));
+        const std::int32_t ms = milliseconds[k];
+        const auto digit = [](std::int32_t value) { return static_cast<char>('0' + value); };
+        const char clock[] = {';', '"', digit(second / 36000), digit(second / 3600 % 10), ':',
+                              digit(second / 600 % 6), digit(second / 60 % 10), ':', digit(second % 60 / 10),
+                              digit(second % 10), '.', digit(ms / 100), digit(ms / 10 % 10), digit(ms % 10), '"'};
+        out.append(clock, sizeof clock);
         for (std::uint32_t c = 0; c < kChannels; ++c) {
           char number[32];
           number[0] = ';';

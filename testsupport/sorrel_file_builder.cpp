@@ -17,7 +17,8 @@ void finish(ByteWriter& w, std::size_t start, std::size_t tailZeros, std::size_t
 }
 
 std::int64_t lastSampleOf(const SorrelFileDescription& d) {
-  return d.lastSample >= 0 ? d.lastSample : d.firstSample + d.dataCount - 1;
+  return d.lastSample.value_or(static_cast<std::int64_t>(static_cast<std::uint64_t>(d.firstSample) +
+                                                         static_cast<std::uint64_t>(d.dataCount) - 1));
 }
 
 std::int32_t intervalMsOf(const SorrelFileDescription& d) {
@@ -51,6 +52,7 @@ std::vector<std::size_t> valueOffsets(const SorrelFileDescription& d) {
 namespace {
 
 std::size_t recordSizeOf(const SorrelFileDescription& d) {
+  if (d.recordSize) return *d.recordSize;
   std::size_t size = 8;
   const auto offsets = valueOffsets(d);
   for (std::size_t c = 0; c < d.channels.size(); ++c) {
@@ -221,6 +223,7 @@ void writeSorrelDataTable(ByteWriter& w, const SorrelFileDescription& d) {
       for (int k = 0; k < perChannel; ++k) {
         const std::size_t at = offsets[c] + static_cast<std::size_t>(k) * d.channels[c].width();
         const std::int32_t v = d.value(c, p, k);
+        if (at + d.channels[c].width() > recordSize) continue;
         if (d.channels[c].width() == 4) {
           record.patchU32(at, static_cast<std::uint32_t>(v));
         } else if (d.channels[c].width() == 2) {

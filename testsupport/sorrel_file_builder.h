@@ -152,13 +152,16 @@ struct SorrelFileDescription {
   std::uint32_t sampleInfoVersion = 0x1000000;
   std::int16_t intervalUnit = 1000, intervalValue = 500;  // ms unless unit 1
   SorrelTime firstTime, lastTime;
-  std::int64_t firstSample = 100, lastSample = -1;  // -1: first + count - 1
+  std::int64_t firstSample = 100;
+  std::optional<std::int64_t> lastSample;  // default: first + count - 1
   std::int64_t thirdSample = 7, triggerSample = 101;
   std::int32_t dataCount = 10;
   std::optional<std::uint16_t> stateEntries;  // default one per channel
   std::uint32_t alarmTableVersion = 0x1000100;
   std::vector<SorrelAlarm> alarms;
   std::uint32_t dataTableVersion = 0x1000000;
+  // Default: room for every channel's values; values that do not fit are not written.
+  std::optional<std::size_t> recordSize;
   // Value k (0 or 1) of channel c at position p; stored at the channel's width.
   std::function<std::int32_t(std::size_t c, std::int32_t p, int k)> value =
       [](std::size_t c, std::int32_t p, int k) { return static_cast<std::int32_t>(c * 1000 + p * 2 + k); };

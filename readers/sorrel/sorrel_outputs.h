@@ -26,8 +26,8 @@ inline void putWords(std::int32_t* out, std::uint64_t value) {
 // zero-padded, unterminated when it fills the width.
 inline void putField(char* out, std::string_view text, std::size_t width) {
   if (!out) return;
-  const std::size_t n = std::min(text.find('\0') == std::string_view::npos ? text.size() : text.find('\0'), width);
-  std::memcpy(out, text.data(), n);
+  const std::size_t n = std::min(std::min(text.find('\0'), text.size()), width);
+  if (n > 0) std::memcpy(out, text.data(), n);
   std::memset(out + n, 0, width - n);
 }
 
@@ -35,7 +35,7 @@ inline void putField(char* out, std::string_view text, std::size_t width) {
 inline void putTerminated(char* out, std::string_view text, std::size_t size) {
   if (!out || size == 0) return;
   const std::size_t n = std::min(text.size(), size - 1);
-  std::memcpy(out, text.data(), n);
+  if (n > 0) std::memcpy(out, text.data(), n);
   out[n] = '\0';
 }
 

@@ -9,8 +9,6 @@ namespace qm::readers::sorrel {
 namespace {
 
 constexpr std::uint32_t kFixedClassBits = 0x1;  // bit 0 of the class word
-constexpr std::size_t kPrefixSize = 8;          // u32 size, u32 version
-constexpr std::size_t kSampleInfoPrefixSize = 12;
 constexpr std::size_t kCrcChunk = 1 << 20;
 constexpr std::int32_t kMeasuredFirst = 1, kMeasuredLast = 48, kMathFirst = 101, kMathLast = 160,
                        kExternalFirst = 201, kExternalLast = 440;

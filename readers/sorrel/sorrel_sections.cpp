@@ -15,7 +15,6 @@ constexpr char kTag[] = "KREC";
 constexpr std::size_t kTagSize = 4;
 constexpr std::size_t kZeroByte = 4;
 constexpr std::uint32_t kClassBits = 0x3000000;  // bits 24 and 25
-constexpr std::uint32_t kLow24 = 0xFFFFFF;
 // Caps on what a section may declare, far above any recorder's.
 constexpr std::uint32_t kMaxDescriptionColumns = 256;
 
@@ -235,10 +234,11 @@ std::string converted(std::span<const std::uint8_t> field) {
   return ByteView(image).text(0, field.size());
 }
 
-// Entries of `length` bytes from 32 that must end before the CRC.
+// Entries of `length` bytes from 32 that must end before the CRC. Entries
+// of no bytes hold nothing: a count of them is damage.
 bool entriesFit(std::size_t size, std::uint64_t count, std::uint64_t length) {
   const std::size_t room = size - 32 - kSectionCrcSize;
-  return length == 0 ? true : count <= room / length;
+  return length == 0 ? count == 0 : count <= room / length;
 }
 
 }  // namespace
@@ -289,7 +289,7 @@ SectionFault decodeExtension(std::uint32_t type, std::span<const std::uint8_t> b
         rowWidth += widths.back();
       }
       const std::size_t room = bytes.size() - kSectionCrcSize - cellsAt;
-      if (rowWidth != 0 ? rows > room / rowWidth : false) return SectionFault::Size;
+      if (rowWidth == 0 ? rows != 0 : rows > room / rowWidth) return SectionFault::Size;
       out.descriptionRows = rows;
       out.descriptionTitles.clear();
       out.descriptionTexts.clear();

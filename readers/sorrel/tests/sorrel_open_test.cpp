@@ -90,6 +90,16 @@ TEST(SorrelOpen, StatusOfEachRefusal) {
        SORREL_STATUS_NOT_SUPPORTED},
       {"channel count beyond its section", testsupport::withByte(good, at.channelTable + 12, 4), "rec.vad",
        SORREL_STATUS_NOT_SUPPORTED},
+      {"host names of no bytes", changed([](auto& d) { d.extensions[0].entryLength = 0; }), "rec.vad",
+       SORREL_STATUS_NOT_SUPPORTED},
+      {"description rows of no width",
+       changed([](auto& d) {
+         SorrelExtension table;
+         table.type = SorrelExtension::Type::Descriptions;
+         table.rows = {{}, {}};
+         d.extensions.push_back(table);
+       }),
+       "rec.vad", SORREL_STATUS_NOT_SUPPORTED},
       {"extension size below its head", testsupport::withByte(good, at.extensions, 15), "rec.vad",
        SORREL_STATUS_NOT_SUPPORTED},
       {"size word past the end", testsupport::withByte(good, at.alarmTable + 3, 0x7F), "rec.vad",

@@ -1,0 +1,91 @@
+// Fuzzes the Sorrel fixed-layout reader: each input is a file, opened from
+// memory and read with every query, then opened by path through the
+// exports. No input may crash, hang, read outside the file, write outside an
+// output or answer with a status the interface does not have.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "readers/common/byte_source.h"
+#include "readers/sorrel/include/DllSorrelFileAccess.h"
+#include "readers/sorrel/sorrel_fixed_file_access.h"
+#include "readers/sorrel/tests/sorrel_query_walk.h"
+#include "testsupport/fuzz_check.h"
+#include "testsupport/memory_file.h"
+
+namespace {
+
+using namespace qm::readers::sorrel;
+
+// The exports choose the reader by extension: a link with a .vad name
+// leads to the memory file.
+const std::string& linkPath(const qm::testsupport::MemoryFile& file) {
+  static const std::string path = [&] {
+    const auto link = std::filesystem::temp_directory_path() / ("qm_sorrel_fuzz_" + std::to_string(getpid()) + ".vad");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(file.path(), link);
+    return link.string();
+  }();
+  return path;
+}
+
+void readThroughExports(std::uint32_t h) {
+  std::int32_t w[16] = {};
+  char t[4][128] = {};
+  std::uint8_t bits[8] = {};
+  std::int16_t values[16] = {};
+  const auto ok = [](std::int32_t s) { QM_FUZZ_CHECK(test::allowedQueryStatus(s)); };
+  ok(DllSorrelGetCnctInfo(h, t[0], &w[0], &w[2], &w[4], &w[5], &w[6], &w[7], &w[8], &w[9], &w[10], &w[11], &w[12],
+                          &w[1]));
+  ok(DllSorrelGetCommonInfo(h, t[0], &w[0], &w[1], &w[2], &w[3], t[1], &w[4], &w[5]));
+  ok(DllSorrelGetBatchInfo(h, &w[0], &w[1], t[0], t[1], &w[2]));
+  ok(DllSorrelGetGroupInfo(h, 0, t[0], &w[0], &w[1], &w[2]));
+  QM_FUZZ_CHECK(w[2] == 0 || w[2] == 1);
+  std::int32_t alarms = 0;
+  ok(DllSorrelGetSampleDataInfo(h, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &alarms, &w[6]));
+  for (std::int32_t i : {0, alarms - 1, alarms}) {
+    w[0] = 0x55;
+    const std::int32_t s = DllSorrelGetAlarmEventData(h, i, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6]);
+    ok(s);
+    if (s != SORREL_STATUS_OK) QM_FUZZ_CHECK(w[0] == 0x55);
+  }
+  ok(DllSorrelGetShortData(h, 0, 0, 0, 8, values, &w[0], &w[1]));
+  ok(DllSorrelGetAlarmData(h, 0, 0, 8, bits));
+  QM_FUZZ_CHECK(DllSorrelGetLogInfo(h, 0, &w[0], &w[1], &w[2], &w[3], &w[4], t[0], &w[5], &w[6], t[1], &w[7]) ==
+                SORREL_STATUS_NOT_SUPPORTED);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static qm::testsupport::MemoryFile file;
+  const std::vector<std::uint8_t> bytes(data, data + size);
+
+  CSorrelFixedFileAccess reader;
+  const std::int32_t status = reader.openSource(std::make_unique<qm::readers::MemorySource>(bytes));
+  QM_FUZZ_CHECK(test::allowedOpenStatus(status));
+  if (status == SORREL_STATUS_OK) {
+    test::walkQueries(reader, [](const char*, std::int32_t s) { QM_FUZZ_CHECK(test::allowedQueryStatus(s)); });
+  }
+
+  // By path the same bytes open the same way.
+  file.assign(bytes);
+  std::uint32_t handle = 0;
+  QM_FUZZ_CHECK(DllSorrelOpenReadFile(linkPath(file).c_str(), &handle) == status);
+  QM_FUZZ_CHECK((status == SORREL_STATUS_OK) == (handle != 0));
+  if (handle != 0) {
+    readThroughExports(handle);
+    const std::uint32_t closed = handle;
+    DllSorrelCloseFile(&handle);
+    QM_FUZZ_CHECK(handle == 0);
+    std::int32_t count = 0x55;
+    QM_FUZZ_CHECK(DllSorrelGetMessageNum(closed, &count) == SORREL_STATUS_NO_FILE && count == 0x55);
+  }
+  return 0;
+}

@@ -504,7 +504,7 @@ std::int32_t CSorrelFixedFileAccess::GetAlarmData(std::int32_t channelIndex, std
   const ByteView s = parser_->sampleInfo().view();
   std::uint8_t initial = 0;
   // A channel without an alarm-state entry starts with every level clear.
-  if (channelIndex < s.i16(sample::kStateCount)) {
+  if (channelIndex < s.u16(sample::kStateCount)) {
     const std::size_t at = sample::kStates + 8 * static_cast<std::size_t>(channelIndex);
     for (std::size_t k = 0; k < kAlarmLevels; ++k) {
       if (s.u16(at + 2 * k) != 0) initial |= static_cast<std::uint8_t>(1u << k);

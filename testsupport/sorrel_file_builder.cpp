@@ -155,7 +155,9 @@ void writeSorrelExtensions(ByteWriter& w, const SorrelFileDescription& d) {
       case Type::TagList:
         w.u32(0).u32(0x1000002).u32(e.version).u32(0);
         w.u32(static_cast<std::uint32_t>(e.tags.size())).u32(e.entryLength).u32(e.listKind).u32(0);
-        for (const SorrelTagEntry& t : e.tags) w.u32(t.kind).u32(t.number).text(t.text, e.entryLength - 8);
+        for (const SorrelTagEntry& t : e.tags) {
+          w.u32(t.kind).u32(t.number).text(t.text, e.entryLength >= 8 ? e.entryLength - 8 : 0);
+        }
         finish(w, start, kTail - 2);
         break;
       case Type::Descriptions: {
@@ -265,6 +267,38 @@ SorrelFixedFile buildSorrelFixedFile(const SorrelFileDescription& d) {
   f.layout.end = w.size();
   f.bytes = w.take();
   return f;
+}
+
+namespace {
+
+// Rewrites the little-endian CRC of the `covered` bytes from `start`, stored right after them.
+void recrc(std::vector<std::uint8_t>& image, std::size_t start, std::size_t covered) {
+  const std::uint16_t crc = crc16Modbus(std::span(image).subspan(start, covered));
+  image.at(start + covered) = static_cast<std::uint8_t>(crc);
+  image.at(start + covered + 1) = static_cast<std::uint8_t>(crc >> 8);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> withCommonByte(std::vector<std::uint8_t> image, std::size_t offset, std::uint8_t value) {
+  image.at(offset) = value;
+  recrc(image, 0, 214);
+  return image;
+}
+
+std::vector<std::uint8_t> withSectionWord(std::vector<std::uint8_t> image, Order order, std::size_t section,
+                                          std::size_t offset, std::uint32_t value, std::size_t sizeAt) {
+  std::uint32_t size = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint32_t byte = image.at(section + sizeAt + static_cast<std::size_t>(i));
+    size |= order == Order::Big ? byte << (8 * (3 - i)) : byte << (8 * i);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const int shift = 8 * (order == Order::Big ? 3 - i : i);
+    image.at(section + offset + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(value >> shift);
+  }
+  recrc(image, section, size - 2);
+  return image;
 }
 
 SorrelFileDescription sorrelSample(std::size_t channels, std::int32_t records) {

@@ -199,6 +199,14 @@ void writeSorrelDataTable(ByteWriter& w, const SorrelFileDescription& d);
 
 SorrelFixedFile buildSorrelFixedFile(const SorrelFileDescription& d);
 
+// Damage steps that keep the CRC words sound, so only the rule under test
+// is broken: a byte of the common record; a 32-bit word (in the file's
+// order) at `offset` of the section that starts at `section`, whose size
+// word lies at `sizeAt`.
+std::vector<std::uint8_t> withCommonByte(std::vector<std::uint8_t> image, std::size_t offset, std::uint8_t value);
+std::vector<std::uint8_t> withSectionWord(std::vector<std::uint8_t> image, Order order, std::size_t section,
+                                          std::size_t offset, std::uint32_t value, std::size_t sizeAt = 0);
+
 // A description with `channels` channels (numbers 1, 2, ... of width 2),
 // one group holding the first ones, and `records` data records.
 SorrelFileDescription sorrelSample(std::size_t channels = 3, std::int32_t records = 10);

@@ -76,9 +76,6 @@ Section imageOf(std::span<const std::uint8_t> bytes) {
   return s;
 }
 
-constexpr Field kTableHead[] = {{0, Kind::U32}, {4, Kind::U32}, {8, Kind::U32},
-                                {12, Kind::U32}, {16, Kind::U32}, {20, Kind::U32}};
-
 void convertRecord(TableKind kind, std::vector<std::uint8_t>& image, std::size_t at, const FileOrder& order,
                    std::uint32_t groupSlotsUsed) {
   switch (kind) {
@@ -173,8 +170,8 @@ SectionFault decodeTable(TableKind kind, std::span<const std::uint8_t> bytes, co
   out.section = imageOf(bytes);
   out.count = count;
   out.recordSize = rule.recordSize;
-  convert(out.section.image, 0, {kTableHead[0], kTableHead[1], kTableHead[2], kTableHead[3], kTableHead[4],
-                                 kTableHead[5]}, order);
+  convert(out.section.image, 0,
+          {{0, Kind::U32}, {4, Kind::U32}, {8, Kind::U32}, {12, Kind::U32}, {16, Kind::U32}, {20, Kind::U32}}, order);
   const std::uint32_t slotsUsed = out.section.view().u32(group::kSlotsUsedAt);
   for (std::uint32_t i = 0; i < count; ++i) {
     convertRecord(kind, out.section.image, kTableHeadSize + std::size_t{i} * rule.recordSize, order, slotsUsed);

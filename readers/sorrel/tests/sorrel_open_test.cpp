@@ -88,8 +88,22 @@ TEST(SorrelOpen, StatusOfEachRefusal) {
        SORREL_STATUS_NOT_SUPPORTED},
       {"data table version", changed([](auto& d) { d.dataTableVersion = 0x1000100; }), "rec.vad",
        SORREL_STATUS_NOT_SUPPORTED},
-      {"channel count beyond its section", testsupport::withByte(good, at.channelTable + 12, 4), "rec.vad",
+      {"channel count beyond its section",
+       testsupport::withSectionWord(good, Order::Little, at.channelTable, 12, 4), "rec.vad",
        SORREL_STATUS_NOT_SUPPORTED},
+      {"message count beyond its section",
+       testsupport::withSectionWord(good, Order::Little, at.messageTable, 12, 1), "rec.vad",
+       SORREL_STATUS_NOT_SUPPORTED},
+      {"alarm-state entries beyond their section",
+       testsupport::withSectionWord(good, Order::Little, at.sampleInfo, 72, 7, 8), "rec.vad",
+       SORREL_STATUS_NOT_SUPPORTED},
+      {"data records beyond their table",
+       testsupport::withSectionWord(good, Order::Little, at.sampleInfo, 64, 13, 8), "rec.vad",
+       SORREL_STATUS_NOT_SUPPORTED},
+      {"data table head only", testsupport::withSectionWord(good, Order::Little, at.sampleInfo, 64, 0, 8), "rec.vad",
+       SORREL_STATUS_OK},
+      {"byte 5 and 7 any value", testsupport::withCommonByte(testsupport::withCommonByte(good, 5, 0xFF), 7, 0x80),
+       "rec.vad", SORREL_STATUS_OK},
       {"host names of no bytes", changed([](auto& d) { d.extensions[0].entryLength = 0; }), "rec.vad",
        SORREL_STATUS_NOT_SUPPORTED},
       {"description rows of no width",
@@ -255,11 +269,7 @@ TEST(SorrelOpen, BigAndLittleEndianTwinsReadAlike) {
 
 TEST(SorrelOpen, ByteOrderByteOfTwoMeansBigEndian) {
   const Image big = imageOf(twinRecording(Order::Big, 1));
-  Image two = testsupport::withByte(big, 6, 2);
-  const std::uint16_t crc = testsupport::crc16Modbus(std::span(two).first(214));
-  two[214] = static_cast<std::uint8_t>(crc);
-  two[215] = static_cast<std::uint8_t>(crc >> 8);
-  EXPECT_EQ(readAll(big).numbers, readAll(two).numbers);
+  EXPECT_EQ(readAll(big).numbers, readAll(testsupport::withCommonByte(big, 6, 2)).numbers);
 }
 
 TEST(SorrelOpen, WithoutExtensionsTheListsAreAbsent) {

@@ -390,5 +390,43 @@ TEST(SorrelRecords, ConnectionValuesAndModels) {
   }
 }
 
+TEST(SorrelRecords, ADuplicateChannelNumberFindsTheFirstRecord) {
+  SorrelFileDescription d = testsupport::sorrelSample(3, 6);
+  d.channels[0].number = d.channels[2].number = 5;
+  d.groups[0].slots[0] = 5;
+  testsupport::SorrelAlarm on;
+  on.channel = 5;
+  on.sample = 102;
+  d.alarms = {on};
+  OpenedFile file(imageOf(d));
+  ASSERT_EQ(SORREL_STATUS_OK, file.status());
+  EXPECT_EQ(0, slotInfo(file.handle(), 0, 0).channel);
+  std::int32_t channel = -7;
+  ASSERT_EQ(SORREL_STATUS_OK, DllSorrelGetAlarmEventData(file.handle(), 0, &channel, nullptr, nullptr, nullptr,
+                                                         nullptr, nullptr, nullptr));
+  EXPECT_EQ(0, channel);
+  std::uint8_t first[6], third[6];
+  DllSorrelGetAlarmData(file.handle(), 0, 0, 6, first);
+  DllSorrelGetAlarmData(file.handle(), 2, 0, 6, third);
+  EXPECT_EQ(1, first[2]);
+  EXPECT_EQ(0, third[2]);
+}
+
+TEST(SorrelRecords, AnyNonZeroTimeFormIsTheSecondsForm) {
+  std::int32_t expected[4] = {}, actual[4] = {};
+  for (std::uint16_t timeForm : {1, 2}) {
+    SorrelFileDescription d = testsupport::sorrelSample(1, 6);
+    d.timeForm = timeForm;
+    OpenedFile file(imageOf(d));
+    ASSERT_EQ(SORREL_STATUS_OK, file.status());
+    std::int32_t* out = timeForm == 1 ? expected : actual;
+    ASSERT_EQ(SORREL_STATUS_OK, DllSorrelGetCnctInfo(file.handle(), nullptr, nullptr, nullptr, &out[0], &out[1],
+                                                     &out[2], &out[3], nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                     nullptr));
+  }
+  EXPECT_EQ(std::vector<std::int32_t>(expected, expected + 4), std::vector<std::int32_t>(actual, actual + 4));
+  EXPECT_EQ(1700000000, actual[2]);
+}
+
 }  // namespace
 }  // namespace qm::readers::sorrel

@@ -204,14 +204,17 @@ TEST(SorrelRecords, MessagesWithPositionsTimesAndGroupMasks) {
   some.groupMask = 0x2;
   some.time.unit = 1;
   some.time.value = 3;
-  d.messages = {every, some};
+  testsupport::SorrelMessage before = every;
+  before.time.seconds = 0;
+  before.time.value = -250;  // milliseconds below 0 borrow from the seconds, even before 1970
+  d.messages = {every, some, before};
   d.spareMessageSlots = 3;
   OpenedFile file(imageOf(d));
   ASSERT_EQ(SORREL_STATUS_OK, file.status());
   const std::uint32_t h = file.handle();
   std::int32_t count = 0;
   EXPECT_EQ(SORREL_STATUS_OK, DllSorrelGetMessageNum(h, &count));
-  EXPECT_EQ(2, count);
+  EXPECT_EQ(3, count);
 
   std::int32_t position, number, kind, mask[2], s1, ms1, s2, ms2;
   GuardedText user(SORREL_USER_SIZE), text(SORREL_MESSAGE_TEXT_SIZE);
@@ -234,8 +237,12 @@ TEST(SorrelRecords, MessagesWithPositionsTimesAndGroupMasks) {
   EXPECT_EQ(0, mask[1]);
   EXPECT_EQ(1600000003, s2);
   EXPECT_EQ(0, ms2);
+  ASSERT_EQ(SORREL_STATUS_OK, DllSorrelGetMessage(h, 2, &position, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                  nullptr, nullptr, &s2, &ms2));
+  EXPECT_EQ(-1, s2);
+  EXPECT_EQ(750, ms2);
   position = -7;
-  EXPECT_EQ(SORREL_STATUS_NOT_FOUND, DllSorrelGetMessage(h, 2, &position, user.data(), &number, text.data(), &kind,
+  EXPECT_EQ(SORREL_STATUS_NOT_FOUND, DllSorrelGetMessage(h, 3, &position, user.data(), &number, text.data(), &kind,
                                                          mask, &s1, &ms1, &s2, &ms2));
   EXPECT_EQ(-7, position);
 }

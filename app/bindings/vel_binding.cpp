@@ -1,0 +1,37 @@
+#include "app/bindings/vel_binding.h"
+
+#include "app/bindings/text_filters.h"
+
+namespace qm::bindings {
+namespace {
+
+std::string trimmedBlanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+DllVelFileAccess::DllVelFileAccess(services::ProgramContext& context, VelFunctions functions,
+                                   platform::CodePage codePage)
+    : context_(context), functions_(std::move(functions)), codePage_(codePage) {}
+
+ScopedReader DllVelFileAccess::reader(const std::string& FileName) const {
+  // Paths are handed over as the file system's bytes.
+  return ScopedReader(
+      0, [&](std::uint32_t& handle) { return functions_.DllVelopenReadFile(FileName.c_str(), &handle); },
+      [this](std::uint32_t handle) { functions_.DllVelcloseReadFile(handle); });
+}
+
+std::string DllVelFileAccess::filtered(const LibraryText& buffer) {
+  return fkt_StrFilter(context_, buffer.decoded(codePage_), kTextSet, true, kTextCompare);
+}
+
+std::string DllVelFileAccess::trimmedFiltered(const LibraryText& buffer) { return trimmedBlanks(filtered(buffer)); }
+
+std::string DllVelFileAccess::nameElement(const LibraryText& buffer) {
+  return fkt_StrFilter(context_, buffer.decoded(codePage_), kNameElementSet, true, kTextCompare);
+}
+
+}  // namespace qm::bindings

@@ -1,0 +1,177 @@
+// VelGetMeasData: the values of every channel and the times of every record,
+// read from the library a block of records at a time.
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "app/bindings/reentry_guard.h"
+#include "app/bindings/vel_binding.h"
+#include "app/bindings/vel_time_texts.h"
+#include "app/services/error_report.h"
+#include "app/services/program_context.h"
+
+namespace qm::bindings {
+
+class VelMeasData::Reader {
+ public:
+  Reader(services::ProgramContext& context, const VelFunctions& functions, bool& busy, const VelMeasRequest& request)
+      : context_(context), functions_(functions), busy_(busy), request_(request), format_(context.regionalSettings),
+        timeTexts_(functions, format_) {
+    const std::size_t positions = request_.Decimals.size();
+    divisors_.resize(positions, 1);
+    for (std::size_t p = 0; p < positions; ++p) {
+      if (request_.Decimals[p] >= 1) divisors_[p] = std::pow(10.0, request_.Decimals[p]);
+    }
+    remaining_ = static_cast<std::size_t>(std::max(request_.Count, 0));
+  }
+
+  void open(ScopedReader file) {
+    file_.emplace(std::move(file));
+    if (!file_->isOpen()) {
+      failed_ = remaining_ > 0;
+      remaining_ = 0;
+    }
+  }
+
+  bool next(VelMeasBlock& block) {
+    block.rows = 0;
+    block.positions = divisors_.size();
+    if (remaining_ == 0) return false;
+    const std::size_t count = std::min(kVelMeasBlockRows, remaining_);
+    const std::size_t cells = count * block.positions;
+    block.Values.resize(cells);
+    block.Maximum.resize(request_.EventFile ? 0 : cells);
+    for (auto* texts : {&block.DateTexts, &block.ClockTexts, &block.ClockTextsNoMs}) texts->resize(count);
+    services::Trap trap(context_, "VelGetMeasData()");
+    try {
+      ReentryGuard guard(busy_);
+      trap.step(10);
+      // A block the library refuses is read again record by record, so the
+      // records before the faulty one are kept.
+      std::size_t done = count;
+      if (!readRecords(block, start_, count, 0)) {
+        done = 0;
+        while (done < count && readRecords(block, start_ + done, 1, done)) ++done;
+        failed_ = true;
+      }
+      trap.step(20);
+      setTimes(block, done);
+      block.rows = done;
+    } catch (...) {
+      failed_ = true;
+      reported_ = true;
+      block.rows = 0;
+      trap.report();
+    }
+    start_ += block.rows;
+    remaining_ = failed_ ? 0 : remaining_ - block.rows;
+    return block.rows > 0;
+  }
+
+  bool failed() const { return failed_; }
+  bool failureReported() const { return reported_; }
+
+ private:
+  // Records [start, start + n) into the block from row `row` on.
+  bool readRecords(VelMeasBlock& block, std::size_t start, std::size_t n, std::size_t row) {
+    const auto first = static_cast<std::int32_t>(start);
+    const auto records = static_cast<std::int32_t>(n);
+    std::int32_t read = 0;
+    if (functions_.DllVelgetTimesFile(file_->handle(), first, records, seconds_.data() + row, eighths_.data() + row,
+                                      &read) != VEL_STATUS_OK ||
+        read != records) {
+      return false;
+    }
+    const std::size_t positions = block.positions;
+    for (std::size_t p = 0; p < positions; ++p) {
+      const auto column = static_cast<std::int32_t>(request_.EventFile ? p : 2 * p);
+      if (!readColumn(p, column, first, records, block.Values.data() + row * positions + p, positions)) return false;
+      if (!request_.EventFile &&
+          !readColumn(p, column + 1, first, records, block.Maximum.data() + row * positions + p, positions)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // One data column into every `stride`-th cell from `out`, scaled.
+  bool readColumn(std::size_t p, std::int32_t column, std::int32_t first, std::int32_t records, double* out,
+                  std::size_t stride) {
+    const bool math = p < request_.Math.size() && request_.Math[p];
+    const auto& read = math ? functions_.DllVelgetMathDataFile : functions_.DllVelgetMeasDataFile;
+    std::int32_t countRead = 0;
+    if (read(file_->handle(), column, first, records, nullptr, nullptr, raw_.data(), &countRead) != VEL_STATUS_OK ||
+        countRead != records) {
+      return false;
+    }
+    const double divisor = divisors_[p];
+    const auto n = static_cast<std::size_t>(records);
+    if (math) {
+      for (std::size_t k = 0; k < n; ++k) out[k * stride] = raw_[k] / divisor;
+    } else {
+      // A measuring channel's values are 16-bit, packed at the buffer's start.
+      const auto* bytes = reinterpret_cast<const unsigned char*>(raw_.data());
+      for (std::size_t k = 0; k < n; ++k) {
+        std::int16_t value = 0;
+        std::memcpy(&value, bytes + k * sizeof value, sizeof value);
+        out[k * stride] = value / divisor;
+      }
+    }
+    return true;
+  }
+
+  void setTimes(VelMeasBlock& block, std::size_t rows) {
+    for (std::size_t r = 0; r < rows; ++r) {
+      const TimeTexts& texts = timeTexts_.texts(seconds_[r], eighths_[r]);
+      block.DateTexts[r] = texts.dateText;
+      block.ClockTexts[r] = texts.clockMsText;
+      block.ClockTextsNoMs[r] = texts.clockText;
+    }
+  }
+
+  services::ProgramContext& context_;
+  const VelFunctions& functions_;
+  bool& busy_;
+  VelMeasRequest request_;
+  RecorderTimeFormat format_;
+  VelScanTimeTexts timeTexts_;
+  std::optional<ScopedReader> file_;
+  std::vector<double> divisors_;  // per position: 10 to the decimals, 1 for none
+  // What one library call delivers: 4 bytes per value, whatever the channel.
+  std::vector<std::int32_t> raw_ = std::vector<std::int32_t>(kVelMeasBlockRows);
+  std::vector<std::int32_t> seconds_ = std::vector<std::int32_t>(kVelMeasBlockRows);
+  std::vector<std::int32_t> eighths_ = std::vector<std::int32_t>(kVelMeasBlockRows);
+  std::size_t start_ = 0;
+  std::size_t remaining_ = 0;
+  bool failed_ = false;
+  bool reported_ = false;
+};
+
+VelMeasData::VelMeasData(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
+VelMeasData::VelMeasData(VelMeasData&&) noexcept = default;
+VelMeasData& VelMeasData::operator=(VelMeasData&&) noexcept = default;
+VelMeasData::~VelMeasData() = default;
+
+bool VelMeasData::next(VelMeasBlock& block) { return reader_->next(block); }
+bool VelMeasData::failed() const { return reader_->failed(); }
+bool VelMeasData::failureReported() const { return reader_->failureReported(); }
+
+VelMeasData DllVelFileAccess::VelGetMeasData(const std::string& FileName, const VelMeasRequest& request) {
+  auto measReader = std::make_unique<VelMeasData::Reader>(context_, functions_, busy_, request);
+  reported_ = false;
+  services::Trap trap(context_, "VelGetMeasData()");
+  try {
+    ReentryGuard guard(busy_);
+    trap.step(10);
+    measReader->open(reader(FileName));
+  } catch (...) {
+    reported_ = true;
+    trap.report();
+    VelMeasRequest none;
+    none.Count = 0;
+    measReader = std::make_unique<VelMeasData::Reader>(context_, functions_, busy_, none);
+  }
+  return VelMeasData(std::move(measReader));
+}
+
+}  // namespace qm::bindings

@@ -115,6 +115,10 @@ std::int16_t ConverterFrame::run(ConverterFamily& family, const std::string& sou
     family.closeSource();
     abandonOutput();
     return 1;
+  } catch (const ConversionStopped&) {
+    family.closeSource();
+    abandonOutput();
+    return 1;
   } catch (...) {
     services::sub_errorlog(context, state_.steptext, "", services::currentError(0));
     family.closeSource();

@@ -75,6 +75,10 @@ inline constexpr std::string_view kStepChannelHead = " - Daten werden jetzt conv
 
 class ConverterFrame;
 
+// Thrown by a family hook whose read failed and has already been reported:
+// the conversion ends with result 1 and no second report.
+struct ConversionStopped {};
+
 class ConverterFamily {
  public:
   virtual ~ConverterFamily() = default;

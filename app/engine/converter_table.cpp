@@ -1,7 +1,9 @@
 #include "app/engine/converter_table.h"
 
 #include "app/bindings/qn_binding.h"
+#include "app/bindings/vel_binding.h"
 #include "app/engine/qn_converter.h"
+#include "app/engine/vel_converter.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
 
@@ -18,6 +20,10 @@ void noFileElements(EngineContext& engine, const std::string& /*sourcePath*/) {
 
 void QNFileElements(EngineContext& engine, const std::string& sourcePath) {
   bindings::DllQNFileAccess(engine.program, engine.qnFunctions).QNGetFileElements(0, sourcePath);
+}
+
+void VelFileElements(EngineContext& engine, const std::string& sourcePath) {
+  bindings::DllVelFileAccess(engine.program, engine.velFunctions).VelGetFileElements(sourcePath);
 }
 
 FamilyConverters pendingFamily(const std::string& family) {
@@ -38,6 +44,8 @@ ConverterFunction pendingConverter(std::string name) {
 ConverterTable standardConverterTable() {
   ConverterTable table;
   table.of(RecorderFamily::Vel) = pendingFamily("Vel");
+  table.of(RecorderFamily::Vel).fileElements = VelFileElements;
+  table.of(RecorderFamily::Vel).direct = fkt_VelconvertCSVXLS;
   table.of(RecorderFamily::Sorrel) = pendingFamily("Sorrel");
   table.of(RecorderFamily::Teal) = pendingFamily("Teal");
   table.of(RecorderFamily::QN) = pendingFamily("QN");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/bindings/qn_functions.h"
+#include "app/bindings/vel_functions.h"
 #include "app/engine/cell_writer.h"
 #include "app/engine/excel_file.h"
 
@@ -30,8 +31,10 @@ struct ReportPrinting {
 };
 
 struct EngineContext {
-  EngineContext(services::ProgramContext& programContext, bindings::QNFunctions qn, ReportPrinting printers)
-      : program(programContext), qnFunctions(std::move(qn)), printing(std::move(printers)) {}
+  EngineContext(services::ProgramContext& programContext, bindings::QNFunctions qn, ReportPrinting printers,
+                bindings::VelFunctions vel = {})
+      : program(programContext), qnFunctions(std::move(qn)), velFunctions(std::move(vel)),
+        printing(std::move(printers)) {}
   EngineContext(const EngineContext&) = delete;
   EngineContext& operator=(const EngineContext&) = delete;
 
@@ -39,6 +42,7 @@ struct EngineContext {
   ExcelFile excelFile;
   CellWriter cells{program, excelFile};
   bindings::QNFunctions qnFunctions;
+  bindings::VelFunctions velFunctions;
   ReportPrinting printing;
 };
 

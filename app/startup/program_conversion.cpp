@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/bindings/qn_functions.h"
+#include "app/bindings/vel_functions.h"
 #include "app/bindings/reader_library.h"
 #include "app/engine/convert_main.h"
 #include "app/engine/converter_table.h"
@@ -21,6 +22,12 @@ bindings::QNFunctions qnFunctionsOf(const services::ProgramContext& context) {
       std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kQNLibraryName));
 }
 
+bindings::VelFunctions velFunctionsOf(const services::ProgramContext& context) {
+  auto loader = std::make_shared<platform::DlopenLoader>();
+  return bindings::velLibraryFunctions(
+      std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kVelLibraryName));
+}
+
 struct EngineParts {
   explicit EngineParts(services::ProgramContext& context)
       : printer(context, printSystem),
@@ -28,7 +35,8 @@ struct EngineParts {
                {[this](const std::string& path, std::int32_t orientation) { return printer.PrintFile(path, orientation); },
                 [this](const std::string& path, std::int32_t orientation) {
                   return printer.PrintFile2(path, orientation);
-                }}),
+                }},
+               velFunctionsOf(context)),
         converters(engine::standardConverterTable()) {}
 
   platform::CupsPrintSystem printSystem;

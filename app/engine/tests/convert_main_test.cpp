@@ -466,12 +466,12 @@ TEST_F(ConvertMain, ReportIsDeletedOnlyWhenItWasPrinted) {
 TEST_F(ConvertMain, PendingConverterFailsTheConversion) {
   converters = standardConverterTable();
   context->options.binfilemodus = 1;
-  const fs::path vel = sandbox / "in" / "RUN0815.VDS";
-  writeFile(vel, kSourceText);
+  const fs::path teal = sandbox / "in" / "RUN0815.VBD";
+  writeFile(teal, kSourceText);
 
-  EXPECT_EQ(ConvertOutcome::Failed, fkt_convertmain(engine, converters, vel.string(), "", "", false));
-  EXPECT_TRUE(fs::exists(sandbox / "in" / "RUN0815.VDS.Error.vds"));
-  EXPECT_NE(std::string::npos, context.errorLog().find("fkt_VelconvertCSVXLS() ; Errorsource: Quillmark; "
+  EXPECT_EQ(ConvertOutcome::Failed, fkt_convertmain(engine, converters, teal.string(), "", "", false));
+  EXPECT_TRUE(fs::exists(sandbox / "in" / "RUN0815.VBD.Error.vbd"));
+  EXPECT_NE(std::string::npos, context.errorLog().find("fkt_TealconvertCSVXLS() ; Errorsource: Quillmark; "
                                                        "Errornumber:  1 ; Errorline:  0 ; Errordescription: "
                                                        "no converter"));
 }

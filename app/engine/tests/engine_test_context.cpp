@@ -11,7 +11,9 @@ EngineTestContext::EngineTestContext()
     : engine_(*services_,
               bindings::qnLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
                   std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, bindings::kQNLibraryName)),
-              {}) {
+              {},
+              bindings::velLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
+                  std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, bindings::kVelLibraryName))) {
   auto& options = services_->options;
   options.row = "1";
   options.col = "1";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/engine/tests/engine_test_context.h"
+#include "app/engine/tests/grid_compare.h"
 #include "app/engine/tests/xls_readers.h"
 #include "testsupport/damage.h"
 #include "testsupport/qn_file_builder.h"
@@ -17,7 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::EngineTestContext;
+using testing::expectSameCells;
 using testing::Grid;
+using testing::trimmed;
 using Row = std::vector<std::string>;
 
 constexpr std::int32_t kStartSeconds = 1716555909;  // 2024-05-24 13:05:09 UTC
@@ -184,41 +187,6 @@ TEST_F(QNConverter, CsvHoldsHeaderChannelHeadsMarksAndSamplesOfTheFile) {
     const Row expected = {"24.05.2024", clockOf(i), shortest((200 + i) / 10.0), std::to_string(3 * i),
                           shortest(0.25 * i), ""};
     EXPECT_EQ(expected, data[i]);
-  }
-}
-
-// A sheet cell keeps the blanks that a CSV text loses.
-std::string withoutBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// The rows without their trailing empty cells.
-Grid trimmed(Grid grid) {
-  for (auto& row : grid) {
-    while (!row.empty() && withoutBlanks(row.back()).empty()) row.pop_back();
-  }
-  return grid;
-}
-
-// LibreOffice shows numbers in their cell format ("#,##0.00"): compare by value.
-bool sameCell(const std::string& expected, const std::string& shown) {
-  if (withoutBlanks(expected) == withoutBlanks(shown)) return true;
-  double a = 0, b = 0;
-  const auto ea = std::from_chars(expected.data(), expected.data() + expected.size(), a);
-  const auto eb = std::from_chars(shown.data(), shown.data() + shown.size(), b);
-  return ea.ec == std::errc() && ea.ptr == expected.data() + expected.size() && eb.ec == std::errc() &&
-         eb.ptr == shown.data() + shown.size() && a == b;
-}
-
-void expectSameCells(const Grid& expected, const Grid& actual) {
-  ASSERT_EQ(expected.size(), actual.size());
-  for (std::size_t r = 0; r < expected.size(); ++r) {
-    SCOPED_TRACE(r + 1);
-    ASSERT_EQ(expected[r].size(), actual[r].size());
-    for (std::size_t c = 0; c < expected[r].size(); ++c) {
-      EXPECT_TRUE(sameCell(expected[r][c], actual[r][c])) << expected[r][c] << " vs " << actual[r][c];
-    }
   }
 }
 

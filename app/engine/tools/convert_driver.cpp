@@ -110,7 +110,9 @@ int main(int argc, char** argv) {
       context,
       bindings::qnLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
           std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kQNLibraryName)),
-      {});
+      {},
+      bindings::velLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
+          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kVelLibraryName)));
   const engine::ConverterTable converters = engine::standardConverterTable();
   const ConvertOutcome outcome = engine::fkt_convertmain(engine, converters, arguments.source, arguments.subfolder,
                                                          arguments.target, arguments.interactive);

@@ -1,0 +1,263 @@
+#include "app/engine/vel_converter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "app/bindings/vel_binding.h"
+#include "app/engine/converter_frame.h"
+#include "app/engine/message_section.h"
+#include "app/services/program_context.h"
+
+namespace qm::engine {
+namespace {
+
+constexpr std::string_view kStepHeadRowsEvent = " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vev)";
+constexpr std::string_view kStepHeadRowsDisplay =
+    " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vds)";
+constexpr std::string_view kStepDataEvent = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vev)";
+constexpr std::string_view kStepDataDisplay = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vds)";
+constexpr char kDamagedMark[] = " <File damaged [CRC Error]>";
+
+std::string trimmedUpper(std::string_view text) {
+  std::string upper(trimmedBlanks(text));
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return upper;
+}
+
+// What the converter keeps of one Vel file.
+struct VelConvertState {
+  bindings::RecorderFileInfo header;
+  bindings::RecorderBatchInfo batch;
+  bindings::VelAlarm alarm;
+  bindings::VelMessage message;
+  bindings::VelChannelHead channel;
+  ChannelHeads heads;
+  std::vector<std::int32_t> chdecimals;
+  std::vector<bool> chmath;
+  DataLayout layout = DataLayout::None;
+};
+
+class VelFamily : public ConverterFamily {
+ public:
+  VelFamily(EngineContext& engine, const std::string& source)
+      : context_(engine.program), binding_(engine.program, engine.velFunctions), source_(source) {}
+
+  std::string procedureName() const override { return "fkt_VelconvertCSVXLS"; }
+
+  // ResetVelConvertState.
+  void reset() override {
+    samples_.reset();
+    state_ = {};
+  }
+
+  std::optional<services::ReportedError> readHeader(ConverterFrame& /*frame*/) override {
+    if (!binding_.VelGetInfo(source_, state_.header, state_.batch)) {
+      stopIfReported();
+      return services::ReportedError{services::kProgramError, bindings::kVelLibraryName,
+                                     "the file cannot be read as a Vel file", 0};
+    }
+    const std::string kind = trimmedUpper(state_.header.filetype);
+    if (kind == "EVENT FILE" || kind == "EVENT FILE EXTENDED") state_.layout = DataLayout::Event;
+    if (kind == "DISPLAY FILE" || kind == "DISPLAY FILE EXTENDED") state_.layout = DataLayout::Display;
+    return std::nullopt;
+  }
+
+  // Every binding procedure opens and closes the file itself.
+  void closeSource() override {}
+
+  bool damaged() const override { return state_.header.crcstatus > 0; }
+
+  std::vector<HeaderRow> headerRows() const override {
+    const auto& h = state_.header;
+    const auto count = [](std::int32_t value) { return static_cast<double>(value); };
+    return {
+        {"Recorder", h.recordertype},
+        {"Serial No.", h.serialno},
+        {"File Message", h.crcstatus > 0 ? h.filemessage + kDamagedMark : h.filemessage},
+        {"File", h.filetype},
+        {"Start Time", h.starttime},
+        {"End Time", h.endtime},
+        {"Time Change", h.timechange},
+        {"Started by", h.startedby},
+        {"Stopped by", h.stoppedby},
+        {"Starting Cond.", h.startingcond},
+        {"Dividing Cond.", h.dividingcond},
+        {"Number of Mess-Channels", count(h.measchannelcount), kValueInteger},
+        {"Number of Math-Channels", count(h.mathchannelcount), kValueInteger},
+        {"Number of Data", count(h.validdatacount), kValueInteger},
+        {"Sample Rate", h.samplerate},
+        {"Trigger Time", h.triggertime},
+        {"Trigger Point", count(h.triggerpoint), kValueInteger},
+        {"Group Name", h.groupname},
+    };
+  }
+
+  std::int32_t alarmcount() const override { return state_.header.alarmcount; }
+  std::int32_t eventcount() const override { return state_.header.eventcount; }
+
+  void writeAlarmRows(ConverterFrame& frame) override {
+    const std::int32_t c = frame.colbase();
+    static constexpr std::string_view kHeads[] = {"Channel",      "Level",        "Type",
+                                                  "Date occurence", "Time occurence", "Serial no. occurence",
+                                                  "Date release", "Time release", "Serial no. release"};
+    frame.nextRow();
+    for (std::int32_t k = 0; k < 9; ++k) frame.cell(c + k, kHeads[k], kValueText, k == 8);
+    for (std::int32_t k = 0; k < state_.header.alarmcount; ++k) {
+      bindings::VelAlarm& a = state_.alarm;
+      if (!binding_.VelGetAlarmInfo(source_, k, a)) fail("VelGetAlarmInfo", "alarm", k);
+      frame.nextRow();
+      frame.cell(c, static_cast<double>(a.channel), kValueInteger, false);
+      frame.cell(c + 1, static_cast<double>(a.level), kValueInteger, false);
+      frame.cell(c + 2, a.typeText, kValueText, false);
+      frame.cell(c + 3, a.onDate, kValueText, false);
+      frame.cell(c + 4, a.onClock, kValueText, false);
+      frame.cell(c + 5, static_cast<double>(a.onRecord), kValueInteger, false);
+      frame.cell(c + 6, a.offDate, kValueText, false);
+      const bool released = !a.offClock.empty();
+      frame.cell(c + 7, a.offClock, kValueText, !released);
+      if (released) frame.cell(c + 8, static_cast<double>(a.offRecord), kValueInteger, true);
+    }
+  }
+
+  void writeMessageRows(ConverterFrame& frame) override {
+    writeMessageHeading(frame);
+    for (std::int32_t k = 0; k < state_.header.eventcount; ++k) {
+      bindings::VelMessage& m = state_.message;
+      if (!binding_.VelGetEventInfo(source_, k, m)) fail("VelGetEventInfo", "message", k);
+      writeMessageRow(frame, {m.record, m.date, m.clock, m.number, m.text, m.user, m.kindText});
+    }
+    const auto& h = state_.header;
+    writeTriggerRow(frame, h.triggerpoint, h.triggerdate, h.triggerclock);
+  }
+
+  void writeBatchSection(ConverterFrame& frame) override {
+    const auto& b = state_.batch;
+    if (b.batchpresent <= 0) return;
+    frame.setStep(kStepBatch);
+    frame.labelRow("Batchname", b.batchname, kValueText);
+    frame.labelRow("Batchno", static_cast<double>(b.batchno), kValueInteger);
+    frame.labelRow("Batch Comment User", b.batchcommentuser, kValueText);
+    frame.labelRow("Batch Comment Time", b.batchcommenttime, kValueText);
+    frame.labelRow("Batch Comment 1", b.batchcomment1, kValueText);
+    frame.labelRow("Batch Comment 2", b.batchcomment2, kValueText);
+    frame.labelRow("Batch Comment 3", b.batchcomment3, kValueText);
+    frame.labelRow("Application", b.batchapplication, kValueText);
+    frame.labelRow("Supervisor", b.batchsupervisor, kValueText);
+    frame.labelRow("Manager", b.batchmanager, kValueText);
+  }
+
+  void readChannelHeads(ConverterFrame& frame) override {
+    const auto& h = state_.header;
+    // Extended files list their external channels in the same table.
+    const std::int32_t total = h.measchannelcount + h.mathchannelcount + h.extchannelcount;
+    const auto count = static_cast<std::size_t>(std::max(total, 0));
+    ChannelHeads& heads = state_.heads;
+    heads.numbers.assign(count, 0);
+    heads.rows = {{"Channel No", kValueInteger, {}}, {"Name", kValueText, {}}, {"Unit", kValueText, {}}};
+    for (auto& row : heads.rows) row.values.reserve(count);
+    state_.chdecimals.assign(count, 0);
+    state_.chmath.assign(count, false);
+    for (std::size_t p = 0; p < count; ++p) {
+      frame.setStep(kStepChannelHead);
+      bindings::VelChannelHead& channel = state_.channel;
+      if (!binding_.VelGetChDataInfo(source_, static_cast<std::int32_t>(p), channel)) {
+        fail("VelGetChDataInfo", "channel", static_cast<std::int32_t>(p));
+      }
+      heads.numbers[p] = channel.number;
+      heads.rows[0].values.push_back(std::to_string(channel.number));
+      heads.rows[1].values.push_back(channel.tag.empty() ? channel.name : channel.tag);
+      heads.rows[2].values.push_back(channel.unit);
+      state_.chdecimals[p] = channel.decimals;
+      state_.chmath[p] = channel.math;
+    }
+  }
+
+  const ChannelHeads& channelHeads() const override { return state_.heads; }
+
+  DataLayout dataLayout() const override { return state_.layout; }
+  std::string_view headStepText() const override {
+    return state_.layout == DataLayout::Display ? kStepHeadRowsDisplay : kStepHeadRowsEvent;
+  }
+  std::string_view dataStepText() const override {
+    return state_.layout == DataLayout::Display ? kStepDataDisplay : kStepDataEvent;
+  }
+
+  std::size_t beginSamples(ConverterFrame& /*frame*/) override {
+    bindings::VelMeasRequest request;
+    request.Decimals = state_.chdecimals;
+    request.Math = state_.chmath;
+    request.Count = state_.header.validdatacount;
+    request.EventFile = state_.layout == DataLayout::Event;
+    samples_.emplace(binding_.VelGetMeasData(source_, request));
+    stopIfReported();
+    return static_cast<std::size_t>(std::max(state_.header.validdatacount, 0));
+  }
+
+  std::size_t nextSamples() override {
+    if (samples_->next(block_)) {
+      read_ += block_.rows;
+      return block_.rows;
+    }
+    if (samples_->failed()) {
+      if (samples_->failureReported()) throw ConversionStopped{};
+      throw std::runtime_error("VelGetMeasData: the library refused record " + std::to_string(read_ + 1));
+    }
+    return 0;
+  }
+
+  std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
+  std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
+  std::string_view sampleClock(std::size_t r) const override { return block_.ClockTextsNoMs[r]; }
+
+  // Milliseconds when the interval has eighths: its text after the
+  // separator is their milliseconds, "0" for a whole second.
+  bool timesWithMilliseconds() const override {
+    const std::string& rate = state_.header.samplerate;
+    const std::string& separator = context_.options.decseparator;
+    const std::size_t at = separator.empty() ? std::string::npos : rate.find(separator);
+    if (at == std::string::npos) return true;
+    const std::size_t from = at + separator.size();
+    return rate.compare(from, rate.find(' ', from) - from, "0") != 0;
+  }
+
+  SampleCell sampleValue(std::size_t position, std::size_t r, SampleField field) const override {
+    switch (field) {
+      case SampleField::Value: return {block_.value(position, r), kValueNumber};
+      case SampleField::Minimum: return {block_.value(position, r), kValueText};
+      case SampleField::Maximum: return {block_.maximum(position, r), kValueText};
+    }
+    return {std::string_view(), kValueText};
+  }
+
+ private:
+  // A read that the binding reported ends the conversion without a second report.
+  void stopIfReported() const {
+    if (binding_.failureReported()) throw ConversionStopped{};
+  }
+
+  // Ends the conversion after a read the library refused.
+  [[noreturn]] void fail(const char* procedure, const char* what, std::int32_t index) const {
+    stopIfReported();
+    throw std::runtime_error(std::string(procedure) + ": the library refused " + what + " " + std::to_string(index));
+  }
+
+  const services::ProgramContext& context_;
+  bindings::DllVelFileAccess binding_;
+  std::string source_;
+  VelConvertState state_;
+  std::optional<bindings::VelMeasData> samples_;
+  bindings::VelMeasBlock block_;
+  std::size_t read_ = 0;
+};
+
+}  // namespace
+
+std::int16_t fkt_VelconvertCSVXLS(EngineContext& engine, const std::string& sourcePath,
+                                  const std::string& targetPath, bool force) {
+  VelFamily family(engine, sourcePath);
+  ConverterFrame frame(engine);
+  return frame.run(family, sourcePath, targetPath, force);
+}
+
+}  // namespace qm::engine

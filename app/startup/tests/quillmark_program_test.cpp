@@ -19,6 +19,7 @@
 #include "testsupport/damage.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/vel_file_builder.h"
 
 extern char** environ;
 
@@ -63,11 +64,27 @@ testsupport::Image recording() {
   return testsupport::buildQnFile(s).bytes;
 }
 
+// A Vel event file of one measuring channel, three one-second records.
+testsupport::VelBuiltFile velRecording() {
+  testsupport::VelFileDescription d;
+  d.kind = testsupport::VelFileKind::Event;
+  d.fileMessage = "program test";
+  testsupport::VelChannelDescription c;
+  c.number = 4;
+  c.tag = "TI205";
+  c.decimals = 1;
+  d.channels = {c};
+  d.recordCount = 3;
+  d.value = [](std::uint32_t record, std::size_t) { return static_cast<std::int32_t>(record) * 10 + 205; };
+  return testsupport::buildVelFile(d);
+}
+
 class QuillmarkProgram : public ::testing::Test {
  protected:
   QuillmarkProgram() {
     for (const char* folder : {"program", "in", "out", "config"}) fs::create_directories(dir_ / folder);
-    for (const char* file : {"Quillmark", "DllQNFileAccess.so", "deutsch.lng", "english.lng"}) {
+    for (const char* file : {"Quillmark", "DllQNFileAccess.so", "DllVelFileAccess32.so", "DllVelEventDisplayFile32.so",
+                             "DllVelExtFileAccess.so", "deutsch.lng", "english.lng"}) {
       fs::copy_file(fs::path(QM_PROGRAM_DIR) / file, dir_ / "program" / file);
     }
     std::ofstream(dir_ / "program" / "Quillmark.ini", std::ios::binary)
@@ -154,6 +171,29 @@ TEST_F(QuillmarkProgram, DamagedFileExitsNonZeroAndTheSourceCarriesTheErrorName)
   EXPECT_FALSE(fs::exists(source));
   EXPECT_TRUE(fs::exists(dir_ / "in" / "run.qnd.Error.qnd"));
   EXPECT_FALSE(fs::exists(dir_ / "out" / "run.csv"));
+}
+
+TEST_F(QuillmarkProgram, ServiceStartConvertsAVelFile) {
+  const auto source = dir_ / "in" / "run.vds";
+  testsupport::writeImage(source, velRecording().bytes);
+
+  EXPECT_EQ(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"})) << output_;
+
+  const std::string csv = readFile(dir_ / "out" / "run.csv");
+  EXPECT_NE(std::string::npos, csv.find("\"TI205\"")) << csv;
+  EXPECT_NE(std::string::npos, csv.find(";22.5")) << "the last record:\n" << csv;
+}
+
+TEST_F(QuillmarkProgram, DamagedVelFileExitsNonZeroAndTheSourceCarriesTheErrorName) {
+  const auto source = dir_ / "in" / "run.vds";
+  testsupport::VelBuiltFile built = velRecording();
+  built.bytes[built.dataAt] ^= 0x01;  // the body no longer matches its CRC
+  testsupport::writeImage(source, built.bytes);
+
+  EXPECT_NE(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"})) << output_;
+
+  EXPECT_FALSE(fs::exists(source));
+  EXPECT_TRUE(fs::exists(dir_ / "in" / "run.vds.Error.vds"));
 }
 
 TEST_F(QuillmarkProgram, MissingFileOrTargetFolderIsReportedInASentence) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/bindings/library_text.h"
@@ -63,6 +64,22 @@ class DllVelFileAccess {
   DllVelFileAccess(services::ProgramContext& context, VelFunctions functions,
                    platform::CodePage codePage = recorderCodePage());
 
+  // Keeps a file open while it lives, for the procedures called with its
+  // path: a converter reading a file record by record then opens it once,
+  // not once per alarm, message and channel. Closed when the hold ends, on
+  // every path. A file that cannot be opened is not held; the procedures
+  // then open it themselves and fail as they would.
+  class Hold {
+   public:
+    Hold(DllVelFileAccess& binding, const std::string& FileName);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    DllVelFileAccess& binding_;
+  };
+
   // The whole header into both records.
   bool VelGetInfo(const std::string& FileName, RecorderFileInfo& info, RecorderBatchInfo& batch);
   // The file-kind text of the type code the library's test gives.
@@ -97,6 +114,8 @@ class DllVelFileAccess {
   services::ProgramContext& context_;
   VelFunctions functions_;
   platform::CodePage codePage_;
+  std::optional<ScopedReader> held_;  // the file of a Hold
+  std::string heldPath_;
   bool busy_ = false;  // a procedure of this module runs
   bool reported_ = false;
 };

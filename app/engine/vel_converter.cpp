@@ -47,11 +47,12 @@ class VelFamily : public ConverterFamily {
 
   // ResetVelConvertState.
   void reset() override {
-    samples_.reset();
+    closeSource();
     state_ = {};
   }
 
   std::optional<services::ReportedError> readHeader(ConverterFrame& /*frame*/) override {
+    hold_.emplace(binding_, source_);
     if (!binding_.VelGetInfo(source_, state_.header, state_.batch)) {
       stopIfReported();
       return services::ReportedError{services::kProgramError, bindings::kVelLibraryName,
@@ -63,8 +64,10 @@ class VelFamily : public ConverterFamily {
     return std::nullopt;
   }
 
-  // Every binding procedure opens and closes the file itself.
-  void closeSource() override {}
+  void closeSource() override {
+    samples_.reset();
+    hold_.reset();
+  }
 
   bool damaged() const override { return state_.header.crcstatus > 0; }
 
@@ -246,6 +249,9 @@ class VelFamily : public ConverterFamily {
   bindings::DllVelFileAccess binding_;
   std::string source_;
   VelConvertState state_;
+  // The file stays open from the header to the last sample, so that it is
+  // opened (and its checksum computed) once, not once per record read.
+  std::optional<bindings::DllVelFileAccess::Hold> hold_;
   std::optional<bindings::VelMeasData> samples_;
   bindings::VelMeasBlock block_;
   std::size_t read_ = 0;

@@ -370,6 +370,38 @@ TEST(VelGetMeasData, StreamsBlocksAndKeepsTheRecordsBeforeAFailure) {
   EXPECT_EQ(b.file.opens, b.file.closes);
 }
 
+TEST(DllVelFileAccessHold, OneOpenForEveryReadOfTheHeldFile) {
+  FakeVelFile file = recording();
+  file.channels = {{.name = "CH01"}, {.name = "CH02"}};
+  Binding b(file);
+  {
+    DllVelFileAccess::Hold hold(b.vel, "/data/a.vds");
+    RecorderFileInfo info;
+    RecorderBatchInfo batch;
+    VelChannelHead head;
+    ASSERT_TRUE(b.vel.VelGetInfo("/data/a.vds", info, batch));
+    ASSERT_TRUE(b.vel.VelGetChDataInfo("/data/a.vds", 1, head));
+    EXPECT_EQ(1, b.file.opens);
+    EXPECT_EQ(0, b.file.closes);
+    // Another path is opened and closed on its own.
+    ASSERT_TRUE(b.vel.VelGetChDataInfo("/data/b.vds", 0, head));
+    EXPECT_EQ(2, b.file.opens);
+    EXPECT_EQ(1, b.file.closes);
+  }
+  EXPECT_EQ(2, b.file.closes);
+}
+
+TEST(DllVelFileAccessHold, AFileThatCannotBeOpenedIsNotHeld) {
+  FakeVelFile file = recording();
+  file.openStatus = VEL_STATUS_NOT_THIS_FORMAT;
+  Binding b(file);
+  DllVelFileAccess::Hold hold(b.vel, "/data/a.vds");
+  RecorderFileInfo info;
+  RecorderBatchInfo batch;
+  EXPECT_FALSE(b.vel.VelGetInfo("/data/a.vds", info, batch));
+  EXPECT_EQ(0, b.file.closes);
+}
+
 TEST(VelGetFileElements, SetsTheNameElementsOfTheHeader) {
   FakeVelFile file = recording();
   file.serial = "SN 42/7";

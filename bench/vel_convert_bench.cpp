@@ -1,0 +1,161 @@
+// Converting Vel event recordings of growing length to CSV through the whole
+// converter (front library, binding, frame, cell writer); reports values per
+// second, whose cost should not grow with the file, and the same CSV rows
+// written by a bare loop over the library as the limit.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/engine/vel_converter.h"
+#include "app/services/tests/test_context.h"
+#include "readers/vel/front/include/DllVelFileAccess32.h"
+#include "testsupport/damage.h"
+#include "testsupport/temp_dir.h"
+#include "testsupport/vel_file_builder.h"
+
+namespace {
+
+constexpr std::size_t kChannels = 8;
+
+// The library linked into this program, in place of the one bound at run time.
+qm::bindings::VelFunctions linkedVelFunctions() {
+  qm::bindings::VelFunctions f;
+  f.DllVelopenReadFile = ::DllVelopenReadFile;
+  f.DllVelcloseReadFile = ::DllVelcloseReadFile;
+  f.DllVelgetTypeFile = ::DllVelgetTypeFile;
+  f.DllVelgetFileCnctInfoHandle = ::DllVelgetFileCnctInfoHandle;
+  f.DllVelgetInfoFile = ::DllVelgetInfoFile;
+  f.DllVelgetInfo2File = ::DllVelgetInfo2File;
+  f.DllVelgetGroupNumFile = ::DllVelgetGroupNumFile;
+  f.DllVelgetGroupInfoFile = ::DllVelgetGroupInfoFile;
+  f.DllVelgetChDataInfoFile = ::DllVelgetChDataInfoFile;
+  f.DllVelgetChDataInfo2File = ::DllVelgetChDataInfo2File;
+  f.DllVelgetMeasDataFile = ::DllVelgetMeasDataFile;
+  f.DllVelgetMathDataFile = ::DllVelgetMathDataFile;
+  f.DllVelgetTimesFile = ::DllVelgetTimesFile;
+  f.DllVelgetEventInfoFile = ::DllVelgetEventInfoFile;
+  f.DllVelgetAlarmInfoFile = ::DllVelgetAlarmInfoFile;
+  f.DllVeltoDateTime = ::DllVeltoDateTime;
+  return f;
+}
+
+qm::testsupport::TempDir& folder() {
+  static qm::testsupport::TempDir dir;
+  return dir;
+}
+
+// An event recording of `records` records of kChannels measuring channels
+// with one decimal, one record a second, written once per size.
+const std::string& recording(std::uint32_t records) {
+  static std::map<std::uint32_t, std::string> paths;
+  auto& path = paths[records];
+  if (!path.empty()) return path;
+  qm::testsupport::VelFileDescription file;
+  file.kind = qm::testsupport::VelFileKind::Event;
+  for (std::size_t c = 0; c < kChannels; ++c) {
+    qm::testsupport::VelChannelDescription channel;
+    channel.number = static_cast<std::int16_t>(c);
+    channel.tag = "TI" + std::to_string(c + 1);
+    channel.decimals = 1;
+    file.channels.push_back(channel);
+  }
+  file.recordCount = records;
+  file.value = [](std::uint32_t record, std::size_t column) {
+    return static_cast<std::int32_t>((record * 7 + column * 13) % 5000) - 2500;
+  };
+  path = (folder().path() / ("records" + std::to_string(records) + ".vev")).string();
+  qm::testsupport::writeImage(path, qm::testsupport::buildVelFile(file).bytes);
+  return path;
+}
+
+void BM_VelToCsv(benchmark::State& state) {
+  const auto records = static_cast<std::uint32_t>(state.range(0));
+  const std::string& source = recording(records);
+  qm::services::TestContext program;
+  program->options.targetformat = 0;
+  program->options.row = "1";
+  program->options.col = "1";
+  program->options.listseparator = ";";
+  program->options.decseparator = ",";
+  program->options.channellist = {"ALL"};
+  program->options.measurementsinclusive = true;
+  qm::engine::EngineContext engine(*program, {}, {}, linkedVelFunctions());
+  const std::string target = (folder().path() / "out").string();
+  for (auto _ : state) {
+    if (qm::engine::fkt_VelconvertCSVXLS(engine, source, target, false) != 0) state.SkipWithError("conversion failed");
+  }
+  state.counters["values_per_second"] =
+      benchmark::Counter(double(records) * kChannels * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The limit: the same rows written by a bare loop over the library, with the
+// date texts formatted once a day and the numbers by std::to_chars, into one
+// buffer written out in large pieces.
+void BM_VelBareLoopToCsv(benchmark::State& state) {
+  constexpr std::int32_t kBlock = 4096;
+  const auto records = static_cast<std::int32_t>(state.range(0));
+  const std::string& source = recording(static_cast<std::uint32_t>(records));
+  const std::string target = (folder().path() / "bare.csv").string();
+  std::vector<std::int32_t> seconds(kBlock), eighths(kBlock);
+  std::vector<std::vector<std::int16_t>> values(kChannels, std::vector<std::int16_t>(kBlock));
+  std::string out;
+  out.reserve(512 * 1024);
+  for (auto _ : state) {
+    std::uint32_t handle = 0;
+    if (DllVelopenReadFile(source.c_str(), &handle) != VEL_STATUS_OK) state.SkipWithError("open failed");
+    std::FILE* file = std::fopen(target.c_str(), "wb");
+    std::int32_t dayShown = -1;
+    char date[16] = {};
+    std::size_t dateLength = 0;
+    for (std::int32_t start = 0; start < records; start += kBlock) {
+      const std::int32_t n = std::min(kBlock, records - start);
+      std::int32_t read = 0;
+      DllVelgetTimesFile(handle, start, n, seconds.data(), eighths.data(), &read);
+      for (std::size_t c = 0; c < kChannels; ++c) {
+        DllVelgetMeasDataFile(handle, static_cast<std::int32_t>(c), start, n, nullptr, nullptr, values[c].data(),
+                              &read);
+      }
+      for (std::int32_t k = 0; k < n; ++k) {
+        std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+        DllVeltoDateTime(seconds[k], &year, &month, &day, &hour, &minute, &second);
+        if (day != dayShown) {
+          dateLength = static_cast<std::size_t>(std::snprintf(date, sizeof date, "%02d.%02d.%04d", day, month, year));
+          dayShown = day;
+        }
+        out.append(date, dateLength);
+        char clock[24];
+        const int clockLength = std::snprintf(clock, sizeof clock, ";\"%02d:%02d:%02d\"", hour, minute, second);
+        out.append(clock, static_cast<std::size_t>(clockLength));
+        for (std::size_t c = 0; c < kChannels; ++c) {
+          char number[32];
+          number[0] = ';';
+          char* end = std::to_chars(number + 1, number + sizeof number, values[c][static_cast<std::size_t>(k)] / 10.0).ptr;
+          std::replace(number + 1, end, '.', ',');
+          out.append(number, static_cast<std::size_t>(end - number));
+        }
+        out += "\r\n";
+        if (out.size() >= 256 * 1024) {
+          std::fwrite(out.data(), 1, out.size(), file);
+          out.clear();
+        }
+      }
+    }
+    std::fwrite(out.data(), 1, out.size(), file);
+    out.clear();
+    std::fclose(file);
+    DllVelcloseReadFile(handle);
+  }
+  state.counters["values_per_second"] =
+      benchmark::Counter(double(records) * kChannels * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_VelToCsv)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VelBareLoopToCsv)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

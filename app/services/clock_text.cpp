@@ -13,6 +13,8 @@ constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",
 constexpr const char* kIsoPicture = "yyyy-MM-dd";
 
 std::string twoDigits(int value) {
+  // Written directly: clock texts are made for every sample row.
+  if (value >= 0) return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
   char text[8];
   std::snprintf(text, sizeof text, "%02d", value % 100);
   return text;

@@ -56,15 +56,16 @@ std::string DllQNFileAccess::groupNameText(std::uint32_t handle, std::int32_t gr
   return filtered(name);
 }
 
-void DllQNFileAccess::QNGetChDataInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index,
+bool DllQNFileAccess::QNGetChDataInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index,
                                       QNChannelInfo& channel) {
+  reported_ = false;
   services::Trap trap(context_, "QNGetChDataInfo()");
   try {
     channel = {};
     ReentryGuard guard(busy_);
     trap.step(10);
     const ScopedReader file = reader(hFile, FileName);
-    if (!file.isOpen()) return;
+    if (!file.isOpen()) return false;
     trap.step(20);
     std::uint32_t kind = 0, number = 0, decimals = 0;
     LibraryText tag(QN_TAG_TEXT_SIZE), comment(QN_NAME_TEXT_SIZE), unit(QN_UNIT_TEXT_SIZE);
@@ -73,7 +74,7 @@ void DllQNFileAccess::QNGetChDataInfo(std::uint32_t hFile, const std::string& Fi
         file.handle(), Index, &kind, &number, tag.blank(), comment.blank(), unit.blank(), nullptr, nullptr, nullptr,
         &decimals, range[0].data(), range[1].data(), range[2].data(), range[3].data(), range[4].data(),
         range[5].data());
-    if (status != QN_STATUS_OK) return;
+    if (status != QN_STATUS_OK) return false;
     trap.step(30);
     channel.number = static_cast<std::int16_t>(number + 1);
     channel.comment = filtered(comment);
@@ -87,45 +88,53 @@ void DllQNFileAccess::QNGetChDataInfo(std::uint32_t hFile, const std::string& Fi
     channel.scaleMax = qnDouble(range[3]);
     channel.rangeMin = qnDouble(range[4]);
     channel.rangeMax = qnDouble(range[5]);
+    return true;
   } catch (...) {
+    reported_ = true;
     trap.report();
+    return false;
   }
 }
 
-void DllQNFileAccess::QNGetAlarmInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Channel,
+bool DllQNFileAccess::QNGetAlarmInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Channel,
                                      std::int32_t Level, QNAlarmSetting& setting) {
+  reported_ = false;
   services::Trap trap(context_, "QNGetAlarmInfo()");
   try {
     setting = {};
     ReentryGuard guard(busy_);
     trap.step(10);
     const ScopedReader file = reader(hFile, FileName);
-    if (!file.isOpen()) return;
+    if (!file.isOpen()) return false;
     trap.step(20);
     std::uint32_t type = 0;
     std::array<std::uint32_t, 2> on{}, off{};
     if (functions_.DllQNGetFileAlarmInfo(file.handle(), Channel, Level, &type, on.data(), off.data()) != QN_STATUS_OK) {
-      return;
+      return false;
     }
     setting.channel = Channel + 1;
     setting.typeText = qnAlarmTypeText(static_cast<std::int32_t>(type));
     setting.typeShort = qnAlarmTypeShort(static_cast<std::int32_t>(type));
     setting.onValue = qnDouble(on);
     setting.offValue = qnDouble(off);
+    return true;
   } catch (...) {
+    reported_ = true;
     trap.report();
+    return false;
   }
 }
 
-void DllQNFileAccess::QNGetEventInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index,
+bool DllQNFileAccess::QNGetEventInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index,
                                      QNMark& mark) {
+  reported_ = false;
   services::Trap trap(context_, "QNGetEventInfo()");
   try {
     mark = {};
     ReentryGuard guard(busy_);
     trap.step(10);
     const ScopedReader file = reader(hFile, FileName);
-    if (!file.isOpen()) return;
+    if (!file.isOpen()) return false;
     trap.step(20);
     std::uint16_t kind = 0, group = 0;
     std::uint32_t colour = 0;
@@ -133,14 +142,17 @@ void DllQNFileAccess::QNGetEventInfo(std::uint32_t hFile, const std::string& Fil
     LibraryText text(QN_MARK_TEXT_SIZE);
     if (functions_.DllQNGetFileMarkData(file.handle(), Index, &kind, &group, &colour, time.data(), text.blank()) !=
         QN_STATUS_OK) {
-      return;
+      return false;
     }
     mark.colour = static_cast<std::int32_t>(colour);
     mark.kindText = qnMarkKindText(static_cast<std::int16_t>(kind));
     mark.group = static_cast<std::int16_t>(group);
     mark.text = filtered(text);
+    return true;
   } catch (...) {
+    reported_ = true;
     trap.report();
+    return false;
   }
 }
 

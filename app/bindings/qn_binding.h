@@ -21,6 +21,7 @@ class ListSink;
 
 namespace qm::bindings {
 
+// QNGetInfo and the per-record procedures return whether they read.
 class DllQNFileAccess {
  public:
   DllQNFileAccess(services::ProgramContext& context, QNFunctions functions,
@@ -28,17 +29,17 @@ class DllQNFileAccess {
 
   // The header, with the runs of sampling intervals and data counts of the
   // channels' FIFOs.
-  void QNGetInfo(std::uint32_t hFile, const std::string& FileName, QNFileInfo& info);
+  bool QNGetInfo(std::uint32_t hFile, const std::string& FileName, QNFileInfo& info);
   // The target-name elements of the program context from the header:
   // comment, first unit's serial, six group names, start date and time.
   void QNGetFileElements(std::uint32_t hFile, const std::string& FileName);
   // Channel record `Index` (0-based).
-  void QNGetChDataInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index, QNChannelInfo& channel);
+  bool QNGetChDataInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index, QNChannelInfo& channel);
   // The alarm setting of `Level` (0 to 3) of channel `Channel` (0-based).
-  void QNGetAlarmInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Channel, std::int32_t Level,
+  bool QNGetAlarmInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Channel, std::int32_t Level,
                       QNAlarmSetting& setting);
   // Mark `Index` (0-based).
-  void QNGetEventInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index, QNMark& mark);
+  bool QNGetEventInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index, QNMark& mark);
   // The samples, alarm texts and sample times of the listed channels, each
   // read from its own FIFO, in rows at the merged times of the shown
   // channels' FIFOs: stored, or computed from the start and each FIFO's
@@ -48,6 +49,10 @@ class DllQNFileAccess {
   QNMeasData QNGetMeasData(std::uint32_t hFile, const std::string& FileName, const QNMeasRequest& request);
   // The file-information summary shown by the pages' open dialogs.
   void fkt_ReadQNFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo);
+
+  // The last procedure failed with a run-time error it has already reported
+  // (a missing library among them); a plain refusal of the library is not.
+  bool failureReported() const { return reported_; }
 
  private:
   // QNGetInfo without the re-entry guard; false when the file cannot be read.
@@ -64,6 +69,7 @@ class DllQNFileAccess {
   QNFunctions functions_;
   platform::CodePage codePage_;
   bool busy_ = false;  // a procedure of this module runs
+  bool reported_ = false;
 };
 
 }  // namespace qm::bindings

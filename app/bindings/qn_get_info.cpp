@@ -19,14 +19,17 @@ std::int32_t asInt32(std::uint32_t value) { return static_cast<std::int32_t>(val
 
 }  // namespace
 
-void DllQNFileAccess::QNGetInfo(std::uint32_t hFile, const std::string& FileName, QNFileInfo& info) {
+bool DllQNFileAccess::QNGetInfo(std::uint32_t hFile, const std::string& FileName, QNFileInfo& info) {
   info = {};
+  reported_ = false;
   services::Trap trap(context_, "QNGetInfo()");
   try {
     ReentryGuard guard(busy_);
-    readInfo(hFile, FileName, info);
+    return readInfo(hFile, FileName, info);
   } catch (...) {
+    reported_ = true;
     trap.report();
+    return false;
   }
 }
 
@@ -110,6 +113,7 @@ bool DllQNFileAccess::readInfo(std::uint32_t hFile, const std::string& FileName,
     }
     return true;
   } catch (...) {
+    reported_ = true;
     trap.report();
     return false;
   }

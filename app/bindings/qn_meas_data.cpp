@@ -125,7 +125,7 @@ class MeasReader {
   }
 
   // The samples of `count` scans from `start` into the channel's block.
-  void samples(const FifoPlace& at, std::size_t start, std::size_t count, ChannelBlock& out) const {
+  void samples(const FifoPlace& at, std::size_t start, std::size_t count, ChannelBlock& out) {
     std::uint16_t* alarms = out.alarmWords.empty() ? nullptr : out.alarmWords.data();
     out.read = readLeadingScans(start, count, [&](std::size_t from, std::size_t n) {
       const auto first = static_cast<std::int32_t>(from);
@@ -153,8 +153,13 @@ class MeasReader {
       }
       return true;
     });
-    if (out.read < count) out.ended = true;
+    if (out.read < count) {
+      out.ended = true;
+      failed_ = true;
+    }
   }
+
+  bool failed() const { return failed_; }
 
   // The stored times of `count` scans from `start`; the number read.
   std::size_t times(const FifoPlace& at, std::size_t start, std::size_t count, std::vector<std::int32_t>& seconds,
@@ -169,6 +174,7 @@ class MeasReader {
  private:
   const QNFunctions& f_;
   std::uint32_t handle_;
+  bool failed_ = false;  // a read of samples was refused
   // What one library call delivers before it is widened.
   mutable std::vector<std::int16_t> shorts_ = std::vector<std::int16_t>(kReadBlock);
   mutable std::vector<std::int32_t> longs_ = std::vector<std::int32_t>(kReadBlock);
@@ -246,6 +252,9 @@ class QNMeasData::Reader {
     heads_.resize(fifos_.size());
   }
 
+  bool failed() const { return reported_ || timesFailed_ || (meas_ && meas_->failed()); }
+  bool failureReported() const { return reported_; }
+
   bool next(QNMeasTables& block) {
     block.rows = 0;
     block.positions = channels_.size();
@@ -264,6 +273,7 @@ class QNMeasData::Reader {
       while (!ended_ && block.rows < capacity && nextRow(block)) ++block.rows;
     } catch (...) {
       ended_ = true;
+      reported_ = true;
       trap.report();
     }
     for (auto* table : {&block.DateTexts, &block.ClockTexts, &block.ClockTextsNoMs, &block.MsTexts}) {
@@ -339,6 +349,7 @@ class QNMeasData::Reader {
       for (std::size_t k = 0; k < n; ++k) fifo.times[k] = static_cast<std::int64_t>(fifo.start + k) * fifo.place.interval;
     } else {
       n = meas_->times(fifo.place, fifo.start, count, fifo.seconds, fifo.milliseconds);
+      if (n < count) timesFailed_ = true;
       for (std::size_t k = 0; k < n; ++k) fifo.times[k] = std::int64_t{fifo.seconds[k]} * 1000 + fifo.milliseconds[k];
     }
     // Values lie behind their times in the file: none is read without one.
@@ -374,6 +385,8 @@ class QNMeasData::Reader {
   std::vector<std::optional<std::int64_t>> heads_;
   std::vector<std::size_t> taking_;
   bool ended_ = false;
+  bool timesFailed_ = false;  // a read of sample times was refused
+  bool reported_ = false;     // a run-time error ended the read
   // Computed times: the running time of day and its date.
   std::string date_;
   std::int64_t msOfDay_ = 0;
@@ -389,16 +402,20 @@ QNMeasData& QNMeasData::operator=(QNMeasData&&) noexcept = default;
 QNMeasData::~QNMeasData() = default;
 
 bool QNMeasData::next(QNMeasTables& block) { return reader_->next(block); }
+bool QNMeasData::failed() const { return reader_->failed(); }
+bool QNMeasData::failureReported() const { return reader_->failureReported(); }
 
 QNMeasData DllQNFileAccess::QNGetMeasData(std::uint32_t hFile, const std::string& FileName,
                                           const QNMeasRequest& request) {
   auto measReader = std::make_unique<QNMeasData::Reader>(context_, functions_, busy_, request);
+  reported_ = false;
   services::Trap trap(context_, "QNGetMeasData()");
   try {
     ReentryGuard guard(busy_);
     trap.step(10);
     measReader->open(reader(hFile, FileName));
   } catch (...) {
+    reported_ = true;
     trap.report();
     measReader = std::make_unique<QNMeasData::Reader>(context_, functions_, busy_, QNMeasRequest{});
   }

@@ -25,6 +25,11 @@ class QNMeasData {
   // rows, when none is left. A run-time error is reported as
   // "QNGetMeasData()" and ends the read after the rows already complete.
   bool next(QNMeasTables& block);
+  // A read failed: the rows before it were handed out, the failed channel
+  // or FIFO gives no more.
+  bool failed() const;
+  // The failure was a run-time error, already reported as "QNGetMeasData()".
+  bool failureReported() const;
 
  private:
   std::unique_ptr<Reader> reader_;

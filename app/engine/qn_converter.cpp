@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 #include "app/bindings/qn_binding.h"
 #include "app/bindings/qn_time_texts.h"
@@ -60,7 +61,11 @@ class QNFamily : public ConverterFamily {
                                          std::to_string(status) + ")"};
     }
     state_.handle = handle;
-    binding_.QNGetInfo(state_.handle, source_, state_.header);
+    if (!binding_.QNGetInfo(state_.handle, source_, state_.header)) {
+      stopIfReported();
+      return services::ReportedError{services::kProgramError, bindings::kQNLibraryName,
+                                     "the header of the file cannot be read", 0};
+    }
     state_.starttext = state_.header.startdate + " " + state_.header.startclock;
     state_.endtext = state_.header.enddate + " " + state_.header.endclock;
     return std::nullopt;
@@ -101,7 +106,7 @@ class QNFamily : public ConverterFamily {
     for (int k = 0; k < 7; ++k) frame.cell(c + k, std::string_view(heads[k]), kValueText, k == 6);
     for (std::int32_t k = 0; k < state_.header.eventcount; ++k) {
       frame.nextRow();
-      binding_.QNGetEventInfo(state_.handle, source_, k, state_.mark);
+      if (!binding_.QNGetEventInfo(state_.handle, source_, k, state_.mark)) fail("QNGetEventInfo", "mark", k);
       // Marks carry no date, time or message number of their own.
       frame.cell(c, static_cast<double>(k + 1), kValueInteger, false);
       frame.cell(c + 1, std::string_view(), kValueText, false);
@@ -124,7 +129,9 @@ class QNFamily : public ConverterFamily {
     state_.chkind.assign(count, 0);
     for (std::size_t p = 0; p < count; ++p) {
       frame.setStep(kStepChannelHead);
-      binding_.QNGetChDataInfo(state_.handle, source_, static_cast<std::int32_t>(p), state_.channel);
+      if (!binding_.QNGetChDataInfo(state_.handle, source_, static_cast<std::int32_t>(p), state_.channel)) {
+        fail("QNGetChDataInfo", "channel", static_cast<std::int32_t>(p));
+      }
       const auto& channel = state_.channel;
       heads.numbers[p] = channel.number;
       heads.rows[0].values.push_back(std::to_string(channel.number));
@@ -161,11 +168,19 @@ class QNFamily : public ConverterFamily {
     request.tables = {.DateTexts = true, .ClockTexts = true, .ClockTextsNoMs = false, .MsTexts = false,
                       .AlarmTexts = false};
     samples_.emplace(binding_.QNGetMeasData(state_.handle, source_, request));
+    stopIfReported();
     return static_cast<std::size_t>(std::max(h.maxdatacount, 0));
   }
 
   // One row per sample time of the shown channels' FIFOs.
-  std::size_t nextSamples() override { return samples_ && samples_->next(block_) ? block_.rows : 0; }
+  std::size_t nextSamples() override {
+    if (samples_->next(block_)) return block_.rows;
+    if (samples_->failed()) {
+      if (samples_->failureReported()) throw ConversionStopped{};
+      throw std::runtime_error("QNGetMeasData: the library refused samples of the file");
+    }
+    return 0;
+  }
 
   std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
   std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
@@ -183,6 +198,17 @@ class QNFamily : public ConverterFamily {
   }
 
  private:
+  // A read that the binding reported ends the conversion without a second report.
+  void stopIfReported() const {
+    if (binding_.failureReported()) throw ConversionStopped{};
+  }
+
+  // Ends the conversion after a read the library refused.
+  [[noreturn]] void fail(const char* procedure, const char* what, std::int32_t index) const {
+    stopIfReported();
+    throw std::runtime_error(std::string(procedure) + ": the library refused " + what + " " + std::to_string(index));
+  }
+
   const bindings::QNFunctions& functions_;
   bindings::DllQNFileAccess binding_;
   std::string source_;

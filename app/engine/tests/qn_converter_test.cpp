@@ -346,6 +346,16 @@ TEST_F(QNConverter, UnreadableFileFailsWithTheTitleBlockOnly) {
   EXPECT_NE(std::string::npos, engine.errorLog().find("fkt_QNconvertCSVXLS("));
 }
 
+TEST_F(QNConverter, ASampleReadFailingFailsTheConversionAfterTheRowsBeforeIt) {
+  const testsupport::Image whole = testsupport::buildQnFile(fixture()).bytes;
+  testsupport::writeImage(source, testsupport::truncatedAt(whole, whole.size() - 4));
+  ASSERT_EQ(1, convert(kOutputCsv));
+  const Grid rows = dataRows(csv());
+  EXPECT_FALSE(rows.empty());
+  EXPECT_LT(rows.size(), std::size_t{kScans});
+  EXPECT_NE(std::string::npos, engine.errorLog().find("fkt_QNconvertCSVXLS("));
+}
+
 TEST_F(QNConverter, CellRefusedByTheSheetFailsTheConversion) {
   engine.program().options.row = "65530";  // the data rows fall beyond row 65536
   EXPECT_EQ(1, convert(kOutputWorksheet));

@@ -199,6 +199,19 @@ TEST_F(VelConverter, DamagedFileNeedsForce) {
   EXPECT_EQ("", engine.errorLog());
 }
 
+TEST_F(VelConverter, AReadFailingFailsTheConversionAfterTheRowsBeforeIt) {
+  const testsupport::VelBuiltFile built = testsupport::buildVelFile(standardEvent());
+  engine.program().options.channellist = {"ALL"};
+  engine.program().options.targetformat = kOutputCsv;
+  testsupport::writeImage(source, testsupport::truncatedAt(built.bytes, built.bytes.size() - 4));
+  EXPECT_EQ(1, fkt_VelconvertCSVXLS(*engine, source.string(), target.string(), true));
+  EXPECT_NE(std::string::npos, csvText().find("\"Number of Data\",12")) << csvText();
+  EXPECT_NE(std::string::npos, engine.errorLog().find("fkt_VelconvertCSVXLS(")) << engine.errorLog();
+  // The records before the refused last one are written.
+  EXPECT_NE(std::string::npos, csvText().find("\"12:00:08\""));
+  EXPECT_EQ(std::string::npos, csvText().find("\"12:00:09\""));
+}
+
 // The error log's reports that name the converter.
 std::size_t reportsOf(const std::string& log, const std::string& name) {
   std::size_t count = 0;

@@ -178,6 +178,34 @@ TEST_F(VelConverter, CsvIsTheReferenceAndTheWorksheetHoldsItsCells) {
   }
 }
 
+// The row whose first cell is `label`, without its trailing empty cells.
+std::vector<std::string> rowOf(const Grid& grid, const std::string& label) {
+  for (const auto& row : testing::trimmed(grid)) {
+    if (!row.empty() && row[0] == label) return row;
+  }
+  return {};
+}
+
+TEST_F(VelConverter, AlarmsBatchAndTimeColumnAsDecided) {
+  engine.program().options.channellist = {"ALL"};
+  ASSERT_EQ(0, convert(standardEvent(), kOutputCsv));
+  Grid grid = testing::parseCsv(csvText());
+  // The first alarm shows its serial; one not released ends after its release clock.
+  EXPECT_EQ((std::vector<std::string>{"1", "1", "Absolute value High", "01.03.2024", "11:59:59.250", "2",
+                                      "01.03.2024", "12:00:01.000", "4"}),
+            rowOf(grid, "1"));
+  EXPECT_EQ((std::vector<std::string>{"3", "3", "Difference Low", "01.03.2024", "12:00:02.000", "6"}),
+            rowOf(grid, "3"));
+  EXPECT_EQ((std::vector<std::string>{"Batchno", "17"}), rowOf(grid, "Batchno"));
+  // Sampled every whole second: no milliseconds.
+  EXPECT_EQ("11:59:58", rowOf(grid, "01.03.2024").at(1));
+
+  ASSERT_EQ(0, convert(standardDisplay(), kOutputCsv));
+  grid = testing::parseCsv(csvText());
+  EXPECT_TRUE(rowOf(grid, "Batchno").empty());
+  EXPECT_EQ("11:59:59.500", rowOf(grid, "01.03.2024").at(1));
+}
+
 TEST_F(VelConverter, DamagedFileNeedsForce) {
   VelFileDescription recording = standardEvent();
   const testsupport::VelBuiltFile built = testsupport::buildVelFile(recording);

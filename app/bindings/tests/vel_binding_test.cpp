@@ -7,6 +7,7 @@
 #include "app/bindings/tests/binding_test_context.h"
 #include "app/bindings/tests/fake_vel_library.h"
 #include "app/bindings/vel_code_texts.h"
+#include "app/bindings/vel_time_texts.h"
 #include "app/services/list_sink.h"
 #include "platform/shared_library.h"
 
@@ -100,6 +101,45 @@ TEST(VelCodeTexts, SampleRateAlarmAndMessageKinds) {
   EXPECT_EQ("Key entry", velMessageKindText(1));
   EXPECT_EQ("Communication entry", velMessageKindText(3));
   EXPECT_EQ("unknown", velMessageKindText(-2));
+}
+
+TEST(VelScanTimeTexts, FollowsTheRecordsAcrossMidnight) {
+  FakeVelFile file;
+  const VelFunctions functions = test::fakeVelFunctions(file);
+  const RecorderTimeFormat format("dd.MM.yyyy", ":");
+  VelScanTimeTexts texts(functions, format);
+  constexpr std::int32_t kMidnight = 1'245'110'400;  // 16.06.2009 00:00:00 UTC
+  EXPECT_EQ("15.06.2009 23:59:59.875", texts.texts(kMidnight - 1, 7).fullText());
+  EXPECT_EQ("16.06.2009 00:00:00.000", texts.texts(kMidnight, 0).fullText());
+  EXPECT_EQ("16.06.2009 00:00:00.625", texts.texts(kMidnight, 5).fullText());
+  const TimeTexts& cut = texts.texts(kMidnight, 8);  // no eighth of a second
+  EXPECT_EQ("", cut.dateText);
+  EXPECT_EQ("", cut.clockMsText);
+  EXPECT_EQ("", texts.texts(-1, 0).clockText);  // a time the library cannot split
+  EXPECT_EQ("00:00:00", texts.texts(kMidnight, 1).clockText);
+}
+
+TEST(DllVelFileAccess, AProcedureEnteredWhileAnotherRunsIsReportedAndTheFirstGoesOn) {
+  FakeVelFile file = recording();
+  file.channels = {{.name = "CH01"}};
+  test::BindingTestContext context;
+  VelFunctions functions = test::fakeVelFunctions(file);
+  DllVelFileAccess* module = nullptr;
+  bool inner = true;
+  const auto info = functions.DllVelgetInfoFile;
+  functions.DllVelgetInfoFile = [&](auto... args) {
+    VelChannelHead head;
+    inner = module->VelGetChDataInfo("/data/a.vds", 0, head);  // as a window message handled mid-read might
+    return info(args...);
+  };
+  DllVelFileAccess vel(*context, functions);
+  module = &vel;
+  RecorderFileInfo header;
+  RecorderBatchInfo batch;
+  EXPECT_TRUE(vel.VelGetInfo("/data/a.vds", header, batch));
+  EXPECT_FALSE(inner);
+  EXPECT_EQ(std::vector<std::string>{"VelGetChDataInfo()"}, context.reportedProcedures());
+  EXPECT_EQ(file.opens, file.closes);
 }
 
 TEST(VelGetInfo, ReadsTheWholeHeaderAndClosesTheFile) {

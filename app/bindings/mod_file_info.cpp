@@ -5,7 +5,6 @@
 #include "app/services/clock_text.h"
 #include "app/services/list_sink.h"
 #include "app/services/program_context.h"
-#include "platform/file_times.h"
 
 namespace qm::bindings {
 namespace {
@@ -27,16 +26,24 @@ std::string timeText(const services::ProgramContext& context, std::chrono::sys_s
 
 }  // namespace
 
+FileTimeTexts fileTimeTexts(const services::ProgramContext& context, const platform::FileTimes& times) {
+  FileTimeTexts texts;
+  if (times.created && utcCalendar(*times.created).tm_year + 1900 > kLastUnknownYear) {
+    texts.created = timeText(context, *times.created);
+  } else {
+    texts.created = "[Unknown] [Unknown]";
+  }
+  texts.modified = timeText(context, times.modified);
+  texts.accessed = timeText(context, times.accessed);
+  return texts;
+}
+
 void fkt_GetFileTimes(const services::ProgramContext& context, const std::string& path, std::string& created,
                       std::string& modified, std::string& accessed) {
-  const platform::FileTimes times = platform::fileTimes(path);
-  if (times.created && utcCalendar(*times.created).tm_year + 1900 > kLastUnknownYear) {
-    created = timeText(context, *times.created);
-  } else {
-    created = "[Unknown] [Unknown]";
-  }
-  modified = timeText(context, times.modified);
-  accessed = timeText(context, times.accessed);
+  FileTimeTexts texts = fileTimeTexts(context, platform::fileTimes(path));
+  created = std::move(texts.created);
+  modified = std::move(texts.modified);
+  accessed = std::move(texts.accessed);
 }
 
 void fkt_ReadFileTimesInfo(const services::ProgramContext& context, const std::string& path,

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/file_times.h"
+
 namespace qm::services {
 struct ProgramContext;
 class ListSink;
@@ -17,6 +19,15 @@ namespace qm::bindings {
 // names no file raises std::system_error to the caller.
 void fkt_GetFileTimes(const services::ProgramContext& context, const std::string& path, std::string& created,
                       std::string& modified, std::string& accessed);
+
+struct FileTimeTexts {
+  std::string created;
+  std::string modified;
+  std::string accessed;
+};
+
+// The texts of fkt_GetFileTimes for times the file system gave.
+FileTimeTexts fileTimeTexts(const services::ProgramContext& context, const platform::FileTimes& times);
 
 // The three time lines, framed by a line of one blank before and after.
 void fkt_ReadFileTimesInfo(const services::ProgramContext& context, const std::string& path,

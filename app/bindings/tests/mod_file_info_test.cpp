@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "app/bindings/tests/binding_test_context.h"
@@ -48,6 +49,28 @@ TEST(fkt_ReadFileTimesInfo, ShowsTheTimesInUtcFramedByBlankLines) {
   EXPECT_EQ("Last Modified: \t15.06.2009 14:30", list.lines[3]);
   EXPECT_TRUE(list.lines[4].starts_with("Last Accessed: \t")) << list.lines[4];
   EXPECT_EQ(" ", list.lines[5]);
+}
+
+TEST(fkt_GetFileTimes, ACreationTimeMissingOrNotAfter1980IsUnknown) {
+  test::BindingTestContext context;
+  using namespace std::chrono;
+  const sys_seconds modified = sys_days(2009y / 6 / 15) + 14h + 30min;
+  const sys_seconds accessed = sys_days(1601y / 1 / 1);
+  struct Case {
+    std::optional<sys_seconds> created;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, "[Unknown] [Unknown]"},
+      {sys_days(1980y / 12 / 31) + 23h, "[Unknown] [Unknown]"},
+      {sys_days(1981y / 1 / 1), "01.01.1981 00:00"},
+  };
+  for (const Case& c : cases) {
+    const FileTimeTexts texts = fileTimeTexts(*context, {c.created, modified, accessed});
+    EXPECT_EQ(c.expected, texts.created);
+    EXPECT_EQ("15.06.2009 14:30", texts.modified);
+    EXPECT_EQ("01.01.1601 00:00", texts.accessed);  // not held to the 1980 limit
+  }
 }
 
 TEST(fkt_GetFileTimes, AMissingFileRaisesToTheCaller) {

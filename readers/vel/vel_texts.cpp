@@ -35,6 +35,9 @@ void VelTexts::converted(char* out, std::size_t size, std::span<const std::uint8
   std::memcpy(buffer.data(), text.data(), n);
   // The Vel libraries clean every text they hand out with the usual option word.
   convertRecorderText(buffer.data(), static_cast<std::int32_t>(n), kTextReadUsual, profile_, language_);
+  // Blanks trimmed before a line end end the text there; the line end and
+  // what follows it are not handed out behind the NUL.
+  std::fill(std::find(buffer.begin(), buffer.end(), '\0'), buffer.end(), '\0');
   std::memcpy(out, buffer.data(), size);
 }
 

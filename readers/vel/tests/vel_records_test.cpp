@@ -302,6 +302,21 @@ TEST_F(VelRecords, TextsFillTheirPublishedSizesAndNothingBehind) {
   }
 }
 
+TEST_F(VelRecords, ATextCutByTrimmedBlanksBeforeALineEndIsNulBehindItsEnd) {
+  auto recording = test::standardDisplay();
+  recording.channels[0].tag = "Ben  \nX";
+  recording.messages[0].text = "Go \rrest";
+  const uint32_t h = open(recording);
+
+  GuardedText tag(VEL_TAG_SIZE), text(VEL_MESSAGE_TEXT_SIZE);
+  ASSERT_EQ(VEL_STATUS_OK,
+            DllVelgetChDataInfoFile(h, 0, nullptr, nullptr, nullptr, tag.data(), nullptr, nullptr, nullptr));
+  ASSERT_EQ(VEL_STATUS_OK,
+            DllVelgetEventInfoFile(h, 0, nullptr, nullptr, nullptr, text.data(), nullptr, nullptr, nullptr));
+  EXPECT_EQ("Ben" + std::string(VEL_TAG_SIZE - 3, '\0'), tag.bytes());
+  EXPECT_EQ("Go" + std::string(VEL_MESSAGE_TEXT_SIZE - 2, '\0'), text.bytes());
+}
+
 TEST_F(VelRecords, AlarmRecords) {
   const uint32_t h = open(test::standardDisplay());
   // 25 written, 10 kept: absolute record n is index n - 16.

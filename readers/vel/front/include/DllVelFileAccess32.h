@@ -23,8 +23,9 @@ extern "C" {
 int16_t DllVelgetTypeFile(const char* path);
 
 /* The connection values without a handle; the type code (48 or 49 for
-   either layout), or 1 with every output zeroed (VEL_SERIAL_SIZE bytes of
-   the serial). */
+   either layout). 1 without writing when the type test refuses the file,
+   1 with every output zeroed (VEL_SERIAL_SIZE bytes of the serial) when
+   the inner query fails. */
 int16_t DllVelgetFileConnectInfo(const char* path, char* serial, int32_t* wrapCount, int32_t* word64,
                                  int32_t* firstSeconds, int32_t* firstEighths, int32_t* lastSeconds,
                                  int32_t* lastEighths, int32_t* timeChange, int32_t* startCondition,

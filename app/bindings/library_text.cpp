@@ -24,6 +24,15 @@ std::string LibraryText::decoded(platform::CodePage page) const {
   return platform::toUtf8(std::string_view(bytes_.data(), size()), page);
 }
 
+std::string LibraryText::decoded(platform::CodePage page, std::size_t width, char padding) const {
+  const std::size_t limit = std::min(width, size());
+  const auto end = std::find(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(limit), '\0');
+  const std::size_t length = static_cast<std::size_t>(end - bytes_.begin());
+  std::string text = platform::toUtf8(std::string_view(bytes_.data(), length), page);
+  if (padding != '\0' && length + 1 < width) text.append(width - 1 - length, padding);
+  return text;
+}
+
 platform::CodePage recorderCodePage(const std::string& localeName) {
   switch (readers::languageIdOfLocale(localeName) & kPrimaryLanguageMask) {
     case kPrimaryJapanese: return platform::CodePage::Windows932;

@@ -27,6 +27,12 @@ class LibraryText {
   // drops the NULs.
   std::string decoded(platform::CodePage page) const;
 
+  // The text before the library's NUL, at most `width` bytes of it, decoded.
+  // With a blank `padding` the text reads as if the library had written it
+  // and its NUL into a blank-filled buffer of `width`: a text of k < width
+  // bytes is followed by width - 1 - k blanks.
+  std::string decoded(platform::CodePage page, std::size_t width, char padding) const;
+
  private:
   std::vector<char> bytes_;
 };

@@ -2,12 +2,11 @@
 // parts, and eighths of a second) as date and clock texts.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <type_traits>
 
-#include "app/bindings/recorder_time_text.h"
+#include "app/bindings/calendar_time_texts.h"
 #include "app/bindings/vel_functions.h"
 
 namespace qm::bindings {
@@ -19,27 +18,20 @@ namespace qm::bindings {
 TimeTexts VelTimeText(const VelFunctions& functions, const RecorderTimeFormat& format, std::int32_t seconds,
                       std::int32_t eighths);
 
-// VelTimeText for the records of a file, one after the other: neighbouring
-// records mostly share their second and nearly always their day, so each
-// second is split once and a day's date text is formatted once.
+// The scan keeps a reference to the table's split: it must be that very type.
+static_assert(std::is_same_v<decltype(VelFunctions::DllVeltoDateTime), CalendarSplit>);
+
+// VelTimeText for the records of a file, one after the other.
 class VelScanTimeTexts {
  public:
   VelScanTimeTexts(const VelFunctions& functions, const RecorderTimeFormat& format)
-      : functions_(functions), format_(format) {}
+      : scan_(functions.DllVeltoDateTime, format) {}
 
   // The texts of this time, valid until the next call.
   const TimeTexts& texts(std::int32_t seconds, std::int32_t eighths);
 
  private:
-  bool split(std::int32_t seconds);
-
-  const VelFunctions& functions_;
-  const RecorderTimeFormat& format_;
-  std::optional<std::int32_t> second_;  // the second texts_ was split for
-  bool splitOk_ = false;
-  std::optional<std::chrono::year_month_day> day_;  // the day dateText_ shows
-  std::string dateText_;
-  TimeTexts texts_;
+  CalendarScanTimeTexts scan_;
   TimeTexts empty_;
 };
 

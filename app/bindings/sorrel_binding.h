@@ -1,0 +1,73 @@
+// The Sorrel binding: the main program's procedures that read a Sorrel file
+// (.vad, .vae, .vsd, .vse) through the Sorrel reader library, one kind of
+// record at a time, with codes turned into texts. Each procedure takes a
+// reader handle (0: it opens the file by path and closes it again on every
+// path), tests every status, traps its own run-time errors (reported under
+// its name) and returns whether it read; a read that fails leaves its
+// outputs empty.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/bindings/library_text.h"
+#include "app/bindings/recorder_records.h"
+#include "app/bindings/scoped_reader.h"
+#include "app/bindings/sorrel_functions.h"
+#include "app/bindings/sorrel_records.h"
+
+namespace qm::services {
+struct ProgramContext;
+class ListSink;
+}  // namespace qm::services
+
+namespace qm::bindings {
+
+class DllSorrelFileAccess {
+ public:
+  DllSorrelFileAccess(services::ProgramContext& context, SorrelFunctions functions,
+                      platform::CodePage codePage = recorderCodePage());
+
+  // The header; `numbers`, when given, receives the numbers behind its texts.
+  bool VelGetInfo(std::uint32_t hFile, const std::string& FileName, RecorderFileInfo& info,
+                  SorrelHeaderNumbers* numbers = nullptr);
+  bool VelGetBatchInfo(std::uint32_t hFile, const std::string& FileName, RecorderBatchInfo& batch);
+  // The target-name elements of the program context.
+  bool SorrelGetFileElements(std::uint32_t hFile, const std::string& FileName);
+  // The header summary shown by the pages' open dialogs.
+  bool fkt_ReadSorrelFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo);
+  // Channel `Index` (0-based) of the library's channel table.
+  bool SorrelGetChDataInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index,
+                           SorrelChannelHead& head);
+  bool SorrelGetAlarmInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index, SorrelAlarm& alarm);
+  bool SorrelGetEventInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index,
+                          SorrelMessage& message);
+  // The physical value of a raw value of a logarithmic channel; 0, reported,
+  // for equal scale bounds.
+  double fkt_logvalue(double value, std::int32_t logHigh, std::int32_t logLow, double scaleLow, double scaleHigh);
+
+  const SorrelFunctions& functions() const { return functions_; }
+
+  // The last procedure failed with a run-time error it has already reported
+  // (a missing library among them); a plain refusal of the library is not.
+  bool failureReported() const { return reported_; }
+
+ private:
+  ScopedReader reader(std::uint32_t hFile, const std::string& FileName) const;
+  // The first `width` bytes of the buffer through the text filter; `padding`
+  // as for LibraryText::decoded.
+  std::string filtered(const LibraryText& buffer, std::size_t width, char padding = '\0');
+  std::string trimmedFiltered(const LibraryText& buffer, std::size_t width);
+  std::string nameElement(const LibraryText& buffer, std::size_t width);
+  bool readInfo(std::uint32_t handle, RecorderFileInfo& info, SorrelHeaderNumbers& numbers);
+  bool readBatch(std::uint32_t handle, RecorderBatchInfo& batch);
+  bool readElements(std::uint32_t handle);
+
+  services::ProgramContext& context_;
+  SorrelFunctions functions_;
+  platform::CodePage codePage_;
+  bool busy_ = false;  // a procedure of this module runs
+  bool reported_ = false;
+};
+
+}  // namespace qm::bindings

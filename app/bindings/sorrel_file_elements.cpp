@@ -1,0 +1,141 @@
+// SorrelGetFileElements: the target-name elements of a Sorrel file's header.
+#include <array>
+
+#include "app/bindings/reentry_guard.h"
+#include "app/bindings/sorrel_binding.h"
+#include "app/services/error_report.h"
+#include "app/services/program_context.h"
+
+namespace qm::bindings {
+namespace {
+
+using services::TargetNameElements;
+
+constexpr std::size_t kSerialWidth = 16;
+constexpr std::size_t kFileMessageWidth = 50;
+constexpr std::size_t kGroupNameWidth = 16;
+constexpr std::size_t kBatchNameWidth = 32;
+constexpr std::size_t kCommentTextWidth = 50;
+constexpr std::int32_t kGroupElements = 36;  // ti_1 to ti_36
+
+// At least `width` digits.
+std::string digits(std::int32_t value, std::size_t width) {
+  std::string text = std::to_string(value);
+  if (value >= 0 && text.size() < width) text.insert(0, width - text.size(), '0');
+  return text;
+}
+
+// ti_1 to ti_36 by group index.
+std::string TargetNameElements::*groupElement(std::int32_t index) {
+  const std::string token = std::to_string(index + 1);
+  for (const services::TargetNameElement& element : services::kTargetNameElements) {
+    if (element.token == token) return element.text;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool DllSorrelFileAccess::SorrelGetFileElements(std::uint32_t hFile, const std::string& FileName) {
+  TargetNameElements& elements = context_.targetNameElements;
+  services::sub_resetfileelements(elements);
+  reported_ = false;
+  services::Trap trap(context_, "SorrelGetFileElements()");
+  try {
+    ReentryGuard guard(busy_);
+    trap.step(10);
+    const ScopedReader file = reader(hFile, FileName);
+    if (!file.isOpen()) return false;
+    trap.step(20);
+    if (readElements(file.handle())) return true;
+    services::sub_resetfileelements(elements);
+    return false;
+  } catch (...) {
+    services::sub_resetfileelements(elements);
+    reported_ = true;
+    trap.report();
+    return false;
+  }
+}
+
+bool DllSorrelFileAccess::readElements(std::uint32_t handle) {
+  TargetNameElements& elements = context_.targetNameElements;
+  LibraryText serial(SORREL_SERIAL_SIZE);
+  std::int32_t startSeconds = 0;
+  if (functions_.DllSorrelGetCnctInfo(handle, serial.blank(), nullptr, nullptr, &startSeconds, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr) != SORREL_STATUS_OK) {
+    return false;
+  }
+  LibraryText model(SORREL_MODEL_SIZE), message(SORREL_FILE_MESSAGE_SIZE);
+  if (functions_.DllSorrelGetCommonInfo(handle, model.blank(), nullptr, nullptr, nullptr, nullptr, message.blank(),
+                                        nullptr, nullptr) != SORREL_STATUS_OK) {
+    return false;
+  }
+  // The name-element set holds no blank: trimming is done by the filter.
+  elements.ti_F = nameElement(message, kFileMessageWidth);
+  elements.ti_S = nameElement(serial, kSerialWidth);
+
+  std::int32_t groups = 0, slotsPerGroup = 0;
+  if (functions_.DllSorrelGetGroupNumInfo(handle, &groups, &slotsPerGroup) != SORREL_STATUS_OK) return false;
+  for (std::int32_t g = 0; g < std::min(groups, kGroupElements); ++g) {
+    LibraryText name(SORREL_GROUP_NAME_SIZE);
+    std::int32_t channels = 0, number = 0, valid = 0;
+    if (functions_.DllSorrelGetGroupInfo(handle, g, name.blank(), &channels, &number, &valid) != SORREL_STATUS_OK) {
+      return false;
+    }
+    if (valid != 0) elements.*groupElement(g) = nameElement(name, kGroupNameWidth);
+  }
+
+  std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  functions_.DllSorreltoDateTime(startSeconds, &year, &month, &day, &hour, &minute, &second);
+  if (year != 0) {  // a start time the library cannot split leaves the time elements empty
+    elements.ti_DD = digits(day, 2);
+    elements.ti_MM = digits(month, 2);
+    elements.ti_HH = digits(hour, 2);
+    elements.ti_mm = digits(minute, 2);
+    elements.ti_SS = digits(second, 2);
+    elements.ti_YY = digits(year % 100, 2);
+    // The year as the library split it, not guessed from its last two digits.
+    elements.ti_YYYY = std::to_string(year);
+  }
+
+  std::int32_t startKind = 0, stopKind = 0, present = 0;
+  LibraryText startUser(SORREL_USER_SIZE), stopUser(SORREL_USER_SIZE);
+  if (functions_.DllSorrelGetBatchInfo(handle, &startKind, &stopKind, startUser.blank(), stopUser.blank(),
+                                       &present) != SORREL_STATUS_OK) {
+    return false;
+  }
+  if (present == 0) {
+    elements.ti_LL = "00";
+    elements.ti_LLL = "000";
+    elements.ti_LLLL = "0000";
+    return true;
+  }
+  LibraryText batchName(SORREL_BATCH_NAME_SIZE);
+  std::int32_t number = 0, field66 = 0;
+  if (functions_.DllSorrelGetBatchNames(handle, batchName.blank(), &number, &field66) != SORREL_STATUS_OK) {
+    return false;
+  }
+  elements.ti_B = nameElement(batchName, kBatchNameWidth);
+  elements.ti_L = std::to_string(number);
+  elements.ti_LL = digits(number, 2);
+  elements.ti_LLL = digits(number, 3);
+  elements.ti_LLLL = digits(number, 4);
+  const std::array<std::string TargetNameElements::*, 3> comments = {
+      &TargetNameElements::ti_C1, &TargetNameElements::ti_C2, &TargetNameElements::ti_C3};
+  for (std::size_t c = 0; c < comments.size(); ++c) {
+    LibraryText user(SORREL_USER_SIZE), text(SORREL_COMMENT_TEXT_SIZE);
+    std::int32_t seconds = 0, ms = 0;
+    if (functions_.DllSorrelGetBatchComment(handle, static_cast<std::int32_t>(c), &seconds, &ms, user.blank(),
+                                            text.blank()) != SORREL_STATUS_OK) {
+      return false;
+    }
+    // The text set keeps blanks and slashes; the engine makes the element
+    // safe as a file name when it substitutes it.
+    elements.*comments[c] = trimmedFiltered(text, kCommentTextWidth);
+  }
+  return true;
+}
+
+}  // namespace qm::bindings

@@ -7,7 +7,9 @@
 // outputs empty.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/bindings/library_text.h"
@@ -22,6 +24,33 @@ class ListSink;
 }  // namespace qm::services
 
 namespace qm::bindings {
+
+// Samples of one block of SorrelGetMeasData.
+inline constexpr std::size_t kSorrelMeasBlockRows = 4096;
+
+// The samples SorrelGetMeasData reads, handed out block by block, so that
+// memory stays flat however long the recording is. Keeps a file it opened
+// itself open until it is destroyed; the binding must outlive it.
+class SorrelMeasData {
+ public:
+  class Reader;
+
+  explicit SorrelMeasData(std::unique_ptr<Reader> reader);
+  SorrelMeasData(SorrelMeasData&&) noexcept;
+  SorrelMeasData& operator=(SorrelMeasData&&) noexcept;
+  ~SorrelMeasData();
+
+  // The next samples (at most kSorrelMeasBlockRows) into `block`; false, with
+  // no rows, when none is left or a read failed.
+  bool next(SorrelMeasBlock& block);
+  // A read failed: the samples before it were handed out, no more follow.
+  bool failed() const;
+  // The failure was a run-time error, already reported.
+  bool failureReported() const;
+
+ private:
+  std::unique_ptr<Reader> reader_;
+};
 
 class DllSorrelFileAccess {
  public:
@@ -42,6 +71,12 @@ class DllSorrelFileAccess {
   bool SorrelGetAlarmInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index, SorrelAlarm& alarm);
   bool SorrelGetEventInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index,
                           SorrelMessage& message);
+  // The samples, alarm bytes and sample times of every channel, block by
+  // block: stored times when the library's first and last sample times
+  // differ, else times computed from the header's start and interval
+  // (decided once, before the first block).
+  SorrelMeasData SorrelGetMeasData(std::uint32_t hFile, const std::string& FileName,
+                                   const SorrelMeasRequest& request);
   // The physical value of a raw value of a logarithmic channel; 0, reported,
   // for equal scale bounds.
   double fkt_logvalue(double value, std::int32_t logHigh, std::int32_t logLow, double scaleLow, double scaleHigh);

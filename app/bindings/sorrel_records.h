@@ -3,8 +3,10 @@
 // of an earlier record or file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qm::bindings {
 
@@ -62,6 +64,36 @@ struct SorrelMessage {
   std::string user;  // at most 20 characters, trimmed
   std::string storedDate;
   std::string storedClock;
+};
+
+
+// What SorrelGetMeasData reads: the channels in the library's table order
+// (position p is library channel index p), as the caller took them from
+// SorrelGetChDataInfo, and the numbers of the header read.
+struct SorrelMeasRequest {
+  std::vector<std::int32_t> Decimals;  // per channel
+  std::vector<bool> Wide;              // per channel: 32-bit samples (value type not 0)
+  std::int32_t Count = 0;              // samples per channel: the data count
+  bool SingleValue = true;             // event files; display files hold value indexes 0 and 1
+  SorrelHeaderNumbers Header;          // start and interval for computed sample times
+};
+
+// One block of samples: time texts per sample, values and alarm bytes per
+// sample and channel, values scaled by the channel's decimals.
+struct SorrelMeasBlock {
+  std::size_t rows = 0;
+  std::size_t positions = 0;
+  std::vector<std::string> DateTexts;
+  std::vector<std::string> ClockTexts;  // with milliseconds
+  std::vector<std::string> ClockTextsNoMs;
+  std::vector<std::string> MsTexts;
+  std::vector<double> Values;        // value index 0, row after row
+  std::vector<double> SecondValues;  // value index 1 of display files, shaped like Values
+  std::vector<std::uint8_t> Alarms;  // bit j: alarm level j + 1 active; shaped like Values
+
+  double value(std::size_t position, std::size_t row) const { return Values[row * positions + position]; }
+  double second(std::size_t position, std::size_t row) const { return SecondValues[row * positions + position]; }
+  std::uint8_t alarms(std::size_t position, std::size_t row) const { return Alarms[row * positions + position]; }
 };
 
 }  // namespace qm::bindings

@@ -220,6 +220,53 @@ SorrelFunctions fakeSorrelFunctions(FakeSorrelFile& file) {
     put(status, a.status);
     return std::int32_t{SORREL_STATUS_OK};
   };
+  const auto data = [f](std::uint32_t handle, std::int32_t channel, std::int32_t first, std::int32_t valueIndex,
+                        std::int32_t count, void* buffer, std::int32_t* seconds, std::int32_t* ms,
+                        bool wide) -> std::int32_t {
+    if (handle != FakeSorrelFile::kHandle) return SORREL_STATUS_NO_FILE;
+    ++f->dataReads;
+    const auto samples = static_cast<std::int32_t>(f->sampleSeconds.size());
+    if (!inRange(channel, f->channels) || valueIndex < 0 || valueIndex > 1 || first < 0 || count < 0 ||
+        first + count > samples || first + count > f->failDataFrom || (count == 1 && f->timesRefused)) {
+      return SORREL_STATUS_NOT_FOUND;
+    }
+    if (count == 0) return SORREL_STATUS_OK;
+    const auto& c = f->channels[static_cast<std::size_t>(channel)];
+    const auto& values = valueIndex == 0 ? c.values : c.secondValues;
+    for (std::int32_t k = 0; k < count; ++k) {
+      const std::int32_t v = values[static_cast<std::size_t>(first + k)];
+      if (wide) {
+        std::memcpy(static_cast<char*>(buffer) + 4 * k, &v, 4);
+      } else {
+        const auto narrow = static_cast<std::int16_t>(v);
+        std::memcpy(static_cast<char*>(buffer) + 2 * k, &narrow, 2);
+      }
+    }
+    put(seconds, f->sampleSeconds[static_cast<std::size_t>(first)]);
+    put(ms, f->sampleMs[static_cast<std::size_t>(first)]);
+    return SORREL_STATUS_OK;
+  };
+  s.DllSorrelGetShortData = [f, data](std::uint32_t handle, std::int32_t channel, std::int32_t first,
+                                      std::int32_t valueIndex, std::int32_t count, void* buffer,
+                                      std::int32_t* seconds, std::int32_t* ms) {
+    const bool wide = inRange(channel, f->channels) && f->channels[static_cast<std::size_t>(channel)].valueType != 0;
+    return data(handle, channel, first, valueIndex, count, buffer, seconds, ms, wide);
+  };
+  s.DllSorrelGetLongData = s.DllSorrelGetShortData;
+  s.DllSorrelGetAlarmData = [f](std::uint32_t handle, std::int32_t channel, std::int32_t first, std::int32_t count,
+                                std::uint8_t* bits) {
+    if (handle != FakeSorrelFile::kHandle) return std::int32_t{SORREL_STATUS_NO_FILE};
+    if (!inRange(channel, f->channels) || first < 0 || count < 0 ||
+        first + count > static_cast<std::int32_t>(f->sampleSeconds.size())) {
+      return std::int32_t{SORREL_STATUS_NOT_FOUND};
+    }
+    const auto& bytes = f->channels[static_cast<std::size_t>(channel)].alarmBytes;
+    for (std::int32_t k = 0; k < count; ++k) {
+      const auto at = static_cast<std::size_t>(first + k);
+      bits[k] = at < bytes.size() ? bytes[at] : 0;
+    }
+    return std::int32_t{SORREL_STATUS_OK};
+  };
   s.DllSorreltoDateTime = [](std::int32_t seconds, std::int32_t* year, std::int32_t* month, std::int32_t* day,
                              std::int32_t* hour, std::int32_t* minute, std::int32_t* second) {
     std::tm parts{};

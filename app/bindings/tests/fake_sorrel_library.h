@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct FakeSorrelChannel {
   std::int32_t decimals = 0, colour = 0;
   double scaleLow = 0, scaleHigh = 100;
   std::int32_t logFlag = 0, scaleKind = 1, logLow = 0, logHigh = 0;
+  std::vector<std::int32_t> values{};        // value index 0, per sample
+  std::vector<std::int32_t> secondValues{};  // value index 1 of a display file
+  std::vector<std::uint8_t> alarmBytes{};    // per sample; none: all 0
 };
 
 struct FakeSorrelAlarm {
@@ -66,6 +70,10 @@ struct FakeSorrelFile {
   std::vector<FakeSorrelGroup> groups;
   std::int32_t measured = 0, math = 0, external = 0;
   std::vector<FakeSorrelChannel> channels;
+  std::vector<std::int32_t> sampleSeconds, sampleMs;  // per sample; the data count is their number
+  bool timesRefused = false;                         // single-sample reads (the time reads) are refused
+  std::int32_t failDataFrom = INT32_MAX;             // data reads that reach this sample are refused
+  int dataReads = 0;
   std::vector<FakeSorrelAlarm> alarms;
   std::vector<FakeSorrelMessage> messages;
 

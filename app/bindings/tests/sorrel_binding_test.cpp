@@ -465,5 +465,145 @@ TEST(DllSorrelFileAccess, AProcedureEnteredWhileAnotherRunsIsReportedAndAMissing
   EXPECT_EQ(file.opens, file.closes);
 }
 
+// Samples at the given times; every channel's values as given.
+FakeSorrelFile samples(std::vector<std::int32_t> seconds, std::vector<std::int32_t> ms) {
+  FakeSorrelFile file = recording();
+  file.sampleSeconds = std::move(seconds);
+  file.sampleMs = std::move(ms);
+  file.dataCount = static_cast<std::int32_t>(file.sampleSeconds.size());
+  return file;
+}
+
+SorrelMeasRequest requestFor(const FakeSorrelFile& file, bool singleValue) {
+  SorrelMeasRequest request;
+  for (const auto& c : file.channels) {
+    request.Decimals.push_back(c.decimals);
+    request.Wide.push_back(c.valueType != 0);
+  }
+  request.Count = file.dataCount;
+  request.SingleValue = singleValue;
+  request.Header = {.startSeconds = file.startSeconds, .startMs = file.startMs, .intervalMs = file.intervalMs,
+                    .dataCount = file.dataCount};
+  return request;
+}
+
+TEST(SorrelGetMeasData, ScalesByDecimalsByWidthWithStoredTimesAndAlarmBytes) {
+  FakeSorrelFile file = samples({k20090615, k20090615 + 1, k20090615 + 2}, {0, 500, 999});
+  file.channels = {{.identifier = "CH001", .decimals = 2, .values = {12345, -1, 0}, .secondValues = {1, 2, 3},
+                    .alarmBytes = {0, 5, 1}},
+                   {.identifier = "CH002", .decimals = 3, .values = {-5, 0, 32767}, .secondValues = {0, 0, 0}},
+                   {.valueType = 1, .identifier = "CH003", .values = {7, 100000, -100000},
+                    .secondValues = {8, 9, 10}}};
+  Binding b(file);
+  {
+    SorrelMeasData data = b.sorrel.SorrelGetMeasData(0, kPath, requestFor(b.file, false));
+    SorrelMeasBlock block;
+    ASSERT_TRUE(data.next(block));
+    ASSERT_EQ(3u, block.rows);
+    EXPECT_DOUBLE_EQ(123.45, block.value(0, 0));
+    EXPECT_EQ(123.45, block.value(0, 0));  // the double of the decimal, whatever the separator
+    EXPECT_EQ(-0.005, block.value(1, 0));
+    EXPECT_EQ(32.767, block.value(1, 2));
+    EXPECT_EQ(7.0, block.value(2, 0));
+    EXPECT_EQ(-100000.0, block.value(2, 2));
+    EXPECT_EQ(0.03, block.second(0, 2));
+    EXPECT_EQ(9.0, block.second(2, 1));
+    EXPECT_EQ(5, block.alarms(0, 1));
+    EXPECT_EQ(0, block.alarms(2, 1));
+    EXPECT_EQ("15.06.2009", block.DateTexts[0]);
+    EXPECT_EQ("08:30:06.500", block.ClockTexts[1]);
+    EXPECT_EQ("08:30:07", block.ClockTextsNoMs[2]);
+    EXPECT_EQ("999", block.MsTexts[2]);
+    EXPECT_FALSE(data.next(block));
+    EXPECT_FALSE(data.failed());
+    EXPECT_EQ(1, b.file.opens - b.file.closes);  // open while the stream lives
+  }
+  EXPECT_EQ(b.file.opens, b.file.closes);
+}
+
+TEST(SorrelGetMeasData, EventFileLeavesTheSecondValuesAlone) {
+  FakeSorrelFile file = samples({k20090615, k20090615 + 1}, {0, 0});
+  file.channels = {{.values = {1, 2}}};
+  Binding b(file);
+  SorrelMeasData data = b.sorrel.SorrelGetMeasData(0, kPath, requestFor(b.file, true));
+  SorrelMeasBlock block;
+  ASSERT_TRUE(data.next(block));
+  EXPECT_TRUE(block.SecondValues.empty());
+  EXPECT_EQ(2.0, block.value(0, 1));
+}
+
+TEST(SorrelGetMeasData, OneSampleAndSamplesOverMidnightGetComputedTimes) {
+  {
+    FakeSorrelFile file = samples({1}, {0});  // the library's time is not used
+    file.channels = {{.values = {3}}};
+    file.startMs = 250;
+    Binding b(file);
+    SorrelMeasData data = b.sorrel.SorrelGetMeasData(0, kPath, requestFor(b.file, true));
+    SorrelMeasBlock block;
+    ASSERT_TRUE(data.next(block));
+    EXPECT_EQ("15.06.2009", block.DateTexts[0]);
+    EXPECT_EQ("08:30:05.250", block.ClockTexts[0]);
+  }
+  {
+    constexpr std::int32_t kBeforeMidnight = 1'245'110'399;  // 15.06.2009 23:59:59 UTC
+    FakeSorrelFile file = samples({kBeforeMidnight, kBeforeMidnight, kBeforeMidnight}, {0, 0, 0});
+    file.channels = {{.values = {1, 2, 3}}};
+    file.startSeconds = kBeforeMidnight;
+    file.startMs = 900;
+    file.intervalMs = 50;
+    Binding b(file);
+    SorrelMeasData data = b.sorrel.SorrelGetMeasData(0, kPath, requestFor(b.file, true));
+    SorrelMeasBlock block;
+    ASSERT_TRUE(data.next(block));
+    EXPECT_EQ("15.06.2009 23:59:59.900", block.DateTexts[0] + " " + block.ClockTexts[0]);
+    EXPECT_EQ("15.06.2009 23:59:59.950", block.DateTexts[1] + " " + block.ClockTexts[1]);
+    EXPECT_EQ("16.06.2009 00:00:00.000", block.DateTexts[2] + " " + block.ClockTexts[2]);
+  }
+}
+
+TEST(SorrelGetMeasData, RefusedTimeReadsGiveComputedTimes) {
+  FakeSorrelFile file = samples({k20090615, k20090615 + 5}, {0, 0});
+  file.channels = {{.values = {1, 2}}};
+  file.timesRefused = true;
+  file.intervalMs = 1500;
+  Binding b(file);
+  SorrelMeasData data = b.sorrel.SorrelGetMeasData(0, kPath, requestFor(b.file, true));
+  SorrelMeasBlock block;
+  ASSERT_TRUE(data.next(block));
+  EXPECT_EQ("08:30:05.007", block.ClockTexts[0]);  // the header's start: 08:30:05.007
+  EXPECT_EQ("08:30:06.507", block.ClockTexts[1]);
+}
+
+TEST(SorrelGetMeasData, CountZeroReadsNothingAndAFailedReadEndsTheStream) {
+  FakeSorrelFile file = samples({}, {});
+  file.channels = {{}};
+  Binding b(file);
+  {
+    SorrelMeasData data = b.sorrel.SorrelGetMeasData(0, kPath, requestFor(b.file, true));
+    SorrelMeasBlock block;
+    EXPECT_FALSE(data.next(block));
+    EXPECT_FALSE(data.failed());
+    EXPECT_EQ(0, b.file.dataReads);
+  }
+  const std::size_t count = kSorrelMeasBlockRows + 10;
+  std::vector<std::int32_t> seconds(count), ms(count, 0);
+  for (std::size_t k = 0; k < count; ++k) seconds[k] = k20090615 + static_cast<std::int32_t>(k);
+  FakeSorrelFile longer = samples(seconds, ms);
+  longer.channels = {{.values = std::vector<std::int32_t>(count, 4)}};
+  longer.failDataFrom = static_cast<std::int32_t>(count - 1);
+  Binding c(longer);
+  {
+    SorrelMeasData data = c.sorrel.SorrelGetMeasData(0, kPath, requestFor(c.file, true));
+    SorrelMeasBlock block;
+    ASSERT_TRUE(data.next(block));
+    EXPECT_EQ(kSorrelMeasBlockRows, block.rows);
+    EXPECT_FALSE(data.next(block));
+    EXPECT_EQ(0u, block.rows);
+    EXPECT_TRUE(data.failed());
+    EXPECT_FALSE(data.failureReported());
+  }
+  EXPECT_EQ(c.file.opens, c.file.closes);
+}
+
 }  // namespace
 }  // namespace qm::bindings

@@ -1,0 +1,204 @@
+// SorrelGetMeasData: the samples of every channel and the time of every
+// sample, read from the library a block of samples at a time.
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "app/bindings/reentry_guard.h"
+#include "app/bindings/sorrel_binding.h"
+#include "app/bindings/sorrel_time_texts.h"
+#include "app/services/error_report.h"
+#include "app/services/program_context.h"
+
+namespace qm::bindings {
+namespace {
+
+constexpr char kProcedure[] = "SorrelGetMeasData of Modul DllSorrelFileAccess";
+// The sample times are read through the channel of the first entry.
+constexpr std::int32_t kTimeChannel = 0;
+
+}  // namespace
+
+class SorrelMeasData::Reader {
+ public:
+  Reader(services::ProgramContext& context, const SorrelFunctions& functions, bool& busy,
+         const SorrelMeasRequest& request)
+      : context_(context), functions_(functions), busy_(busy), request_(request), format_(context.regionalSettings),
+        timeTexts_(functions.DllSorreltoDateTime, format_) {
+    const std::size_t positions = request_.Decimals.size();
+    divisors_.resize(positions, 1);
+    for (std::size_t p = 0; p < positions; ++p) {
+      // Exact: 10^d is exact in a double and the division rounds once.
+      if (request_.Decimals[p] >= 1) divisors_[p] = std::pow(10.0, request_.Decimals[p]);
+    }
+    remaining_ = static_cast<std::size_t>(std::max(request_.Count, 0));
+  }
+
+  void open(ScopedReader file) {
+    file_.emplace(std::move(file));
+    if (!file_->isOpen()) {
+      failed_ = remaining_ > 0;
+      remaining_ = 0;
+      return;
+    }
+    if (remaining_ == 0) return;
+    // Stored times only when they tell the samples apart: a single sample,
+    // samples within one second or a refused time read give computed times.
+    std::int32_t firstSeconds = 0, firstMs = 0, lastSeconds = 0, lastMs = 0;
+    storedTimes_ = readTime(0, firstSeconds, firstMs) &&
+                   readTime(static_cast<std::int32_t>(remaining_ - 1), lastSeconds, lastMs) &&
+                   firstSeconds != lastSeconds;
+  }
+
+  bool next(SorrelMeasBlock& block) {
+    block.rows = 0;
+    block.positions = divisors_.size();
+    if (remaining_ == 0) return false;
+    const std::size_t count = std::min(kSorrelMeasBlockRows, remaining_);
+    const std::size_t cells = count * block.positions;
+    block.Values.resize(cells);
+    block.SecondValues.resize(request_.SingleValue ? 0 : cells);
+    block.Alarms.resize(cells);
+    for (auto* texts : {&block.DateTexts, &block.ClockTexts, &block.ClockTextsNoMs, &block.MsTexts}) {
+      texts->resize(count);
+    }
+    services::Trap trap(context_, kProcedure);
+    try {
+      ReentryGuard guard(busy_);
+      trap.step(10);
+      if (readBlock(block, count)) {
+        trap.step(20);
+        block.rows = count;
+      } else {
+        failed_ = true;
+      }
+    } catch (...) {
+      failed_ = true;
+      reported_ = true;
+      block.rows = 0;
+      trap.report();
+    }
+    start_ += block.rows;
+    remaining_ = failed_ ? 0 : remaining_ - block.rows;
+    return block.rows > 0;
+  }
+
+  bool failed() const { return failed_; }
+  bool failureReported() const { return reported_; }
+
+ private:
+  bool readTime(std::int32_t position, std::int32_t& seconds, std::int32_t& ms) {
+    std::int32_t value = 0;  // 4 bytes, whatever the channel's width
+    return functions_.DllSorrelGetShortData(file_->handle(), kTimeChannel, position, 0, 1, &value, &seconds, &ms) ==
+           SORREL_STATUS_OK;
+  }
+
+  bool readBlock(SorrelMeasBlock& block, std::size_t count) {
+    const auto first = static_cast<std::int32_t>(start_);
+    const auto n = static_cast<std::int32_t>(count);
+    const std::size_t positions = block.positions;
+    for (std::size_t p = 0; p < positions; ++p) {
+      const auto channel = static_cast<std::int32_t>(p);
+      if (!readValues(p, 0, first, n, block.Values.data() + p, positions)) return false;
+      if (!request_.SingleValue && !readValues(p, 1, first, n, block.SecondValues.data() + p, positions)) {
+        return false;
+      }
+      if (functions_.DllSorrelGetAlarmData(file_->handle(), channel, first, n, alarmBytes_.data()) !=
+          SORREL_STATUS_OK) {
+        return false;
+      }
+      for (std::size_t k = 0; k < count; ++k) block.Alarms[k * positions + p] = alarmBytes_[k];
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      std::int32_t seconds = 0, ms = 0;
+      if (!storedTimes_ || !readTime(first + static_cast<std::int32_t>(k), seconds, ms)) {
+        computedTime(start_ + k, seconds, ms);
+      }
+      const TimeTexts& texts = timeTexts_.texts(seconds, ms);
+      block.DateTexts[k] = texts.dateText;
+      block.ClockTexts[k] = texts.clockMsText;
+      block.ClockTextsNoMs[k] = texts.clockText;
+      block.MsTexts[k] = texts.msText;
+    }
+    return true;
+  }
+
+  // Value index `valueIndex` of channel p into every `stride`-th cell from `out`, scaled.
+  bool readValues(std::size_t p, std::int32_t valueIndex, std::int32_t first, std::int32_t n, double* out,
+                  std::size_t stride) {
+    const bool wide = p < request_.Wide.size() && request_.Wide[p];
+    const auto& read = wide ? functions_.DllSorrelGetLongData : functions_.DllSorrelGetShortData;
+    std::int32_t seconds = 0, ms = 0;
+    if (read(file_->handle(), static_cast<std::int32_t>(p), first, valueIndex, n, raw_.data(), &seconds, &ms) !=
+        SORREL_STATUS_OK) {
+      return false;
+    }
+    const double divisor = divisors_[p];
+    const auto count = static_cast<std::size_t>(n);
+    if (wide) {
+      for (std::size_t k = 0; k < count; ++k) out[k * stride] = raw_[k] / divisor;
+    } else {
+      // 16-bit values, packed at the buffer's start.
+      const auto* bytes = reinterpret_cast<const unsigned char*>(raw_.data());
+      for (std::size_t k = 0; k < count; ++k) {
+        std::int16_t value = 0;
+        std::memcpy(&value, bytes + k * sizeof value, sizeof value);
+        out[k * stride] = value / divisor;
+      }
+    }
+    return true;
+  }
+
+  // Sample k at the header's start plus k intervals, exact to the millisecond.
+  void computedTime(std::size_t k, std::int32_t& seconds, std::int32_t& ms) const {
+    const std::int64_t total =
+        request_.Header.startMs + static_cast<std::int64_t>(k) * request_.Header.intervalMs;
+    seconds = static_cast<std::int32_t>(request_.Header.startSeconds + total / 1000);
+    ms = static_cast<std::int32_t>(total % 1000);
+  }
+
+  services::ProgramContext& context_;
+  const SorrelFunctions& functions_;
+  bool& busy_;
+  SorrelMeasRequest request_;
+  RecorderTimeFormat format_;
+  CalendarScanTimeTexts timeTexts_;
+  std::optional<ScopedReader> file_;
+  std::vector<double> divisors_;  // per position: 10 to the decimals, 1 for none
+  bool storedTimes_ = false;
+  // What one library call delivers: 4 bytes per value, whatever the channel.
+  std::vector<std::int32_t> raw_ = std::vector<std::int32_t>(kSorrelMeasBlockRows);
+  std::vector<std::uint8_t> alarmBytes_ = std::vector<std::uint8_t>(kSorrelMeasBlockRows);
+  std::size_t start_ = 0;
+  std::size_t remaining_ = 0;
+  bool failed_ = false;
+  bool reported_ = false;
+};
+
+SorrelMeasData::SorrelMeasData(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
+SorrelMeasData::SorrelMeasData(SorrelMeasData&&) noexcept = default;
+SorrelMeasData& SorrelMeasData::operator=(SorrelMeasData&&) noexcept = default;
+SorrelMeasData::~SorrelMeasData() = default;
+
+bool SorrelMeasData::next(SorrelMeasBlock& block) { return reader_->next(block); }
+bool SorrelMeasData::failed() const { return reader_->failed(); }
+bool SorrelMeasData::failureReported() const { return reader_->failureReported(); }
+
+SorrelMeasData DllSorrelFileAccess::SorrelGetMeasData(std::uint32_t hFile, const std::string& FileName,
+                                                      const SorrelMeasRequest& request) {
+  auto measReader = std::make_unique<SorrelMeasData::Reader>(context_, functions_, busy_, request);
+  reported_ = false;
+  services::Trap trap(context_, kProcedure);
+  try {
+    ReentryGuard guard(busy_);
+    trap.step(10);
+    measReader->open(reader(hFile, FileName));
+  } catch (...) {
+    reported_ = true;
+    trap.report();
+    measReader = std::make_unique<SorrelMeasData::Reader>(context_, functions_, busy_, SorrelMeasRequest{});
+  }
+  return SorrelMeasData(std::move(measReader));
+}
+
+}  // namespace qm::bindings

@@ -61,10 +61,11 @@ bool DllSorrelFileAccess::readInfo(std::uint32_t handle, RecorderFileInfo& info,
   SorrelHeaderNumbers n;
 
   LibraryText serial(SORREL_SERIAL_SIZE);
-  std::int32_t firstSample = 0, lastSample = 0, endSeconds = 0, endMs = 0, timeChange = 0, startCondition = 0,
+  std::array<std::int32_t, 2> firstSample{}, lastSample{};  // 64-bit sample numbers, low word first
+  std::int32_t endSeconds = 0, endMs = 0, timeChange = 0, startCondition = 0,
                dividingCondition = 0, word40 = 0;
   std::array<std::int32_t, 4> words24{};
-  if (functions_.DllSorrelGetCnctInfo(handle, serial.blank(), &firstSample, &lastSample, &n.startSeconds, &n.startMs,
+  if (functions_.DllSorrelGetCnctInfo(handle, serial.blank(), firstSample.data(), lastSample.data(), &n.startSeconds, &n.startMs,
                                       &endSeconds, &endMs, &n.deviceCode, &timeChange, &startCondition,
                                       &dividingCondition, words24.data(), &word40) != SORREL_STATUS_OK) {
     return false;

@@ -52,8 +52,11 @@ SorrelFunctions fakeSorrelFunctions(FakeSorrelFile& file) {
                                        std::int32_t* words24, std::int32_t* word40) {
     if (!usable(handle, 1)) return std::int32_t{SORREL_STATUS_NO_FILE};
     put(serial, f->serial, SORREL_SERIAL_SIZE);
-    put(first, 0);
-    put(last, f->dataCount - 1);
+    if (first) first[0] = first[1] = 0;  // 64-bit sample numbers: two words each
+    if (last) {
+      last[0] = f->dataCount - 1;
+      last[1] = 0;
+    }
     put(startSeconds, f->startSeconds);
     put(startMs, f->startMs);
     put(endSeconds, f->endSeconds);

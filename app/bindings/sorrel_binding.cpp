@@ -42,7 +42,7 @@ std::string DllSorrelFileAccess::nameElement(const LibraryText& buffer, std::siz
 }
 
 double DllSorrelFileAccess::fkt_logvalue(double value, std::int32_t logHigh, std::int32_t logLow, double scaleLow,
-                                         double scaleHigh) {
+                                         double scaleHigh) const {
   const double span = scaleHigh - scaleLow;
   const double exponentSpan = static_cast<double>(logHigh) - logLow;
   const double result = std::pow(10.0, (value - scaleLow) * exponentSpan / span + logLow);

@@ -79,7 +79,7 @@ class DllSorrelFileAccess {
                                    const SorrelMeasRequest& request);
   // The physical value of a raw value of a logarithmic channel; 0, reported,
   // for equal scale bounds.
-  double fkt_logvalue(double value, std::int32_t logHigh, std::int32_t logLow, double scaleLow, double scaleHigh);
+  double fkt_logvalue(double value, std::int32_t logHigh, std::int32_t logLow, double scaleLow, double scaleHigh) const;
 
   const SorrelFunctions& functions() const { return functions_; }
 

@@ -1,8 +1,10 @@
 #include "app/engine/converter_table.h"
 
 #include "app/bindings/qn_binding.h"
+#include "app/bindings/sorrel_binding.h"
 #include "app/bindings/vel_binding.h"
 #include "app/engine/qn_converter.h"
+#include "app/engine/sorrel_converter.h"
 #include "app/engine/vel_converter.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
@@ -26,6 +28,10 @@ void VelFileElements(EngineContext& engine, const std::string& sourcePath) {
   bindings::DllVelFileAccess(engine.program, engine.velFunctions).VelGetFileElements(sourcePath);
 }
 
+void SorrelFileElements(EngineContext& engine, const std::string& sourcePath) {
+  bindings::DllSorrelFileAccess(engine.program, engine.sorrelFunctions).SorrelGetFileElements(0, sourcePath);
+}
+
 FamilyConverters pendingFamily(const std::string& family) {
   return {noFileElements, pendingConverter("fkt_" + family + "convertCSVXLS"),
           pendingConverter("fkt_" + family + "convertXLSTPL"), pendingConverter("fkt_" + family + "convertXLSTPLALML")};
@@ -47,6 +53,8 @@ ConverterTable standardConverterTable() {
   table.of(RecorderFamily::Vel).fileElements = VelFileElements;
   table.of(RecorderFamily::Vel).direct = fkt_VelconvertCSVXLS;
   table.of(RecorderFamily::Sorrel) = pendingFamily("Sorrel");
+  table.of(RecorderFamily::Sorrel).fileElements = SorrelFileElements;
+  table.of(RecorderFamily::Sorrel).direct = fkt_SorrelconvertCSVXLS;
   table.of(RecorderFamily::Teal) = pendingFamily("Teal");
   table.of(RecorderFamily::QN) = pendingFamily("QN");
   table.of(RecorderFamily::QN).fileElements = QNFileElements;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/bindings/qn_functions.h"
+#include "app/bindings/sorrel_functions.h"
 #include "app/bindings/vel_functions.h"
 #include "app/engine/cell_writer.h"
 #include "app/engine/excel_file.h"
@@ -32,9 +33,9 @@ struct ReportPrinting {
 
 struct EngineContext {
   EngineContext(services::ProgramContext& programContext, bindings::QNFunctions qn, ReportPrinting printers,
-                bindings::VelFunctions vel = {})
+                bindings::VelFunctions vel = {}, bindings::SorrelFunctions sorrel = {})
       : program(programContext), qnFunctions(std::move(qn)), velFunctions(std::move(vel)),
-        printing(std::move(printers)) {}
+        sorrelFunctions(std::move(sorrel)), printing(std::move(printers)) {}
   EngineContext(const EngineContext&) = delete;
   EngineContext& operator=(const EngineContext&) = delete;
 
@@ -43,6 +44,7 @@ struct EngineContext {
   CellWriter cells{program, excelFile};
   bindings::QNFunctions qnFunctions;
   bindings::VelFunctions velFunctions;
+  bindings::SorrelFunctions sorrelFunctions;
   ReportPrinting printing;
 };
 

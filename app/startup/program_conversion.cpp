@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/bindings/qn_functions.h"
+#include "app/bindings/sorrel_functions.h"
 #include "app/bindings/vel_functions.h"
 #include "app/bindings/reader_library.h"
 #include "app/engine/convert_main.h"
@@ -28,6 +29,12 @@ bindings::VelFunctions velFunctionsOf(const services::ProgramContext& context) {
       std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kVelLibraryName));
 }
 
+bindings::SorrelFunctions sorrelFunctionsOf(const services::ProgramContext& context) {
+  auto loader = std::make_shared<platform::DlopenLoader>();
+  return bindings::sorrelLibraryFunctions(
+      std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kSorrelLibraryName));
+}
+
 struct EngineParts {
   explicit EngineParts(services::ProgramContext& context)
       : printer(context, printSystem),
@@ -36,7 +43,7 @@ struct EngineParts {
                 [this](const std::string& path, std::int32_t orientation) {
                   return printer.PrintFile2(path, orientation);
                 }},
-               velFunctionsOf(context)),
+               velFunctionsOf(context), sorrelFunctionsOf(context)),
         converters(engine::standardConverterTable()) {}
 
   platform::CupsPrintSystem printSystem;

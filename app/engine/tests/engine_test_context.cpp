@@ -13,7 +13,9 @@ EngineTestContext::EngineTestContext()
                   std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, bindings::kQNLibraryName)),
               {},
               bindings::velLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
-                  std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, bindings::kVelLibraryName))) {
+                  std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, bindings::kVelLibraryName)),
+              bindings::sorrelLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
+                  std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, bindings::kSorrelLibraryName))) {
   auto& options = services_->options;
   options.row = "1";
   options.col = "1";

@@ -1,6 +1,6 @@
 // An engine on the services' test context (a temporary program folder,
 // German regional formats, recorded alerts) with its separators set for each
-// test, and the QN reader library of the program folder bound lazily.
+// test, and the reader libraries of the program folder bound lazily.
 #pragma once
 
 #include <filesystem>

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/bindings/qn_functions.h"
+#include "app/bindings/sorrel_functions.h"
 #include "app/bindings/reader_library.h"
 #include "app/engine/convert_main.h"
 #include "app/services/option_file.h"
@@ -112,7 +113,9 @@ int main(int argc, char** argv) {
           std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kQNLibraryName)),
       {},
       bindings::velLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
-          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kVelLibraryName)));
+          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kVelLibraryName)),
+      bindings::sorrelLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
+          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kSorrelLibraryName)));
   const engine::ConverterTable converters = engine::standardConverterTable();
   const ConvertOutcome outcome = engine::fkt_convertmain(engine, converters, arguments.source, arguments.subfolder,
                                                          arguments.target, arguments.interactive);

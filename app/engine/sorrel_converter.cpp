@@ -1,0 +1,300 @@
+#include "app/engine/sorrel_converter.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/bindings/sorrel_binding.h"
+#include "app/engine/converter_frame.h"
+#include "app/engine/message_section.h"
+#include "app/engine/regional_number.h"
+#include "app/services/program_context.h"
+
+namespace qm::engine {
+namespace {
+
+constexpr std::string_view kStepHeadRowsEvent = " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vae)";
+constexpr std::string_view kStepHeadRowsDisplay =
+    " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vad)";
+constexpr std::string_view kStepDataEvent = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vev)";
+constexpr std::string_view kStepDataDisplay = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vds)";
+constexpr char kDamagedMark[] = " <File damaged [CRC Error]>";
+constexpr std::int32_t kLogScale = 3;
+
+// What the converter keeps of one Sorrel file.
+struct SorrelConvertState {
+  bindings::RecorderFileInfo header;
+  bindings::SorrelHeaderNumbers numbers;
+  bindings::RecorderBatchInfo batch;
+  bindings::SorrelAlarm alarm;
+  bindings::SorrelMessage message;
+  bindings::SorrelChannelHead channel;
+  ChannelHeads heads;
+  std::vector<bindings::SorrelChannelHead> channels;  // per position: decimals, width and scale
+  std::vector<bool> unscalable;  // per position: logarithmic with equal scale bounds
+  DataLayout layout = DataLayout::None;
+};
+
+class SorrelFamily : public ConverterFamily {
+ public:
+  SorrelFamily(EngineContext& engine, const std::string& source)
+      : context_(engine.program), binding_(engine.program, engine.sorrelFunctions), source_(source) {}
+
+  std::string procedureName() const override { return "fkt_SorrelconvertCSVXLS"; }
+
+  void reset() override {
+    closeSource();
+    state_ = {};
+  }
+
+  // Header, batch and channel heads, one after the other on the file opened once.
+  std::optional<services::ReportedError> readHeader(ConverterFrame& frame) override {
+    const auto& f = binding_.functions();
+    std::int32_t status = SORREL_STATUS_OK;
+    file_.emplace(
+        0,
+        [&](std::uint32_t& h) {
+          status = f.DllSorrelOpenReadFile(source_.c_str(), &h);
+          return status;
+        },
+        [&f](std::uint32_t h) { f.DllSorrelCloseFile(&h); });
+    if (!file_->isOpen()) {
+      return services::ReportedError{status, bindings::kSorrelLibraryName, "the file cannot be opened", 0};
+    }
+    if (!binding_.VelGetInfo(handle(), source_, state_.header, &state_.numbers) ||
+        !binding_.VelGetBatchInfo(handle(), source_, state_.batch)) {
+      stopIfReported();
+      return services::ReportedError{services::kProgramError, bindings::kSorrelLibraryName,
+                                     "the file cannot be read as a Sorrel file", 0};
+    }
+    const std::string kind(trimmedBlanks(state_.header.filetype));
+    if (kind == "Event File") state_.layout = DataLayout::Event;
+    if (kind == "Display File") state_.layout = DataLayout::Display;
+    if (state_.layout == DataLayout::None && context_.options.measurementsinclusive) {
+      return services::ReportedError{services::kProgramError, bindings::kSorrelLibraryName,
+                                     "the file kind holds no samples", 0};
+    }
+    readHeads(frame);
+    return std::nullopt;
+  }
+
+  void closeSource() override {
+    samples_.reset();
+    file_.reset();
+  }
+
+  bool damaged() const override { return state_.header.crcstatus > 0; }
+
+  std::vector<HeaderRow> headerRows() const override {
+    const auto& h = state_.header;
+    const auto count = [](std::int32_t value) { return static_cast<double>(value); };
+    return {
+        {"Recorder", h.recordertype},
+        {"Serial No.", h.serialno},
+        {"File Message", h.crcstatus > 0 ? h.filemessage + kDamagedMark : h.filemessage},
+        {"Start Time", h.starttime},
+        {"End Time", h.endtime},
+        {"Time Change", h.timechange},
+        {"Started by", h.startedby},
+        {"Stopped by", h.stoppedby},
+        {"Starting Cond.", h.startingcond},
+        {"Dividing Cond.", h.dividingcond},
+        {"Number of Mess-Channels", count(h.measchannelcount), kValueInteger},
+        {"Number of Math-Channels", count(h.mathchannelcount), kValueInteger},
+        {"Number of Ext-Channels", count(h.extchannelcount), kValueInteger},
+        {"Number of Data", count(h.validdatacount), kValueInteger},
+        {"Sample Rate", h.samplerate},
+        {"Trigger Time", h.triggertime},
+        {"Trigger Point", count(h.triggerpoint), kValueInteger},
+        {"Group Name", h.groupname},
+        {"File", h.filetype},
+    };
+  }
+
+  std::int32_t alarmcount() const override { return state_.header.alarmcount; }
+  std::int32_t eventcount() const override { return state_.header.eventcount; }
+
+  void writeAlarmRows(ConverterFrame& frame) override {
+    const std::int32_t c = frame.colbase();
+    static constexpr std::string_view kHeads[] = {"Channel",   "Status", "Level", "Typ",
+                                                  "Typ short", "Date",   "Time",  "Serial no. occurence"};
+    frame.nextRow();
+    for (std::int32_t k = 0; k < 8; ++k) frame.cell(c + k, kHeads[k], kValueText, k == 7);
+    for (std::int32_t k = 0; k < state_.header.alarmcount; ++k) {
+      bindings::SorrelAlarm& a = state_.alarm;
+      if (!binding_.SorrelGetAlarmInfo(handle(), source_, k, a)) fail("SorrelGetAlarmInfo", "alarm", k);
+      // The channel number of the alarm's channel; 0 for an alarm of every channel.
+      const auto& numbers = state_.heads.numbers;
+      const bool named = a.channel >= 1 && static_cast<std::size_t>(a.channel) <= numbers.size();
+      frame.nextRow();
+      frame.cell(c, named ? static_cast<double>(numbers[static_cast<std::size_t>(a.channel) - 1]) : 0.0,
+                 kValueInteger, false);
+      frame.cell(c + 1, a.status, kValueText, false);
+      frame.cell(c + 2, static_cast<double>(a.level), kValueInteger, false);
+      frame.cell(c + 3, a.type, kValueText, false);
+      frame.cell(c + 4, a.typeShort, kValueText, false);
+      frame.cell(c + 5, a.date, kValueText, false);
+      frame.cell(c + 6, a.clock, kValueText, false);
+      frame.cell(c + 7, static_cast<double>(a.position), kValueInteger, true);
+    }
+  }
+
+  void writeMessageRows(ConverterFrame& frame) override {
+    writeMessageHeading(frame);
+    for (std::int32_t k = 0; k < state_.header.eventcount; ++k) {
+      bindings::SorrelMessage& m = state_.message;
+      if (!binding_.SorrelGetEventInfo(handle(), source_, k, m)) fail("SorrelGetEventInfo", "message", k);
+      writeMessageRow(frame, {m.position, m.date, m.clock, m.number, m.text, m.user, m.kindText});
+    }
+    const auto& h = state_.header;
+    writeTriggerRow(frame, h.triggerpoint, h.triggerdate, h.triggerclock);
+  }
+
+  void writeBatchSection(ConverterFrame& frame) override {
+    const auto& b = state_.batch;
+    if (b.batchpresent <= 0) return;
+    frame.setStep(kStepBatch);
+    frame.labelRow("Batchname", b.batchname, kValueText);
+    frame.labelRow("Batchno", static_cast<double>(b.batchno), kValueInteger);
+    frame.labelRow("Application", b.batchapplication, kValueText);
+    frame.labelRow("Batch start action", b.batchstartaction, kValueText);
+    frame.labelRow("Batch start user", b.batchstartuser, kValueText);
+    frame.labelRow("Batch stop action", b.batchstopaction, kValueText);
+    frame.labelRow("Batch stop user", b.batchstopuser, kValueText);
+    const std::pair<const std::string*, const std::string*> comments[] = {
+        {&b.batchcommentuser1, &b.batchcommenttime1},
+        {&b.batchcommentuser2, &b.batchcommenttime2},
+        {&b.batchcommentuser3, &b.batchcommenttime3}};
+    const std::string* texts[] = {&b.batchcomment1, &b.batchcomment2, &b.batchcomment3};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::string n = std::to_string(k + 1);
+      frame.labelRow("Batch Comment User " + n, *comments[k].first, kValueText);
+      frame.labelRow("Batch Comment Time " + n, *comments[k].second, kValueText);
+      frame.labelRow("Batch Comment " + n, *texts[k], kValueText);
+    }
+    const std::string* batchTexts[] = {&b.batchtext1, &b.batchtext2, &b.batchtext3, &b.batchtext4,
+                                       &b.batchtext5, &b.batchtext6, &b.batchtext7, &b.batchtext8};
+    for (std::size_t k = 0; k < 8; ++k) frame.labelRow("Text " + std::to_string(k + 1), *batchTexts[k], kValueText);
+  }
+
+  // Read with the header, before anything else is written.
+  void readChannelHeads(ConverterFrame& /*frame*/) override {}
+  const ChannelHeads& channelHeads() const override { return state_.heads; }
+
+  DataLayout dataLayout() const override { return state_.layout; }
+  std::string_view headStepText() const override {
+    return state_.layout == DataLayout::Display ? kStepHeadRowsDisplay : kStepHeadRowsEvent;
+  }
+  std::string_view dataStepText() const override {
+    return state_.layout == DataLayout::Display ? kStepDataDisplay : kStepDataEvent;
+  }
+
+  std::size_t beginSamples(ConverterFrame& /*frame*/) override {
+    bindings::SorrelMeasRequest request;
+    for (const auto& channel : state_.channels) {
+      request.Decimals.push_back(channel.decimals);
+      request.Wide.push_back(channel.valueType != 0);
+    }
+    request.Count = state_.header.validdatacount;
+    request.SingleValue = state_.layout == DataLayout::Event;
+    request.Header = state_.numbers;
+    // One report per logarithmic channel whose scale has no span; its cells stay empty.
+    state_.unscalable.assign(state_.channels.size(), false);
+    for (std::size_t p = 0; p < state_.channels.size(); ++p) {
+      const auto& channel = state_.channels[p];
+      if (channel.scaleKind == kLogScale && channel.scaleLow == channel.scaleHigh) {
+        state_.unscalable[p] = true;
+        binding_.fkt_logvalue(0, channel.logHigh, channel.logLow, channel.scaleLow, channel.scaleHigh);
+      }
+    }
+    samples_.emplace(binding_.SorrelGetMeasData(handle(), source_, request));
+    stopIfReported();
+    return static_cast<std::size_t>(std::max(state_.header.validdatacount, 0));
+  }
+
+  std::size_t nextSamples() override {
+    if (samples_->next(block_)) {
+      read_ += block_.rows;
+      return block_.rows;
+    }
+    if (samples_->failed()) {
+      if (samples_->failureReported()) throw ConversionStopped{};
+      throw std::runtime_error("SorrelGetMeasData: the library refused sample " + std::to_string(read_ + 1));
+    }
+    return 0;
+  }
+
+  std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
+  std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
+  std::string_view sampleClock(std::size_t r) const override { return block_.ClockTextsNoMs[r]; }
+
+  bool timesWithMilliseconds() const override { return state_.numbers.intervalMs % 1000 != 0; }
+
+  SampleCell sampleValue(std::size_t position, std::size_t r, SampleField field) const override {
+    if (state_.unscalable[position]) return {std::string_view(), kValueText};
+    double value = field == SampleField::Maximum ? block_.second(position, r) : block_.value(position, r);
+    const auto& channel = state_.channels[position];
+    if (channel.scaleKind == kLogScale) {
+      value = binding_.fkt_logvalue(value, channel.logHigh, channel.logLow, channel.scaleLow, channel.scaleHigh);
+    }
+    return {value, field == SampleField::Value ? kValueNumber : kValueText};
+  }
+
+ private:
+  std::uint32_t handle() const { return file_ ? file_->handle() : 0; }
+
+  void readHeads(ConverterFrame& frame) {
+    const auto& h = state_.header;
+    const std::int32_t total = h.measchannelcount + h.mathchannelcount + h.extchannelcount;
+    const auto count = static_cast<std::size_t>(std::max(total, 0));
+    ChannelHeads& heads = state_.heads;
+    heads.numbers.assign(count, 0);
+    heads.rows = {{"Channel No", kValueInteger, {}}, {"Name", kValueText, {}}, {"Unit", kValueText, {}}};
+    for (auto& row : heads.rows) row.values.reserve(count);
+    state_.channels.assign(count, {});
+    for (std::size_t p = 0; p < count; ++p) {
+      frame.setStep(kStepChannelHead);
+      bindings::SorrelChannelHead& channel = state_.channel;
+      if (!binding_.SorrelGetChDataInfo(handle(), source_, static_cast<std::int32_t>(p), channel)) {
+        fail("SorrelGetChDataInfo", "channel", static_cast<std::int32_t>(p));
+      }
+      heads.numbers[p] = channel.number;
+      heads.rows[0].values.push_back(std::to_string(channel.number));
+      // The tag keeps its padding; only an empty one gives way to the identifier.
+      heads.rows[1].values.push_back(trimmedBlanks(channel.tag).empty() ? channel.identifier : channel.tag);
+      heads.rows[2].values.push_back(channel.unit);
+      state_.channels[p] = channel;
+    }
+  }
+
+  // A read that the binding reported ends the conversion without a second report.
+  void stopIfReported() const {
+    if (binding_.failureReported()) throw ConversionStopped{};
+  }
+
+  // Ends the conversion after a read the library refused.
+  [[noreturn]] void fail(const char* procedure, const char* what, std::int32_t index) const {
+    stopIfReported();
+    throw std::runtime_error(std::string(procedure) + ": the library refused " + what + " " + std::to_string(index));
+  }
+
+  const services::ProgramContext& context_;
+  bindings::DllSorrelFileAccess binding_;
+  std::string source_;
+  SorrelConvertState state_;
+  // Opened once for the header and held to the last sample; closed on every exit.
+  std::optional<bindings::ScopedReader> file_;
+  std::optional<bindings::SorrelMeasData> samples_;
+  bindings::SorrelMeasBlock block_;
+  std::size_t read_ = 0;
+};
+
+}  // namespace
+
+std::int16_t fkt_SorrelconvertCSVXLS(EngineContext& engine, const std::string& sourcePath,
+                                     const std::string& targetPath, bool force) {
+  SorrelFamily family(engine, sourcePath);
+  ConverterFrame frame(engine);
+  return frame.run(family, sourcePath, targetPath, force);
+}
+
+}  // namespace qm::engine

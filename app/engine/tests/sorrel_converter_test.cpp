@@ -1,0 +1,268 @@
+// The Sorrel direct converter on builder-made fixed-layout files read
+// through the reader library of the program folder: an event and a display
+// recording against reference CSVs, the worksheet of each read back with the
+// same cells, damaged, unreadable and truncated files.
+//
+// QM_UPDATE_GOLDEN=1 writes the references anew from the outputs.
+#include "app/engine/sorrel_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/engine/tests/engine_test_context.h"
+#include "app/engine/tests/grid_compare.h"
+#include "app/engine/tests/xls_readers.h"
+#include "testsupport/damage.h"
+#include "testsupport/scoped_env.h"
+#include "testsupport/sorrel_file_builder.h"
+
+namespace qm::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Grid;
+using testsupport::SorrelChannel;
+using testsupport::SorrelFileDescription;
+using testsupport::SorrelFileKind;
+
+constexpr std::uint32_t kLast = 1'700'000'000;  // 14.11.2023 22:13:20 UTC
+constexpr std::uint16_t kMs = 1000;
+
+fs::path reference(const std::string& name) { return fs::path(QM_ENGINE_TEST_DIR) / "data" / name; }
+
+SorrelChannel channel(std::int16_t number, std::string tag, std::string unit, std::int16_t decimals,
+                      std::uint32_t flags = 0x2) {
+  SorrelChannel c;
+  c.number = number;
+  c.tag = std::move(tag);
+  c.unit = std::move(unit);
+  c.decimals = decimals;
+  c.flags = flags;
+  return c;
+}
+
+// Event file sampled every second: measured, math and external channels
+// (the external ones after the math ones), batch data, an alarm of one
+// channel and one of every channel, a message.
+SorrelFileDescription eventFile() {
+  SorrelFileDescription d;
+  d.kind = SorrelFileKind::Event;
+  d.serial = "SN 77";
+  d.fileMessage = "Golden; \"run\"";
+  d.channels = {channel(1, "TI1", "degC", 1), channel(3, "", "bar", 0), channel(101, "CALC", "kW", 2, 0x4),
+                channel(201, "EXT", "V", 0)};
+  d.groups = {{.number = 1, .valid = 1, .name = "Boiler", .slots = {1, 3, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                                     -1, -1, -1, -1}}};
+  d.intervalUnit = kMs;
+  d.intervalValue = 1000;
+  d.dataCount = 6;
+  d.firstTime = {.seconds = kLast - 5, .unit = kMs, .value = 250};
+  d.lastTime = {.seconds = kLast, .unit = kMs, .value = 250};
+  d.firstSample = 100;
+  d.triggerSample = 102;
+  d.value = [](std::size_t c, std::int32_t p, int) {
+    const auto v = static_cast<std::int32_t>(c) * 11 + p * 37 % 50 - 20;
+    return c == 2 ? v * 10000 : v;
+  };
+  d.alarms = {{.channel = 3, .time = {.seconds = kLast - 3, .unit = kMs, .value = 250}, .sample = 102,
+               .status = 1, .levelBits = 2, .type = 1},
+              {.channel = 0xFFFF, .time = {.seconds = kLast - 2, .unit = kMs, .value = 250}, .sample = 103,
+               .status = 3, .levelBits = 16, .type = 9}};
+  testsupport::SorrelMessage message;
+  message.time = {.seconds = kLast - 1, .unit = kMs, .value = 250};
+  message.sample = 104;
+  message.entryKind = 1;
+  message.text = "Valve open";
+  message.user = "OP1";
+  d.messages = {message};
+  d.batch.present = 1;
+  d.batch.name = "B-17";
+  d.batch.number = 17;
+  d.batch.startKind = 1;
+  d.batch.startUser = "Eve";
+  d.batch.descriptions[0] = {"Recipe", "Sterilise"};
+  d.batch.comments[0] = {.time = {.seconds = kLast, .unit = kMs, .value = 5}, .user = "Eve", .text = "First"};
+  return d;
+}
+
+// Display file sampled every half second, no batch: a linear channel and a
+// logarithmic one, 0 to 100 on decades 0 to 3.
+SorrelFileDescription displayFile() {
+  SorrelFileDescription d;
+  d.kind = SorrelFileKind::Display;
+  d.serial = "SN 78";
+  d.fileMessage = "Display";
+  SorrelChannel log = channel(2, "LOG", "mbar", 0, 0x402);
+  log.logLow = 0;  // the scale ends of a logarithmic channel
+  log.logHigh = 100;
+  log.scaleLow = 0;  // its decades
+  log.scaleHigh = 3;
+  d.channels = {channel(1, "LI1", "%", 1), log};
+  d.groups = {{.number = 1, .valid = 1, .name = "Tank"}};
+  d.intervalUnit = kMs;
+  d.intervalValue = 500;
+  d.dataCount = 5;
+  d.firstTime = {.seconds = kLast - 2, .unit = kMs, .value = 250};
+  d.lastTime = {.seconds = kLast, .unit = kMs, .value = 250};
+  d.firstSample = 0;
+  d.triggerSample = 0;
+  d.value = [](std::size_t c, std::int32_t p, int k) {
+    if (c == 1) return p == 0 ? (k == 0 ? 50 : 100) : p * 10 + k;
+    return p * 3 - 4 + k;
+  };
+  return d;
+}
+
+struct Fixture {
+  const char* name;
+  SorrelFileDescription (*build)();
+  const char* extension;
+  std::vector<std::string> channels;
+};
+
+const Fixture kFixtures[] = {
+    {"sorrel_event", eventFile, "vae", {"1", "3"}},
+    {"sorrel_display", displayFile, "vad", {"ALL"}},
+};
+
+class SorrelConverter : public ::testing::Test {
+ protected:
+  SorrelConverter() {
+    engine.setSeparators(",", ".", ".", ",");
+    auto& options = engine.program().options;
+    options.alarminclusive = true;
+    options.messageinclusive = true;
+  }
+
+  std::int16_t convert(const SorrelFileDescription& recording, const char* extension, double targetformat,
+                       bool force = false) {
+    source = engine.folder() / (std::string("golden.") + extension);
+    testsupport::writeImage(source, testsupport::buildSorrelFixedFile(recording).bytes);
+    engine.program().options.targetformat = targetformat;
+    return fkt_SorrelconvertCSVXLS(*engine, source.string(), target.string(), force);
+  }
+
+  std::string csvText() const { return testing::fileText(fs::path(target).concat(".tmp")); }
+  fs::path xls() const { return fs::path(target).concat(".xls"); }
+
+  // The CSV without its "Software" line, which carries the program's version.
+  static std::string withoutSoftwareLine(const std::string& csv) {
+    std::string out;
+    for (std::size_t at = 0; at < csv.size();) {
+      std::size_t end = csv.find('\n', at);
+      end = end == std::string::npos ? csv.size() : end + 1;
+      const std::string_view line(csv.data() + at, end - at);
+      if (!line.starts_with("\"Software\"")) out += line;
+      at = end;
+    }
+    return out;
+  }
+
+  testsupport::ScopedEnv zone_{"TZ", testsupport::kZoneUtc};
+  testing::EngineTestContext engine;
+  fs::path source;
+  fs::path target = engine.folder() / "golden";
+};
+
+TEST_F(SorrelConverter, CsvIsTheReferenceAndTheWorksheetHoldsItsCells) {
+  for (const Fixture& fixture : kFixtures) {
+    SCOPED_TRACE(fixture.name);
+    engine.program().options.channellist = fixture.channels;
+    ASSERT_EQ(0, convert(fixture.build(), fixture.extension, kOutputCsv));
+    const std::string csv = csvText();
+    const fs::path golden = reference(std::string(fixture.name) + ".csv");
+    if (std::getenv("QM_UPDATE_GOLDEN") != nullptr) {
+      std::ofstream(golden, std::ios::binary) << csv;
+    } else {
+      EXPECT_EQ(withoutSoftwareLine(testing::fileText(golden)), withoutSoftwareLine(csv));
+    }
+    ASSERT_EQ(0, convert(fixture.build(), fixture.extension, kOutputWorksheet));
+    testing::expectSameCells(testing::trimmed(testing::parseCsv(csv)), testing::trimmed(testing::readWithXlrd(xls())));
+    EXPECT_EQ("", engine.errorLog());
+  }
+}
+
+// The row whose first cell is `label`, without its trailing empty cells.
+std::vector<std::string> rowOf(const Grid& grid, const std::string& label) {
+  for (const auto& row : testing::trimmed(grid)) {
+    if (!row.empty() && row[0] == label) return row;
+  }
+  return {};
+}
+
+TEST_F(SorrelConverter, AlarmsLogScaleAndChannelListAsDecided) {
+  engine.program().options.channellist = {"1", "3"};
+  ASSERT_EQ(0, convert(eventFile(), "vae", kOutputCsv));
+  Grid grid = testing::parseCsv(csvText());
+  EXPECT_EQ((std::vector<std::string>{"3", "ON", "2", "Absolute value High", "H", "14.11.2023", "22:13:17.250",
+                                      "2"}),
+            rowOf(grid, "3"));
+  // An alarm of every channel shows 0, and an unknown type leaves both type texts empty.
+  EXPECT_EQ((std::vector<std::string>{"0", "ACK", "1234", "", "", "14.11.2023", "22:13:18.250", "3"}),
+            rowOf(grid, "0"));
+  EXPECT_EQ((std::vector<std::string>{"Number of Ext-Channels", "1"}), rowOf(grid, "Number of Ext-Channels"));
+  EXPECT_EQ((std::vector<std::string>{"Channel No", "", "1", "3"}), rowOf(grid, "Channel No"));
+  EXPECT_EQ((std::vector<std::string>{"Name", "", "TI1", "CH003"}), rowOf(grid, "Name"));
+  EXPECT_EQ((std::vector<std::string>{"Batchno", "17"}), rowOf(grid, "Batchno"));
+  // Whole seconds: no milliseconds in the time column; date, time and channels 1 and 3.
+  EXPECT_EQ(3u + 1u, rowOf(grid, "14.11.2023").size());
+  EXPECT_EQ("22:13:15", rowOf(grid, "14.11.2023").at(1));
+
+  engine.program().options.channellist = {"ALL"};
+  ASSERT_EQ(0, convert(displayFile(), "vad", kOutputCsv));
+  grid = testing::parseCsv(csvText());
+  EXPECT_TRUE(rowOf(grid, "Batchname").empty());
+  const std::vector<std::string> first = rowOf(grid, "14.11.2023");
+  ASSERT_EQ(6u, first.size());
+  EXPECT_EQ("22:13:18.250", first[1]);
+  EXPECT_NEAR(31.6227766016838, std::stod(first[4]), 1e-12);  // 50 on 0..100 over decades 0..3
+  EXPECT_EQ("1000", first[5]);
+}
+
+TEST_F(SorrelConverter, LogChannelWithEqualBoundsGetsEmptyCellsAndOneReport) {
+  SorrelFileDescription d = displayFile();
+  d.channels[1].logHigh = 0;  // scale 0 to 0
+  engine.program().options.channellist = {"ALL"};
+  ASSERT_EQ(0, convert(d, "vad", kOutputCsv));
+  const std::vector<std::string> first = rowOf(testing::parseCsv(csvText()), "14.11.2023");
+  ASSERT_GE(first.size(), 4u);
+  EXPECT_EQ(4u, first.size());  // the log channel's cells are empty
+  const std::string log = engine.errorLog();
+  std::size_t reports = 0;
+  for (std::size_t at = log.find("fkt_logvalue"); at != std::string::npos; at = log.find("fkt_logvalue", at + 1)) {
+    ++reports;
+  }
+  EXPECT_EQ(1u, reports) << log;
+}
+
+TEST_F(SorrelConverter, DamagedUnreadableAndTruncatedFilesFail) {
+  engine.program().options.channellist = {"ALL"};
+  engine.program().options.targetformat = kOutputCsv;
+  std::vector<std::uint8_t> bytes = testsupport::buildSorrelFixedFile(eventFile()).bytes;
+  bytes[bytes.size() - 3] ^= 0x01;  // a data byte no longer matches its CRC
+  source = engine.folder() / "damaged.vae";
+  testsupport::writeImage(source, bytes);
+  // Twice in one run: the reader is closed after each, or the second could not open it.
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(1, fkt_SorrelconvertCSVXLS(*engine, source.string(), target.string(), false));
+    const Grid refused = testing::parseCsv(csvText());
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ("File damaged [CRC Error]", refused.back().at(0));
+  }
+  EXPECT_EQ(0, fkt_SorrelconvertCSVXLS(*engine, source.string(), target.string(), true));
+
+  source = engine.folder() / "foreign.vae";
+  std::ofstream(source, std::ios::binary) << "not a recorder file at all";
+  EXPECT_EQ(1, fkt_SorrelconvertCSVXLS(*engine, source.string(), target.string(), false));
+  EXPECT_NE(std::string::npos, engine.errorLog().find("fkt_SorrelconvertCSVXLS(")) << engine.errorLog();
+
+  const std::vector<std::uint8_t> whole = testsupport::buildSorrelFixedFile(eventFile()).bytes;
+  source = engine.folder() / "short.vae";
+  testsupport::writeImage(source, testsupport::truncatedAt(whole, whole.size() - 6));
+  EXPECT_EQ(1, fkt_SorrelconvertCSVXLS(*engine, source.string(), target.string(), true));
+}
+
+}  // namespace
+}  // namespace qm::engine

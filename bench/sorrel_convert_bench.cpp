@@ -1,0 +1,165 @@
+// Converting Sorrel event recordings (.vae) of growing length to CSV through
+// the whole converter (library, binding, frame, cell writer); reports values
+// per second, whose cost should not grow with the file, and the same CSV
+// rows written by a bare loop over the library as the limit.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/engine/sorrel_converter.h"
+#include "app/services/tests/test_context.h"
+#include "readers/sorrel/include/DllSorrelFileAccess.h"
+#include "testsupport/damage.h"
+#include "testsupport/sorrel_file_builder.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+constexpr std::size_t kChannels = 8;
+
+// The library linked into this program, in place of the one bound at run time.
+qm::bindings::SorrelFunctions linkedSorrelFunctions() {
+  qm::bindings::SorrelFunctions f;
+  f.DllSorrelOpenReadFile = ::DllSorrelOpenReadFile;
+  f.DllSorrelCloseFile = ::DllSorrelCloseFile;
+  f.DllSorrelGetCnctInfo = ::DllSorrelGetCnctInfo;
+  f.DllSorrelGetCommonInfo = ::DllSorrelGetCommonInfo;
+  f.DllSorrelGetSampleDataInfo = ::DllSorrelGetSampleDataInfo;
+  f.DllSorrelGetBatchInfo = ::DllSorrelGetBatchInfo;
+  f.DllSorrelGetBatchNames = ::DllSorrelGetBatchNames;
+  f.DllSorrelGetBatchDescription = ::DllSorrelGetBatchDescription;
+  f.DllSorrelGetBatchComment = ::DllSorrelGetBatchComment;
+  f.DllSorrelGetMessageNum = ::DllSorrelGetMessageNum;
+  f.DllSorrelGetMessage = ::DllSorrelGetMessage;
+  f.DllSorrelGetGroupNumInfo = ::DllSorrelGetGroupNumInfo;
+  f.DllSorrelGetGroupInfo = ::DllSorrelGetGroupInfo;
+  f.DllSorrelGetChannelNumInfo = ::DllSorrelGetChannelNumInfo;
+  f.DllSorrelGetChannelInfo = ::DllSorrelGetChannelInfo;
+  f.DllSorrelGetAlarmData = ::DllSorrelGetAlarmData;
+  f.DllSorrelGetAlarmEventData = ::DllSorrelGetAlarmEventData;
+  f.DllSorrelGetShortData = ::DllSorrelGetShortData;
+  f.DllSorrelGetLongData = ::DllSorrelGetLongData;
+  f.DllSorreltoDateTime = ::DllSorreltoDateTime;
+  return f;
+}
+
+qm::testsupport::TempDir& folder() {
+  static qm::testsupport::TempDir dir;
+  return dir;
+}
+
+// An event recording of `records` samples of kChannels 16-bit channels with
+// one decimal, one sample a second, written once per size.
+const std::string& recording(std::int32_t records) {
+  static std::map<std::int32_t, std::string> paths;
+  auto& path = paths[records];
+  if (!path.empty()) return path;
+  qm::testsupport::SorrelFileDescription file = qm::testsupport::sorrelSample(kChannels, records);
+  file.kind = qm::testsupport::SorrelFileKind::Event;
+  file.intervalUnit = 1000;
+  file.intervalValue = 1000;
+  file.firstTime = {.seconds = file.lastTime.seconds - static_cast<std::uint32_t>(records - 1), .unit = 1000,
+                    .value = file.lastTime.value};
+  file.value = [](std::size_t c, std::int32_t p, int) {
+    return static_cast<std::int32_t>((static_cast<std::size_t>(p) * 7 + c * 13) % 5000) - 2500;
+  };
+  path = (folder().path() / ("records" + std::to_string(records) + ".vae")).string();
+  qm::testsupport::writeImage(path, qm::testsupport::buildSorrelFixedFile(file).bytes);
+  return path;
+}
+
+void BM_SorrelToCsv(benchmark::State& state) {
+  const auto records = static_cast<std::int32_t>(state.range(0));
+  const std::string& source = recording(records);
+  qm::services::TestContext program;
+  program->options.targetformat = 0;
+  program->options.row = "1";
+  program->options.col = "1";
+  program->options.listseparator = ";";
+  program->options.decseparator = ",";
+  program->options.channellist = {"ALL"};
+  program->options.measurementsinclusive = true;
+  qm::engine::EngineContext engine(*program, {}, {}, {}, linkedSorrelFunctions());
+  const std::string target = (folder().path() / "out").string();
+  for (auto _ : state) {
+    if (qm::engine::fkt_SorrelconvertCSVXLS(engine, source, target, false) != 0) {
+      state.SkipWithError("conversion failed");
+    }
+  }
+  state.counters["values_per_second"] =
+      benchmark::Counter(double(records) * kChannels * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The limit: the same rows written by a bare loop over the library (values
+// a block at a time, each sample's time by its own read, as the library
+// hands times out), the date texts formatted once a day and the numbers by
+// std::to_chars, into one buffer written out in large pieces.
+void BM_SorrelBareLoopToCsv(benchmark::State& state) {
+  constexpr std::int32_t kBlock = 4096;
+  const auto records = static_cast<std::int32_t>(state.range(0));
+  const std::string& source = recording(records);
+  const std::string target = (folder().path() / "bare.csv").string();
+  std::vector<std::vector<std::int16_t>> values(kChannels, std::vector<std::int16_t>(kBlock));
+  std::vector<std::uint8_t> alarms(kBlock);
+  std::string out;
+  out.reserve(512 * 1024);
+  for (auto _ : state) {
+    std::uint32_t handle = 0;
+    if (DllSorrelOpenReadFile(source.c_str(), &handle) != SORREL_STATUS_OK) state.SkipWithError("open failed");
+    std::FILE* file = std::fopen(target.c_str(), "wb");
+    std::int32_t dayShown = -1;
+    char date[16] = {};
+    std::size_t dateLength = 0;
+    for (std::int32_t start = 0; start < records; start += kBlock) {
+      const std::int32_t n = std::min(kBlock, records - start);
+      std::int32_t seconds = 0, ms = 0;
+      for (std::size_t c = 0; c < kChannels; ++c) {
+        DllSorrelGetShortData(handle, static_cast<std::int32_t>(c), start, 0, n, values[c].data(), &seconds, &ms);
+        DllSorrelGetAlarmData(handle, static_cast<std::int32_t>(c), start, n, alarms.data());
+      }
+      for (std::int32_t k = 0; k < n; ++k) {
+        std::int32_t value = 0;
+        DllSorrelGetShortData(handle, 0, start + k, 0, 1, &value, &seconds, &ms);
+        std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+        DllSorreltoDateTime(seconds, &year, &month, &day, &hour, &minute, &second);
+        if (day != dayShown) {
+          dateLength = static_cast<std::size_t>(std::snprintf(date, sizeof date, "%02d.%02d.%04d", day, month, year));
+          dayShown = day;
+        }
+        out.append(date, dateLength);
+        char clock[24];
+        const int clockLength = std::snprintf(clock, sizeof clock, ";\"%02d:%02d:%02d\"", hour, minute, second);
+        out.append(clock, static_cast<std::size_t>(clockLength));
+        for (std::size_t c = 0; c < kChannels; ++c) {
+          char number[32];
+          number[0] = ';';
+          char* end =
+              std::to_chars(number + 1, number + sizeof number, values[c][static_cast<std::size_t>(k)] / 10.0).ptr;
+          std::replace(number + 1, end, '.', ',');
+          out.append(number, static_cast<std::size_t>(end - number));
+        }
+        out += "\r\n";
+        if (out.size() >= 256 * 1024) {
+          std::fwrite(out.data(), 1, out.size(), file);
+          out.clear();
+        }
+      }
+    }
+    std::fwrite(out.data(), 1, out.size(), file);
+    out.clear();
+    std::fclose(file);
+    DllSorrelCloseFile(&handle);
+  }
+  state.counters["values_per_second"] =
+      benchmark::Counter(double(records) * kChannels * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_SorrelToCsv)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SorrelBareLoopToCsv)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -124,6 +124,7 @@ struct Fixture {
 
 const Fixture kFixtures[] = {
     {"sorrel_event", eventFile, "vae", {"1", "3"}},
+    {"sorrel_event_all", eventFile, "vae", {"ALL"}},  // external channels after the math one
     {"sorrel_display", displayFile, "vad", {"ALL"}},
 };
 

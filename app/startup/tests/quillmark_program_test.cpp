@@ -18,6 +18,7 @@
 #include "app/startup/exit_status.h"
 #include "testsupport/damage.h"
 #include "testsupport/qn_file_builder.h"
+#include "testsupport/sorrel_file_builder.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/vel_file_builder.h"
 
@@ -79,12 +80,24 @@ testsupport::VelBuiltFile velRecording() {
   return testsupport::buildVelFile(d);
 }
 
+// A Sorrel event file (.vae) of one channel, three one-second samples.
+std::vector<std::uint8_t> sorrelRecording() {
+  testsupport::SorrelFileDescription d = testsupport::sorrelSample(1, 3);
+  d.kind = testsupport::SorrelFileKind::Event;
+  d.channels[0].tag = "TI301";
+  d.intervalUnit = 1000;
+  d.intervalValue = 1000;
+  d.firstTime = {.seconds = d.lastTime.seconds - 2, .unit = 1000, .value = d.lastTime.value};
+  d.value = [](std::size_t, std::int32_t p, int) { return p * 10 + 205; };
+  return testsupport::buildSorrelFixedFile(d).bytes;
+}
+
 class QuillmarkProgram : public ::testing::Test {
  protected:
   QuillmarkProgram() {
     for (const char* folder : {"program", "in", "out", "config"}) fs::create_directories(dir_ / folder);
     for (const char* file : {"Quillmark", "DllQNFileAccess.so", "DllVelFileAccess32.so", "DllVelEventDisplayFile32.so",
-                             "DllVelExtFileAccess.so", "deutsch.lng", "english.lng"}) {
+                             "DllVelExtFileAccess.so", "DllSorrelFileAccess.so", "deutsch.lng", "english.lng"}) {
       fs::copy_file(fs::path(QM_PROGRAM_DIR) / file, dir_ / "program" / file);
     }
     std::ofstream(dir_ / "program" / "Quillmark.ini", std::ios::binary)
@@ -194,6 +207,22 @@ TEST_F(QuillmarkProgram, DamagedVelFileExitsNonZeroAndTheSourceCarriesTheErrorNa
 
   EXPECT_FALSE(fs::exists(source));
   EXPECT_TRUE(fs::exists(dir_ / "in" / "run.vds.Error.vds"));
+}
+
+TEST_F(QuillmarkProgram, ServiceStartConvertsASorrelFileAndATruncatedCopyCarriesTheErrorName) {
+  const auto source = dir_ / "in" / "run.vae";
+  testsupport::writeImage(source, sorrelRecording());
+  EXPECT_EQ(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"})) << output_;
+  const std::string csv = readFile(dir_ / "out" / "run.csv");
+  EXPECT_NE(std::string::npos, csv.find("\"TI301\"")) << csv;
+  EXPECT_NE(std::string::npos, csv.find(";22.5")) << "the last sample:\n" << csv;
+
+  const auto truncated = dir_ / "in" / "short.vae";
+  const std::vector<std::uint8_t> whole = sorrelRecording();
+  testsupport::writeImage(truncated, testsupport::truncatedAt(whole, whole.size() - 6));
+  EXPECT_NE(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + truncated.string(), "/SUBFOLDER:"})) << output_;
+  EXPECT_FALSE(fs::exists(truncated));
+  EXPECT_TRUE(fs::exists(dir_ / "in" / "short.vae.Error.vae"));
 }
 
 TEST_F(QuillmarkProgram, MissingFileOrTargetFolderIsReportedInASentence) {

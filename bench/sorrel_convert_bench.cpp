@@ -1,6 +1,6 @@
-// Converting Sorrel event recordings (.vae) of growing length to CSV through
-// the whole converter (library, binding, frame, cell writer); reports values
-// per second, whose cost should not grow with the file, and the same CSV
+// Converting Sorrel display recordings (.vad: minimum and maximum per
+// channel) of growing length to CSV through the whole converter (library,
+// binding, frame, cell writer); reports values per second, whose cost should not grow with the file, and the same CSV
 // rows written by a bare loop over the library as the limit.
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,7 @@
 namespace {
 
 constexpr std::size_t kChannels = 8;
+constexpr std::size_t kValuesPerSample = kChannels * 2;  // minimum and maximum
 
 // The library linked into this program, in place of the one bound at run time.
 qm::bindings::SorrelFunctions linkedSorrelFunctions() {
@@ -53,22 +54,22 @@ qm::testsupport::TempDir& folder() {
   return dir;
 }
 
-// An event recording of `records` samples of kChannels 16-bit channels with
+// A display recording of `records` samples of kChannels 16-bit channels with
 // one decimal, one sample a second, written once per size.
 const std::string& recording(std::int32_t records) {
   static std::map<std::int32_t, std::string> paths;
   auto& path = paths[records];
   if (!path.empty()) return path;
   qm::testsupport::SorrelFileDescription file = qm::testsupport::sorrelSample(kChannels, records);
-  file.kind = qm::testsupport::SorrelFileKind::Event;
+  file.kind = qm::testsupport::SorrelFileKind::Display;
   file.intervalUnit = 1000;
   file.intervalValue = 1000;
   file.firstTime = {.seconds = file.lastTime.seconds - static_cast<std::uint32_t>(records - 1), .unit = 1000,
                     .value = file.lastTime.value};
-  file.value = [](std::size_t c, std::int32_t p, int) {
-    return static_cast<std::int32_t>((static_cast<std::size_t>(p) * 7 + c * 13) % 5000) - 2500;
+  file.value = [](std::size_t c, std::int32_t p, int k) {
+    return static_cast<std::int32_t>((static_cast<std::size_t>(p) * 7 + c * 13) % 5000) - 2500 + k;
   };
-  path = (folder().path() / ("records" + std::to_string(records) + ".vae")).string();
+  path = (folder().path() / ("records" + std::to_string(records) + ".vad")).string();
   qm::testsupport::writeImage(path, qm::testsupport::buildSorrelFixedFile(file).bytes);
   return path;
 }
@@ -92,7 +93,7 @@ void BM_SorrelToCsv(benchmark::State& state) {
     }
   }
   state.counters["values_per_second"] =
-      benchmark::Counter(double(records) * kChannels * double(state.iterations()), benchmark::Counter::kIsRate);
+      benchmark::Counter(double(records) * kValuesPerSample * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The limit: the same rows written by a bare loop over the library (values
@@ -104,7 +105,7 @@ void BM_SorrelBareLoopToCsv(benchmark::State& state) {
   const auto records = static_cast<std::int32_t>(state.range(0));
   const std::string& source = recording(records);
   const std::string target = (folder().path() / "bare.csv").string();
-  std::vector<std::vector<std::int16_t>> values(kChannels, std::vector<std::int16_t>(kBlock));
+  std::vector<std::vector<std::int16_t>> values(kValuesPerSample, std::vector<std::int16_t>(kBlock));
   std::vector<std::uint8_t> alarms(kBlock);
   std::string out;
   out.reserve(512 * 1024);
@@ -119,7 +120,10 @@ void BM_SorrelBareLoopToCsv(benchmark::State& state) {
       const std::int32_t n = std::min(kBlock, records - start);
       std::int32_t seconds = 0, ms = 0;
       for (std::size_t c = 0; c < kChannels; ++c) {
-        DllSorrelGetShortData(handle, static_cast<std::int32_t>(c), start, 0, n, values[c].data(), &seconds, &ms);
+        for (std::int32_t index = 0; index < 2; ++index) {
+          DllSorrelGetShortData(handle, static_cast<std::int32_t>(c), start, index, n,
+                                values[2 * c + static_cast<std::size_t>(index)].data(), &seconds, &ms);
+        }
         DllSorrelGetAlarmData(handle, static_cast<std::int32_t>(c), start, n, alarms.data());
       }
       for (std::int32_t k = 0; k < n; ++k) {
@@ -135,7 +139,7 @@ void BM_SorrelBareLoopToCsv(benchmark::State& state) {
         char clock[24];
         const int clockLength = std::snprintf(clock, sizeof clock, ";\"%02d:%02d:%02d\"", hour, minute, second);
         out.append(clock, static_cast<std::size_t>(clockLength));
-        for (std::size_t c = 0; c < kChannels; ++c) {
+        for (std::size_t c = 0; c < kValuesPerSample; ++c) {
           char number[32];
           number[0] = ';';
           char* end =
@@ -156,7 +160,7 @@ void BM_SorrelBareLoopToCsv(benchmark::State& state) {
     DllSorrelCloseFile(&handle);
   }
   state.counters["values_per_second"] =
-      benchmark::Counter(double(records) * kChannels * double(state.iterations()), benchmark::Counter::kIsRate);
+      benchmark::Counter(double(records) * kValuesPerSample * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_SorrelToCsv)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

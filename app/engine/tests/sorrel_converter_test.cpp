@@ -265,5 +265,16 @@ TEST_F(SorrelConverter, DamagedUnreadableAndTruncatedFilesFail) {
   EXPECT_EQ(1, fkt_SorrelconvertCSVXLS(*engine, source.string(), target.string(), true));
 }
 
+TEST_F(SorrelConverter, AFileKindWithoutSamplesFailsWhenTheSamplesAreAskedFor) {
+  SorrelFileDescription d = eventFile();
+  d.kind = static_cast<SorrelFileKind>(3);  // neither event nor display data
+  engine.program().options.channellist = {"ALL"};
+  ASSERT_EQ(1, convert(d, "vae", kOutputCsv));
+  EXPECT_NE(std::string::npos, engine.errorLog().find("fkt_SorrelconvertCSVXLS(")) << engine.errorLog();
+  engine.program().options.measurementsinclusive = false;
+  ASSERT_EQ(0, convert(d, "vae", kOutputCsv));
+  EXPECT_TRUE(rowOf(testing::parseCsv(csvText()), "Channel No").empty());
+}
+
 }  // namespace
 }  // namespace qm::engine

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/bindings/fifo_time_merge.h"
+#include "app/bindings/meas_stream_open.h"
 #include "app/bindings/msec_to_time.h"
 #include "app/bindings/qn_binding.h"
 #include "app/bindings/qn_code_texts.h"
@@ -407,19 +408,9 @@ bool QNMeasData::failureReported() const { return reader_->failureReported(); }
 
 QNMeasData DllQNFileAccess::QNGetMeasData(std::uint32_t hFile, const std::string& FileName,
                                           const QNMeasRequest& request) {
-  auto measReader = std::make_unique<QNMeasData::Reader>(context_, functions_, busy_, request);
-  reported_ = false;
-  services::Trap trap(context_, "QNGetMeasData()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    measReader->open(reader(hFile, FileName));
-  } catch (...) {
-    reported_ = true;
-    trap.report();
-    measReader = std::make_unique<QNMeasData::Reader>(context_, functions_, busy_, QNMeasRequest{});
-  }
-  return QNMeasData(std::move(measReader));
+  return QNMeasData(openMeasReader<QNMeasData::Reader>(context_, functions_, busy_, reported_, "QNGetMeasData()",
+                                                       request, QNMeasRequest{},
+                                                       [&] { return reader(hFile, FileName); }));
 }
 
 }  // namespace qm::bindings

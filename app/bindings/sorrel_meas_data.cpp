@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/bindings/reentry_guard.h"
+#include "app/bindings/meas_stream_open.h"
 #include "app/bindings/sorrel_binding.h"
 #include "app/bindings/sorrel_time_texts.h"
 #include "app/services/error_report.h"
@@ -186,19 +187,9 @@ bool SorrelMeasData::failureReported() const { return reader_->failureReported()
 
 SorrelMeasData DllSorrelFileAccess::SorrelGetMeasData(std::uint32_t hFile, const std::string& FileName,
                                                       const SorrelMeasRequest& request) {
-  auto measReader = std::make_unique<SorrelMeasData::Reader>(context_, functions_, busy_, request);
-  reported_ = false;
-  services::Trap trap(context_, kProcedure);
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    measReader->open(reader(hFile, FileName));
-  } catch (...) {
-    reported_ = true;
-    trap.report();
-    measReader = std::make_unique<SorrelMeasData::Reader>(context_, functions_, busy_, SorrelMeasRequest{});
-  }
-  return SorrelMeasData(std::move(measReader));
+  return SorrelMeasData(openMeasReader<SorrelMeasData::Reader>(context_, functions_, busy_, reported_, kProcedure,
+                                                               request, SorrelMeasRequest{},
+                                                               [&] { return reader(hFile, FileName); }));
 }
 
 }  // namespace qm::bindings

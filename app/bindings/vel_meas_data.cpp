@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/bindings/reentry_guard.h"
+#include "app/bindings/meas_stream_open.h"
 #include "app/bindings/vel_binding.h"
 #include "app/bindings/vel_time_texts.h"
 #include "app/services/error_report.h"
@@ -157,21 +158,10 @@ bool VelMeasData::failed() const { return reader_->failed(); }
 bool VelMeasData::failureReported() const { return reader_->failureReported(); }
 
 VelMeasData DllVelFileAccess::VelGetMeasData(const std::string& FileName, const VelMeasRequest& request) {
-  auto measReader = std::make_unique<VelMeasData::Reader>(context_, functions_, busy_, request);
-  reported_ = false;
-  services::Trap trap(context_, "VelGetMeasData()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    measReader->open(reader(FileName));
-  } catch (...) {
-    reported_ = true;
-    trap.report();
-    VelMeasRequest none;
-    none.Count = 0;
-    measReader = std::make_unique<VelMeasData::Reader>(context_, functions_, busy_, none);
-  }
-  return VelMeasData(std::move(measReader));
+  VelMeasRequest none;
+  none.Count = 0;
+  return VelMeasData(openMeasReader<VelMeasData::Reader>(context_, functions_, busy_, reported_, "VelGetMeasData()",
+                                                         request, none, [&] { return reader(FileName); }));
 }
 
 }  // namespace qm::bindings

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "app/engine/message_loop.h"
 #include "app/services/cls_apifile.h"
@@ -58,6 +59,15 @@ struct OutputFailure {
 };
 
 }  // namespace
+
+void stopIfReported(bool reported) {
+  if (reported) throw ConversionStopped{};
+}
+
+void failRead(bool reported, const char* procedure, const char* what, std::int32_t index) {
+  stopIfReported(reported);
+  throw std::runtime_error(std::string(procedure) + ": the library refused " + what + " " + std::to_string(index));
+}
 
 std::int16_t ConverterFrame::run(ConverterFamily& family, const std::string& source, const std::string& target,
                                  bool force) {

@@ -79,6 +79,14 @@ class ConverterFrame;
 // the conversion ends with result 1 and no second report.
 struct ConversionStopped {};
 
+// For a family hook after a binding procedure: a read the binding has
+// already reported ends the conversion without a second report.
+void stopIfReported(bool reported);
+// Ends the conversion after a read the library refused (procedure, what
+// and its index name it in the report), without a second report when the
+// binding reported it already.
+[[noreturn]] void failRead(bool reported, const char* procedure, const char* what, std::int32_t index);
+
 class ConverterFamily {
  public:
   virtual ~ConverterFamily() = default;

@@ -62,7 +62,7 @@ class QNFamily : public ConverterFamily {
     }
     state_.handle = handle;
     if (!binding_.QNGetInfo(state_.handle, source_, state_.header)) {
-      stopIfReported();
+      stopIfReported(binding_.failureReported());
       return services::ReportedError{services::kProgramError, bindings::kQNLibraryName,
                                      "the header of the file cannot be read", 0};
     }
@@ -106,7 +106,7 @@ class QNFamily : public ConverterFamily {
     for (int k = 0; k < 7; ++k) frame.cell(c + k, std::string_view(heads[k]), kValueText, k == 6);
     for (std::int32_t k = 0; k < state_.header.eventcount; ++k) {
       frame.nextRow();
-      if (!binding_.QNGetEventInfo(state_.handle, source_, k, state_.mark)) fail("QNGetEventInfo", "mark", k);
+      if (!binding_.QNGetEventInfo(state_.handle, source_, k, state_.mark)) failRead(binding_.failureReported(), "QNGetEventInfo", "mark", k);
       // Marks carry no date, time or message number of their own.
       frame.cell(c, static_cast<double>(k + 1), kValueInteger, false);
       frame.cell(c + 1, std::string_view(), kValueText, false);
@@ -130,7 +130,7 @@ class QNFamily : public ConverterFamily {
     for (std::size_t p = 0; p < count; ++p) {
       frame.setStep(kStepChannelHead);
       if (!binding_.QNGetChDataInfo(state_.handle, source_, static_cast<std::int32_t>(p), state_.channel)) {
-        fail("QNGetChDataInfo", "channel", static_cast<std::int32_t>(p));
+        failRead(binding_.failureReported(), "QNGetChDataInfo", "channel", static_cast<std::int32_t>(p));
       }
       const auto& channel = state_.channel;
       heads.numbers[p] = channel.number;
@@ -168,7 +168,7 @@ class QNFamily : public ConverterFamily {
     request.tables = {.DateTexts = true, .ClockTexts = true, .ClockTextsNoMs = false, .MsTexts = false,
                       .AlarmTexts = false};
     samples_.emplace(binding_.QNGetMeasData(state_.handle, source_, request));
-    stopIfReported();
+    stopIfReported(binding_.failureReported());
     return static_cast<std::size_t>(std::max(h.maxdatacount, 0));
   }
 
@@ -198,17 +198,6 @@ class QNFamily : public ConverterFamily {
   }
 
  private:
-  // A read that the binding reported ends the conversion without a second report.
-  void stopIfReported() const {
-    if (binding_.failureReported()) throw ConversionStopped{};
-  }
-
-  // Ends the conversion after a read the library refused.
-  [[noreturn]] void fail(const char* procedure, const char* what, std::int32_t index) const {
-    stopIfReported();
-    throw std::runtime_error(std::string(procedure) + ": the library refused " + what + " " + std::to_string(index));
-  }
-
   const bindings::QNFunctions& functions_;
   bindings::DllQNFileAccess binding_;
   std::string source_;

@@ -62,7 +62,7 @@ class SorrelFamily : public ConverterFamily {
     }
     if (!binding_.VelGetInfo(handle(), source_, state_.header, &state_.numbers) ||
         !binding_.VelGetBatchInfo(handle(), source_, state_.batch)) {
-      stopIfReported();
+      stopIfReported(binding_.failureReported());
       return services::ReportedError{services::kProgramError, bindings::kSorrelLibraryName,
                                      "the file cannot be read as a Sorrel file", 0};
     }
@@ -121,7 +121,7 @@ class SorrelFamily : public ConverterFamily {
     for (std::int32_t k = 0; k < 8; ++k) frame.cell(c + k, kHeads[k], kValueText, k == 7);
     for (std::int32_t k = 0; k < state_.header.alarmcount; ++k) {
       bindings::SorrelAlarm& a = state_.alarm;
-      if (!binding_.SorrelGetAlarmInfo(handle(), source_, k, a)) fail("SorrelGetAlarmInfo", "alarm", k);
+      if (!binding_.SorrelGetAlarmInfo(handle(), source_, k, a)) failRead(binding_.failureReported(), "SorrelGetAlarmInfo", "alarm", k);
       // The channel number of the alarm's channel; 0 for an alarm of every channel.
       const auto& numbers = state_.heads.numbers;
       const bool named = a.channel >= 1 && static_cast<std::size_t>(a.channel) <= numbers.size();
@@ -142,7 +142,7 @@ class SorrelFamily : public ConverterFamily {
     writeMessageHeading(frame);
     for (std::int32_t k = 0; k < state_.header.eventcount; ++k) {
       bindings::SorrelMessage& m = state_.message;
-      if (!binding_.SorrelGetEventInfo(handle(), source_, k, m)) fail("SorrelGetEventInfo", "message", k);
+      if (!binding_.SorrelGetEventInfo(handle(), source_, k, m)) failRead(binding_.failureReported(), "SorrelGetEventInfo", "message", k);
       writeMessageRow(frame, {m.position, m.date, m.clock, m.number, m.text, m.user, m.kindText});
     }
     const auto& h = state_.header;
@@ -207,7 +207,7 @@ class SorrelFamily : public ConverterFamily {
       }
     }
     samples_.emplace(binding_.SorrelGetMeasData(handle(), source_, request));
-    stopIfReported();
+    stopIfReported(binding_.failureReported());
     return static_cast<std::size_t>(std::max(state_.header.validdatacount, 0));
   }
 
@@ -255,7 +255,7 @@ class SorrelFamily : public ConverterFamily {
       frame.setStep(kStepChannelHead);
       bindings::SorrelChannelHead& channel = state_.channel;
       if (!binding_.SorrelGetChDataInfo(handle(), source_, static_cast<std::int32_t>(p), channel)) {
-        fail("SorrelGetChDataInfo", "channel", static_cast<std::int32_t>(p));
+        failRead(binding_.failureReported(), "SorrelGetChDataInfo", "channel", static_cast<std::int32_t>(p));
       }
       heads.numbers[p] = channel.number;
       heads.rows[0].values.push_back(std::to_string(channel.number));
@@ -264,17 +264,6 @@ class SorrelFamily : public ConverterFamily {
       heads.rows[2].values.push_back(channel.unit);
       state_.channels[p] = channel;
     }
-  }
-
-  // A read that the binding reported ends the conversion without a second report.
-  void stopIfReported() const {
-    if (binding_.failureReported()) throw ConversionStopped{};
-  }
-
-  // Ends the conversion after a read the library refused.
-  [[noreturn]] void fail(const char* procedure, const char* what, std::int32_t index) const {
-    stopIfReported();
-    throw std::runtime_error(std::string(procedure) + ": the library refused " + what + " " + std::to_string(index));
   }
 
   const services::ProgramContext& context_;

@@ -54,7 +54,7 @@ class VelFamily : public ConverterFamily {
   std::optional<services::ReportedError> readHeader(ConverterFrame& /*frame*/) override {
     hold_.emplace(binding_, source_);
     if (!binding_.VelGetInfo(source_, state_.header, state_.batch)) {
-      stopIfReported();
+      stopIfReported(binding_.failureReported());
       return services::ReportedError{services::kProgramError, bindings::kVelLibraryName,
                                      "the file cannot be read as a Vel file", 0};
     }
@@ -108,7 +108,7 @@ class VelFamily : public ConverterFamily {
     for (std::int32_t k = 0; k < 9; ++k) frame.cell(c + k, kHeads[k], kValueText, k == 8);
     for (std::int32_t k = 0; k < state_.header.alarmcount; ++k) {
       bindings::VelAlarm& a = state_.alarm;
-      if (!binding_.VelGetAlarmInfo(source_, k, a)) fail("VelGetAlarmInfo", "alarm", k);
+      if (!binding_.VelGetAlarmInfo(source_, k, a)) failRead(binding_.failureReported(), "VelGetAlarmInfo", "alarm", k);
       frame.nextRow();
       frame.cell(c, static_cast<double>(a.channel), kValueInteger, false);
       frame.cell(c + 1, static_cast<double>(a.level), kValueInteger, false);
@@ -127,7 +127,7 @@ class VelFamily : public ConverterFamily {
     writeMessageHeading(frame);
     for (std::int32_t k = 0; k < state_.header.eventcount; ++k) {
       bindings::VelMessage& m = state_.message;
-      if (!binding_.VelGetEventInfo(source_, k, m)) fail("VelGetEventInfo", "message", k);
+      if (!binding_.VelGetEventInfo(source_, k, m)) failRead(binding_.failureReported(), "VelGetEventInfo", "message", k);
       writeMessageRow(frame, {m.record, m.date, m.clock, m.number, m.text, m.user, m.kindText});
     }
     const auto& h = state_.header;
@@ -165,7 +165,7 @@ class VelFamily : public ConverterFamily {
       frame.setStep(kStepChannelHead);
       bindings::VelChannelHead& channel = state_.channel;
       if (!binding_.VelGetChDataInfo(source_, static_cast<std::int32_t>(p), channel)) {
-        fail("VelGetChDataInfo", "channel", static_cast<std::int32_t>(p));
+        failRead(binding_.failureReported(), "VelGetChDataInfo", "channel", static_cast<std::int32_t>(p));
       }
       heads.numbers[p] = channel.number;
       heads.rows[0].values.push_back(std::to_string(channel.number));
@@ -193,7 +193,7 @@ class VelFamily : public ConverterFamily {
     request.Count = state_.header.validdatacount;
     request.EventFile = state_.layout == DataLayout::Event;
     samples_.emplace(binding_.VelGetMeasData(source_, request));
-    stopIfReported();
+    stopIfReported(binding_.failureReported());
     return static_cast<std::size_t>(std::max(state_.header.validdatacount, 0));
   }
 
@@ -234,17 +234,6 @@ class VelFamily : public ConverterFamily {
   }
 
  private:
-  // A read that the binding reported ends the conversion without a second report.
-  void stopIfReported() const {
-    if (binding_.failureReported()) throw ConversionStopped{};
-  }
-
-  // Ends the conversion after a read the library refused.
-  [[noreturn]] void fail(const char* procedure, const char* what, std::int32_t index) const {
-    stopIfReported();
-    throw std::runtime_error(std::string(procedure) + ": the library refused " + what + " " + std::to_string(index));
-  }
-
   const services::ProgramContext& context_;
   bindings::DllVelFileAccess binding_;
   std::string source_;

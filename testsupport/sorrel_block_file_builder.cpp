@@ -36,7 +36,6 @@ void writeBody(ByteWriter& w, const SorrelProcessTypeBody& b, std::uint32_t) {
 void writeBody(ByteWriter& w, const SorrelLoginBody& b, std::uint32_t) {
   const std::uint32_t record = b.recordSize.value_or(8 + b.n1 + b.n2 + b.n3 + 12);
   w.u32(0).u32(b.n1).u32(b.n3).u32(b.n2).u32(static_cast<std::uint32_t>(b.users.size())).u32(record);
-  w.zeros(4);  // records start at 40
   for (const SorrelLoginUser& u : b.users) {
     const std::size_t start = w.size();
     w.u32(u.word0).u32(u.word4).text(u.first, b.n1).text(u.second, b.n2).text(u.third, b.n3);

@@ -9,6 +9,11 @@
 #include "readers/common/recorder_text.h"
 
 namespace qm::readers::sorrel {
+void convertSorrelText(char* text, std::size_t width, std::uint32_t optionWord) {
+  static SystemLanguage language(kSorrelProfile);
+  convertRecorderText(text, static_cast<std::int32_t>(strnlen(text, width)), optionWord, kSorrelProfile, language);
+}
+
 namespace {
 
 constexpr char kTag[] = "KREC";
@@ -49,15 +54,8 @@ void convert(std::vector<std::uint8_t>& image, std::size_t base, std::initialize
   }
 }
 
-SystemLanguage& language() {
-  static SystemLanguage instance(kSorrelProfile);
-  return instance;
-}
-
 void convertText(std::vector<std::uint8_t>& image, std::size_t offset, std::size_t width) {
-  char* text = reinterpret_cast<char*>(image.data() + offset);
-  convertRecorderText(text, static_cast<std::int32_t>(strnlen(text, width)), kTextReadUsual, kSorrelProfile,
-                      language());
+  convertSorrelText(reinterpret_cast<char*>(image.data() + offset), width, kTextReadUsual);
 }
 
 bool crcMatches(std::span<const std::uint8_t> bytes) {

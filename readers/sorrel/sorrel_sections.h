@@ -44,6 +44,10 @@ inline constexpr std::uint32_t kExtensionEnd = 0x1FFFFFF;
 inline constexpr std::uint32_t kTagListKind = 1;
 inline constexpr std::uint32_t kTagNumberListKind = 2;
 
+// Converts a recorder text of at most `width` bytes in place (it ends at
+// its first NUL or the width) with the given option word.
+void convertSorrelText(char* text, std::size_t width, std::uint32_t optionWord);
+
 // How the multi-byte fields and the times of a file are stored.
 struct FileOrder {
   bool bigEndian = false;

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/file_descriptor.h"
+#include "fileio/file_descriptor.h"
 
 namespace qm::platform {
 namespace {
@@ -44,14 +44,14 @@ std::error_code renameNoReplace(const std::filesystem::path& from, const std::fi
 }
 
 std::error_code copyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  fileio::FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (!source.valid()) return lastError();
   struct stat status {};
   if (::fstat(source.get(), &status) != 0) return lastError();
   if (!S_ISREG(status.st_mode)) return std::make_error_code(std::errc::not_supported);
 
   std::string temporary = (to.parent_path() / ("." + to.filename().string() + ".XXXXXX")).string();
-  FileDescriptor target(::mkostemp(temporary.data(), O_CLOEXEC));
+  fileio::FileDescriptor target(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!target.valid()) return lastError();
   const timespec times[2] = {status.st_atim, status.st_mtim};
   const bool written = copyBytes(source.get(), target.get()) && ::fchmod(target.get(), status.st_mode & 07777) == 0 &&

@@ -1,17 +1,17 @@
 #include "platform/locked_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
 
+#include "fileio/posix_file.h"
+
 namespace qm::platform {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
-constexpr std::size_t kReadChunk = 64 * 1024;
 
 [[noreturn]] void throwSystemError(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
@@ -27,37 +27,18 @@ int openFile(const std::filesystem::path& path, LockedFile::Access access) {
 }  // namespace
 
 LockedFile::LockedFile(const std::filesystem::path& path, Access access) : file_(openFile(path, access)) {
-  const int kind = access == Access::Read ? LOCK_SH : LOCK_EX;
-  int locked;
-  do {
-    locked = ::flock(file_.get(), kind);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) throwSystemError("cannot lock the file");
+  const auto kind = access == Access::Read ? fileio::LockKind::Shared : fileio::LockKind::Exclusive;
+  if (!fileio::lockFile(file_.get(), kind)) throwSystemError("cannot lock the file");
 }
 
 std::string LockedFile::readAll() {
-  std::string text;
-  char chunk[kReadChunk];
-  for (;;) {
-    const ssize_t count = ::read(file_.get(), chunk, sizeof chunk);
-    if (count == 0) return text;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      throwSystemError("cannot read the file");
-    }
-    text.append(chunk, static_cast<std::size_t>(count));
-  }
+  auto text = fileio::readAll(file_.get());
+  if (!text) throwSystemError("cannot read the file");
+  return std::move(*text);
 }
 
 void LockedFile::append(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(file_.get(), bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      throwSystemError("cannot write the file");
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
+  if (!fileio::writeAll(file_.get(), bytes)) throwSystemError("cannot write the file");
 }
 
 void LockedFile::close() {

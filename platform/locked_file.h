@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_descriptor.h"
+#include "fileio/file_descriptor.h"
 
 namespace qm::platform {
 
@@ -27,7 +27,7 @@ class LockedFile {
   void close();
 
  private:
-  FileDescriptor file_;
+  fileio::FileDescriptor file_;
 };
 
 }  // namespace qm::platform

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/file_descriptor.h"
+#include "fileio/file_descriptor.h"
 
 namespace qm::platform {
 
@@ -22,7 +22,7 @@ class NamedMutex {
  private:
   explicit NamedMutex(int fd) : file_(fd) {}
 
-  FileDescriptor file_;  // the lock goes with the descriptor
+  fileio::FileDescriptor file_;  // the lock goes with the descriptor
 };
 
 }  // namespace qm::platform

@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-namespace qm::platform {
+namespace qm::fileio {
 
 class FileDescriptor {
  public:
@@ -15,6 +15,12 @@ class FileDescriptor {
   FileDescriptor& operator=(const FileDescriptor&) = delete;
 
   int get() const { return fd_; }
+  // Hands the descriptor over; this object then closes nothing.
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   bool valid() const { return fd_ >= 0; }
   // Closes now, so that a failing close is seen.
   bool close() {
@@ -27,4 +33,4 @@ class FileDescriptor {
   int fd_;
 };
 
-}  // namespace qm::platform
+}  // namespace qm::fileio

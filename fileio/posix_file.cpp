@@ -1,0 +1,117 @@
+#include "fileio/posix_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace qm::fileio {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
+constexpr mode_t kPermissionBits = 07777;
+constexpr unsigned kNameAttempts = 100;
+
+FileIdentity identityFrom(const struct stat& s) {
+  return {s.st_dev, s.st_ino, static_cast<std::int64_t>(s.st_size), static_cast<std::int64_t>(s.st_mtim.tv_sec),
+          static_cast<std::int64_t>(s.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::optional<std::string> readAll(int fd) {
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (got == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+bool syncFile(int fd) { return ::fsync(fd) == 0; }
+
+bool lockFile(int fd, LockKind kind, bool wait) {
+  const int operation = (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | (wait ? 0 : LOCK_NB);
+  int locked;
+  do {
+    locked = ::flock(fd, operation);
+  } while (locked != 0 && errno == EINTR);
+  return locked == 0;
+}
+
+std::optional<FileIdentity> identityOf(int fd) {
+  struct stat s {};
+  if (::fstat(fd, &s) != 0) return std::nullopt;
+  return identityFrom(s);
+}
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
+  struct stat s {};
+  if (::stat(path.c_str(), &s) != 0) return std::nullopt;
+  return identityFrom(s);
+}
+
+std::optional<mode_t> permissionsOf(const std::filesystem::path& path) {
+  struct stat s {};
+  if (::stat(path.c_str(), &s) != 0) return std::nullopt;
+  return s.st_mode & kPermissionBits;
+}
+
+std::optional<TemporaryFile> TemporaryFile::create(const std::filesystem::path& folder, const std::string& prefix) {
+  static std::atomic<unsigned> counter{0};
+  for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::filesystem::path name =
+        folder / (prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (fd >= 0) return TemporaryFile(name, fd);
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : path_(std::move(other.path_)), file_(other.file_.release()) {
+  other.path_.clear();
+}
+
+TemporaryFile::~TemporaryFile() {
+  if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode,
+                 const std::string& prefix) {
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  auto temp = TemporaryFile::create(folder, prefix);
+  if (!temp) return false;
+  const bool written = (!mode || ::fchmod(temp->fd(), *mode) == 0) && writeAll(temp->fd(), bytes) &&
+                       syncFile(temp->fd()) && temp->close();
+  if (!written || ::rename(temp->path().c_str(), path.c_str()) != 0) return false;
+  temp->keep();
+  return true;
+}
+
+bool linkNew(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return ::link(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace qm::fileio

@@ -1,0 +1,78 @@
+// The POSIX file pieces that every writer of whole files shares: a
+// temporary file beside the target, writing and syncing it, putting it in
+// place in one step, advisory locks and a file's identity. Depends on
+// nothing of the project, so the reader libraries link it too.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fileio/file_descriptor.h"
+
+namespace qm::fileio {
+
+// Writes every byte, retrying after interrupts; false on a write fault.
+bool writeAll(int fd, std::string_view bytes);
+// Reads from the current position to the end; nothing on a read fault.
+std::optional<std::string> readAll(int fd);
+// Flushes the file's data and metadata to the disk.
+bool syncFile(int fd);
+
+enum class LockKind { Shared, Exclusive };
+// Takes an advisory lock of the whole open file, held until the descriptor
+// closes. Without `wait` a lock held by another open file fails at once.
+bool lockFile(int fd, LockKind kind, bool wait = true);
+
+// What tells one state of a file from another: the file itself (device and
+// inode), its size and its modification time to the nanosecond.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedSeconds = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> identityOf(int fd);
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
+
+// The permission bits of an existing file.
+std::optional<mode_t> permissionsOf(const std::filesystem::path& path);
+
+// A new, empty file of a unique name starting with `prefix` in `folder`;
+// nothing when none can be made. The name is removed again when the object
+// goes, unless `keep` was called (after it was renamed into place).
+class TemporaryFile {
+ public:
+  static std::optional<TemporaryFile> create(const std::filesystem::path& folder, const std::string& prefix);
+  TemporaryFile(TemporaryFile&& other) noexcept;
+  TemporaryFile& operator=(TemporaryFile&&) = delete;
+  ~TemporaryFile();
+
+  const std::filesystem::path& path() const { return path_; }
+  int fd() const { return file_.get(); }
+  bool close() { return file_.close(); }
+  void keep() { path_.clear(); }
+
+ private:
+  TemporaryFile(std::filesystem::path path, int fd) : path_(std::move(path)), file_(fd) {}
+  std::filesystem::path path_;
+  FileDescriptor file_;
+};
+
+// Writes `bytes` to a temporary file named `prefix`... in the folder of
+// `path`, with `mode` (nothing: a new file's usual mode), flushed and
+// synced, then renames it over `path` in one step. False on any failure;
+// `path` is then unchanged and the temporary file gone.
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode,
+                 const std::string& prefix);
+
+// Gives the file `from` the further name `to`, which must not exist yet.
+bool linkNew(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace qm::fileio

@@ -1,0 +1,113 @@
+#include "fileio/posix_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/file_size_limit.h"
+#include "testsupport/temp_dir.h"
+
+namespace qm::fileio {
+namespace {
+
+using testsupport::TempDir;
+
+std::size_t filesIn(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+std::string contentOf(const std::filesystem::path& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  return readAll(fd.get()).value_or("unreadable");
+}
+
+void create(const std::filesystem::path& path, const std::string& bytes, mode_t mode) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  ASSERT_TRUE(writeAll(fd.get(), bytes));
+  ASSERT_EQ(0, ::fchmod(fd.get(), mode));
+}
+
+TEST(PosixFile, ReplaceTakesTheGivenModeAndLeavesNoTemporaryFile) {
+  TempDir dir;
+  const auto path = dir / "data.vsd";
+  create(path, "old", 0640);
+  ASSERT_TRUE(replaceFile(path, "new bytes", permissionsOf(path), "~"));
+  EXPECT_EQ("new bytes", contentOf(path));
+  EXPECT_EQ(0640u, permissionsOf(path).value());
+  EXPECT_EQ(1u, filesIn(dir.path()));
+}
+
+TEST(PosixFile, AFailedReplaceKeepsTheOriginalAndRemovesTheTemporaryFile) {
+  TempDir dir;
+  const auto path = dir / "data.vsd";
+  create(path, "original", 0644);
+  {
+    testsupport::FileSizeLimit limit(16);  // holds for root too
+    EXPECT_FALSE(replaceFile(path, std::string(100, 'x'), std::nullopt, "~"));
+  }
+  EXPECT_EQ("original", contentOf(path));
+  EXPECT_EQ(1u, filesIn(dir.path()));
+  // Nor is a folder that does not exist written into.
+  EXPECT_FALSE(replaceFile(dir / "missing" / "data.vsd", "x", std::nullopt, "~"));
+}
+
+TEST(PosixFile, TemporaryFilesAreUniqueAndGoUnlessKept) {
+  TempDir dir;
+  std::filesystem::path kept;
+  {
+    auto first = TemporaryFile::create(dir.path(), "~");
+    auto second = TemporaryFile::create(dir.path(), "~");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->path(), second->path());
+    EXPECT_EQ('~', first->path().filename().string().front());
+    EXPECT_EQ(2u, filesIn(dir.path()));
+    first->keep();
+    kept = second->path();
+  }
+  EXPECT_EQ(1u, filesIn(dir.path()));
+  EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+TEST(PosixFile, LinkNeedsANewName) {
+  TempDir dir;
+  create(dir / "a", "a", 0644);
+  create(dir / "b", "b", 0644);
+  EXPECT_FALSE(linkNew(dir / "a", dir / "b"));
+  EXPECT_EQ("b", contentOf(dir / "b"));
+  EXPECT_TRUE(linkNew(dir / "a", dir / "c"));
+  EXPECT_EQ("a", contentOf(dir / "c"));
+}
+
+TEST(PosixFile, ExclusiveLockRefusesASecondOpenFileUntilReleased) {
+  TempDir dir;
+  const auto path = dir / "data.vsd";
+  create(path, "x", 0644);
+  auto first = std::make_unique<FileDescriptor>(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  FileDescriptor second(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  ASSERT_TRUE(lockFile(first->get(), LockKind::Exclusive, false));
+  EXPECT_FALSE(lockFile(second.get(), LockKind::Exclusive, false));
+  EXPECT_FALSE(lockFile(second.get(), LockKind::Shared, false));
+  first.reset();
+  EXPECT_TRUE(lockFile(second.get(), LockKind::Exclusive, false));
+}
+
+TEST(PosixFile, IdentityChangesWithContentAndWithReplacement) {
+  TempDir dir;
+  const auto path = dir / "data.vsd";
+  create(path, "abc", 0644);
+  const auto before = identityOf(path).value();
+  EXPECT_EQ(3, before.size);
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  EXPECT_EQ(before, identityOf(fd.get()).value());
+  // Same size, new time set explicitly: only the nanoseconds differ.
+  const timespec times[2] = {{0, UTIME_OMIT}, {before.modifiedSeconds, (before.modifiedNanoseconds + 1) % 1000000000}};
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
+  EXPECT_NE(before, identityOf(path).value());
+  ASSERT_TRUE(replaceFile(path, "abc", std::nullopt, "~"));
+  EXPECT_NE(before.inode, identityOf(path).value().inode);
+  EXPECT_FALSE(identityOf(dir / "missing"));
+}
+
+}  // namespace
+}  // namespace qm::fileio

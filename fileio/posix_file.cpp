@@ -98,16 +98,17 @@ TemporaryFile::~TemporaryFile() {
   if (!path_.empty()) ::unlink(path_.c_str());
 }
 
-bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode,
-                 const std::string& prefix) {
+ReplaceResult replaceFile(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode,
+                          const std::string& prefix) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   auto temp = TemporaryFile::create(folder, prefix);
-  if (!temp) return false;
+  if (!temp) return ReplaceResult::NoTemporaryFile;
   const bool written = (!mode || ::fchmod(temp->fd(), *mode) == 0) && writeAll(temp->fd(), bytes) &&
                        syncFile(temp->fd()) && temp->close();
-  if (!written || ::rename(temp->path().c_str(), path.c_str()) != 0) return false;
+  if (!written) return ReplaceResult::WriteFailed;
+  if (::rename(temp->path().c_str(), path.c_str()) != 0) return ReplaceResult::RenameFailed;
   temp->keep();
-  return true;
+  return ReplaceResult::Replaced;
 }
 
 bool linkNew(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -67,9 +67,10 @@ class TemporaryFile {
 
 // Writes `bytes` to a temporary file named `prefix`... in the folder of
 // `path`, with `mode` (nothing: a new file's usual mode), flushed and
-// synced, then renames it over `path` in one step. False on any failure;
-// `path` is then unchanged and the temporary file gone.
-bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode,
+// synced, then renames it over `path` in one step. On any failure `path`
+// is unchanged and the temporary file gone.
+enum class ReplaceResult { Replaced, NoTemporaryFile, WriteFailed, RenameFailed };
+ReplaceResult replaceFile(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode,
                  const std::string& prefix);
 
 // Gives the file `from` the further name `to`, which must not exist yet.

@@ -17,7 +17,8 @@ constexpr mode_t kPermissionBits = 07777;
 
 // The temporary file sits beside the target under the target's name.
 bool replaceWith(const std::filesystem::path& path, const std::string& bytes, std::optional<mode_t> mode) {
-  return fileio::replaceFile(path, bytes, mode, path.filename().string() + ".tmp");
+  return fileio::replaceFile(path, bytes, mode, path.filename().string() + ".tmp") ==
+         fileio::ReplaceResult::Replaced;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(PosixFile, ReplaceTakesTheGivenModeAndLeavesNoTemporaryFile) {
   TempDir dir;
   const auto path = dir / "data.vsd";
   create(path, "old", 0640);
-  ASSERT_TRUE(replaceFile(path, "new bytes", permissionsOf(path), "~"));
+  ASSERT_EQ(ReplaceResult::Replaced, replaceFile(path, "new bytes", permissionsOf(path), "~"));
   EXPECT_EQ("new bytes", contentOf(path));
   EXPECT_EQ(0640u, permissionsOf(path).value());
   EXPECT_EQ(1u, filesIn(dir.path()));
@@ -44,12 +44,12 @@ TEST(PosixFile, AFailedReplaceKeepsTheOriginalAndRemovesTheTemporaryFile) {
   create(path, "original", 0644);
   {
     testsupport::FileSizeLimit limit(16);  // holds for root too
-    EXPECT_FALSE(replaceFile(path, std::string(100, 'x'), std::nullopt, "~"));
+    EXPECT_EQ(ReplaceResult::WriteFailed, replaceFile(path, std::string(100, 'x'), std::nullopt, "~"));
   }
   EXPECT_EQ("original", contentOf(path));
   EXPECT_EQ(1u, filesIn(dir.path()));
   // Nor is a folder that does not exist written into.
-  EXPECT_FALSE(replaceFile(dir / "missing" / "data.vsd", "x", std::nullopt, "~"));
+  EXPECT_EQ(ReplaceResult::NoTemporaryFile, replaceFile(dir / "missing" / "data.vsd", "x", std::nullopt, "~"));
 }
 
 TEST(PosixFile, TemporaryFilesAreUniqueAndGoUnlessKept) {
@@ -104,7 +104,7 @@ TEST(PosixFile, IdentityChangesWithContentAndWithReplacement) {
   const timespec times[2] = {{0, UTIME_OMIT}, {before.modifiedSeconds, (before.modifiedNanoseconds + 1) % 1000000000}};
   ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
   EXPECT_NE(before, identityOf(path).value());
-  ASSERT_TRUE(replaceFile(path, "abc", std::nullopt, "~"));
+  ASSERT_EQ(ReplaceResult::Replaced, replaceFile(path, "abc", std::nullopt, "~"));
   EXPECT_NE(before.inode, identityOf(path).value().inode);
   EXPECT_FALSE(identityOf(dir / "missing"));
 }

@@ -1,0 +1,515 @@
+#include "readers/sorrel/sorrel_block_file_access.h"
+
+#include <fcntl.h>
+
+#include <cstring>
+#include <ctime>
+#include <random>
+
+#include "readers/common/byte_order.h"
+#include "readers/common/cipher.h"
+#include "readers/common/crc16.h"
+#include "readers/common/recorder_text.h"
+#include "readers/sorrel/sorrel_outputs.h"
+#include "readers/sorrel/sorrel_sections.h"
+
+namespace qm::readers::sorrel {
+namespace {
+
+constexpr char kTag[] = "KREC";
+constexpr std::uint32_t kEndMarkerType = 0x2FFFFFF;
+constexpr std::uint32_t kEndMarkerVersion = 0x1000000;
+constexpr std::uint32_t kHeaderVersionLimit = 0x1000000;
+constexpr std::size_t kKindAt = 8, kVersionAt = 12, kHeaderSizeAt = 20, kKeyAt = 24, kTimeFormAt = 28,
+                      kHeaderCrcAt = 38;
+constexpr char kTemporaryPrefix[] = "~";
+
+// Reader statuses beyond those of DllSorrelFileAccess.h.
+constexpr std::int32_t kIndexRange = 1, kNotReadable = 2, kAbsent = 3, kFileLayerFailure = 5, kHoldsFile = 6,
+                       kCannotOpen = 7, kNoFileHeld = 11, kLoginIndex = 14, kLogIndex = 15, kSignatureIndex = 17,
+                       kSigned = 18, kBlock6Index = 19;
+
+// Block results of a getter: 8 becomes the slot's own index status.
+std::int32_t mapIndex(std::int32_t result, std::int32_t indexStatus) {
+  return result == kBlockIndex ? indexStatus : result;
+}
+
+Endian endianOf(bool big) { return big ? Endian::Big : Endian::Little; }
+
+std::uint32_t newKeyWord() {
+  std::random_device random;
+  std::uint32_t key = 0;
+  while (key == 0) key = random();
+  return key;
+}
+
+}  // namespace
+
+std::optional<CSorrelBlockFileAccess::Kind> CSorrelBlockFileAccess::kindOf(std::uint32_t type) {
+  if (type >= 0x2000001 && type <= 0x2000007) return static_cast<Kind>(type - 0x2000001);
+  if (type == 0x2000008) return kDataKind;
+  if (type == 0x2000011) return kBlock11Kind;
+  return std::nullopt;
+}
+
+CSorrelBlock& CSorrelBlockFileAccess::objectOf(Kind kind) {
+  std::unique_ptr<CSorrelBlock>& object = objects_[kind];
+  if (!object) {
+    switch (kind) {
+      case kProcessKind: object = std::make_unique<CSorrelProcessTypeBlock>(); break;
+      case kLoginKind: object = std::make_unique<CSorrelLoginUserBlock>(); break;
+      case kBlock3Kind: object = std::make_unique<CSorrelBlock3>(); break;
+      case kLogKind: object = std::make_unique<CSorrelOpeLogBlock>(); break;
+      case kSignatureKind: object = std::make_unique<CSorrelSignatureBlock>(); break;
+      case kBlock6Kind: object = std::make_unique<CSorrelBlock6>(); break;
+      case kBlock11Kind: object = std::make_unique<CSorrelBlock11>(); break;
+      // The data block is held as it lies and written back unchanged.
+      default: object = std::make_unique<CSorrelBlock>(); break;
+    }
+  }
+  return *object;
+}
+
+template <typename Block>
+std::int32_t CSorrelBlockFileAccess::need(Kind kind, Block*& block) const {
+  if (state_ == kNoFile) return kNoFileHeld;
+  block = present<Block>(kind);
+  return block ? 0 : kAbsent;
+}
+
+std::uint32_t CSorrelBlockFileAccess::headerWord(std::size_t offset) const {
+  return ByteView(header_, endianOf(headerBigEndian())).u32(offset);
+}
+
+std::int32_t CSorrelBlockFileAccess::OpenReadFile(const char* path) {
+  if (state_ != kNoFile) return kHoldsFile;
+  if (!path) return kCannotOpen;
+  const auto file = FileSource::open(path);
+  if (!file) return kCannotOpen;
+  const auto identity = fileio::identityOf(std::filesystem::path(path));
+  const std::int32_t status = readFile(*file);
+  if (status != 0) return status;
+  path_ = path;
+  identity_ = identity.value_or(fileio::FileIdentity{});
+  state_ = kRead;
+  return 0;
+}
+
+std::int32_t CSorrelBlockFileAccess::readFile(const ByteSource& file) {
+  present_.fill(nullptr);
+  blockCount_ = 0;
+  kindTwice_ = false;
+  endMarkerRead_ = false;
+  if (file.size() < kFileHeaderSize) return kNotReadable;
+  if (!file.read(0, header_)) return kFileLayerFailure;
+  const std::uint32_t kind = headerWord(kKindAt);
+  if (std::memcmp(header_.data(), kTag, 4) != 0 || header_[4] != 0 || (kind & 0x3000000u) != 0x3000000u ||
+      (kind & 0xFFFFFFu) != 2 || !versionAccepted(headerWord(kVersionAt), kHeaderVersionLimit) ||
+      headerWord(kHeaderSizeAt) != kFileHeaderSize) {
+    return kNotReadable;
+  }
+  headerCrcError_ = crc16Update(kCrc16Start, kHeaderCrcAt, header_.data()) == ByteView(header_).u16le(kHeaderCrcAt)
+                        ? 0
+                        : 1;
+  const std::uint32_t key = headerWord(kKeyAt);
+  const auto timeForm = static_cast<std::int32_t>(headerWord(kTimeFormAt));
+  std::uint64_t at = kFileHeaderSize;
+  bool mismatch = headerCrcError_ == 1;
+  while (blockCount_ < kMaxBlocks) {
+    std::array<std::uint8_t, kBlockHeadSize> head{};
+    if (at > file.size() || file.size() - at < kBlockHeadSize) return kNotReadable;
+    if (!file.read(at, head)) return kFileLayerFailure;
+    if (key != 0) applyCipher(key, 0, head);
+    const ByteView h(head, endianOf(headerBigEndian()));
+    const std::uint32_t size = h.u32(0), type = h.u32(4);
+    if (type == kEndMarkerType) {
+      if (size != kBlockHeadSize || !versionAccepted(h.u32(8), kEndMarkerVersion)) return kNotReadable;
+      endMarker_ = head;
+      endMarkerRead_ = true;
+      break;
+    }
+    const auto blockKind = kindOf(type);
+    if (!blockKind) return kNotReadable;
+    CSorrelBlock& block = objectOf(*blockKind);
+    if (present_[*blockKind]) kindTwice_ = true;  // the later block counts
+    present_[*blockKind] = &block;
+    block.clear();
+    block.setByteOrder(headerBigEndian() ? 1 : 0);
+    block.setTimeForm(timeForm);
+    if (block.read(file, at, size, key) != 0) return kNotReadable;
+    block.setDirty(false);
+    // The data block carries no block checksum, only its sections' own.
+    mismatch = mismatch || (*blockKind != kDataKind && block.crcError() == 1);
+    blockOrder_[blockCount_++] = type;
+    at += size;
+  }
+  crcStatus_ = mismatch ? 1 : 0;
+  return 0;
+}
+
+// Data slots: the data block's own class answers them; the block is held
+// here only to be written back unchanged.
+
+std::int32_t CSorrelBlockFileAccess::GetCnctInfo(const CnctInfo&) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
+std::int32_t CSorrelBlockFileAccess::GetCommonInfo(const CommonInfo&) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetChannelNumInfo(std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetGroupNumInfo(std::int32_t*, std::int32_t*) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetBatchInfo(std::int32_t*, std::int32_t*, char*, char*, std::int32_t*,
+                                                  std::int32_t*) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetBatchNames(char*, std::int32_t*, std::int32_t*) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetBatchDescriptionNum() { return kIndexRange; }
+std::int32_t CSorrelBlockFileAccess::GetBatchDescriptionData(std::int32_t, std::uint8_t*) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetBatchDescription(std::int32_t, char*, char*) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetBatchCommentNum() { return kIndexRange; }
+std::int32_t CSorrelBlockFileAccess::GetBatchCommentData(std::int32_t, std::uint8_t*) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetBatchComment(std::int32_t, std::int32_t*, std::int32_t*, char*, char*) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetSampleDataInfo(const SampleDataInfo&) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetMessageNum(std::int32_t*) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
+std::int32_t CSorrelBlockFileAccess::GetMessageData(std::int32_t, std::uint8_t*, std::int32_t*, std::int32_t*) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetMessage(std::int32_t, const MessageInfo&) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetGroupInfo(std::int32_t, char*, std::int32_t*, std::int32_t*, std::int32_t*) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetGroupChannelInfo(std::int32_t, std::int32_t, const GroupChannelInfo&) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetGroupChInfo(std::int32_t, std::int32_t, const GroupChInfo&) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetChannelInfo(std::int32_t, const ChannelInfo&) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetData(std::int32_t, std::int32_t, std::int32_t, std::int32_t, void*,
+                                             std::int32_t*, std::int32_t*, std::int32_t) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetAlarmData(std::int32_t, std::int32_t, std::int32_t, std::uint8_t*) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetAlarmEventData(std::int32_t, std::uint8_t*) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetTagNoExFlag() { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
+std::int32_t CSorrelBlockFileAccess::GetTagNo(std::int32_t, char*) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
+std::int32_t CSorrelBlockFileAccess::GetTagExFlag() { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
+std::int32_t CSorrelBlockFileAccess::GetTag(std::int32_t, char*) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
+std::int32_t CSorrelBlockFileAccess::GetHostName(char*) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
+std::int32_t CSorrelBlockFileAccess::GetAlarmLevelColor(std::int32_t, std::int32_t*) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetSampleNumberInfo(std::int32_t*) {
+  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+}
+
+// The other blocks.
+
+std::int32_t CSorrelBlockFileAccess::GetProcessType(std::int32_t* type) {
+  CSorrelProcessTypeBlock* block = nullptr;
+  if (const std::int32_t s = need(kProcessKind, block)) return s;
+  return block->processType(type);
+}
+
+std::int32_t CSorrelBlockFileAccess::GetLoginUserNum(std::int32_t* count) {
+  CSorrelLoginUserBlock* block = nullptr;
+  if (const std::int32_t s = need(kLoginKind, block)) return s;
+  return block->userCount(count);
+}
+
+std::int32_t CSorrelBlockFileAccess::GetLoginUserData(std::int32_t index, std::uint8_t* record) {
+  CSorrelLoginUserBlock* block = nullptr;
+  if (const std::int32_t s = need(kLoginKind, block)) return s;
+  return mapIndex(block->userRecord(index, kTextReadKeepCaret, record), kLoginIndex);
+}
+
+std::int32_t CSorrelBlockFileAccess::GetLoginUserInfo(std::int32_t index, std::uint8_t* record) {
+  CSorrelLoginUserBlock* block = nullptr;
+  if (const std::int32_t s = need(kLoginKind, block)) return s;
+  return mapIndex(block->userRecord(index, kTextReadTrimOnly, record), kLoginIndex);
+}
+
+std::int32_t CSorrelBlockFileAccess::GetLogNum(std::int32_t* count) {
+  CSorrelOpeLogBlock* block = nullptr;
+  if (const std::int32_t s = need(kLogKind, block)) return s;
+  return block->entryCount(count);
+}
+
+std::int32_t CSorrelBlockFileAccess::GetLogInfo(std::int32_t index, std::uint8_t* record) {
+  CSorrelOpeLogBlock* block = nullptr;
+  if (const std::int32_t s = need(kLogKind, block)) return s;
+  SorrelLogEntry e;
+  if (const std::int32_t s = block->entry(index, e)) return mapIndex(s, kLogIndex);
+  if (!record) return 0;
+  std::memset(record, 0, kLogRecordSize);
+  record[0] = 1;
+  const auto subs = static_cast<std::uint16_t>(e.subCount);
+  std::memcpy(record + 2, &subs, 2);
+  const std::int32_t words[] = {e.firstWord, e.slot};
+  std::memcpy(record + 8, words, sizeof words);
+  const std::int32_t more[] = {e.time.seconds, e.time.ms, e.secondWord, e.code};
+  std::memcpy(record + 20, more, sizeof more);
+  putField(reinterpret_cast<char*>(record + 36), e.text, 24);
+  std::memcpy(record + 60, e.value.data(), std::min<std::size_t>(24, e.value.size()));
+  return 0;
+}
+
+std::int32_t CSorrelBlockFileAccess::GetSubLogInfo(std::int32_t index, std::int32_t sub, std::uint8_t* record) {
+  CSorrelOpeLogBlock* block = nullptr;
+  if (const std::int32_t s = need(kLogKind, block)) return s;
+  SorrelSubLogEntry e;
+  if (const std::int32_t s = block->subEntry(index, sub, e)) return mapIndex(s, kLogIndex);
+  if (!record) return 0;
+  std::memset(record, 0, kSubLogRecordSize);
+  std::memcpy(record + 4, &e.value, 4);
+  std::memcpy(record + 8, &e.slot, 4);
+  std::memcpy(record + 16, e.data.data(), std::min<std::size_t>(64, e.data.size()));
+  return 0;
+}
+
+std::int32_t CSorrelBlockFileAccess::GetSignatureNum(std::int32_t* count) {
+  CSorrelSignatureBlock* block = nullptr;
+  if (const std::int32_t s = need(kSignatureKind, block)) return s;
+  return block->slotCount(count);
+}
+
+std::int32_t CSorrelBlockFileAccess::GetSignatureInfo(std::int32_t index, std::uint8_t* record) {
+  CSorrelSignatureBlock* block = nullptr;
+  if (const std::int32_t s = need(kSignatureKind, block)) return s;
+  SorrelSignature slot;
+  if (const std::int32_t s = block->slot(index, slot)) return mapIndex(s, kSignatureIndex);
+  if (!record) return 0;
+  std::memset(record, 0, kSignatureRecordSize);
+  std::memcpy(record, &slot.state, 4);
+  putField(reinterpret_cast<char*>(record + 8), slot.first, 24);
+  putField(reinterpret_cast<char*>(record + 32), slot.second, 40);
+  std::memcpy(record + 72, &slot.time.seconds, 4);
+  std::memcpy(record + 76, &slot.time.ms, 4);
+  return 0;
+}
+
+std::int32_t CSorrelBlockFileAccess::GetBlock6Value1(std::int32_t* value) {
+  CSorrelBlock6* block = nullptr;
+  if (const std::int32_t s = need(kBlock6Kind, block)) return s;
+  return block->value1(value);
+}
+std::int32_t CSorrelBlockFileAccess::GetBlock6Value2(std::int32_t* value) {
+  CSorrelBlock6* block = nullptr;
+  if (const std::int32_t s = need(kBlock6Kind, block)) return s;
+  return block->value2(value);
+}
+std::int32_t CSorrelBlockFileAccess::GetBlock6Value3(std::int32_t* value) {
+  CSorrelBlock6* block = nullptr;
+  if (const std::int32_t s = need(kBlock6Kind, block)) return s;
+  return block->value3(value);
+}
+std::int32_t CSorrelBlockFileAccess::GetBlock6Value4(std::int32_t* value) {
+  CSorrelBlock6* block = nullptr;
+  if (const std::int32_t s = need(kBlock6Kind, block)) return s;
+  return block->value4(value);
+}
+
+// Block 6 texts go out at their field widths, terminated.
+std::int32_t CSorrelBlockFileAccess::GetBlock6Texts(char* first, char* third) {
+  CSorrelBlock6* block = nullptr;
+  if (const std::int32_t s = need(kBlock6Kind, block)) return s;
+  std::string a, c;
+  block->texts(&a, &c);
+  putTerminated(first, a, a.size() + 1);
+  putTerminated(third, c, c.size() + 1);
+  return 0;
+}
+
+std::int32_t CSorrelBlockFileAccess::GetBlock6Text2(char* second) {
+  CSorrelBlock6* block = nullptr;
+  if (const std::int32_t s = need(kBlock6Kind, block)) return s;
+  std::string b;
+  block->text2(&b);
+  putTerminated(second, b, b.size() + 1);
+  return 0;
+}
+
+std::int32_t CSorrelBlockFileAccess::GetBlock6EntryNum(std::int32_t* count) {
+  CSorrelBlock6* block = nullptr;
+  if (const std::int32_t s = need(kBlock6Kind, block)) return s;
+  return block->entryCount(count);
+}
+
+std::int32_t CSorrelBlockFileAccess::GetBlock6Entry(std::int32_t index, std::uint8_t* record) {
+  CSorrelBlock6* block = nullptr;
+  if (const std::int32_t s = need(kBlock6Kind, block)) return s;
+  return mapIndex(block->entry(index, record), kBlock6Index);
+}
+
+std::int32_t CSorrelBlockFileAccess::GetBlock11Info(void* record) {
+  CSorrelBlock11* eleven = nullptr;
+  CSorrelBlock3* three = nullptr;
+  if (const std::int32_t s = need(kBlock11Kind, eleven)) return s;
+  if (const std::int32_t s = need(kBlock3Kind, three)) return s;
+  if (!record) return 0;
+  auto* out = static_cast<std::uint8_t*>(record);
+  std::int32_t value = 0;
+  eleven->value(&value);
+  std::memcpy(out, &value, 4);
+  three->text(reinterpret_cast<char*>(out + 4));
+  return 0;
+}
+
+std::int32_t CSorrelBlockFileAccess::GetBlock3Size(std::int32_t* size) {
+  CSorrelBlock3* block = nullptr;
+  if (const std::int32_t s = need(kBlock3Kind, block)) return s;
+  return block->payloadSize(size);
+}
+
+std::int32_t CSorrelBlockFileAccess::GetBlock3Data(std::uint8_t* buffer, std::int32_t length) {
+  CSorrelBlock3* block = nullptr;
+  if (const std::int32_t s = need(kBlock3Kind, block)) return s;
+  return block->payload(&length, buffer);
+}
+
+// The edit path.
+
+std::int32_t CSorrelBlockFileAccess::OpenForEdit() {
+  if (state_ == kEditing) return 0;
+  if (state_ == kNoFile) return 1;
+  fileio::FileDescriptor file(::open(path_.c_str(), O_RDWR | O_CLOEXEC));
+  // The exclusive lock keeps a second editor out; readers still read.
+  if (!file.valid() || !fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false)) return kCannotOpen;
+  const auto now = fileio::identityOf(file.get());
+  if (!now) return kCannotOpen;
+  if (*now != identity_) {
+    // Changed since it was read: read it again before editing it.
+    const auto source = FileSource::open(path_.string());
+    const std::int32_t status = source ? readFile(*source) : kCannotOpen;
+    if (status != 0) {
+      state_ = kNoFile;
+      return status;
+    }
+    identity_ = *now;
+  }
+  held_.emplace(file.release());
+  state_ = kEditing;
+  return 0;
+}
+
+std::int32_t CSorrelBlockFileAccess::DisableLoginUser(std::int32_t index) {
+  if (state_ != kEditing) return kNoFileHeld;
+  CSorrelLoginUserBlock* block = present<CSorrelLoginUserBlock>(kLoginKind);
+  if (!block) return kAbsent;
+  return mapIndex(block->disableUser(index), kLoginIndex);
+}
+
+std::int32_t CSorrelBlockFileAccess::AddLogEntry(std::int32_t code, std::int32_t length, const char* text,
+                                                 const void* value) {
+  if (state_ != kEditing) return kNoFileHeld;
+  CSorrelOpeLogBlock* block = present<CSorrelOpeLogBlock>(kLogKind);
+  if (!block) return kAbsent;
+  return block->append(static_cast<std::int64_t>(std::time(nullptr)), code, text, value, length);
+}
+
+std::int32_t CSorrelBlockFileAccess::ApplySignature(std::int32_t index, const char* first, const char* second,
+                                                    std::int32_t value) {
+  if (state_ != kEditing) return kNoFileHeld;
+  CSorrelSignatureBlock* block = present<CSorrelSignatureBlock>(kSignatureKind);
+  if (!block) return kAbsent;
+  SorrelSignature slot;
+  if (const std::int32_t s = block->slot(index, slot)) return mapIndex(s, kSignatureIndex);
+  if (slot.state != -1) return kSigned;
+  return block->sign(index, value, first, second, static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+std::int32_t CSorrelBlockFileAccess::failCommit(std::int32_t status) {
+  held_.reset();
+  state_ = kNoFile;
+  present_.fill(nullptr);
+  return status;
+}
+
+std::int32_t CSorrelBlockFileAccess::CommitEdit() {
+  if (state_ != kEditing) return 1;
+  bool dirty = false;
+  for (CSorrelBlock* block : present_) dirty = dirty || (block && block->dirty());
+  if (!dirty) {
+    held_.reset();
+    state_ = kRead;
+    return 0;
+  }
+  // A block kind met twice would be written twice from one object.
+  if (kindTwice_) return failCommit(1);
+  const std::int32_t status = writeFile();
+  if (status != 0) return failCommit(status);
+  for (CSorrelBlock* block : present_) {
+    if (block) block->setDirty(false);
+  }
+  held_.reset();
+  state_ = kRead;
+  return 0;
+}
+
+std::int32_t CSorrelBlockFileAccess::writeFile() {
+  // Through a symbolic link the link's target is replaced; the link stays.
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::canonical(path_, error);
+  if (error) return 1;
+  // Nothing is written over a file that is no longer the one read.
+  const auto onDisk = fileio::identityOf(target);
+  if (!onDisk || *onDisk != identity_) return 1;
+
+  std::array<std::uint8_t, kFileHeaderSize> header = header_;
+  std::uint32_t key = headerWord(kKeyAt);
+  if (key != 0) {
+    key = newKeyWord();
+    storeUnsigned<std::uint32_t>(header.data() + kKeyAt, key, endianOf(headerBigEndian()));
+  }
+  if (headerCrcError_ == 0) {
+    const std::uint16_t crc = crc16Update(kCrc16Start, kHeaderCrcAt, header.data());
+    storeUnsigned<std::uint16_t>(header.data() + kHeaderCrcAt, crc, Endian::Little);
+  }
+  std::vector<std::uint8_t> bytes(header.begin(), header.end());
+  for (std::size_t i = 0; i < blockCount_; ++i) present_[*kindOf(blockOrder_[i])]->write(bytes, key);
+  std::array<std::uint8_t, kBlockHeadSize> end = endMarker_;
+  if (!endMarkerRead_) {
+    // Nine blocks were read without an end marker: write one.
+    const Endian order = endianOf(headerBigEndian());
+    storeUnsigned<std::uint32_t>(end.data(), kBlockHeadSize, order);
+    storeUnsigned<std::uint32_t>(end.data() + 4, kEndMarkerType, order);
+    storeUnsigned<std::uint32_t>(end.data() + 8, kEndMarkerVersion, order);
+    storeUnsigned<std::uint32_t>(end.data() + 12, 0, order);
+  }
+  if (key != 0) applyCipher(key, 0, end);
+  bytes.insert(bytes.end(), end.begin(), end.end());
+
+  const auto mode = fileio::permissionsOf(target);
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  switch (fileio::replaceFile(target, view, mode, kTemporaryPrefix)) {
+    case fileio::ReplaceResult::Replaced: break;
+    case fileio::ReplaceResult::WriteFailed: return kFileLayerFailure;
+    default: return 1;
+  }
+  identity_ = fileio::identityOf(target).value_or(fileio::FileIdentity{});
+  return 0;
+}
+
+}  // namespace qm::readers::sorrel

@@ -95,6 +95,13 @@ std::int32_t CSorrelBlockFileAccess::OpenReadFile(const char* path) {
   return 0;
 }
 
+std::int32_t CSorrelBlockFileAccess::openSource(const ByteSource& source) {
+  if (state_ != kNoFile) return kHoldsFile;
+  const std::int32_t status = readFile(source);
+  if (status == 0) state_ = kRead;
+  return status;
+}
+
 std::int32_t CSorrelBlockFileAccess::readFile(const ByteSource& file) {
   present_.fill(nullptr);
   blockCount_ = 0;
@@ -394,6 +401,7 @@ std::int32_t CSorrelBlockFileAccess::GetBlock3Data(std::uint8_t* buffer, std::in
 std::int32_t CSorrelBlockFileAccess::OpenForEdit() {
   if (state_ == kEditing) return 0;
   if (state_ == kNoFile) return 1;
+  if (path_.empty()) return kCannotOpen;
   fileio::FileDescriptor file(::open(path_.c_str(), O_RDWR | O_CLOEXEC));
   // The exclusive lock keeps a second editor out; readers still read.
   if (!file.valid() || !fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false)) return kCannotOpen;

@@ -25,6 +25,9 @@ class CSorrelBlockFileAccess final : public CDllSorrelFileAccess {
   enum State : std::int32_t { kNoFile = 0, kRead = 1, kEditing = 2 };
 
   std::int32_t OpenReadFile(const char* path) override;
+  // The same from any byte source (memory images in tests and fuzzing);
+  // such a reader cannot be edited.
+  std::int32_t openSource(const ByteSource& source);
   std::int32_t state() const { return state_; }
   // 1 when the header or any block came with a checksum mismatch.
   std::int32_t crcStatus() const { return crcStatus_; }

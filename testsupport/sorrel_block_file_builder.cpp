@@ -4,7 +4,6 @@
 namespace qm::testsupport {
 namespace {
 
-constexpr std::size_t kBlockHead = 16;
 constexpr std::size_t kTail = 8;  // spare bytes and the block CRC
 
 std::uint32_t mixWord(std::uint32_t x) {

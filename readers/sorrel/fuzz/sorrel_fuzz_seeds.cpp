@@ -1,7 +1,8 @@
 // Writes the seed corpus of the Sorrel fuzz target with the test-file
 // builder: both byte orders and time forms, event and display files, 2- and
 // 4-byte and logarithmic channels, groups with marks, spare message slots,
-// every extension section and an unknown one, alarms, and none at all.
+// every extension section and an unknown one, alarms, and none at all; and
+// block files with every block kind, plain and keyed.
 //
 //   sorrel_fuzz_seeds <corpus folder>   (one subfolder per target, made anew)
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "testsupport/damage.h"
+#include "testsupport/sorrel_block_file_builder.h"
 #include "testsupport/sorrel_file_builder.h"
 
 namespace {
@@ -85,5 +87,12 @@ int main(int argc, char** argv) {
   empty.groups.clear();
   seeds.emplace_back("empty", buildSorrelFixedFile(empty).bytes);
   for (const auto& [name, image] : seeds) writeImage(folder / (name + ".vad"), image);
+  // Block files, plain and keyed, in both byte orders.
+  for (Order order : {Order::Little, Order::Big}) {
+    for (std::uint32_t key : {0u, 0x5EED1234u}) {
+      const std::string name = std::string("block_") + (order == Order::Big ? "be" : "le") + (key ? "_keyed" : "_plain");
+      writeImage(folder / (name + ".vsd"), buildSorrelBlockFile(sorrelBlockSample(order, key)).bytes);
+    }
+  }
   return 0;
 }

@@ -1,6 +1,6 @@
-// Fuzzes the Sorrel fixed-layout reader: each input is a file, opened from
-// memory and read with every query, then opened by path through the
-// exports. No input may crash, hang, read outside the file, write outside an
+// Fuzzes the Sorrel readers: each input is a file, opened from memory by
+// the block-file reader and read with every block query, then by the
+// fixed-layout reader with every query, then by path through the exports. No input may crash, hang, read outside the file, write outside an
 // output or answer with a status the interface does not have.
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 
 #include "readers/common/byte_source.h"
 #include "readers/sorrel/include/DllSorrelFileAccess.h"
+#include "readers/sorrel/sorrel_block_file_access.h"
 #include "readers/sorrel/sorrel_fixed_file_access.h"
 #include "readers/sorrel/tests/sorrel_query_walk.h"
 #include "testsupport/fuzz_check.h"
@@ -61,11 +62,38 @@ void readThroughExports(std::uint32_t h) {
                 SORREL_STATUS_NOT_SUPPORTED);
 }
 
+void readBlocks(const std::vector<std::uint8_t>& bytes) {
+  CSorrelBlockFileAccess reader;
+  const std::int32_t status = reader.openSource(qm::readers::MemorySource(bytes));
+  QM_FUZZ_CHECK(status == 0 || status == 2 || status == 5);
+  if (status != 0) return;
+  const auto ok = [](std::int32_t s) {
+    QM_FUZZ_CHECK(s == 0 || s == 1 || s == 3 || s == 14 || s == 15 || s == 17 || s == 19);
+  };
+  std::int32_t v = 0;
+  std::uint8_t record[136];
+  ok(reader.GetProcessType(&v));
+  ok(reader.GetBlock11Info(record));
+  ok(reader.GetBlock3Data(record, sizeof record));
+  std::int32_t counts[3] = {};
+  ok(reader.GetLoginUserNum(&counts[0]));
+  ok(reader.GetLogNum(&counts[1]));
+  ok(reader.GetBlock6EntryNum(&counts[2]));
+  for (std::int32_t i : {0, counts[0] - 1, counts[0]}) ok(reader.GetLoginUserData(i, record));
+  for (std::int32_t i : {0, counts[1] - 1, counts[1]}) {
+    ok(reader.GetLogInfo(i, record));
+    ok(reader.GetSubLogInfo(i, 0, record));
+  }
+  for (std::int32_t i : {0, counts[2] - 1, counts[2]}) ok(reader.GetBlock6Entry(i, record));
+  ok(reader.GetSignatureInfo(0, record));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static qm::testsupport::MemoryFile file;
   const std::vector<std::uint8_t> bytes(data, data + size);
+  readBlocks(bytes);
 
   CSorrelFixedFileAccess reader;
   const std::int32_t status = reader.openSource(std::make_unique<qm::readers::MemorySource>(bytes));

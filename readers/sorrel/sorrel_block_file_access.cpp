@@ -10,6 +10,7 @@
 #include "readers/common/cipher.h"
 #include "readers/common/crc16.h"
 #include "readers/common/recorder_text.h"
+#include "readers/sorrel/sorrel_data_block.h"
 #include "readers/sorrel/sorrel_outputs.h"
 #include "readers/sorrel/sorrel_sections.h"
 
@@ -63,8 +64,7 @@ CSorrelBlock& CSorrelBlockFileAccess::objectOf(Kind kind) {
       case kSignatureKind: object = std::make_unique<CSorrelSignatureBlock>(); break;
       case kBlock6Kind: object = std::make_unique<CSorrelBlock6>(); break;
       case kBlock11Kind: object = std::make_unique<CSorrelBlock11>(); break;
-      // The data block is held as it lies and written back unchanged.
-      default: object = std::make_unique<CSorrelBlock>(); break;
+      default: object = std::make_unique<CSorrelDataBlock>(); break;
     }
   }
   return *object;
@@ -145,8 +145,7 @@ std::int32_t CSorrelBlockFileAccess::readFile(const ByteSource& file) {
     block.setTimeForm(timeForm);
     if (block.read(file, at, size, key) != 0) return kNotReadable;
     block.setDirty(false);
-    // The data block carries no block checksum, only its sections' own.
-    mismatch = mismatch || (*blockKind != kDataKind && block.crcError() == 1);
+    mismatch = mismatch || block.crcError() == 1;
     blockOrder_[blockCount_++] = type;
     at += size;
   }
@@ -154,8 +153,7 @@ std::int32_t CSorrelBlockFileAccess::readFile(const ByteSource& file) {
   return 0;
 }
 
-// Data slots: the data block's own class answers them; the block is held
-// here only to be written back unchanged.
+// Data slots: not answered from the data block yet.
 
 std::int32_t CSorrelBlockFileAccess::GetCnctInfo(const CnctInfo&) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
 std::int32_t CSorrelBlockFileAccess::GetCommonInfo(const CommonInfo&) {

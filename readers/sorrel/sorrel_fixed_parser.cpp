@@ -74,7 +74,8 @@ std::int32_t CSorrelFixedFileParser::readAll() {
   Cursor in(*source_, {});
   const auto head = in.peek(kCommonHeadSize);
   if (const auto fault = checkCommonHead(head, kFixedClassBits); fault != SectionFault::None) return refusal(fault);
-  common_ = decodeCommonRecord(in.take(kCommonRecordSize));
+  const auto commonBytes = in.take(kCommonRecordSize);
+  common_ = decodeCommonRecord(commonBytes, commonIsBigEndian(commonBytes));
   order_ = fileOrderOf(common_);
   in.setOrder(order_);
   bool crcOk = common_.crcMatches;

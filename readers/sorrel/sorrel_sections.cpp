@@ -139,9 +139,9 @@ SectionFault checkCommonHead(std::span<const std::uint8_t> head, std::uint32_t r
 
 bool commonIsBigEndian(std::span<const std::uint8_t> head) { return head[common::kByteOrder] != 0; }
 
-Section decodeCommonRecord(std::span<const std::uint8_t> bytes) {
+Section decodeCommonRecord(std::span<const std::uint8_t> bytes, bool bigEndian) {
   Section s = imageOf(bytes);
-  FileOrder order{commonIsBigEndian(bytes), 0};
+  FileOrder order{bigEndian, 0};
   convert(s.image, 0,
           {{8, Kind::U32}, {12, Kind::U32}, {16, Kind::U32}, {20, Kind::U32}, {24, Kind::TimeAlways},
            {40, Kind::U32}, {44, Kind::U32}, {48, Kind::U32}, {52, Kind::U16}, {54, Kind::U16}, {56, Kind::U32},

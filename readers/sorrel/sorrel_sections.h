@@ -98,8 +98,9 @@ struct Table {
 // tag, zero byte, class word or record length; Version above the limit.
 SectionFault checkCommonHead(std::span<const std::uint8_t> head, std::uint32_t requiredClassBits);
 bool commonIsBigEndian(std::span<const std::uint8_t> head);
-// Decodes the whole 216-byte record (CRC at 214) and converts its texts.
-Section decodeCommonRecord(std::span<const std::uint8_t> bytes);
+// Decodes the whole 216-byte record (CRC at 214) stored in the given order
+// and converts its texts.
+Section decodeCommonRecord(std::span<const std::uint8_t> bytes, bool bigEndian);
 FileOrder fileOrderOf(const Section& common);
 
 // Decodes a table section of `bytes.size()` bytes (its size word).

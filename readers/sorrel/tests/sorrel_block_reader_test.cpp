@@ -142,6 +142,35 @@ TEST(SorrelBlockReader, OpeningStatuses) {
          d.blocks[kProcess].afterCrc = [](std::vector<std::uint8_t>& b) { b[2] = 0x7F; };
        },
        2},
+      {"data block without extension sections",
+       [](SorrelBlockFileDescription& d) {
+         std::get<testsupport::SorrelDataBody>(d.blocks[kData].body).data.withExtensions = false;
+       },
+       2},
+      {"data block with an unknown extension section",
+       [](SorrelBlockFileDescription& d) {
+         std::get<testsupport::SorrelDataBody>(d.blocks[kData].body).data.extensions = {testsupport::SorrelExtension{}};
+       },
+       2},
+      {"data block class word other than 1",
+       [](SorrelBlockFileDescription& d) {
+         std::get<testsupport::SorrelDataBody>(d.blocks[kData].body).data.classWord = 0x3000003;
+       },
+       2},
+      {"data block channel record size word",
+       [](SorrelBlockFileDescription& d) {
+         d.blocks[kData].afterCrc = [](std::vector<std::uint8_t>& b) { b[16 + 216 + 16] = 90; };
+       },
+       2},
+      {"data block cut inside its data table",
+       [](SorrelBlockFileDescription& d) {
+         d.blocks[kData].afterCrc = [](std::vector<std::uint8_t>& b) {
+           b.resize(b.size() - 4);
+           b[0] = static_cast<std::uint8_t>(b.size());
+           b[1] = static_cast<std::uint8_t>(b.size() >> 8);
+         };
+       },
+       2},
       {"broken login block",
        [](SorrelBlockFileDescription& d) {
          d.blocks[kLogin].beforeCrc = [](std::vector<std::uint8_t>& b) { b[32] = 9; };
@@ -166,6 +195,13 @@ TEST(SorrelBlockReader, ChecksumMismatchesOpenAndShowInTheCrcStatus) {
       [](SorrelBlockFileDescription& d) { d.breakHeaderCrc = true; },
       [](SorrelBlockFileDescription& d) {
         d.blocks[kSix].afterCrc = [](std::vector<std::uint8_t>& b) { b.back() ^= 1; };
+      },
+      // Section checksums of the data block: its data table and its channel table.
+      [](SorrelBlockFileDescription& d) {
+        d.blocks[kData].afterCrc = [](std::vector<std::uint8_t>& b) { b.back() ^= 1; };
+      },
+      [](SorrelBlockFileDescription& d) {
+        d.blocks[kData].afterCrc = [](std::vector<std::uint8_t>& b) { b[16 + 216 + 30] ^= 1; };
       },
   };
   for (const auto& damage : damages) {

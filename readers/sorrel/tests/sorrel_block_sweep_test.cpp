@@ -54,15 +54,18 @@ TEST(SorrelBlockSweep, EveryTruncationPlainAndKeyed) {
 TEST(SorrelBlockSweep, RandomByteFlipsPlainAndKeyed) {
   for (std::uint32_t key : {0u, 0x5EED1234u}) {
     const Image image = testsupport::buildSorrelBlockFile(testsupport::sorrelBlockSample(testsupport::Order::Little, key)).bytes;
-    // Flips land in the small blocks, where the widths and counts are.
+    // Every other round the flips land in the small blocks before the data
+    // block, which would otherwise take most of them.
     const auto blocks = testsupport::buildSorrelBlockFile(testsupport::sorrelBlockSample()).blockStarts;
     std::mt19937 random(19);
-    std::uniform_int_distribution<std::size_t> at(0, blocks[7] - 1);
+    std::uniform_int_distribution<std::size_t> small(0, blocks[7] - 1), any(0, image.size() - 1);
     std::uniform_int_distribution<int> value(0, 255);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 4000; ++round) {
       Image damaged = image;
       const int flips = 1 + round % 4;
-      for (int f = 0; f < flips; ++f) damaged[at(random)] = static_cast<std::uint8_t>(value(random));
+      for (int f = 0; f < flips; ++f) {
+        damaged[round % 2 ? any(random) : small(random)] = static_cast<std::uint8_t>(value(random));
+      }
       exercise(damaged, testing::Message() << key << " round " << round);
     }
   }

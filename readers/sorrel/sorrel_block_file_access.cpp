@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -25,10 +26,15 @@ constexpr std::size_t kKindAt = 8, kVersionAt = 12, kHeaderSizeAt = 20, kKeyAt =
                       kHeaderCrcAt = 38;
 constexpr char kTemporaryPrefix[] = "~";
 
-// Reader statuses beyond those of DllSorrelFileAccess.h.
-constexpr std::int32_t kIndexRange = 1, kNotReadable = 2, kAbsent = 3, kFileLayerFailure = 5, kHoldsFile = 6,
-                       kCannotOpen = 7, kNoFileHeld = 11, kLoginIndex = 14, kLogIndex = 15, kSignatureIndex = 17,
-                       kSigned = 18, kBlock6Index = 19;
+// The reader's statuses under the names of what they mean here.
+constexpr std::int32_t kIndexRange = SORREL_STATUS_NO_FILE, kNotReadable = SORREL_STATUS_NOT_SUPPORTED,
+                       kAbsent = SORREL_STATUS_NOT_FOUND, kFileLayerFailure = SORREL_STATUS_FILE_EXCEPTION,
+                       kHoldsFile = SORREL_STATUS_ALREADY_OPEN, kCannotOpen = SORREL_STATUS_CANNOT_OPEN,
+                       kNoFileHeld = SORREL_STATUS_NOT_HELD, kLoginIndex = SORREL_STATUS_LOGIN_USER_INDEX,
+                       kLogIndex = SORREL_STATUS_LOG_INDEX, kSignatureIndex = SORREL_STATUS_SIGNATURE_INDEX,
+                       kSigned = SORREL_STATUS_ALREADY_SIGNED, kBlock6Index = SORREL_STATUS_BLOCK6_INDEX;
+constexpr std::int32_t kMeasuredFirst = 1, kMeasuredLast = 48, kMathFirst = 101, kMathLast = 160,
+                       kExternalFirst = 201, kExternalLast = 440;
 
 // Block results of a getter: 8 becomes the slot's own index status.
 std::int32_t mapIndex(std::int32_t result, std::int32_t indexStatus) {
@@ -153,17 +159,37 @@ std::int32_t CSorrelBlockFileAccess::readFile(const ByteSource& file) {
   return 0;
 }
 
-// Data slots: not answered from the data block yet.
+// Data slots. Those that only check their state are not answered from
+// the data block yet.
 
 std::int32_t CSorrelBlockFileAccess::GetCnctInfo(const CnctInfo&) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
 std::int32_t CSorrelBlockFileAccess::GetCommonInfo(const CommonInfo&) {
   return state_ == kNoFile ? kNoFileHeld : kAbsent;
 }
-std::int32_t CSorrelBlockFileAccess::GetChannelNumInfo(std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetChannelNumInfo(std::int32_t* total, std::int32_t* measured, std::int32_t* math,
+                                                       std::int32_t* external) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  const Table& channels = data->channels();
+  std::int32_t counts[3] = {};
+  for (std::uint32_t i = 0; i < channels.count; ++i) {
+    const std::int16_t number = channels.record(i).i16(channel::kNumber);
+    if (number >= kMeasuredFirst && number <= kMeasuredLast) ++counts[0];
+    if (number >= kMathFirst && number <= kMathLast) ++counts[1];
+    if (number >= kExternalFirst && number <= kExternalLast) ++counts[2];
+  }
+  put(total, channels.count);
+  put(measured, counts[0]);
+  put(math, counts[1]);
+  put(external, counts[2]);
+  return 0;
 }
-std::int32_t CSorrelBlockFileAccess::GetGroupNumInfo(std::int32_t*, std::int32_t*) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetGroupNumInfo(std::int32_t* groups, std::int32_t* word16) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  put(groups, data->groups().count);
+  put(word16, data->groups().section.view().u32(group::kSlotsUsedAt));
+  return 0;
 }
 std::int32_t CSorrelBlockFileAccess::GetBatchInfo(std::int32_t*, std::int32_t*, char*, char*, std::int32_t*,
                                                   std::int32_t*) {
@@ -172,14 +198,23 @@ std::int32_t CSorrelBlockFileAccess::GetBatchInfo(std::int32_t*, std::int32_t*, 
 std::int32_t CSorrelBlockFileAccess::GetBatchNames(char*, std::int32_t*, std::int32_t*) {
   return state_ == kNoFile ? kNoFileHeld : kAbsent;
 }
-std::int32_t CSorrelBlockFileAccess::GetBatchDescriptionNum() { return kIndexRange; }
+// At least the eight fixed descriptions; more when the list holds more.
+std::int32_t CSorrelBlockFileAccess::GetBatchDescriptionNum() {
+  CSorrelDataBlock* data = nullptr;
+  if (need(kDataKind, data) != 0) return kIndexRange;
+  return static_cast<std::int32_t>(
+      std::max<std::uint32_t>(kBatchDescriptions, data->extensions().descriptionRows));
+}
 std::int32_t CSorrelBlockFileAccess::GetBatchDescriptionData(std::int32_t, std::uint8_t*) {
   return state_ == kNoFile ? kNoFileHeld : kAbsent;
 }
 std::int32_t CSorrelBlockFileAccess::GetBatchDescription(std::int32_t, char*, char*) {
   return state_ == kNoFile ? kNoFileHeld : kAbsent;
 }
-std::int32_t CSorrelBlockFileAccess::GetBatchCommentNum() { return kIndexRange; }
+std::int32_t CSorrelBlockFileAccess::GetBatchCommentNum() {
+  CSorrelDataBlock* data = nullptr;
+  return need(kDataKind, data) == 0 ? static_cast<std::int32_t>(kBatchComments) : kIndexRange;
+}
 std::int32_t CSorrelBlockFileAccess::GetBatchCommentData(std::int32_t, std::uint8_t*) {
   return state_ == kNoFile ? kNoFileHeld : kAbsent;
 }
@@ -189,7 +224,12 @@ std::int32_t CSorrelBlockFileAccess::GetBatchComment(std::int32_t, std::int32_t*
 std::int32_t CSorrelBlockFileAccess::GetSampleDataInfo(const SampleDataInfo&) {
   return state_ == kNoFile ? kNoFileHeld : kAbsent;
 }
-std::int32_t CSorrelBlockFileAccess::GetMessageNum(std::int32_t*) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
+std::int32_t CSorrelBlockFileAccess::GetMessageNum(std::int32_t* count) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  put(count, data->messages().count);
+  return 0;
+}
 std::int32_t CSorrelBlockFileAccess::GetMessageData(std::int32_t, std::uint8_t*, std::int32_t*, std::int32_t*) {
   return state_ == kNoFile ? kNoFileHeld : kAbsent;
 }
@@ -218,16 +258,41 @@ std::int32_t CSorrelBlockFileAccess::GetAlarmData(std::int32_t, std::int32_t, st
 std::int32_t CSorrelBlockFileAccess::GetAlarmEventData(std::int32_t, std::uint8_t*) {
   return state_ == kNoFile ? kNoFileHeld : kAbsent;
 }
-std::int32_t CSorrelBlockFileAccess::GetTagNoExFlag() { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
-std::int32_t CSorrelBlockFileAccess::GetTagNo(std::int32_t, char*) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
-std::int32_t CSorrelBlockFileAccess::GetTagExFlag() { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
-std::int32_t CSorrelBlockFileAccess::GetTag(std::int32_t, char*) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
-std::int32_t CSorrelBlockFileAccess::GetHostName(char*) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
-std::int32_t CSorrelBlockFileAccess::GetAlarmLevelColor(std::int32_t, std::int32_t*) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetTagNoExFlag() {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  return data->extensions().tagNumberListRead ? 0 : kAbsent;
 }
-std::int32_t CSorrelBlockFileAccess::GetSampleNumberInfo(std::int32_t*) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetTagNo(std::int32_t, char*) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
+std::int32_t CSorrelBlockFileAccess::GetTagExFlag() {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  return data->extensions().tagListRead ? 0 : kAbsent;
+}
+std::int32_t CSorrelBlockFileAccess::GetTag(std::int32_t, char*) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
+// Host information without entries counts as absent.
+std::int32_t CSorrelBlockFileAccess::GetHostName(char* name) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  const auto& hosts = data->extensions().hostNames;
+  if (hosts.empty()) return kAbsent;
+  putField(name, hosts.front(), SORREL_HOST_NAME_SIZE);
+  return 0;
+}
+// A colour of 0 is handed out like any other.
+std::int32_t CSorrelBlockFileAccess::GetAlarmLevelColor(std::int32_t level, std::int32_t* colour) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  if (!data->extensions().coloursRead) return kAbsent;
+  if (level < 0 || level >= static_cast<std::int32_t>(kAlarmLevels)) return kIndexRange;
+  put(colour, data->extensions().levelColours[static_cast<std::size_t>(level)] & 0xFFFFFFu);
+  return 0;
+}
+std::int32_t CSorrelBlockFileAccess::GetSampleNumberInfo(std::int32_t* sampleNumber) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  putWords(sampleNumber, data->sampleInfo().view().u64(sample::kThirdSample));
+  return 0;
 }
 
 // The other blocks.

@@ -299,6 +299,7 @@ SectionFault decodeExtension(std::uint32_t type, std::span<const std::uint8_t> b
     case kLevelColourSection:
       if (bytes.size() < 40 + kSectionCrcSize) return SectionFault::Size;
       for (std::size_t l = 0; l < kAlarmLevels; ++l) out.levelColours[l] = v.u32(24 + 4 * l);
+      out.coloursRead = true;
       break;
     default:
       return SectionFault::None;

@@ -122,6 +122,7 @@ struct Extensions {
   std::vector<TagEntry> tags, tagNumbers;
   std::uint32_t descriptionRows = 0;
   std::vector<std::string> descriptionTitles, descriptionTexts;  // columns 0 and 1 of each row
+  bool coloursRead = false;
   std::uint32_t levelColours[kAlarmLevels] = {};
   bool crcMatches = true;
 };

@@ -446,3 +446,76 @@ TEST(SorrelBlockReader, CommitThroughASymbolicLinkReplacesItsTarget) {
 
 }  // namespace
 }  // namespace qm::readers::sorrel
+
+namespace qm::readers::sorrel {
+namespace {
+
+// A data block with channels of every class and the extension sections.
+SorrelBlockFileDescription withData(std::size_t descriptionRows, bool hostEntries) {
+  SorrelBlockFileDescription d = testsupport::sorrelBlockSample(Order::Big, 0x1234);
+  auto& data = std::get<testsupport::SorrelDataBody>(d.blocks[kData].body).data;
+  data = testsupport::sorrelSample(5, 4);
+  data.channels[2].number = 101;
+  data.channels[3].number = 201;
+  data.channels[4].number = 999;
+  data.thirdSample = 0x100000007;
+  testsupport::SorrelMessage m;
+  data.messages = {m, m};
+  data.spareMessageSlots = 2;
+  testsupport::SorrelExtension host, colours, table, tags;
+  host.type = testsupport::SorrelExtension::Type::HostNames;
+  if (hostEntries) host.hostNames = {"recorder-7"};
+  colours.type = testsupport::SorrelExtension::Type::Colours;
+  colours.colours = {0, 0xFF00, 0x12FF0000, 4};
+  table.type = testsupport::SorrelExtension::Type::Descriptions;
+  table.columnWidths = {24, 32};
+  table.rows.assign(descriptionRows, {"title", "text"});
+  tags.type = testsupport::SorrelExtension::Type::TagList;
+  tags.tags = {{0, 1, "tag"}};
+  data.extensions = {host, colours, table, tags};
+  return d;
+}
+
+TEST(SorrelBlockReader, DataBlockCountsListsAndColours) {
+  for (const auto& [rows, expected] : {std::pair{3u, 8}, std::pair{12u, 12}}) {
+    OnDisk file(withData(rows, true));
+    CSorrelBlockFileAccess reader;
+    ASSERT_EQ(0, reader.OpenReadFile(file.path.c_str()));
+    EXPECT_EQ(expected, reader.GetBatchDescriptionNum()) << rows;
+    EXPECT_EQ(3, reader.GetBatchCommentNum());
+  }
+  OnDisk file(withData(0, true));
+  CSorrelBlockFileAccess reader;
+  ASSERT_EQ(0, reader.OpenReadFile(file.path.c_str()));
+  std::int32_t n[4] = {};
+  ASSERT_EQ(0, reader.GetChannelNumInfo(&n[0], &n[1], &n[2], &n[3]));
+  EXPECT_EQ((std::vector<std::int32_t>{5, 2, 1, 1}), std::vector<std::int32_t>(n, n + 4));
+  ASSERT_EQ(0, reader.GetGroupNumInfo(&n[0], &n[1]));
+  EXPECT_EQ(1, n[0]);
+  EXPECT_EQ(16, n[1]);
+  ASSERT_EQ(0, reader.GetMessageNum(&n[0]));
+  EXPECT_EQ(2, n[0]);
+  EXPECT_EQ(0, reader.GetTagExFlag());
+  EXPECT_EQ(3, reader.GetTagNoExFlag());
+  char host[SORREL_HOST_NAME_SIZE] = {};
+  ASSERT_EQ(0, reader.GetHostName(host));
+  EXPECT_STREQ("recorder-7", host);
+  std::int32_t colour = 77;
+  EXPECT_EQ(0, reader.GetAlarmLevelColor(0, &colour));
+  EXPECT_EQ(0, colour);
+  EXPECT_EQ(0, reader.GetAlarmLevelColor(2, &colour));
+  EXPECT_EQ(0xFF0000, colour);
+  EXPECT_EQ(1, reader.GetAlarmLevelColor(4, &colour));
+  std::int32_t third[2] = {};
+  ASSERT_EQ(0, reader.GetSampleNumberInfo(third));
+  EXPECT_EQ(7, third[0]);
+  EXPECT_EQ(1, third[1]);
+
+  OnDisk bare(withData(0, false));
+  CSorrelBlockFileAccess noHosts;
+  ASSERT_EQ(0, noHosts.OpenReadFile(bare.path.c_str()));
+  EXPECT_EQ(3, noHosts.GetHostName(host));
+}
+
+}  // namespace
+}  // namespace qm::readers::sorrel

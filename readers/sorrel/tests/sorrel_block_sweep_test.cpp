@@ -34,7 +34,13 @@ void exercise(const Image& image, const testing::Message& label) {
                                        reader.GetBlock6EntryNum(&v), reader.GetBlock6Texts(texts[0], texts[2]),
                                        reader.GetBlock6Text2(texts[1]), reader.GetBlock11Info(record),
                                        reader.GetBlock3Size(&v), reader.GetBlock3Data(record, sizeof record)};
+  std::int32_t n[4];
+  char host[SORREL_HOST_NAME_SIZE];
+  answers.insert(answers.end(), {reader.GetChannelNumInfo(&n[0], &n[1], &n[2], &n[3]), reader.GetGroupNumInfo(&n[0], &n[1]),
+                                 reader.GetMessageNum(&v), reader.GetHostName(host), reader.GetSampleNumberInfo(n),
+                                 reader.GetTagExFlag(), reader.GetTagNoExFlag()});
   for (std::int32_t i : {0, 1, 2, 3, -1}) {
+    answers.push_back(reader.GetAlarmLevelColor(i, &v));
     answers.insert(answers.end(), {reader.GetLoginUserData(i, record), reader.GetLoginUserInfo(i, record),
                                    reader.GetLogInfo(i, record), reader.GetSubLogInfo(1, i, record),
                                    reader.GetSignatureInfo(i, record), reader.GetBlock6Entry(i, record)});

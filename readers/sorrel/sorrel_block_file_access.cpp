@@ -33,8 +33,6 @@ constexpr std::int32_t kIndexRange = SORREL_STATUS_NO_FILE, kNotReadable = SORRE
                        kNoFileHeld = SORREL_STATUS_NOT_HELD, kLoginIndex = SORREL_STATUS_LOGIN_USER_INDEX,
                        kLogIndex = SORREL_STATUS_LOG_INDEX, kSignatureIndex = SORREL_STATUS_SIGNATURE_INDEX,
                        kSigned = SORREL_STATUS_ALREADY_SIGNED, kBlock6Index = SORREL_STATUS_BLOCK6_INDEX;
-constexpr std::int32_t kMeasuredFirst = 1, kMeasuredLast = 48, kMathFirst = 101, kMathLast = 160,
-                       kExternalFirst = 201, kExternalLast = 440;
 
 // Block results of a getter: 8 becomes the slot's own index status.
 std::int32_t mapIndex(std::int32_t result, std::int32_t indexStatus) {
@@ -173,10 +171,8 @@ std::int32_t CSorrelBlockFileAccess::GetChannelNumInfo(std::int32_t* total, std:
   const Table& channels = data->channels();
   std::int32_t counts[3] = {};
   for (std::uint32_t i = 0; i < channels.count; ++i) {
-    const std::int16_t number = channels.record(i).i16(channel::kNumber);
-    if (number >= kMeasuredFirst && number <= kMeasuredLast) ++counts[0];
-    if (number >= kMathFirst && number <= kMathLast) ++counts[1];
-    if (number >= kExternalFirst && number <= kExternalLast) ++counts[2];
+    const std::int32_t kind = channelKindOf(channels.record(i).i16(channel::kNumber), nullptr);
+    if (kind >= 0) ++counts[kind];
   }
   put(total, channels.count);
   put(measured, counts[0]);
@@ -263,13 +259,37 @@ std::int32_t CSorrelBlockFileAccess::GetTagNoExFlag() {
   if (const std::int32_t s = need(kDataKind, data)) return s;
   return data->extensions().tagNumberListRead ? 0 : kAbsent;
 }
-std::int32_t CSorrelBlockFileAccess::GetTagNo(std::int32_t, char*) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
+std::int32_t CSorrelBlockFileAccess::GetTagNo(std::int32_t channel, char* text) {
+  return tagText(channel, true, text);
+}
 std::int32_t CSorrelBlockFileAccess::GetTagExFlag() {
   CSorrelDataBlock* data = nullptr;
   if (const std::int32_t s = need(kDataKind, data)) return s;
   return data->extensions().tagListRead ? 0 : kAbsent;
 }
-std::int32_t CSorrelBlockFileAccess::GetTag(std::int32_t, char*) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
+std::int32_t CSorrelBlockFileAccess::GetTag(std::int32_t channel, char* text) {
+  return tagText(channel, false, text);
+}
+
+// The text of the list record of the channel's class and number: 3 without
+// the list, 1 for an invalid index or no record.
+std::int32_t CSorrelBlockFileAccess::tagText(std::int32_t index, bool numbers, char* text) const {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  const Extensions& lists = data->extensions();
+  if (!(numbers ? lists.tagNumberListRead : lists.tagListRead)) return kAbsent;
+  if (index < 0 || static_cast<std::uint32_t>(index) >= data->channels().count) return kIndexRange;
+  std::int32_t within = 0;
+  const std::int32_t kind =
+      channelKindOf(data->channels().record(static_cast<std::uint32_t>(index)).i16(channel::kNumber), &within);
+  for (const TagEntry& e : numbers ? lists.tagNumbers : lists.tags) {
+    if (kind >= 0 && e.kind == kind && e.number == static_cast<std::uint32_t>(within)) {
+      putField(text, e.text, SORREL_TAG_LIST_TEXT_SIZE);
+      return 0;
+    }
+  }
+  return kIndexRange;
+}
 // Host information without entries counts as absent.
 std::int32_t CSorrelBlockFileAccess::GetHostName(char* name) {
   CSorrelDataBlock* data = nullptr;

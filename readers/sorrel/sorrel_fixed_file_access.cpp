@@ -44,13 +44,6 @@ bool inRange(std::int32_t index, std::uint32_t count) {
 constexpr std::uint32_t kFileKindEvent = 1, kFileKindDisplay = 2;
 
 // Channel kind by number: 0 measured, 1 math, 2 external; 0 for any other.
-std::int32_t kindOf(std::int32_t number, std::int32_t* within) {
-  if (number >= 1 && number <= 48) { put(within, number); return 0; }
-  if (number >= 101 && number <= 160) { put(within, number - 100); return 1; }
-  if (number >= 201 && number <= 440) { put(within, number - 200); return 2; }
-  return -1;
-}
-
 std::int32_t valueTypeOf(std::uint32_t flags) {
   if ((flags & 0x104) == 0x104) return 3;
   if ((flags & 0x108) == 0x108) return 4;
@@ -414,7 +407,7 @@ std::int32_t CSorrelFixedFileAccess::GetChannelInfo(std::int32_t index, const Ch
   const std::uint32_t flags = ch.u32(channel::kFlags);
   const bool log = (flags & channel::kLogScale) != 0;
   const std::int16_t number = ch.i16(channel::kNumber), decimals = ch.i16(channel::kDecimals);
-  const std::int32_t kind = kindOf(number, nullptr);
+  const std::int32_t kind = channelKindOf(number, nullptr);
   char identifier[SORREL_CHANNEL_ID_SIZE];
   std::snprintf(identifier, sizeof identifier, "CH%03d", number);
   put(out.kind, kind < 0 ? 0 : kind);
@@ -553,7 +546,7 @@ std::int32_t CSorrelFixedFileAccess::tagText(std::int32_t channelIndex, bool num
   const auto& list = numbers ? parser_->extensions().tagNumbers : parser_->extensions().tags;
   std::int32_t within = 0;
   const std::int32_t kind =
-      kindOf(parser_->channels().record(static_cast<std::uint32_t>(channelIndex)).i16(channel::kNumber), &within);
+      channelKindOf(parser_->channels().record(static_cast<std::uint32_t>(channelIndex)).i16(channel::kNumber), &within);
   if (kind < 0) return SORREL_STATUS_NOT_FOUND;
   for (const TagEntry& e : list) {
     if (e.kind == kind && e.number == static_cast<std::uint32_t>(within)) {

@@ -14,6 +14,16 @@ void convertSorrelText(char* text, std::size_t width, std::uint32_t optionWord) 
   convertRecorderText(text, static_cast<std::int32_t>(strnlen(text, width)), optionWord, kSorrelProfile, language);
 }
 
+std::int32_t channelKindOf(std::int32_t number, std::int32_t* within) {
+  const auto put = [&](std::int32_t value) {
+    if (within) *within = value;
+  };
+  if (number >= 1 && number <= 48) { put(number); return 0; }
+  if (number >= 101 && number <= 160) { put(number - 100); return 1; }
+  if (number >= 201 && number <= 440) { put(number - 200); return 2; }
+  return -1;
+}
+
 namespace {
 
 constexpr char kTag[] = "KREC";

@@ -48,6 +48,11 @@ inline constexpr std::uint32_t kTagNumberListKind = 2;
 // its first NUL or the width) with the given option word.
 void convertSorrelText(char* text, std::size_t width, std::uint32_t optionWord);
 
+// The class of a channel number: 0 measured (1 to 48), 1 math (101 to
+// 160), 2 external (201 to 440), with the number within the class in
+// `within`; -1 for any other number.
+std::int32_t channelKindOf(std::int32_t number, std::int32_t* within);
+
 // How the multi-byte fields and the times of a file are stored.
 struct FileOrder {
   bool bigEndian = false;

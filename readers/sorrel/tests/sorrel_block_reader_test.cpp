@@ -497,6 +497,13 @@ TEST(SorrelBlockReader, DataBlockCountsListsAndColours) {
   EXPECT_EQ(2, n[0]);
   EXPECT_EQ(0, reader.GetTagExFlag());
   EXPECT_EQ(3, reader.GetTagNoExFlag());
+  char tag[SORREL_TAG_LIST_TEXT_SIZE] = {};
+  ASSERT_EQ(0, reader.GetTag(0, tag));
+  EXPECT_STREQ("tag", tag);
+  EXPECT_EQ(1, reader.GetTag(1, tag));  // channel 2 has no record
+  EXPECT_EQ(1, reader.GetTag(4, tag));  // channel 999 is of no class
+  EXPECT_EQ(1, reader.GetTag(5, tag));
+  EXPECT_EQ(3, reader.GetTagNo(0, tag));
   char host[SORREL_HOST_NAME_SIZE] = {};
   ASSERT_EQ(0, reader.GetHostName(host));
   EXPECT_STREQ("recorder-7", host);

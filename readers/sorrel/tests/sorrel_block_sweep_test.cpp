@@ -41,6 +41,8 @@ void exercise(const Image& image, const testing::Message& label) {
                                  reader.GetTagExFlag(), reader.GetTagNoExFlag()});
   for (std::int32_t i : {0, 1, 2, 3, -1}) {
     answers.push_back(reader.GetAlarmLevelColor(i, &v));
+    answers.push_back(reader.GetTag(i, host));
+    answers.push_back(reader.GetTagNo(i, host));
     answers.insert(answers.end(), {reader.GetLoginUserData(i, record), reader.GetLoginUserInfo(i, record),
                                    reader.GetLogInfo(i, record), reader.GetSubLogInfo(1, i, record),
                                    reader.GetSignatureInfo(i, record), reader.GetBlock6Entry(i, record)});

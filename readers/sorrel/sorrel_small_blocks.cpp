@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 
 #include "readers/common/recorder_text.h"
 #include "readers/common/recorder_time.h"

@@ -31,7 +31,7 @@ GroupFields groupFields(bool table, std::int32_t g) {
 
 std::string generatedGroupName(std::int32_t group) {
   char name[24];  // room for any int
-  std::snprintf(name, sizeof name, "Group%02d", group + 1);
+  std::snprintf(name, sizeof name, "Group%02lld", static_cast<long long>(group) + 1);
   return name;
 }
 

@@ -4,65 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <vector>
 
 #include "readers/dataimage/data_image_parser.h"
+#include "readers/dataimage/tests/data_image_query_walk.h"
 #include "readers/dataimage/tests/sample_images.h"
 
 namespace qm::readers::dataimage {
 namespace {
 
 using namespace qm::testsupport;
-
-bool queryStatus(int s) { return s == kImageOk || s == kImageNoRecord || s == kImageNoChannel; }
-
-// Every query on the first indexes and the first run of every column.
-void askEverything(const CDataImageParser& p) {
-  ConnectInfo connect;
-  BasicInfo basic;
-  LostCounts lost;
-  EXPECT_EQ(p.getCnctInfo(connect), kImageOk);
-  EXPECT_EQ(p.getBasicInfo(basic), kImageOk);
-  EXPECT_EQ(p.getLostCounts(lost), kImageOk);
-  for (std::int32_t i = -1; i < 4; ++i) {
-    ChannelInfo channel;
-    ChannelAlarmInfo alarms;
-    BatchComment comment;
-    MessageInfo message;
-    GroupInfo group;
-    AlarmInfo alarm;
-    EventInfo event;
-    ControlModeInfo mode;
-    LoopInfo loop;
-    EXPECT_TRUE(queryStatus(p.getChDataInfo(i, channel)));
-    EXPECT_TRUE(queryStatus(p.getChAlarmInfo(i, alarms)));
-    EXPECT_TRUE(queryStatus(p.getBatchComment(i, comment)));
-    EXPECT_TRUE(queryStatus(p.getMessageInfo(i, message)));
-    EXPECT_TRUE(queryStatus(p.getGroupInfo(i, group)));
-    EXPECT_TRUE(queryStatus(p.getAlarmInfo(i, alarm)));
-    EXPECT_TRUE(queryStatus(p.getTPVEventInfo(i, event)));
-    EXPECT_TRUE(queryStatus(p.getCtrlModeInfo(i, mode)));
-    EXPECT_TRUE(queryStatus(p.getLoopInfo(i, loop)));
-    for (std::int32_t m = 0; m < 4; ++m) {
-      GroupMemberInfo member;
-      EXPECT_TRUE(queryStatus(p.getGroupChInfo(i, m, member)));
-    }
-  }
-  BatchInfo batch;
-  EXPECT_TRUE(queryStatus(p.getBatchInfo(batch)));
-  constexpr std::int32_t kRun = 8;
-  std::vector<std::int32_t> values(kRun);
-  std::vector<std::uint8_t> bits(kRun);
-  std::vector<std::uint32_t> seconds(kRun);
-  std::vector<std::int32_t> eighths(kRun);
-  for (std::int32_t column = 0; column < 2 * p.channelCount() + 1; ++column) {
-    ImageTime time;
-    EXPECT_LE(p.getData(column, 0, kRun, &time, values.data()), kRun);
-    EXPECT_LE(p.getPlaceholders(column, 0, kRun, &time, values.data()), kRun);
-    EXPECT_LE(p.getAlarm(column, 0, kRun, bits.data()), kRun);
-  }
-  EXPECT_LE(p.getTimes(0, kRun, seconds.data(), eighths.data()), kRun);
-}
 
 void parseAndAsk(const Image& image) {
   for (const DataImageVariant* variant : {&kLumoVariant, &kTealVariant}) {
@@ -71,7 +21,9 @@ void parseAndAsk(const Image& image) {
     EXPECT_TRUE(status == kImageOk || status == kImageUnknown || status == kImageNoRecord ||
                 status == kImageNoChannel || status == kImageBadYear)
         << status;
-    if (status == kImageOk) askEverything(parser);
+    if (status == kImageOk) {
+      EXPECT_TRUE(test::walkEveryQuery(parser));
+    }
   }
 }
 

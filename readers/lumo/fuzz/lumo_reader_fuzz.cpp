@@ -1,0 +1,126 @@
+// Fuzzes the data-image parser and the Lumo library: each input is an image,
+// parsed from memory by both builds of the parser and asked every query on
+// every table, then opened by path through the exports and read with every
+// export. No input may crash, hang, read outside the image, write outside an
+// output or answer with a status the interface does not have.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "readers/dataimage/data_image_parser.h"
+#include "readers/dataimage/tests/data_image_query_walk.h"
+#include "readers/lumo/include/DllLumoFileAccess.h"
+#include "testsupport/fuzz_check.h"
+#include "testsupport/memory_file.h"
+
+namespace {
+
+using namespace qm::readers::dataimage;
+using qm::testsupport::indexProbes;
+
+bool openStatus(int s) {
+  return s == LUMO_STATUS_OK || s == LUMO_STATUS_UNKNOWN_FILE || s == LUMO_STATUS_NO_RECORD ||
+         s == LUMO_STATUS_NO_CHANNEL || s == LUMO_STATUS_BAD_YEAR;
+}
+bool blockStatus(int s) { return s == LUMO_STATUS_OK || s == LUMO_STATUS_NO_RECORD; }
+
+constexpr std::int32_t kRun = 8;
+constexpr std::int32_t kUntouched = 0x5A5A5A5A;
+
+void readThroughExports(std::uint32_t h) {
+  std::int32_t w[40];
+  std::uint32_t u[8];
+  double d[4];
+  char t[8][80];
+  int32_t channels = 0, kept = 0, alarms = 0, messages = 0, events = 0, modes = 0, groups = 0, loops = 0;
+  QM_FUZZ_CHECK(DllLumogetCnctInfo(h, t[0], &u[0], &u[1], &u[2], &w[0], &u[3], &w[1], &w[2], &w[3], &w[4], &w[5]) ==
+                LUMO_STATUS_OK);
+  QM_FUZZ_CHECK(DllLumogetBasicInfo(h, t[0], t[1], &w[0], &w[1], &kept, &u[0], &u[1], &u[2], &w[2], t[2], &w[3],
+                                    &w[4], &w[5], &w[6], &u[3], &w[7], &w[8], &u[4], &w[9], &w[10], &alarms,
+                                    &messages, &w[11], &w[12], &events, &modes, &groups, &w[13], &loops, &w[14],
+                                    &u[5], &w[15], t[3], &w[16], &w[17], &w[18]) == LUMO_STATUS_OK);
+  channels = w[0] + w[1] + w[17] + w[18];
+  QM_FUZZ_CHECK(blockStatus(DllLumogetBatchInfo(h, &w[0], t[0], &w[1], t[1], &w[2], t[2], t[3], t[4], t[5], &w[3],
+                                                &w[4])));
+  for (const auto& c : indexProbes(static_cast<std::uint64_t>(channels) + 1)) {
+    w[0] = kUntouched;
+    const int s = DllLumogetChDataInfo2(h, c.index, &w[0], &w[1], t[0], t[1], t[2], &w[2], &d[0], &d[1], &u[0], &w[3],
+                                        &w[4], &w[5], &w[6]);
+    QM_FUZZ_CHECK(s == LUMO_STATUS_OK || s == LUMO_STATUS_NO_CHANNEL);
+    if (s != LUMO_STATUS_OK) QM_FUZZ_CHECK(w[0] == kUntouched);
+    const int a = DllLumogetChAlarmInfo(h, c.index, &w[0], &w[1]);
+    QM_FUZZ_CHECK(a == LUMO_STATUS_OK || a == LUMO_STATUS_NO_CHANNEL);
+  }
+  for (const auto& c : indexProbes(4)) {
+    QM_FUZZ_CHECK(blockStatus(DllLumogetBatchComment(h, c.index, t[0], &u[0], &w[0], t[1])));
+  }
+  auto walk = [](std::int32_t count, auto&& ask) {
+    for (const auto& i : indexProbes(count < 0 ? 0 : static_cast<std::uint64_t>(count))) {
+      QM_FUZZ_CHECK(blockStatus(ask(i.index)));
+    }
+  };
+  walk(messages, [&](std::int32_t i) {
+    return DllLumogetMessageInfo(h, i, &w[0], &u[0], &w[1], t[0], &w[2], &w[3], &w[4], t[1]);
+  });
+  walk(alarms, [&](std::int32_t i) {
+    return DllLumogetAlarmInfo(h, i, &w[0], &w[1], &w[2], &w[3], &u[0], &w[4], &w[5], &u[1], &w[6], &w[7], &w[8],
+                               t[0], &w[9], &u[2], &w[10]);
+  });
+  walk(events, [&](std::int32_t i) {
+    return DllLumogetTPVEventInfo(h, i, &w[0], &w[1], &w[2], &w[3], &w[4], &u[0], &w[5], &w[6], &u[1], &w[7]);
+  });
+  walk(modes, [&](std::int32_t i) {
+    return DllLumogetCtrlModeInfo(h, i, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6], &w[7], &w[8], &w[9],
+                                  &w[10], &w[11], &w[12], &w[13], &u[0], &w[14]);
+  });
+  walk(loops, [&](std::int32_t i) { return DllLumogetLoopInfo(h, i, &w[0], &w[1], t[0], t[1]); });
+  walk(groups + 1, [&](std::int32_t g) {
+    QM_FUZZ_CHECK(blockStatus(DllLumogetGroupInfo(h, g, t[0], &w[0])));
+    for (const auto& m : indexProbes(10)) {
+      QM_FUZZ_CHECK(blockStatus(DllLumogetGroupChInfo(h, g, m.index, &w[0], &w[1], &d[0], &d[1], &w[2], &w[3], &w[4],
+                                                      &w[5], &d[2], &d[3], &u[0], &w[6], &w[7])));
+    }
+    return LUMO_STATUS_OK;
+  });
+
+  std::int32_t values[kRun];
+  std::uint8_t bits[kRun];
+  std::uint32_t seconds[kRun];
+  std::int32_t eighths[kRun];
+  for (const auto& column : indexProbes(2 * static_cast<std::uint64_t>(channels < 0 ? 0 : channels))) {
+    for (const auto& first : indexProbes(kept < 0 ? 0 : static_cast<std::uint64_t>(kept))) {
+      std::int32_t written = -1;
+      QM_FUZZ_CHECK(DllLumogetMeasData(h, column.index, first.index, kRun, &u[0], &w[0], values, &written) ==
+                    LUMO_STATUS_OK);
+      QM_FUZZ_CHECK(written >= 0 && written <= kRun);
+      QM_FUZZ_CHECK(DllLumogetAlarm(h, column.index, first.index, kRun, bits, &written) == LUMO_STATUS_OK);
+      QM_FUZZ_CHECK(written >= 0 && written <= kRun);
+      QM_FUZZ_CHECK(DllLumogetTimes(h, first.index, kRun, seconds, eighths, &written) == LUMO_STATUS_OK);
+      QM_FUZZ_CHECK(written >= 0 && written <= kRun);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> image(data, size);
+  for (const DataImageVariant* variant : {&kLumoVariant, &kTealVariant}) {
+    CDataImageParser parser(*variant);
+    const int status = parser.parse(image);
+    QM_FUZZ_CHECK(openStatus(status));
+    if (status == kImageOk) QM_FUZZ_CHECK(test::walkEveryQuery(parser));
+  }
+
+  static qm::testsupport::MemoryFile file;
+  file.assign(image);
+  std::uint32_t handle = 0;
+  const int status = DllLumoopenReadFile(file.path().c_str(), &handle);
+  QM_FUZZ_CHECK(openStatus(status));
+  QM_FUZZ_CHECK((status == LUMO_STATUS_OK) == (handle != 0));
+  if (handle != 0) {
+    readThroughExports(handle);
+    DllLumocloseReadFile(handle);
+  }
+  return 0;
+}

@@ -1,0 +1,88 @@
+// Reading every sample value (both values of every channel), every alarm
+// byte and every sample time of Lumo display files of growing length
+// through the library's exports, the way the program reads a file: open it,
+// read column after column, close it. The cost per sample should not grow
+// with the file.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "readers/lumo/include/DllLumoFileAccess.h"
+#include "testsupport/data_image_builder.h"
+#include "testsupport/damage.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+constexpr std::int32_t kChannels = 8;
+constexpr std::int32_t kColumns = 2 * kChannels;  // a display file keeps two values per channel and sample
+
+// A Lumo2000 display file of `records` records in a ring that wraps in the
+// middle, with an alarm per channel, written once per size.
+const std::string& recording(std::int32_t records) {
+  static qm::testsupport::TempDir dir;
+  static std::map<std::int32_t, std::string> paths;
+  auto& path = paths[records];
+  if (!path.empty()) return path;
+  qm::testsupport::DataImageSpec spec;
+  spec.model = 0x21;
+  spec.fileKind = 1;
+  std::vector<std::uint8_t> alarms;
+  for (std::int16_t c = 0; c < kChannels; ++c) {
+    qm::testsupport::DataImageChannel channel;
+    channel.number = c;
+    spec.channels.push_back(channel);
+    qm::testsupport::DataImageAlarm alarm;
+    alarm.channel = c;
+    alarm.onSample = static_cast<std::uint32_t>(records / 4);
+    alarm.offSample = static_cast<std::uint32_t>(records / 2);
+    const auto record = qm::testsupport::alarmRecord(alarm, false);
+    alarms.insert(alarms.end(), record.begin(), record.end());
+  }
+  spec.blocks = {{0x00, kChannels, alarms}};
+  spec.records.resize(static_cast<std::size_t>(records));
+  for (std::int32_t r = 0; r < records; ++r) {
+    auto& values = spec.records[static_cast<std::size_t>(r)];
+    values.resize(kColumns);
+    for (std::int32_t k = 0; k < kColumns; ++k) values[static_cast<std::size_t>(k)] = (r + k) & 0x7FFF;
+  }
+  spec.ringStart = static_cast<std::uint32_t>(records / 2);
+  path = (dir / ("records" + std::to_string(records) + ".lds")).string();
+  qm::testsupport::writeImage(path, qm::testsupport::buildDataImage(spec).bytes);
+  return path;
+}
+
+void BM_LumoReadAllSamples(benchmark::State& state) {
+  const auto records = static_cast<std::int32_t>(state.range(0));
+  const std::string& path = recording(records);
+  std::vector<std::int16_t> values(static_cast<std::size_t>(records));
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(records));
+  std::vector<std::uint32_t> seconds(static_cast<std::size_t>(records));
+  std::vector<std::int32_t> eighths(static_cast<std::size_t>(records));
+  for (auto _ : state) {
+    std::uint32_t handle = 0;
+    if (DllLumoopenReadFile(path.c_str(), &handle) != LUMO_STATUS_OK) {
+      state.SkipWithError("cannot open the recording");
+      return;
+    }
+    std::uint32_t time = 0;
+    std::int32_t part = 0, written = 0;
+    DllLumogetTimes(handle, 0, records, seconds.data(), eighths.data(), &written);
+    for (std::int32_t column = 0; column < kColumns; ++column) {
+      DllLumogetMeasData(handle, column, 0, records, &time, &part, values.data(), &written);
+      if (written != records) state.SkipWithError("short read");
+      if (column % 2 == 0) DllLumogetAlarm(handle, column / 2, 0, records, bits.data(), &written);
+    }
+    benchmark::DoNotOptimize(values.data());
+    benchmark::DoNotOptimize(bits.data());
+    benchmark::DoNotOptimize(seconds.data());
+    DllLumocloseReadFile(handle);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records) * kColumns);
+}
+
+BENCHMARK(BM_LumoReadAllSamples)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

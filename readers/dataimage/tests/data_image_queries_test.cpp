@@ -118,6 +118,22 @@ TEST_F(DataImageQueries, DisplayColumnsWidthsAndTheRing) {
   EXPECT_EQ(time.eighths, eighths[0]);
 }
 
+TEST(DataImageColumns, DisplayColumnSevenIsTheSecondValueOfChannelThree) {
+  DataImageSpec spec = test::plainSpec();
+  spec.fileKind = 1;
+  spec.channels.resize(4);
+  for (std::int16_t c = 0; c < 4; ++c) spec.channels[static_cast<std::size_t>(c)].number = c;
+  spec.records = {{0, 1, 2, 3, 4, 5, 6, 7}, {10, 11, 12, 13, 14, 15, 16, 17}};
+  CDataImageParser parser(kLumoVariant);
+  const Image image = buildDataImage(spec).bytes;
+  ASSERT_EQ(parser.parse(image), kImageOk);
+  std::int16_t values[2];
+  ASSERT_EQ(parser.getData(7, 0, 2, nullptr, values), 2);
+  EXPECT_EQ(values[0], 7);
+  EXPECT_EQ(values[1], 17);
+  EXPECT_EQ(parser.getData(8, 0, 2, nullptr, values), 0);
+}
+
 TEST_F(DataImageQueries, RunsOutsideTheRecordsWriteNothing) {
   std::int16_t values[2] = {99, 99};
   ImageTime time{5, 5};

@@ -122,6 +122,23 @@ TEST_F(LumoExports, TextsAtTheirSizesAndChannelOutsideWritesNothing) {
   DllLumocloseReadFile(handle);
 }
 
+TEST_F(LumoExports, BodyCrcDamageOpensAndReportsTheMismatch) {
+  const BuiltDataImage built = buildDataImage(everyBlockSpec());
+  const std::uint32_t handle = open(withFlippedByte(built.bytes, built.dataArea, 0x40));
+  ASSERT_NE(handle, 0u);
+  int32_t crc = -7;
+  ASSERT_EQ(DllLumogetBasicInfo(handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &crc, nullptr, nullptr),
+            LUMO_STATUS_OK);
+  EXPECT_EQ(crc, 1);
+  int32_t word = 0;
+  EXPECT_EQ(DllLumogetLoopInfo(handle, 0, &word, nullptr, nullptr, nullptr), LUMO_STATUS_OK);
+  EXPECT_EQ(word, 3);
+  DllLumocloseReadFile(handle);
+}
+
 TEST_F(LumoExports, ModelTextHoldsLumo1000Whole) {
   DataImageSpec spec = plainSpec();
   spec.model = 0x20;

@@ -337,7 +337,7 @@ int CDataImageParser::getChDataInfo(std::int32_t channel, ChannelInfo& out) cons
 
 int CDataImageParser::getLostCounts(LostCounts& out) const {
   out.counts = {};
-  if (layout_->hasLostCounts) out.counts = {image_.u32(196), image_.u32(200), image_.u32(204)};
+  if (variant_->tealOutputs && layout_->hasLostCounts) out.counts = {image_.u32(196), image_.u32(200), image_.u32(204)};
   return kImageOk;
 }
 
@@ -385,7 +385,7 @@ std::int32_t CDataImageParser::getPlaceholders(std::int32_t column, std::int32_t
                                                ImageTime* time, void* values) const {
   std::int32_t channel = 0;
   bool second = false;
-  if (!columnChannel(column, channel, second)) return 0;
+  if (!variant_->tealOutputs || !columnChannel(column, channel, second)) return 0;
   const std::int32_t run = runLength(channel, first, count);
   if (run == 0) return 0;
   if (time) *time = timeOf(first);

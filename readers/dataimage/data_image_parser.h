@@ -30,13 +30,6 @@ inline constexpr int kCrcNotChecked = -1;
 inline constexpr int kCrcMatch = 0;
 inline constexpr int kCrcMismatch = 1;
 
-// A value run of getData: 16-bit or 32-bit entries by the channel's data type.
-struct ValueRun {
-  ImageTime* time = nullptr;  // written when the run starts
-  void* values = nullptr;
-  std::int32_t written = 0;
-};
-
 class CDataImageParser {
  public:
   explicit CDataImageParser(const DataImageVariant& variant) : variant_(&variant) {}

@@ -18,9 +18,9 @@ struct DataImageVariant {
   bool fixedRecordForms;
   // The release-time filter of the alarm lists also applies to Lumo models.
   bool filtersLumoAlarms;
-  // The Teal outputs: batch number only with its valid byte, counts of long
-  // directory entries whatever the records kept, the lost-information
-  // counts and the placeholder run.
+  // The Teal reader's additions: the batch number only with its valid byte,
+  // the lost-information counts and the placeholder run. Without them the
+  // counts are 0 and a placeholder run writes nothing.
   bool tealOutputs;
 };
 

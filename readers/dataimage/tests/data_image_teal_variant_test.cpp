@@ -120,6 +120,13 @@ TEST(DataImageTealVariant, PlaceholderRunsByTheColumnsChannel) {
   std::uint16_t narrow[1];
   ASSERT_EQ(parser.getPlaceholders(1, 1, 1, &time, narrow), 1);
   EXPECT_EQ(narrow[0], 0x8005u);
+
+  // The Lumo build has no placeholder run.
+  CDataImageParser lumo(kLumoVariant);
+  ASSERT_EQ(lumo.parse(image), kImageOk);
+  narrow[0] = 1;
+  EXPECT_EQ(lumo.getPlaceholders(1, 1, 1, &time, narrow), 0);
+  EXPECT_EQ(narrow[0], 1u);
 }
 
 TEST(DataImageTealVariant, LumoRecordFormsFollowTheBlockType) {

@@ -227,7 +227,7 @@ void CDataImageParser::readChannels() {
     const std::uint32_t at = static_cast<std::uint32_t>(directoryEnd_ + 4 + kChannelRecordSize * i);
     channels_.push_back({at, image_.u16(at + 14), static_cast<std::uint8_t>(image_.u8(at + 16) & kDataTypeMask)});
     const std::int16_t number = image_.i16(at + 12);
-    if (number >= 0 && number <= 255) lookup_[static_cast<std::size_t>(number)] = static_cast<std::int8_t>(i);
+    if (number >= 0 && number <= 255) lookup_[static_cast<std::size_t>(number)] = i;
     if (number >= 0 && number <= 29) ++measured_;
     else if (number >= 30 && number <= 59) ++math_;
     else if (number >= 100 && number <= 117) ++control_;

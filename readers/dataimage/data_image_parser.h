@@ -128,7 +128,7 @@ class CDataImageParser {
   ByteView image_;
   std::array<BlockSlot, kSlots> slots_{};
   std::vector<Channel> channels_;
-  std::array<std::int8_t, 256> lookup_{};
+  std::array<std::int32_t, 256> lookup_{};  // channel index by channel number; wide enough for any channel count
   std::int32_t measured_ = 0, math_ = 0, control_ = 0, external_ = 0;
   std::uint8_t kind_ = 0, model_ = 0, fileKind_ = 0;
   std::int64_t kept_ = 0;

@@ -134,6 +134,26 @@ TEST(DataImageColumns, DisplayColumnSevenIsTheSecondValueOfChannelThree) {
   EXPECT_EQ(parser.getData(8, 0, 2, nullptr, values), 0);
 }
 
+TEST(DataImageChannels, ChannelNumbersFindIndexesBeyond127) {
+  // An alarm on the channel at index 200 lands on that channel.
+  DataImageSpec spec = test::plainSpec();
+  spec.channels.resize(201);
+  for (std::int16_t c = 0; c <= 200; ++c) spec.channels[static_cast<std::size_t>(c)].number = static_cast<std::int16_t>(c == 200 ? 250 : c);
+  DataImageAlarm alarm;
+  alarm.channel = 250;
+  alarm.onSample = 1;
+  spec.blocks = {{0x00, 1, alarmRecord(alarm, false)}};
+  CDataImageParser parser(kLumoVariant);
+  const Image image = buildDataImage(spec).bytes;
+  ASSERT_EQ(parser.parse(image), kImageOk);
+  AlarmInfo info;
+  ASSERT_EQ(parser.getAlarmInfo(0, info), kImageOk);
+  EXPECT_EQ(info.channelIndex, 200);
+  ChannelAlarmInfo lists;
+  ASSERT_EQ(parser.getChAlarmInfo(200, lists), kImageOk);
+  EXPECT_EQ(lists.anyAlarm, 1);
+}
+
 TEST_F(DataImageQueries, RunsOutsideTheRecordsWriteNothing) {
   std::int16_t values[2] = {99, 99};
   ImageTime time{5, 5};

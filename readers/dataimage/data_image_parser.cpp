@@ -25,6 +25,7 @@ constexpr std::int64_t kEighthsPerSecond = 8;
 constexpr std::int64_t kMillisecondsPerEighth = 125;
 constexpr std::size_t kCrcSize = 2;
 constexpr std::size_t kEntryTypeOffset = 0;
+constexpr std::size_t kChannelNameWidth = 6;
 
 bool lumoModel(std::uint8_t model) { return model == kModelLumo1000 || model == kModelLumo2000; }
 bool knownModel(std::uint8_t model) {
@@ -318,7 +319,8 @@ int CDataImageParser::getChDataInfo(std::int32_t channel, ChannelInfo& out) cons
   out.flag1 = out.flag2 = flag;
   char name[16];  // room for any 16-bit number
   std::snprintf(name, sizeof name, "CH%03d", r.i16(at + 12) + 1);
-  out.name = name;
+  // Cut to the published field: only a damaged channel number needs more.
+  out.name = std::string(name).substr(0, kChannelNameWidth);
   out.tag = image_.u8(184) != 0 ? std::string() : text(r, at + 26, 16);
   out.unit = text(r, at + 20, 6);
   out.decimals = r.u8(at + 19);

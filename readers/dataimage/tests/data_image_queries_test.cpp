@@ -197,6 +197,15 @@ TEST_F(DataImageQueries, ChannelsFlagsAndScales) {
   EXPECT_EQ(c.exponentLow, -1);
   EXPECT_DOUBLE_EQ(c.maximum, 1000.0);  // raw on a logarithmic scale
   EXPECT_EQ(parser_.getChDataInfo(3, c), kImageNoChannel);
+  for (auto [number, name] : {std::pair<std::int16_t, const char*>{9999, "CH1000"}, {-100, "CH-99"}, {-32768, "CH-327"}}) {
+    DataImageSpec odd = test::plainSpec();
+    odd.channels[0].number = number;
+    CDataImageParser parser(kLumoVariant);
+    const Image image = buildDataImage(odd).bytes;
+    ASSERT_EQ(parser.parse(image), kImageOk);
+    ASSERT_EQ(parser.getChDataInfo(0, c), kImageOk);
+    EXPECT_EQ(c.name, name);
+  }
   EXPECT_EQ(parser_.getChDataInfo(-1, c), kImageNoChannel);
   EXPECT_EQ(parser_.valueWidth(1), 4);
   EXPECT_EQ(parser_.valueWidth(0), 2);

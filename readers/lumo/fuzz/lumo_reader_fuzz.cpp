@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "readers/dataimage/data_image_parser.h"
 #include "readers/dataimage/tests/data_image_query_walk.h"
@@ -27,24 +28,36 @@ bool blockStatus(int s) { return s == LUMO_STATUS_OK || s == LUMO_STATUS_NO_RECO
 constexpr std::int32_t kRun = 8;
 constexpr std::int32_t kUntouched = 0x5A5A5A5A;
 
+// A text output of exactly its published size, on the heap so that the
+// sanitizer sees a byte written past it.
+struct Text {
+  explicit Text(std::size_t size) : bytes(size) {}
+  operator char*() { return bytes.data(); }
+  std::vector<char> bytes;
+};
+
 void readThroughExports(std::uint32_t h) {
   std::int32_t w[40];
   std::uint32_t u[8];
   double d[4];
-  char t[8][80];
+  Text serial(LUMO_SERIAL_SIZE), header(LUMO_HEADER_TEXT_SIZE), message(LUMO_MESSAGE_SIZE), model(LUMO_MODEL_SIZE),
+      name(LUMO_CHANNEL_NAME_SIZE), tag(LUMO_TAG_SIZE), unit(LUMO_UNIT_SIZE), user(LUMO_USER_SIZE),
+      user2(LUMO_USER_SIZE), text1(LUMO_BATCH_TEXT_SIZE), text2(LUMO_BATCH_TEXT_SIZE), text3(LUMO_BATCH_TEXT_SIZE),
+      batchName(LUMO_BATCH_NAME_SIZE), comment(LUMO_COMMENT_SIZE), group(LUMO_GROUP_NAME_SIZE),
+      loop1(LUMO_LOOP_TEXT_SIZE), loop2(LUMO_LOOP_TEXT_SIZE);
   int32_t channels = 0, kept = 0, alarms = 0, messages = 0, events = 0, modes = 0, groups = 0, loops = 0;
-  QM_FUZZ_CHECK(DllLumogetCnctInfo(h, t[0], &u[0], &u[1], &u[2], &w[0], &u[3], &w[1], &w[2], &w[3], &w[4], &w[5]) ==
+  QM_FUZZ_CHECK(DllLumogetCnctInfo(h, serial, &u[0], &u[1], &u[2], &w[0], &u[3], &w[1], &w[2], &w[3], &w[4], &w[5]) ==
                 LUMO_STATUS_OK);
-  QM_FUZZ_CHECK(DllLumogetBasicInfo(h, t[0], t[1], &w[0], &w[1], &kept, &u[0], &u[1], &u[2], &w[2], t[2], &w[3],
+  QM_FUZZ_CHECK(DllLumogetBasicInfo(h, serial, header, &w[0], &w[1], &kept, &u[0], &u[1], &u[2], &w[2], message, &w[3],
                                     &w[4], &w[5], &w[6], &u[3], &w[7], &w[8], &u[4], &w[9], &w[10], &alarms,
                                     &messages, &w[11], &w[12], &events, &modes, &groups, &w[13], &loops, &w[14],
-                                    &u[5], &w[15], t[3], &w[16], &w[17], &w[18]) == LUMO_STATUS_OK);
+                                    &u[5], &w[15], model, &w[16], &w[17], &w[18]) == LUMO_STATUS_OK);
   channels = w[0] + w[1] + w[17] + w[18];
-  QM_FUZZ_CHECK(blockStatus(DllLumogetBatchInfo(h, &w[0], t[0], &w[1], t[1], &w[2], t[2], t[3], t[4], t[5], &w[3],
+  QM_FUZZ_CHECK(blockStatus(DllLumogetBatchInfo(h, &w[0], user, &w[1], user2, &w[2], text1, text2, text3, batchName, &w[3],
                                                 &w[4])));
   for (const auto& c : indexProbes(static_cast<std::uint64_t>(channels) + 1)) {
     w[0] = kUntouched;
-    const int s = DllLumogetChDataInfo2(h, c.index, &w[0], &w[1], t[0], t[1], t[2], &w[2], &d[0], &d[1], &u[0], &w[3],
+    const int s = DllLumogetChDataInfo2(h, c.index, &w[0], &w[1], name, tag, unit, &w[2], &d[0], &d[1], &u[0], &w[3],
                                         &w[4], &w[5], &w[6]);
     QM_FUZZ_CHECK(s == LUMO_STATUS_OK || s == LUMO_STATUS_NO_CHANNEL);
     if (s != LUMO_STATUS_OK) QM_FUZZ_CHECK(w[0] == kUntouched);
@@ -52,7 +65,7 @@ void readThroughExports(std::uint32_t h) {
     QM_FUZZ_CHECK(a == LUMO_STATUS_OK || a == LUMO_STATUS_NO_CHANNEL);
   }
   for (const auto& c : indexProbes(4)) {
-    QM_FUZZ_CHECK(blockStatus(DllLumogetBatchComment(h, c.index, t[0], &u[0], &w[0], t[1])));
+    QM_FUZZ_CHECK(blockStatus(DllLumogetBatchComment(h, c.index, user, &u[0], &w[0], comment)));
   }
   auto walk = [](std::int32_t count, auto&& ask) {
     for (const auto& i : indexProbes(count < 0 ? 0 : static_cast<std::uint64_t>(count))) {
@@ -60,11 +73,11 @@ void readThroughExports(std::uint32_t h) {
     }
   };
   walk(messages, [&](std::int32_t i) {
-    return DllLumogetMessageInfo(h, i, &w[0], &u[0], &w[1], t[0], &w[2], &w[3], &w[4], t[1]);
+    return DllLumogetMessageInfo(h, i, &w[0], &u[0], &w[1], message, &w[2], &w[3], &w[4], user);
   });
   walk(alarms, [&](std::int32_t i) {
     return DllLumogetAlarmInfo(h, i, &w[0], &w[1], &w[2], &w[3], &u[0], &w[4], &w[5], &u[1], &w[6], &w[7], &w[8],
-                               t[0], &w[9], &u[2], &w[10]);
+                               user, &w[9], &u[2], &w[10]);
   });
   walk(events, [&](std::int32_t i) {
     return DllLumogetTPVEventInfo(h, i, &w[0], &w[1], &w[2], &w[3], &w[4], &u[0], &w[5], &w[6], &u[1], &w[7]);
@@ -73,9 +86,9 @@ void readThroughExports(std::uint32_t h) {
     return DllLumogetCtrlModeInfo(h, i, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6], &w[7], &w[8], &w[9],
                                   &w[10], &w[11], &w[12], &w[13], &u[0], &w[14]);
   });
-  walk(loops, [&](std::int32_t i) { return DllLumogetLoopInfo(h, i, &w[0], &w[1], t[0], t[1]); });
+  walk(loops, [&](std::int32_t i) { return DllLumogetLoopInfo(h, i, &w[0], &w[1], loop1, loop2); });
   walk(groups + 1, [&](std::int32_t g) {
-    QM_FUZZ_CHECK(blockStatus(DllLumogetGroupInfo(h, g, t[0], &w[0])));
+    QM_FUZZ_CHECK(blockStatus(DllLumogetGroupInfo(h, g, group, &w[0])));
     for (const auto& m : indexProbes(10)) {
       QM_FUZZ_CHECK(blockStatus(DllLumogetGroupChInfo(h, g, m.index, &w[0], &w[1], &d[0], &d[1], &w[2], &w[3], &w[4],
                                                       &w[5], &d[2], &d[3], &u[0], &w[6], &w[7])));

@@ -160,24 +160,23 @@ int CDataImageParser::parse(std::span<const std::uint8_t> image) {
       !h.has(directoryEnd_ + 4, channelCount * kChannelRecordSize + kCrcSize)) {
     return kImageUnknown;
   }
-  if (const int status = checkBounds(); status != kImageOk) return status;
   readDirectory();
   checkCrc();
   readChannels();
-  if (kept_ > 0) {
-    // Every value of every channel must lie inside its record.
-    for (const Channel& c : channels_) {
-      const std::int64_t width = (c.dataType == kDataType32Bit ? 4 : 2) * (fileKind_ == 1 ? 2 : 1);
-      if (c.valueOffset + width > recordSize_) return kImageUnknown;
-    }
-  }
+  if (const int status = checkRecords(); status != kImageOk) return status;
   buildAlarmLists();
   return kImageOk;
 }
 
-int CDataImageParser::checkBounds() const {
+// The ring and its records as the data queries address them; the data
+// area itself may be cut short, each read checks its slot.
+int CDataImageParser::checkRecords() const {
   if (kept_ == 0) return kImageOk;
   if (recordSize_ <= 0 || oldest_ >= kept_) return kImageUnknown;
+  for (const Channel& c : channels_) {
+    const std::int64_t width = (c.dataType == kDataType32Bit ? 4 : 2) * (fileKind_ == 1 ? 2 : 1);
+    if (c.valueOffset + width > recordSize_) return kImageUnknown;
+  }
   return kImageOk;
 }
 

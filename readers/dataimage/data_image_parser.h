@@ -98,7 +98,7 @@ class CDataImageParser {
   };
   using AlarmLists = std::array<std::vector<AlarmNode>, 4>;
 
-  int checkBounds() const;
+  int checkRecords() const;
   void readDirectory();
   void checkCrc();
   void readChannels();

@@ -69,7 +69,8 @@ int32_t readValues(uint32_t handle, int32_t column, int32_t first, int32_t count
 }  // namespace
 
 QM_READER_EXPORT int32_t DllLumoopenReadFile(const char* path, uint32_t* handle) {
-  return guardedExport(LUMO_STATUS_UNKNOWN_FILE, [&]() -> int32_t {
+  // What can throw here is the allocation of the whole file's image.
+  return guardedExport(LUMO_STATUS_CANNOT_READ, [&]() -> int32_t {
     if (handle) *handle = 0;
     if (!path) return LUMO_STATUS_CANNOT_OPEN;
     auto reader = std::make_unique<CDllLumoFileAccess>();

@@ -280,6 +280,7 @@ TEST(DataImageAlarmLists, UnlistedAlarmsDropTheLists) {
   DataImageAlarm levelFive;
   levelFive.level = 5;
   levelFive.onSample = 1;
+  levelFive.off[5] = 0xFF;  // not released
   DataImageAlarm early;  // released before the first record
   early.off = calendarStamp(2024, 3, 1, 11, 59, 0);
   DataImageAlarm unknownChannel;
@@ -304,6 +305,8 @@ TEST(DataImageAlarmLists, UnlistedAlarmsDropTheLists) {
   EXPECT_EQ(a.ackIndex, -1);
   EXPECT_EQ(a.ackSource, -1);
   EXPECT_EQ(a.onIndex, 0);
+  EXPECT_EQ(a.off.seconds, 0xFFFFFFFFu);
+  EXPECT_EQ(a.off.eighths, -1);
   EXPECT_EQ(parser.getAlarmInfo(1, a), kImageOk);
   EXPECT_EQ(a.onIndex, -1);  // sample 0
   EXPECT_EQ(parser.getAlarmInfo(3, a), kImageNoRecord);

@@ -29,6 +29,7 @@ DataImageSpec longFormSpec(std::uint16_t version) {
   DataImageBatch b;
   b.numberValid = 0;
   b.number = 5;
+  b.times[1][1] = 0;  // month 0: no time
   DataImageAlarm a;
   a.onSample = 1;
   DataImageGroup g;
@@ -64,6 +65,12 @@ TEST(DataImageTealVariant, LongDirectoriesAndFixedRecordForms) {
     BatchInfo b;
     ASSERT_EQ(parser.getBatchInfo(b), kImageOk);
     EXPECT_EQ(b.number, -1);  // valid byte 0
+    BatchComment comment;
+    ASSERT_EQ(parser.getBatchComment(1, comment), kImageOk);
+    EXPECT_EQ(comment.time.seconds, 0u);
+    EXPECT_EQ(comment.time.eighths, 0);
+    ASSERT_EQ(parser.getBatchComment(2, comment), kImageOk);
+    EXPECT_NE(comment.time.seconds, 0u);
     GroupInfo g;
     ASSERT_EQ(parser.getGroupInfo(0, g), kImageOk);
     EXPECT_EQ(g.name, "G1");

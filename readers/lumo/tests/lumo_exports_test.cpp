@@ -208,6 +208,24 @@ TEST_F(LumoExports, BlockQueriesAnswerThreeOutside) {
   DllLumocloseReadFile(handle);
 }
 
+TEST_F(LumoExports, EveryTruncationOpensOrIsRefused) {
+  const Image image = buildDataImage(everyBlockSpec()).bytes;
+  const std::string path = (dir_ / "cut.lds").string();
+  for (std::size_t length = 0; length <= image.size(); ++length) {
+    writeImage(path, truncatedAt(image, length));
+    std::uint32_t handle = 0;
+    const int32_t status = DllLumoopenReadFile(path.c_str(), &handle);
+    // The header, directory, CRC words and channel table must be whole.
+    EXPECT_EQ(status, length < 208 + 9 * 8 + 4 + 3 * 64 + 2 ? LUMO_STATUS_UNKNOWN_FILE : LUMO_STATUS_OK) << length;
+    if (status != LUMO_STATUS_OK) continue;
+    int16_t values[6];
+    int32_t written = -1;
+    EXPECT_EQ(DllLumogetMeasData(handle, 0, 0, 6, nullptr, nullptr, values, &written), LUMO_STATUS_OK);
+    EXPECT_LE(written, 6);
+    DllLumocloseReadFile(handle);
+  }
+}
+
 TEST_F(LumoExports, ConnectInfoFromTheFileHeader) {
   ConnectInfo info;
   EXPECT_EQ(CDllLumoFileAccess::getCnctInfoFile(write(buildDataImage(plainSpec()).bytes), info), LUMO_STATUS_OK);

@@ -13,6 +13,7 @@
 #include "readers/common/recorder_text.h"
 #include "readers/sorrel/sorrel_data_block.h"
 #include "readers/sorrel/sorrel_outputs.h"
+#include "readers/sorrel/sorrel_record_outputs.h"
 #include "readers/sorrel/sorrel_sections.h"
 
 namespace qm::readers::sorrel {
@@ -33,6 +34,20 @@ constexpr std::int32_t kIndexRange = SORREL_STATUS_NO_FILE, kNotReadable = SORRE
                        kNoFileHeld = SORREL_STATUS_NOT_HELD, kLoginIndex = SORREL_STATUS_LOGIN_USER_INDEX,
                        kLogIndex = SORREL_STATUS_LOG_INDEX, kSignatureIndex = SORREL_STATUS_SIGNATURE_INDEX,
                        kSigned = SORREL_STATUS_ALREADY_SIGNED, kBlock6Index = SORREL_STATUS_BLOCK6_INDEX;
+
+constexpr std::uint32_t kLow24 = 0xFFFFFF;
+constexpr std::size_t kCommonField64 = 64;
+
+// A data block getter's result as a reader status.
+std::int32_t statusOf(int result) {
+  switch (result) {
+    case kBlockOk: return 0;
+    case 1: return kNotReadable;
+    case 2: return kAbsent;
+    case kBlockEmpty: return kNoFileHeld;
+    default: return kIndexRange;
+  }
+}
 
 // Block results of a getter: 8 becomes the slot's own index status.
 std::int32_t mapIndex(std::int32_t result, std::int32_t indexStatus) {
@@ -157,12 +172,54 @@ std::int32_t CSorrelBlockFileAccess::readFile(const ByteSource& file) {
   return 0;
 }
 
-// Data slots. Those that only check their state are not answered from
-// the data block yet.
+// Data slots, answered from the data block.
 
-std::int32_t CSorrelBlockFileAccess::GetCnctInfo(const CnctInfo&) { return state_ == kNoFile ? kNoFileHeld : kAbsent; }
-std::int32_t CSorrelBlockFileAccess::GetCommonInfo(const CommonInfo&) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetCnctInfo(const CnctInfo& out) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  const ByteView c = data->common().view();
+  const ByteView s = data->sampleInfo().view();
+  const std::uint16_t form = data->order().timeForm;
+  std::uint32_t device = modelDeviceBits(c.u32(common::kModel));
+  const std::uint32_t fileClass = headerWord(kKindAt) & kLow24;
+  if (fileClass == 1) device |= 0x01u << 16;
+  if (fileClass == 2) device |= 0x04u << 16;
+  const std::uint32_t kind = c.u32(common::kFileKind) & kLow24;
+  if (kind == 1 || kind == 2) device |= kind;
+  const TimePair start = storedAt(s, sample::kFirstTime, form), end = storedAt(s, sample::kLastTime, form);
+  putField(out.serial, fieldOf(c, common::kSerial, common::kSerialWidth), SORREL_SERIAL_SIZE);
+  putWords(out.firstSample, s.u64(sample::kFirstSample));
+  putWords(out.lastSample, s.u64(sample::kLastSample));
+  put(out.startSeconds, start.seconds);
+  put(out.startMs, start.ms);
+  put(out.endSeconds, end.seconds);
+  put(out.endMs, end.ms);
+  put(out.deviceCode, device);
+  put(out.word60, c.i32(common::kWord60));
+  put(out.startCondition, c.i16(common::kStartCondition));
+  put(out.dividingCondition, c.i16(common::kDividingCondition));
+  if (out.words24) {
+    for (std::size_t w = 0; w < 4; ++w) out.words24[w] = c.i32(common::kTime24 + 4 * w);
+  }
+  put(out.word40, c.i32(common::kWord40));
+  return 0;
+}
+std::int32_t CSorrelBlockFileAccess::GetCommonInfo(const CommonInfo& out) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  const ByteView c = data->common().view();
+  putTerminated(out.model, modelText(c.u32(common::kModel)), SORREL_MODEL_SIZE);
+  put(out.word40, c.i32(common::kWord40));
+  put(out.field54, c.i16(common::kField54));
+  put(out.word56, c.i32(common::kWord56));
+  put(out.fourth, c.i16(kCommonField64));
+  put(out.field66, c.i16(common::kField66));
+  put(out.field68, c.i16(common::kStartCondition));
+  put(out.field70, c.i16(common::kDividingCondition));
+  putField(out.fileMessage, fieldOf(c, common::kFileMessage, common::kFileMessageWidth), SORREL_FILE_MESSAGE_SIZE);
+  put(out.field188, c.i16(common::kField188));
+  put(out.crcFlag, crcStatus_);
+  return 0;
 }
 std::int32_t CSorrelBlockFileAccess::GetChannelNumInfo(std::int32_t* total, std::int32_t* measured, std::int32_t* math,
                                                        std::int32_t* external) {
@@ -187,12 +244,18 @@ std::int32_t CSorrelBlockFileAccess::GetGroupNumInfo(std::int32_t* groups, std::
   put(word16, data->groups().section.view().u32(group::kSlotsUsedAt));
   return 0;
 }
-std::int32_t CSorrelBlockFileAccess::GetBatchInfo(std::int32_t*, std::int32_t*, char*, char*, std::int32_t*,
-                                                  std::int32_t*) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetBatchInfo(std::int32_t* startKind, std::int32_t* stopKind, char* startUser,
+                                                  char* stopUser, std::int32_t* present, std::int32_t* one) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  putBatchInfo(data->batch().view(), startKind, stopKind, startUser, stopUser, present, one);
+  return 0;
 }
-std::int32_t CSorrelBlockFileAccess::GetBatchNames(char*, std::int32_t*, std::int32_t*) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetBatchNames(char* name, std::int32_t* number, std::int32_t* field66) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  putBatchNames(data->batch().view(), name, number, field66);
+  return 0;
 }
 // At least the eight fixed descriptions; more when the list holds more.
 std::int32_t CSorrelBlockFileAccess::GetBatchDescriptionNum() {
@@ -201,24 +264,57 @@ std::int32_t CSorrelBlockFileAccess::GetBatchDescriptionNum() {
   return static_cast<std::int32_t>(
       std::max<std::uint32_t>(kBatchDescriptions, data->extensions().descriptionRows));
 }
-std::int32_t CSorrelBlockFileAccess::GetBatchDescriptionData(std::int32_t, std::uint8_t*) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetBatchDescriptionData(std::int32_t index, std::uint8_t* record) {
+  char title[batch::kTitleWidth], text[batch::kDescriptionTextWidth];
+  if (GetBatchDescription(index, title, text) != 0) return kIndexRange;
+  if (record) {
+    std::memcpy(record, title, sizeof title);
+    std::memcpy(record + sizeof title, text, sizeof text);
+  }
+  return 0;
 }
-std::int32_t CSorrelBlockFileAccess::GetBatchDescription(std::int32_t, char*, char*) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetBatchDescription(std::int32_t index, char* title, char* text) {
+  CSorrelDataBlock* data = nullptr;
+  if (need(kDataKind, data) != 0) return kIndexRange;
+  return putDescription(data->extensions(), data->batch().view(), index, title, text) ? 0 : kIndexRange;
 }
 std::int32_t CSorrelBlockFileAccess::GetBatchCommentNum() {
   CSorrelDataBlock* data = nullptr;
   return need(kDataKind, data) == 0 ? static_cast<std::int32_t>(kBatchComments) : kIndexRange;
 }
-std::int32_t CSorrelBlockFileAccess::GetBatchCommentData(std::int32_t, std::uint8_t*) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetBatchCommentData(std::int32_t index, std::uint8_t* record) {
+  CSorrelDataBlock* data = nullptr;
+  if (need(kDataKind, data) != 0 || index < 0 || index >= static_cast<std::int32_t>(kBatchComments)) {
+    return kIndexRange;
+  }
+  if (record) copyComment(data->batch().view(), static_cast<std::size_t>(index), data->order().timeForm, record);
+  return 0;
 }
-std::int32_t CSorrelBlockFileAccess::GetBatchComment(std::int32_t, std::int32_t*, std::int32_t*, char*, char*) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetBatchComment(std::int32_t index, std::int32_t* seconds, std::int32_t* ms,
+                                                     char* user, char* text) {
+  std::uint8_t record[kCommentRecordSize];
+  if (GetBatchCommentData(index, record) != 0) return kIndexRange;
+  putComment(record, seconds, ms, user, text);
+  return 0;
 }
-std::int32_t CSorrelBlockFileAccess::GetSampleDataInfo(const SampleDataInfo&) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetSampleDataInfo(const SampleDataInfo& out) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  const ByteView s = data->sampleInfo().view();
+  const std::int64_t trigger = s.i64(sample::kTriggerSample);
+  const TimePair t = sampleNumberTime(s, data->order().timeForm, trigger);
+  putWords(out.firstSample, s.u64(sample::kFirstSample));
+  putWords(out.lastSample, s.u64(sample::kLastSample));
+  put(out.triggerPosition, static_cast<std::uint32_t>(static_cast<std::uint64_t>(trigger) -
+                                                      static_cast<std::uint64_t>(data->firstSample())));
+  put(out.triggerSeconds, t.seconds);
+  put(out.triggerMs, t.ms);
+  put(out.intervalMs, intervalMs(s.i16(sample::kIntervalUnit), s.i16(sample::kIntervalValue)));
+  put(out.dataCount, data->dataCount());
+  put(out.alarmStateCount, s.i16(sample::kStateCount));
+  put(out.alarmCount, data->alarms().count);
+  put(out.four, 4);
+  return 0;
 }
 std::int32_t CSorrelBlockFileAccess::GetMessageNum(std::int32_t* count) {
   CSorrelDataBlock* data = nullptr;
@@ -226,33 +322,123 @@ std::int32_t CSorrelBlockFileAccess::GetMessageNum(std::int32_t* count) {
   put(count, data->messages().count);
   return 0;
 }
-std::int32_t CSorrelBlockFileAccess::GetMessageData(std::int32_t, std::uint8_t*, std::int32_t*, std::int32_t*) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetMessageData(std::int32_t index, std::uint8_t* record, std::int32_t* seconds,
+                                                    std::int32_t* ms) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  if (index < 0 || static_cast<std::uint32_t>(index) >= data->messages().count) return kIndexRange;
+  const ByteView m = data->messages().record(static_cast<std::uint32_t>(index));
+  const std::uint16_t form = data->order().timeForm;
+  const std::int64_t sampleNumber = m.i64(message::kSample);
+  const TimePair t = sampleNumberTime(data->sampleInfo().view(), form, sampleNumber);
+  if (record) {
+    std::memcpy(record, m.data(), kMessageRecordSize);
+    const TimePair own = storedAt(m, message::kTime, form);
+    std::memcpy(record + message::kTime, &own.seconds, 4);
+    std::memcpy(record + message::kTime + 4, &own.ms, 4);
+    const std::uint64_t position =
+        static_cast<std::uint64_t>(sampleNumber) - static_cast<std::uint64_t>(data->firstSample());
+    std::memcpy(record + message::kSample, &position, 8);
+    // A mask holding every group goes out as all bits set.
+    const std::uint32_t groups = data->groups().count;
+    const std::uint64_t every = groups >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << groups) - 1;
+    if ((m.u64(message::kGroupMask) & every) == every) std::memset(record + message::kGroupMask, 0xFF, 8);
+  }
+  put(seconds, t.seconds);
+  put(ms, t.ms);
+  return 0;
 }
-std::int32_t CSorrelBlockFileAccess::GetMessage(std::int32_t, const MessageInfo&) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetMessage(std::int32_t index, const MessageInfo& out) {
+  std::uint8_t record[kMessageRecordSize];
+  std::int32_t seconds = 0, ms = 0;
+  if (const std::int32_t s = GetMessageData(index, record, &seconds, &ms)) return s;
+  const ByteView r(record);
+  // This layout hands out the stored time first, the sample's time second.
+  putMessage(r, {r.i32(message::kTime), r.i32(message::kTime + 4)}, {seconds, ms}, out);
+  return 0;
 }
-std::int32_t CSorrelBlockFileAccess::GetGroupInfo(std::int32_t, char*, std::int32_t*, std::int32_t*, std::int32_t*) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetGroupInfo(std::int32_t index, char* name, std::int32_t* channelCount,
+                                                  std::int32_t* groupNumber, std::int32_t* valid) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  if (index < 0 || static_cast<std::uint32_t>(index) >= data->groups().count) return kIndexRange;
+  putGroupInfo(data->groups().record(static_cast<std::uint32_t>(index)), name, channelCount, groupNumber, valid);
+  return 0;
 }
-std::int32_t CSorrelBlockFileAccess::GetGroupChannelInfo(std::int32_t, std::int32_t, const GroupChannelInfo&) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetGroupChannelInfo(std::int32_t group, std::int32_t slot,
+                                                         const GroupChannelInfo& out) {
+  return groupSlot(group, slot, out.base, kGroupMarks, &out);
 }
-std::int32_t CSorrelBlockFileAccess::GetGroupChInfo(std::int32_t, std::int32_t, const GroupChInfo&) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetGroupChInfo(std::int32_t group, std::int32_t slot, const GroupChInfo& out) {
+  return groupSlot(group, slot, out, 2, nullptr);
 }
-std::int32_t CSorrelBlockFileAccess::GetChannelInfo(std::int32_t, const ChannelInfo&) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+
+// A group or slot outside the table answers 0 with nothing written; a slot
+// whose channel is not found writes -1 alone.
+std::int32_t CSorrelBlockFileAccess::groupSlot(std::int32_t groupIndex, std::int32_t slot, const GroupChInfo& out,
+                                               std::size_t marks, const GroupChannelInfo* more) const {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  if (groupIndex < 0 || static_cast<std::uint32_t>(groupIndex) >= data->groups().count || slot < 0 ||
+      slot >= static_cast<std::int32_t>(kGroupSlots)) {
+    return 0;
+  }
+  const ByteView g = data->groups().record(static_cast<std::uint32_t>(groupIndex));
+  const std::int32_t index = data->channelIndex(g.i16(group::kSlots + 2 * static_cast<std::size_t>(slot)));
+  if (index < 0) {
+    put(out.channel, -1);
+    return 0;
+  }
+  putGroupChannel(g, data->channels().record(static_cast<std::uint32_t>(index)), index, marks, out, more);
+  return 0;
 }
-std::int32_t CSorrelBlockFileAccess::GetData(std::int32_t, std::int32_t, std::int32_t, std::int32_t, void*,
-                                             std::int32_t*, std::int32_t*, std::int32_t) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetChannelInfo(std::int32_t index, const ChannelInfo& out) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  if (index < 0 || static_cast<std::uint32_t>(index) >= data->channels().count) return kIndexRange;
+  putChannelInfo(data->channels().record(static_cast<std::uint32_t>(index)), out);
+  return 0;
 }
-std::int32_t CSorrelBlockFileAccess::GetAlarmData(std::int32_t, std::int32_t, std::int32_t, std::uint8_t*) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetData(std::int32_t channel, std::int32_t first, std::int32_t valueIndex,
+                                             std::int32_t count, void* buffer, std::int32_t* seconds, std::int32_t* ms,
+                                             std::int32_t perSampleTimes) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  if (first < 0 || count < 0 || std::int64_t{first} + count > data->dataCount()) return kIndexRange;
+  if (count == 0) return 0;
+  if (const int s = data->values(channel, first, valueIndex, count, buffer, nullptr)) return statusOf(s);
+  if (perSampleTimes) return statusOf(data->valueTimes(channel, first, count, seconds, ms, nullptr));
+  const TimePair t = positionTime(data->sampleInfo().view(), data->order().timeForm, data->dataCount(), first);
+  put(seconds, t.seconds);
+  put(ms, t.ms);
+  return 0;
 }
-std::int32_t CSorrelBlockFileAccess::GetAlarmEventData(std::int32_t, std::uint8_t*) {
-  return state_ == kNoFile ? kNoFileHeld : kAbsent;
+std::int32_t CSorrelBlockFileAccess::GetAlarmData(std::int32_t channel, std::int32_t first, std::int32_t count,
+                                                  std::uint8_t* bits) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  if (first < 0 || count < 0 || std::int64_t{first} + count > data->dataCount()) return kIndexRange;
+  if (count == 0) return 0;
+  return statusOf(data->alarmBits(channel, first, count, bits, nullptr));
+}
+// Every alarm record goes out, in file order.
+std::int32_t CSorrelBlockFileAccess::GetAlarmEventData(std::int32_t index, std::uint8_t* record) {
+  CSorrelDataBlock* data = nullptr;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  if (index < 0 || static_cast<std::uint32_t>(index) >= data->alarms().count) return kIndexRange;
+  if (!record) return 0;
+  const ByteView r = data->alarms().record(static_cast<std::uint32_t>(index));
+  std::memcpy(record, r.data(), kAlarmRecordSize);
+  const std::int16_t number = r.i16(alarm::kChannel);
+  const auto channelIndex = static_cast<std::int16_t>(number == -1 ? -1 : data->channelIndex(number));
+  std::memcpy(record + alarm::kChannel, &channelIndex, 2);
+  const TimePair t = storedAt(r, alarm::kTime, data->order().timeForm);
+  std::memcpy(record + alarm::kTime, &t.seconds, 4);
+  std::memcpy(record + alarm::kTime + 4, &t.ms, 4);
+  const std::uint64_t position =
+      static_cast<std::uint64_t>(r.i64(alarm::kSample)) - static_cast<std::uint64_t>(data->firstSample());
+  std::memcpy(record + alarm::kSample, &position, 8);
+  return 0;
 }
 std::int32_t CSorrelBlockFileAccess::GetTagNoExFlag() {
   CSorrelDataBlock* data = nullptr;

@@ -117,6 +117,8 @@ class CSorrelBlockFileAccess final : public CDllSorrelFileAccess {
   std::int32_t readFile(const ByteSource& file);
   std::int32_t writeFile();
   std::int32_t failCommit(std::int32_t status);
+  std::int32_t groupSlot(std::int32_t group, std::int32_t slot, const GroupChInfo& out, std::size_t marks,
+                         const GroupChannelInfo* more) const;
   std::int32_t tagText(std::int32_t index, bool numbers, char* text) const;
   bool headerBigEndian() const { return header_[6] == 1; }
   std::uint32_t headerWord(std::size_t offset) const;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "readers/sorrel/sorrel_block.h"
 #include "readers/sorrel/sorrel_sections.h"
@@ -34,9 +36,31 @@ class CSorrelDataBlock final : public CSorrelBlock {
   const DataTable& dataTable() const { return data_; }
   // Block offset of the first data record.
   std::size_t recordsAt() const { return recordsAt_; }
+  std::int32_t dataCount() const { return sampleInfo_.view().i32(sample::kDataCount); }
+  std::int64_t firstSample() const { return sampleInfo_.view().i64(sample::kFirstSample); }
+
+  // The index of the first channel record with this number, or -1.
+  std::int32_t channelIndex(std::int32_t number) const;
+
+  // The record getters below return 3 for an empty block and 8 for a
+  // channel index or first position outside the file, a negative count, or
+  // a value outside the record; else 0, with the count read,
+  // min(count, data count - first), in `read`.
+  // Values in host order; event files (file kind 1) ignore the value index.
+  int values(std::int32_t channel, std::int32_t first, std::int32_t valueIndex, std::int32_t count, void* buffer,
+             std::int32_t* read) const;
+  // The stored time of every record read.
+  int valueTimes(std::int32_t channel, std::int32_t first, std::int32_t count, std::int32_t* seconds,
+                 std::int32_t* ms, std::int32_t* read) const;
+  // One byte per sample, bit k for alarm level k + 1: the channel's
+  // alarm-state entry, changed by the alarm records in sample-number order.
+  int alarmBits(std::int32_t channel, std::int32_t first, std::int32_t count, std::uint8_t* bits,
+                std::int32_t* read) const;
 
  private:
   int walk();
+  int readable(std::int32_t channel, std::int32_t first, std::int32_t count, std::int32_t* read) const;
+  const std::uint8_t* record(std::int64_t position) const;
 
   FileOrder order_;
   Section common_;
@@ -46,6 +70,7 @@ class CSorrelDataBlock final : public CSorrelBlock {
   Section sampleInfo_;
   DataTable data_;
   std::size_t recordsAt_ = 0;
+  std::vector<std::uint32_t> alarmOrder_;  // alarm record indexes in stable sample-number order
   bool crcMatches_ = false;
 };
 

@@ -1,76 +1,23 @@
 #include "readers/sorrel/sorrel_fixed_file_access.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "readers/sorrel/sorrel_outputs.h"
+#include "readers/sorrel/sorrel_record_outputs.h"
 
 namespace qm::readers::sorrel {
 namespace {
 
 constexpr std::uint32_t kLow24 = 0xFFFFFF;
 constexpr std::int32_t kNoChannel = -1;
-constexpr std::int16_t kEmptySlot = -1;
-
-std::string_view fieldOf(const ByteView& v, std::size_t offset, std::size_t width) {
-  const auto b = v.bytes(offset, width);
-  return {reinterpret_cast<const char*>(b.data()), b.size()};
-}
-
-// Model word (common record at 48): its text and its code in the device code.
-struct Model {
-  std::uint16_t low16;
-  const char* text;
-  std::uint32_t deviceBits;
-};
-constexpr Model kModels[] = {{0x21, "Vel1000", 0xA}, {0x22, "Vel2000", 0xB}, {0x31, "Nimb1000", 0xC},
-                             {0x32, "Nimb2000", 0xD}, {0x41, "Vel364", 0xE}};
-constexpr std::uint32_t kKnownModelBits = (1u << 16) | (1u << 21);
-
-const Model* modelOf(std::uint32_t word) {
-  for (const Model& m : kModels) {
-    if (m.low16 == (word & 0xFFFF)) return &m;
-  }
-  return nullptr;
-}
 
 bool inRange(std::int32_t index, std::uint32_t count) {
   return index >= 0 && static_cast<std::uint32_t>(index) < count;
 }
 
 constexpr std::uint32_t kFileKindEvent = 1, kFileKindDisplay = 2;
-
-// Channel kind by number: 0 measured, 1 math, 2 external; 0 for any other.
-std::int32_t valueTypeOf(std::uint32_t flags) {
-  if ((flags & 0x104) == 0x104) return 3;
-  if ((flags & 0x108) == 0x108) return 4;
-  if (flags & 0x2) return 0;
-  if (flags & 0x4) return 1;
-  return 0;
-}
-
-double scaled(std::int32_t value, std::int16_t decimals) { return value * std::pow(10.0, -decimals); }
-
-struct MarkValue {
-  std::int32_t shown = 0;
-  double value = 0.0;
-};
-
-MarkValue scaleMark(const ByteView& ch, const ByteView& mark) {
-  const std::int16_t flag = mark.i16(0), raw = mark.i16(2);
-  const std::int32_t low = ch.i16(channel::kRawLow), high = ch.i16(channel::kRawHigh);
-  // An empty raw span has no scale to place a mark on.
-  if (flag == 0 || raw < low || raw > high || low == high) return {};
-  const double sLow = ch.i32(channel::kScaleLow), sHigh = ch.i32(channel::kScaleHigh);
-  const double span = static_cast<double>(high) - low;
-  if (ch.u32(channel::kFlags) & channel::kLogScale) {
-    return {1, std::pow(10.0, (sLow * (high - raw) + sHigh * (raw - low)) / span)};
-  }
-  return {1, std::pow(10.0, -ch.i16(channel::kDecimals)) * ((raw - low) * (sHigh - sLow) / span + sLow)};
-}
 
 }  // namespace
 
@@ -91,22 +38,15 @@ std::int32_t CSorrelFixedFileAccess::openSource(std::unique_ptr<ByteSource> sour
 }
 
 TimePair CSorrelFixedFileAccess::stored(const ByteView& v, std::size_t offset) const {
-  return storedTime(v.bytes(offset, kTimeSize).data(), parser_->order().timeForm);
+  return storedAt(v, offset, parser_->order().timeForm);
 }
 
 TimePair CSorrelFixedFileAccess::positionTime(std::int64_t position) const {
-  const ByteView s = parser_->sampleInfo().view();
-  return timeBefore(stored(s, sample::kLastTime), intervalMs(s.i16(sample::kIntervalUnit), s.i16(sample::kIntervalValue)),
-                    std::int64_t{parser_->dataCount()} - 1 - position);
+  return sorrel::positionTime(parser_->sampleInfo().view(), parser_->order().timeForm, parser_->dataCount(), position);
 }
 
 TimePair CSorrelFixedFileAccess::sampleTime(std::int64_t sampleNumber) const {
-  const ByteView s = parser_->sampleInfo().view();
-  const auto distance = static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(static_cast<std::uint64_t>(s.i64(sample::kLastSample)) -
-                                 static_cast<std::uint64_t>(sampleNumber)));
-  return timeBefore(stored(s, sample::kLastTime), intervalMs(s.i16(sample::kIntervalUnit), s.i16(sample::kIntervalValue)),
-                    distance);
+  return sampleNumberTime(parser_->sampleInfo().view(), parser_->order().timeForm, sampleNumber);
 }
 
 std::int32_t CSorrelFixedFileAccess::GetCnctInfo(const CnctInfo& out) {
@@ -119,7 +59,7 @@ std::int32_t CSorrelFixedFileAccess::GetCnctInfo(const CnctInfo& out) {
   if (cls == 2) device |= 0x04u << 16;
   const std::uint32_t kind = c.u32(common::kFileKind) & kLow24;
   if (kind == kFileKindEvent || kind == kFileKindDisplay) device |= kind;
-  if (const Model* m = modelOf(c.u32(common::kModel))) device |= m->deviceBits << 24;
+  device |= modelDeviceBits(c.u32(common::kModel));
   const TimePair start = positionTime(0), end = stored(s, sample::kLastTime);
 
   putField(out.serial, fieldOf(c, common::kSerial, common::kSerialWidth), SORREL_SERIAL_SIZE);
@@ -143,9 +83,7 @@ std::int32_t CSorrelFixedFileAccess::GetCnctInfo(const CnctInfo& out) {
 std::int32_t CSorrelFixedFileAccess::GetCommonInfo(const CommonInfo& out) {
   if (!parser_) return SORREL_STATUS_NO_FILE;
   const ByteView c = parser_->common().view();
-  const std::uint32_t modelWord = c.u32(common::kModel);
-  const Model* m = (modelWord & kKnownModelBits) ? modelOf(modelWord) : nullptr;
-  putTerminated(out.model, m ? m->text : "Unknown", SORREL_MODEL_SIZE);
+  putTerminated(out.model, modelText(c.u32(common::kModel)), SORREL_MODEL_SIZE);
   put(out.word40, c.i32(common::kWord40));
   put(out.field54, c.i16(common::kField54));
   put(out.word56, c.i32(common::kWord56));
@@ -181,22 +119,13 @@ std::int32_t CSorrelFixedFileAccess::GetBatchInfo(std::int32_t* startKind, std::
                                                   char* startUser, char* stopUser, std::int32_t* present,
                                                   std::int32_t* one) {
   if (!parser_) return SORREL_STATUS_NO_FILE;
-  const ByteView b = parser_->batch().view();
-  put(startKind, b.i16(batch::kStartKind));
-  put(stopKind, b.i16(batch::kStopKind));
-  putField(startUser, fieldOf(b, batch::kStartUser, batch::kUserWidth), SORREL_USER_SIZE);
-  putField(stopUser, fieldOf(b, batch::kStopUser, batch::kUserWidth), SORREL_USER_SIZE);
-  put(present, b.i16(batch::kPresent));
-  put(one, 1);
+  putBatchInfo(parser_->batch().view(), startKind, stopKind, startUser, stopUser, present, one);
   return SORREL_STATUS_OK;
 }
 
 std::int32_t CSorrelFixedFileAccess::GetBatchNames(char* name, std::int32_t* number, std::int32_t* field66) {
   if (!parser_) return SORREL_STATUS_NO_FILE;
-  const ByteView b = parser_->batch().view();
-  putField(name, fieldOf(b, batch::kName, batch::kNameWidth), SORREL_BATCH_NAME_SIZE);
-  put(number, b.i32(batch::kNumber));
-  put(field66, b.i16(batch::kField66));
+  putBatchNames(parser_->batch().view(), name, number, field66);
   return SORREL_STATUS_OK;
 }
 
@@ -217,19 +146,8 @@ std::int32_t CSorrelFixedFileAccess::GetBatchDescriptionData(std::int32_t index,
 
 std::int32_t CSorrelFixedFileAccess::GetBatchDescription(std::int32_t index, char* title, char* text) {
   if (!parser_) return SORREL_STATUS_NO_FILE;
-  const Extensions& e = parser_->extensions();
-  if (inRange(index, e.descriptionRows)) {
-    // Wider columns are cut to the widths of the batch record's descriptions.
-    putField(title, e.descriptionTitles[static_cast<std::size_t>(index)], SORREL_DESCRIPTION_TITLE_SIZE);
-    putField(text, e.descriptionTexts[static_cast<std::size_t>(index)], SORREL_DESCRIPTION_TEXT_SIZE);
-    return SORREL_STATUS_OK;
-  }
-  if (!inRange(index, kBatchDescriptions)) return SORREL_STATUS_NO_FILE;
-  const ByteView b = parser_->batch().view();
-  const std::size_t at = batch::kDescriptions + static_cast<std::size_t>(index) * kDescriptionRecordSize;
-  putField(title, fieldOf(b, at, batch::kTitleWidth), SORREL_DESCRIPTION_TITLE_SIZE);
-  putField(text, fieldOf(b, at + batch::kTitleWidth, batch::kDescriptionTextWidth), SORREL_DESCRIPTION_TEXT_SIZE);
-  return SORREL_STATUS_OK;
+  return putDescription(parser_->extensions(), parser_->batch().view(), index, title, text) ? SORREL_STATUS_OK
+                                                                                            : SORREL_STATUS_NO_FILE;
 }
 
 std::int32_t CSorrelFixedFileAccess::GetBatchCommentNum() {
@@ -239,15 +157,7 @@ std::int32_t CSorrelFixedFileAccess::GetBatchCommentNum() {
 std::int32_t CSorrelFixedFileAccess::GetBatchCommentData(std::int32_t index, std::uint8_t* record) {
   if (!parser_) return SORREL_STATUS_NO_FILE;
   if (!inRange(index, kBatchComments)) return SORREL_STATUS_NO_FILE;
-  const ByteView b = parser_->batch().view();
-  const std::size_t at = batch::kComments + static_cast<std::size_t>(index) * kCommentRecordSize;
-  if (!record) return SORREL_STATUS_OK;
-  std::memcpy(record, b.bytes(at, kCommentRecordSize).data(), kCommentRecordSize);
-  if (b.i16(batch::kPresent) != 0) {
-    const TimePair t = stored(b, at);
-    std::memcpy(record, &t.seconds, 4);
-    std::memcpy(record + 4, &t.ms, 4);
-  }
+  if (record) copyComment(parser_->batch().view(), static_cast<std::size_t>(index), parser_->order().timeForm, record);
   return SORREL_STATUS_OK;
 }
 
@@ -256,11 +166,7 @@ std::int32_t CSorrelFixedFileAccess::GetBatchComment(std::int32_t index, std::in
   std::uint8_t record[kCommentRecordSize];
   const std::int32_t status = GetBatchCommentData(index, record);
   if (status != SORREL_STATUS_OK) return status;
-  const ByteView r(record);
-  put(seconds, r.i32(0));
-  put(ms, r.i32(4));
-  putField(user, fieldOf(r, batch::kCommentUser, batch::kUserWidth), SORREL_USER_SIZE);
-  putField(text, fieldOf(r, batch::kCommentText, batch::kCommentTextWidth), SORREL_COMMENT_TEXT_SIZE);
+  putComment(record, seconds, ms, user, text);
   return SORREL_STATUS_OK;
 }
 
@@ -320,19 +226,8 @@ std::int32_t CSorrelFixedFileAccess::GetMessage(std::int32_t index, const Messag
   const std::int32_t status = GetMessageData(index, record, &seconds, &ms);
   if (status != SORREL_STATUS_OK) return status;
   const ByteView r(record);
-  put(out.position, r.u32(message::kSample));
-  putField(out.user, fieldOf(r, message::kUser, message::kUserWidth), SORREL_USER_SIZE);
-  put(out.number, r.i16(message::kNumber));
-  put(out.word0, r.i32(message::kWord0));
-  put(out.word4, r.i32(message::kWord4));
-  putField(out.text, fieldOf(r, message::kText, message::kTextWidth), SORREL_MESSAGE_TEXT_SIZE);
-  put(out.entryKind, r.i16(message::kEntryKind));
-  putWords(out.groupMask, r.u64(message::kGroupMask));
   // This layout hands out the sample's time first, the stored time second.
-  put(out.seconds1, seconds);
-  put(out.ms1, ms);
-  put(out.seconds2, r.i32(message::kTime));
-  put(out.ms2, r.i32(message::kTime + 4));
+  putMessage(r, {seconds, ms}, {r.i32(message::kTime), r.i32(message::kTime + 4)}, out);
   return SORREL_STATUS_OK;
 }
 
@@ -340,16 +235,7 @@ std::int32_t CSorrelFixedFileAccess::GetGroupInfo(std::int32_t index, char* name
                                                   std::int32_t* groupNumber, std::int32_t* valid) {
   if (!parser_) return SORREL_STATUS_NO_FILE;
   if (!inRange(index, parser_->groups().count)) return SORREL_STATUS_NOT_FOUND;
-  const ByteView g = parser_->groups().record(static_cast<std::uint32_t>(index));
-  const std::int16_t flag = g.i16(group::kValid);
-  std::int32_t used = 0;
-  if (flag != 0) {
-    for (std::size_t s = 0; s < kGroupSlots; ++s) used += g.i16(group::kSlots + 2 * s) != kEmptySlot ? 1 : 0;
-    putField(name, fieldOf(g, group::kName, group::kNameWidth), SORREL_GROUP_NAME_SIZE);
-  }
-  put(channelCount, used);
-  put(groupNumber, g.i16(group::kNumber));
-  put(valid, flag);
+  putGroupInfo(parser_->groups().record(static_cast<std::uint32_t>(index)), name, channelCount, groupNumber, valid);
   return SORREL_STATUS_OK;
 }
 
@@ -363,31 +249,7 @@ std::int32_t CSorrelFixedFileAccess::groupSlot(std::int32_t groupIndex, std::int
     put(out.channel, kNoChannel);
     return SORREL_STATUS_OK;
   }
-  const ByteView ch = parser_->channels().record(static_cast<std::uint32_t>(index));
-  const bool log = (ch.u32(channel::kFlags) & channel::kLogScale) != 0;
-  const std::int16_t decimals = ch.i16(channel::kDecimals);
-  const std::int32_t sLow = ch.i32(channel::kScaleLow), sHigh = ch.i32(channel::kScaleHigh);
-  MarkValue m[kGroupMarks];
-  for (std::size_t k = 0; k < marks; ++k) m[k] = scaleMark(ch, g.sub(group::kMarks + k * group::kMarkSize, 4));
-  put(out.channel, index);
-  put(out.one, 1);
-  put(out.scaleLow, log ? std::pow(10.0, sLow) : scaled(sLow, decimals));
-  put(out.scaleHigh, log ? std::pow(10.0, sHigh) : scaled(sHigh, decimals));
-  put(out.rawLow, ch.i16(channel::kRawLow));
-  put(out.rawHigh, ch.i16(channel::kRawHigh));
-  put(out.mark1Shown, m[0].shown);
-  put(out.mark2Shown, m[1].shown);
-  put(out.mark1Value, m[0].value);
-  put(out.mark2Value, m[1].value);
-  put(out.colour, ch.u32(channel::kColour) & kLow24);
-  put(out.displayFlag, ch.i16(channel::kDisplayFlag) != 0 ? 1 : 0);
-  put(out.logFlag, log ? 1 : 0);
-  if (more) {
-    put(more->mark3Shown, m[2].shown);
-    put(more->mark4Shown, m[3].shown);
-    put(more->mark3Value, m[2].value);
-    put(more->mark4Value, m[3].value);
-  }
+  putGroupChannel(g, parser_->channels().record(static_cast<std::uint32_t>(index)), index, marks, out, more);
   return SORREL_STATUS_OK;
 }
 
@@ -403,28 +265,7 @@ std::int32_t CSorrelFixedFileAccess::GetGroupChInfo(std::int32_t group, std::int
 std::int32_t CSorrelFixedFileAccess::GetChannelInfo(std::int32_t index, const ChannelInfo& out) {
   if (!parser_) return SORREL_STATUS_NO_FILE;
   if (!inRange(index, parser_->channels().count)) return SORREL_STATUS_NOT_FOUND;
-  const ByteView ch = parser_->channels().record(static_cast<std::uint32_t>(index));
-  const std::uint32_t flags = ch.u32(channel::kFlags);
-  const bool log = (flags & channel::kLogScale) != 0;
-  const std::int16_t number = ch.i16(channel::kNumber), decimals = ch.i16(channel::kDecimals);
-  const std::int32_t kind = channelKindOf(number, nullptr);
-  char identifier[SORREL_CHANNEL_ID_SIZE];
-  std::snprintf(identifier, sizeof identifier, "CH%03d", number);
-  put(out.kind, kind < 0 ? 0 : kind);
-  put(out.valueType, valueTypeOf(flags));
-  putTerminated(out.identifier, identifier, SORREL_CHANNEL_ID_SIZE);
-  putField(out.tag, fieldOf(ch, channel::kTag, channel::kTagWidth), SORREL_TAG_SIZE);
-  putField(out.unit, fieldOf(ch, channel::kUnit, channel::kUnitWidth), SORREL_UNIT_SIZE);
-  put(out.decimals, decimals);
-  put(out.scaleLow, log ? double(ch.i32(channel::kLogLow)) : scaled(ch.i32(channel::kScaleLow), decimals));
-  put(out.scaleHigh, log ? double(ch.i32(channel::kLogHigh)) : scaled(ch.i32(channel::kScaleHigh), decimals));
-  put(out.colour, ch.u32(channel::kColour) & kLow24);
-  put(out.logFlag, log ? 1 : 0);
-  put(out.scaleKind, log ? 3 : 1);
-  put(out.logLow, log ? ch.i32(channel::kScaleLow) : 0);
-  put(out.logHigh, log ? ch.i32(channel::kScaleHigh) : 0);
-  put(out.field40, ch.i16(channel::kField40));
-  put(out.field6, ch.i16(channel::kField6));
+  putChannelInfo(parser_->channels().record(static_cast<std::uint32_t>(index)), out);
   return SORREL_STATUS_OK;
 }
 

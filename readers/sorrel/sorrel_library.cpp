@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "readers/common/byte_view.h"
+#include "readers/sorrel/sorrel_block_file_access.h"
 #include "readers/sorrel/sorrel_fixed_file_access.h"
 #include "readers/sorrel/sorrel_outputs.h"
 
@@ -60,7 +61,7 @@ HandleTable<CDllSorrelFileAccess>& readers() {
 std::unique_ptr<CDllSorrelFileAccess> readerForPath(const std::string& path) {
   const std::string ext = lowerExtension(path);
   if (ext == ".vad" || ext == ".vae") return std::make_unique<CSorrelFixedFileAccess>();
-  // The block-file reader (.vsd, .vse) is not part of this library yet.
+  if (ext == ".vsd" || ext == ".vse") return std::make_unique<CSorrelBlockFileAccess>();
   return nullptr;
 }
 

@@ -15,17 +15,6 @@ std::uint32_t mixWord(std::uint32_t x) {
   return x;
 }
 
-// Times of the small blocks: seconds form converted only with time form 1.
-void writeBlockTime(ByteWriter& w, const SorrelTime& t, std::uint32_t timeForm) {
-  if (timeForm == 0) {
-    writeSorrelTime(w, t, 0);
-    return;
-  }
-  const Order order = w.order();
-  if (timeForm != 1) w.setOrder(Order::Little);
-  w.u32(t.seconds).u16(t.unit).i16(t.value);
-  w.setOrder(order);
-}
 
 void writeBody(ByteWriter& w, const SorrelProcessTypeBody& b, std::uint32_t) {
   w.u32(b.word16).u32(static_cast<std::uint32_t>(b.field.size())).raw(b.field).u32(b.processType);
@@ -62,7 +51,7 @@ void writeBody(ByteWriter& w, const SorrelLogBody& b, std::uint32_t timeForm) {
   for (const SorrelLogEntry& e : b.entries) {
     const std::size_t start = w.size();
     w.u8(static_cast<std::uint8_t>(1 + e.subs.size())).zeros(3).i32(e.firstWord).zeros(8);
-    writeBlockTime(w, e.time, timeForm);
+    writeSorrelTime(w, e.time, static_cast<std::uint16_t>(timeForm));
     w.i32(e.secondWord).i32(e.code).text(e.text, b.textWidth);
     const std::size_t value = w.size();
     for (std::uint32_t v : e.u32s) w.u32(v);
@@ -86,7 +75,7 @@ void writeBody(ByteWriter& w, const SorrelSignatureBody& b, std::uint32_t timeFo
   for (const SorrelSignatureSlot& s : b.slots) {
     const std::size_t start = w.size();
     w.i32(s.state).zeros(4).text(s.first, b.s1).text(s.second, b.s2);
-    writeBlockTime(w, s.time, timeForm);
+    writeSorrelTime(w, s.time, static_cast<std::uint16_t>(timeForm));
     if (w.size() - start < slot) w.zeros(slot - (w.size() - start));
   }
   w.zeros(kTail);
@@ -102,7 +91,7 @@ void writeBody(ByteWriter& w, const SorrelBlock6Body& b, std::uint32_t) {
 
 void writeBody(ByteWriter& w, const SorrelBlock11Body& b, std::uint32_t timeForm) {
   w.i32(b.value).u32(b.length);
-  writeBlockTime(w, b.time, timeForm);
+  writeSorrelTime(w, b.time, static_cast<std::uint16_t>(timeForm));
   w.zeros(b.length);
   w.zeros(kTail);
 }

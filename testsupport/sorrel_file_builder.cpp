@@ -69,7 +69,11 @@ void writeSorrelTime(ByteWriter& w, const SorrelTime& t, std::uint16_t timeForm)
     bytes.resize(8);
     w.raw(bytes);
   } else {
+    // Seconds-form times follow the byte order only with time form 1.
+    const Order order = w.order();
+    if (timeForm != 1) w.setOrder(Order::Little);
     w.u32(t.seconds).u16(t.unit).i16(t.value);
+    w.setOrder(order);
   }
 }
 

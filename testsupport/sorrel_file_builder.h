@@ -118,7 +118,7 @@ struct SorrelExtension {
 
 struct SorrelFileDescription {
   Order order = Order::Little;
-  std::uint16_t timeForm = 1;  // 0 calendar form, 1 seconds form
+  std::uint16_t timeForm = 1;  // 0 calendar form, else seconds form (little-endian in any file unless 1)
   SorrelFileKind kind = SorrelFileKind::Display;
   std::uint32_t classWord = 0x3000001;
   std::uint32_t commonVersion = 0x2010100;

@@ -78,6 +78,40 @@ TEST(SorrelBlockData, ValuesAndTimesReadLikeTheBuilderWroteThem) {
   }
 }
 
+// Seconds-form times of a big-endian file are swapped only with time form 1.
+TEST(SorrelBlockData, TimeFormsReadAlikeInBothByteOrders) {
+  for (const std::uint32_t form : {0u, 1u, 2u}) {
+    std::vector<std::int32_t> seen[2];
+    for (const Order order : {Order::Little, Order::Big}) {
+      SorrelFileDescription data = testsupport::sorrelSample(2, 10);
+      testsupport::SorrelMessage m;
+      m.time.seconds = 1600000000;
+      data.messages = {m};
+      SorrelBlockFileDescription d = fileOf(data, order);
+      d.timeForm = form;
+      Opened f(d);
+      std::vector<std::int32_t>& out = seen[order == Order::Big ? 1 : 0];
+      out.resize(24);
+      CnctInfo c{};
+      c.startSeconds = &out[0];
+      c.startMs = &out[1];
+      c.endSeconds = &out[2];
+      c.endMs = &out[3];
+      ASSERT_EQ(0, f.reader.GetCnctInfo(c));
+      std::int16_t values[10];
+      ASSERT_EQ(0, f.reader.GetData(0, 0, 0, 10, values, &out[4], &out[14], 1));
+      MessageInfo mi{};
+      mi.seconds1 = &out[23];
+      ASSERT_EQ(0, f.reader.GetMessage(0, mi));
+    }
+    EXPECT_EQ(seen[0], seen[1]) << form;
+    if (form != 0) {
+      EXPECT_EQ(1700000000, seen[1][2]) << form;
+      EXPECT_EQ(1600000000, seen[1][23]) << form;
+    }
+  }
+}
+
 TEST(SorrelBlockData, ValueRangeAndIndexRules) {
   SorrelFileDescription data = testsupport::sorrelSample(2, 10);
   const SorrelBlockFileDescription file = fileOf(data);

@@ -1,6 +1,7 @@
 // Fuzzes the Sorrel readers: each input is a file, opened from memory by
-// the block-file reader and read with every block query, then by the
-// fixed-layout reader with every query, then by path through the exports. No input may crash, hang, read outside the file, write outside an
+// the block-file reader and read with every query, then by the
+// fixed-layout reader with every query, then by path through the exports
+// under both extensions. No input may crash, hang, read outside the file, write outside an
 // output or answer with a status the interface does not have.
 #include <unistd.h>
 
@@ -24,19 +25,17 @@ namespace {
 
 using namespace qm::readers::sorrel;
 
-// The exports choose the reader by extension: a link with a .vad name
-// leads to the memory file.
-const std::string& linkPath(const qm::testsupport::MemoryFile& file) {
-  static const std::string path = [&] {
-    const auto link = std::filesystem::temp_directory_path() / ("qm_sorrel_fuzz_" + std::to_string(getpid()) + ".vad");
-    std::filesystem::remove(link);
-    std::filesystem::create_symlink(file.path(), link);
-    return link.string();
-  }();
-  return path;
+// The exports choose the reader by extension: links with a .vad and a
+// .vsd name lead to the memory file.
+std::string makeLink(const qm::testsupport::MemoryFile& file, const char* extension) {
+  const auto link =
+      std::filesystem::temp_directory_path() / ("qm_sorrel_fuzz_" + std::to_string(getpid()) + extension);
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(file.path(), link);
+  return link.string();
 }
 
-void readThroughExports(std::uint32_t h) {
+void readThroughExports(std::uint32_t h, bool blockFile) {
   std::int32_t w[16] = {};
   char t[4][128] = {};
   std::uint8_t bits[8] = {};
@@ -58,15 +57,30 @@ void readThroughExports(std::uint32_t h) {
   }
   ok(DllSorrelGetShortData(h, 0, 0, 0, 8, values, &w[0], &w[1]));
   ok(DllSorrelGetAlarmData(h, 0, 0, 8, bits));
-  QM_FUZZ_CHECK(DllSorrelGetLogInfo(h, 0, &w[0], &w[1], &w[2], &w[3], &w[4], t[0], &w[5], &w[6], t[1], &w[7]) ==
-                SORREL_STATUS_NOT_SUPPORTED);
+  const std::int32_t log = DllSorrelGetLogInfo(h, 0, &w[0], &w[1], &w[2], &w[3], &w[4], t[0], &w[5], &w[6], t[1], &w[7]);
+  QM_FUZZ_CHECK(blockFile ? (log == 0 || log == 3 || log == 15) : log == SORREL_STATUS_NOT_SUPPORTED);
 }
 
-void readBlocks(const std::vector<std::uint8_t>& bytes) {
+// Opens the bytes by path through the exports, which must answer `expected`.
+void openThroughExports(const std::string& path, std::int32_t expected, bool blockFile) {
+  std::uint32_t handle = 0;
+  QM_FUZZ_CHECK(DllSorrelOpenReadFile(path.c_str(), &handle) == expected);
+  QM_FUZZ_CHECK((expected == SORREL_STATUS_OK) == (handle != 0));
+  if (handle == 0) return;
+  readThroughExports(handle, blockFile);
+  const std::uint32_t closed = handle;
+  DllSorrelCloseFile(&handle);
+  QM_FUZZ_CHECK(handle == 0);
+  std::int32_t count = 0x55;
+  QM_FUZZ_CHECK(DllSorrelGetMessageNum(closed, &count) == SORREL_STATUS_NO_FILE && count == 0x55);
+}
+
+std::int32_t readBlocks(const std::vector<std::uint8_t>& bytes) {
   CSorrelBlockFileAccess reader;
   const std::int32_t status = reader.openSource(qm::readers::MemorySource(bytes));
   QM_FUZZ_CHECK(status == 0 || status == 2 || status == 5);
-  if (status != 0) return;
+  if (status != 0) return status;
+  test::walkQueries(reader, [](const char*, std::int32_t s) { QM_FUZZ_CHECK(test::allowedQueryStatus(s)); });
   const auto ok = [](std::int32_t s) {
     QM_FUZZ_CHECK(s == 0 || s == 1 || s == 3 || s == 14 || s == 15 || s == 17 || s == 19);
   };
@@ -86,6 +100,7 @@ void readBlocks(const std::vector<std::uint8_t>& bytes) {
   }
   for (std::int32_t i : {0, counts[2] - 1, counts[2]}) ok(reader.GetBlock6Entry(i, record));
   ok(reader.GetSignatureInfo(0, record));
+  return status;
 }
 
 }  // namespace
@@ -93,7 +108,7 @@ void readBlocks(const std::vector<std::uint8_t>& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static qm::testsupport::MemoryFile file;
   const std::vector<std::uint8_t> bytes(data, data + size);
-  readBlocks(bytes);
+  const std::int32_t blockStatus = readBlocks(bytes);
 
   CSorrelFixedFileAccess reader;
   const std::int32_t status = reader.openSource(std::make_unique<qm::readers::MemorySource>(bytes));
@@ -103,17 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // By path the same bytes open the same way.
+  static const std::string fixedPath = makeLink(file, ".vad"), blockPath = makeLink(file, ".vsd");
   file.assign(bytes);
-  std::uint32_t handle = 0;
-  QM_FUZZ_CHECK(DllSorrelOpenReadFile(linkPath(file).c_str(), &handle) == status);
-  QM_FUZZ_CHECK((status == SORREL_STATUS_OK) == (handle != 0));
-  if (handle != 0) {
-    readThroughExports(handle);
-    const std::uint32_t closed = handle;
-    DllSorrelCloseFile(&handle);
-    QM_FUZZ_CHECK(handle == 0);
-    std::int32_t count = 0x55;
-    QM_FUZZ_CHECK(DllSorrelGetMessageNum(closed, &count) == SORREL_STATUS_NO_FILE && count == 0x55);
-  }
+  openThroughExports(fixedPath, status, false);
+  openThroughExports(blockPath, blockStatus, true);
   return 0;
 }

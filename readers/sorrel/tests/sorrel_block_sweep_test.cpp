@@ -6,6 +6,7 @@
 #include <random>
 
 #include "readers/sorrel/sorrel_block_file_access.h"
+#include "readers/sorrel/tests/sorrel_query_walk.h"
 #include "testsupport/damage.h"
 #include "testsupport/sorrel_block_file_builder.h"
 
@@ -48,6 +49,9 @@ void exercise(const Image& image, const testing::Message& label) {
                                    reader.GetSignatureInfo(i, record), reader.GetBlock6Entry(i, record)});
   }
   for (std::int32_t s : answers) EXPECT_TRUE(allowedAnswer(s)) << s;
+  test::walkQueries(reader, [](const char* query, std::int32_t status) {
+    EXPECT_TRUE(test::allowedQueryStatus(status)) << query << " " << status;
+  });
 }
 
 TEST(SorrelBlockSweep, EveryTruncationPlainAndKeyed) {

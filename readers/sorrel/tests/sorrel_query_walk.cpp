@@ -21,7 +21,7 @@ bool allowedOpenStatus(std::int32_t status) {
   return status == SORREL_STATUS_OK || status == SORREL_STATUS_NOT_SUPPORTED || status == SORREL_STATUS_READ_ERROR;
 }
 
-void walkQueries(CSorrelFixedFileAccess& r, const StatusCheck& check) {
+void walkQueries(CDllSorrelFileAccess& r, const StatusCheck& check) {
   std::int32_t w[32] = {};
   char t[8][128] = {};
   double d[8] = {};

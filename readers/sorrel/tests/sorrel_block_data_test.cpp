@@ -300,6 +300,32 @@ TEST(SorrelBlockData, ChannelsMessagesAndGroupSlots) {
   EXPECT_EQ(55, channel);
 }
 
+TEST(SorrelBlockData, BlockFilesOpenThroughTheExports) {
+  const SorrelBlockFileDescription d = testsupport::sorrelBlockSample(Order::Big, 0x1234);
+  Opened direct(d);
+  std::int32_t expected[5] = {};
+  ASSERT_EQ(0, direct.reader.GetProcessType(&expected[0]));
+  ASSERT_EQ(0, direct.reader.GetLoginUserNum(&expected[1]));
+  ASSERT_EQ(0, direct.reader.GetSignatureNum(&expected[2]));
+  ASSERT_EQ(0, direct.reader.GetLogNum(&expected[3]));
+  ASSERT_EQ(0, direct.reader.GetChannelNumInfo(&expected[4], nullptr, nullptr, nullptr));
+  testsupport::TempDir dir;
+  for (const char* name : {"rec.vsd", "REC.VSE"}) {
+    const auto path = dir / name;
+    testsupport::writeImage(path, testsupport::buildSorrelBlockFile(d).bytes);
+    std::uint32_t handle = 0;
+    ASSERT_EQ(0, DllSorrelOpenReadFile(path.c_str(), &handle)) << name;
+    std::int32_t seen[5] = {};
+    EXPECT_EQ(0, DllSorrelGetProcessType(handle, &seen[0]));
+    EXPECT_EQ(0, DllSorrelGetLoginUserNum(handle, &seen[1]));
+    EXPECT_EQ(0, DllSorrelGetSignatureNum(handle, &seen[2]));
+    EXPECT_EQ(0, DllSorrelGetLogNum(handle, &seen[3]));
+    EXPECT_EQ(0, DllSorrelGetChannelNumInfo(handle, &seen[4], nullptr, nullptr, nullptr));
+    EXPECT_EQ(std::vector<std::int32_t>(expected, expected + 5), std::vector<std::int32_t>(seen, seen + 5)) << name;
+    DllSorrelCloseFile(&handle);
+  }
+}
+
 TEST(SorrelBlockData, DataSlotsWithoutADataBlock) {
   SorrelBlockFileDescription d = testsupport::sorrelBlockSample();
   d.blocks.pop_back();

@@ -266,7 +266,7 @@ std::int32_t CSorrelBlockFileAccess::GetBatchDescriptionNum() {
 }
 std::int32_t CSorrelBlockFileAccess::GetBatchDescriptionData(std::int32_t index, std::uint8_t* record) {
   char title[batch::kTitleWidth], text[batch::kDescriptionTextWidth];
-  if (GetBatchDescription(index, title, text) != 0) return kIndexRange;
+  if (const std::int32_t s = GetBatchDescription(index, title, text)) return s;
   if (record) {
     std::memcpy(record, title, sizeof title);
     std::memcpy(record + sizeof title, text, sizeof text);
@@ -275,7 +275,7 @@ std::int32_t CSorrelBlockFileAccess::GetBatchDescriptionData(std::int32_t index,
 }
 std::int32_t CSorrelBlockFileAccess::GetBatchDescription(std::int32_t index, char* title, char* text) {
   CSorrelDataBlock* data = nullptr;
-  if (need(kDataKind, data) != 0) return kIndexRange;
+  if (const std::int32_t s = need(kDataKind, data)) return s;
   return putDescription(data->extensions(), data->batch().view(), index, title, text) ? 0 : kIndexRange;
 }
 std::int32_t CSorrelBlockFileAccess::GetBatchCommentNum() {
@@ -284,16 +284,15 @@ std::int32_t CSorrelBlockFileAccess::GetBatchCommentNum() {
 }
 std::int32_t CSorrelBlockFileAccess::GetBatchCommentData(std::int32_t index, std::uint8_t* record) {
   CSorrelDataBlock* data = nullptr;
-  if (need(kDataKind, data) != 0 || index < 0 || index >= static_cast<std::int32_t>(kBatchComments)) {
-    return kIndexRange;
-  }
+  if (const std::int32_t s = need(kDataKind, data)) return s;
+  if (index < 0 || index >= static_cast<std::int32_t>(kBatchComments)) return kIndexRange;
   if (record) copyComment(data->batch().view(), static_cast<std::size_t>(index), data->order().timeForm, record);
   return 0;
 }
 std::int32_t CSorrelBlockFileAccess::GetBatchComment(std::int32_t index, std::int32_t* seconds, std::int32_t* ms,
                                                      char* user, char* text) {
   std::uint8_t record[kCommentRecordSize];
-  if (GetBatchCommentData(index, record) != 0) return kIndexRange;
+  if (const std::int32_t s = GetBatchCommentData(index, record)) return s;
   putComment(record, seconds, ms, user, text);
   return 0;
 }

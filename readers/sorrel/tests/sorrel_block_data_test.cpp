@@ -337,10 +337,13 @@ TEST(SorrelBlockData, DataSlotsWithoutADataBlock) {
   EXPECT_EQ(3, f.reader.GetAlarmData(0, 0, 1, bits));
   EXPECT_EQ(3, f.reader.GetAlarmEventData(0, record));
   EXPECT_EQ(3, f.reader.GetChannelInfo(0, ci));
-  EXPECT_EQ(1, f.reader.GetBatchDescriptionData(0, record));
-  EXPECT_EQ(1, f.reader.GetBatchCommentData(0, record));
+  EXPECT_EQ(3, f.reader.GetBatchDescriptionData(0, record));
+  EXPECT_EQ(3, f.reader.GetBatchCommentData(0, record));
+  EXPECT_EQ(1, f.reader.GetBatchDescriptionNum());
+  EXPECT_EQ(1, f.reader.GetBatchCommentNum());
   CSorrelBlockFileAccess none;
   EXPECT_EQ(11, none.GetData(0, 0, 0, 1, values, nullptr, nullptr, 0));
+  EXPECT_EQ(11, none.GetBatchComment(0, nullptr, nullptr, nullptr, nullptr));
 }
 
 }  // namespace

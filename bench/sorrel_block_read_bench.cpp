@@ -1,9 +1,11 @@
 // Reading every sample value (both values of every channel) and every alarm
 // byte of Sorrel block files (.vsd), plain and keyed, of growing length
-// through the library's exports: open, read channel after channel, close.
+// through the library's exports as the binding reads them: open, then block
+// after block of records, channel after channel within each block, close.
 // The cost per sample should not grow with the file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -18,6 +20,7 @@ namespace {
 
 constexpr std::size_t kChannels = 16;
 constexpr int kValues = 2;  // a display file keeps two values per channel and sample
+constexpr std::int32_t kBlock = 4096;  // records the binding asks for in one call
 
 // A .vsd file whose data block holds `records` records of kChannels 16-bit
 // channels with a few alarms, written once per size and key.
@@ -48,22 +51,25 @@ const std::string& recording(std::int32_t records, std::uint32_t key) {
 void BM_SorrelBlockReadAllSamples(benchmark::State& state) {
   const auto records = static_cast<std::int32_t>(state.range(0));
   const std::string& path = recording(records, state.range(1) != 0 ? 0x5EED1234u : 0u);
-  std::vector<int16_t> values(static_cast<std::size_t>(records));
-  std::vector<uint8_t> bits(static_cast<std::size_t>(records));
+  std::vector<int16_t> values(static_cast<std::size_t>(kBlock));
+  std::vector<uint8_t> bits(static_cast<std::size_t>(kBlock));
   for (auto _ : state) {
     uint32_t handle = 0;
     if (DllSorrelOpenReadFile(path.c_str(), &handle) != SORREL_STATUS_OK) {
       state.SkipWithError("cannot open the recording");
       return;
     }
-    for (std::int32_t c = 0; c < static_cast<std::int32_t>(kChannels); ++c) {
-      for (std::int32_t k = 0; k < kValues; ++k) {
-        if (DllSorrelGetShortData(handle, c, 0, k, records, values.data(), nullptr, nullptr) != SORREL_STATUS_OK) {
-          state.SkipWithError("read failed");
+    for (std::int32_t first = 0; first < records; first += kBlock) {
+      const std::int32_t n = std::min(kBlock, records - first);
+      for (std::int32_t c = 0; c < static_cast<std::int32_t>(kChannels); ++c) {
+        for (std::int32_t k = 0; k < kValues; ++k) {
+          if (DllSorrelGetShortData(handle, c, first, k, n, values.data(), nullptr, nullptr) != SORREL_STATUS_OK) {
+            state.SkipWithError("read failed");
+          }
         }
-      }
-      if (DllSorrelGetAlarmData(handle, c, 0, records, bits.data()) != SORREL_STATUS_OK) {
-        state.SkipWithError("alarm read failed");
+        if (DllSorrelGetAlarmData(handle, c, first, n, bits.data()) != SORREL_STATUS_OK) {
+          state.SkipWithError("alarm read failed");
+        }
       }
     }
     benchmark::DoNotOptimize(values.data());

@@ -1,0 +1,75 @@
+// The Lumo binding: the main program's procedures that read a Lumo, Vel100P
+// or Vel200P file (.lds, .lev) through the Lumo reader library, one kind of
+// record at a time, with codes turned into texts. Every procedure takes the
+// file path, opens the file and closes it again on every path, traps its own
+// run-time errors (reported under its name) and returns whether it read; a
+// read that fails leaves its outputs empty.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/bindings/library_text.h"
+#include "app/bindings/lumo_functions.h"
+#include "app/bindings/recorder_records.h"
+#include "app/bindings/scoped_reader.h"
+
+namespace qm::services {
+struct ProgramContext;
+}  // namespace qm::services
+
+namespace qm::bindings {
+
+class DllLumoFileAccess {
+ public:
+  DllLumoFileAccess(services::ProgramContext& context, LumoFunctions functions,
+                    platform::CodePage codePage = recorderCodePage());
+
+  // Keeps a file open while it lives, for the procedures called with its
+  // path: a converter reading a file record by record then opens it once.
+  // Closed when the hold ends, on every path. A file that cannot be opened
+  // is not held; the procedures then open it themselves and fail as they
+  // would.
+  class Hold {
+   public:
+    Hold(DllLumoFileAccess& binding, const std::string& FileName);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    DllLumoFileAccess& binding_;
+  };
+
+  // The header fields of `info`; its batch-side fields (startedby,
+  // stoppedby, startuser, stopuser) and those no Lumo header has
+  // (extblockpresent, groupcount, groupchannels) are left as they are.
+  bool LumoGetInfo(const std::string& FileName, RecorderFileInfo& info);
+  // The batch record, the batch-side fields of `info` and the number of
+  // batch comments. A file without a batch block reads: its kinds are 0
+  // ("[KEY]") and every other field is empty or 0.
+  bool LumoGetBatchInfo(const std::string& FileName, RecorderFileInfo& info, RecorderBatchInfo& batch,
+                        std::int32_t& commentCount);
+
+  // The last procedure failed with a run-time error it has already reported
+  // (a missing library among them); a plain refusal of the library is not.
+  bool failureReported() const { return reported_; }
+
+ private:
+  ScopedReader reader(const std::string& FileName) const;
+  std::string filtered(const LibraryText& buffer);
+  bool readInfo(const std::string& FileName, RecorderFileInfo& info);
+  bool readBatch(const std::string& FileName, RecorderFileInfo& info, RecorderBatchInfo& batch,
+                 std::int32_t& commentCount);
+
+  services::ProgramContext& context_;
+  LumoFunctions functions_;
+  platform::CodePage codePage_;
+  std::optional<ScopedReader> held_;  // the file of a Hold
+  std::string heldPath_;
+  bool busy_ = false;  // a procedure of this module runs
+  bool reported_ = false;
+};
+
+}  // namespace qm::bindings

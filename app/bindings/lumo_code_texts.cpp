@@ -1,0 +1,95 @@
+#include "app/bindings/lumo_code_texts.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+namespace qm::bindings {
+namespace {
+
+constexpr std::array<std::pair<char, const char*>, 13> kModels = {{{'1', "Vel100"},
+                                                                   {'2', "Vel200"},
+                                                                   {'3', "Nimb100"},
+                                                                   {'4', "Nimb200"},
+                                                                   {'5', "Lumo1000"},
+                                                                   {'6', "Lumo2000"},
+                                                                   {'7', "Vel100P"},
+                                                                   {'8', "Vel200P"},
+                                                                   {'9', "Brisk100"},
+                                                                   {'A', "Vel1000"},
+                                                                   {'B', "Vel2000"},
+                                                                   {'C', "Nimb1000"},
+                                                                   {'D', "Nimb2000"}}};
+
+constexpr std::array<std::pair<char, const char*>, 3> kFileKinds = {
+    {{'1', "Event File"}, {'2', "Display File"}, {'3', "TLOG File"}}};
+
+constexpr std::array<std::pair<std::int32_t, const char*>, 6> kStartConditions = {{{0, "Manual"},
+                                                                                   {1, "Restart after Black Out"},
+                                                                                   {2, "Auto"},
+                                                                                   {3, "TRIGGER"},
+                                                                                   {5, "[Over]"},
+                                                                                   {16, "[Power]"}}};
+
+constexpr std::array<std::pair<std::int32_t, const char*>, 6> kDividingConditions = {
+    {{0, "Manual"}, {1, "Black out"}, {2, "Auto"}, {3, "TRIGGER"}, {4, "Sampling"}, {16, "Power"}}};
+
+constexpr std::array<std::pair<std::int32_t, const char*>, 10> kBatchKinds = {{{-1, "[UNKNOWN]"},
+                                                                               {0, "[KEY]"},
+                                                                               {1, "[USER]"},
+                                                                               {2, "[REMOTE]"},
+                                                                               {3, "[COMMUNICATION]"},
+                                                                               {4, "[-]"},
+                                                                               {5, "[-]"},
+                                                                               {6, "[-]"},
+                                                                               {7, "[-]"},
+                                                                               {8, "[SERIAL COMMUNICATION]"}}};
+
+template <typename Key, std::size_t N>
+const char* lookup(const std::array<std::pair<Key, const char*>, N>& table, Key key) {
+  for (const auto& [k, text] : table) {
+    if (k == key) return text;
+  }
+  return nullptr;
+}
+
+template <std::size_t N>
+std::string digitText(const std::array<std::pair<char, const char*>, N>& table, const std::string& typeWordText,
+                      bool first) {
+  if (typeWordText.empty()) return {};
+  const char* text = lookup(table, first ? typeWordText.front() : typeWordText.back());
+  return text ? text : "";
+}
+
+}  // namespace
+
+std::string lumoTypeWordText(std::int32_t typeWord) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%X", static_cast<std::uint32_t>(typeWord));
+  return text;
+}
+
+std::string lumoRecorderTypeText(const std::string& typeWordText) { return digitText(kModels, typeWordText, true); }
+
+std::string lumoFileTypeText(const std::string& typeWordText) { return digitText(kFileKinds, typeWordText, false); }
+
+std::string lumoStartingCondText(std::int32_t startReason) {
+  const char* text = lookup(kStartConditions, startReason);
+  return text ? text : "UNKNOWN";
+}
+
+std::string lumoDividingCondText(std::int32_t stopReason) {
+  const char* text = lookup(kDividingConditions, stopReason);
+  return text ? text : "[UNKNOWN]";
+}
+
+std::string lumoBatchKindText(std::int32_t kind) {
+  const char* text = lookup(kBatchKinds, kind);
+  return text ? text : "[UNKNOWN-" + std::to_string(kind) + "]";
+}
+
+std::string lumoSampleRateText(std::int32_t seconds, std::int32_t eighths) {
+  return std::to_string(seconds) + "." + std::to_string(eighths * 125) + " sec";
+}
+
+}  // namespace qm::bindings

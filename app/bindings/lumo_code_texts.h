@@ -1,0 +1,27 @@
+// The texts the Lumo binding gives for the codes of a Lumo file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qm::bindings {
+
+// The type word in upper-case hexadecimal without leading zeros ("5010001";
+// "0" for 0). Its first digit names the model, its last the file kind.
+std::string lumoTypeWordText(std::int32_t typeWord);
+// The model of the first digit ("Lumo1000", "Vel200P", ...); empty for any other.
+std::string lumoRecorderTypeText(const std::string& typeWordText);
+// "Event File", "Display File" or "TLOG File" by the last digit; empty for any other.
+std::string lumoFileTypeText(const std::string& typeWordText);
+
+std::string lumoStartingCondText(std::int32_t startReason);
+std::string lumoDividingCondText(std::int32_t stopReason);
+// The started-by and stopped-by texts of a batch start or stop kind.
+std::string lumoBatchKindText(std::int32_t kind);
+
+// The sampling interval: whole seconds, ".", the eighths x 125 without
+// leading zeros, " sec" ("1.500 sec", "1.0 sec", "0.125 sec"). Always "."
+// whatever the regional settings.
+std::string lumoSampleRateText(std::int32_t seconds, std::int32_t eighths);
+
+}  // namespace qm::bindings

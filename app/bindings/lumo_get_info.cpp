@@ -1,0 +1,229 @@
+// LumoGetInfo and LumoGetBatchInfo: the header and batch records of a Lumo
+// file.
+#include <algorithm>
+#include <array>
+
+#include "app/bindings/lumo_binding.h"
+#include "app/bindings/lumo_code_texts.h"
+#include "app/bindings/lumo_time_texts.h"
+#include "app/bindings/reentry_guard.h"
+#include "app/services/error_report.h"
+#include "app/services/program_context.h"
+
+namespace qm::bindings {
+namespace {
+
+// The fields LumoGetInfo owns, moved from a record filled aside (or from an
+// empty one after a failed read).
+void setHeaderFields(RecorderFileInfo& to, RecorderFileInfo&& from) {
+  to.crcstatus = from.crcstatus;
+  to.filetype = std::move(from.filetype);
+  to.recordertype = std::move(from.recordertype);
+  to.serialno = std::move(from.serialno);
+  to.filemessage = std::move(from.filemessage);
+  to.measchannelcount = from.measchannelcount;
+  to.mathchannelcount = from.mathchannelcount;
+  to.extchannelcount = from.extchannelcount;
+  to.ctrlchannelcount = from.ctrlchannelcount;
+  to.validdatacount = from.validdatacount;
+  to.starttime = std::move(from.starttime);
+  to.endtime = std::move(from.endtime);
+  to.samplerate = std::move(from.samplerate);
+  to.timechange = std::move(from.timechange);
+  to.triggertime = std::move(from.triggertime);
+  to.triggerdate = std::move(from.triggerdate);
+  to.triggerclock = std::move(from.triggerclock);
+  to.triggerpoint = from.triggerpoint;
+  to.startingcond = std::move(from.startingcond);
+  to.dividingcond = std::move(from.dividingcond);
+  to.groupname = std::move(from.groupname);
+  to.alarmcount = from.alarmcount;
+  to.eventcount = from.eventcount;
+  to.ctrlmodecount = from.ctrlmodecount;
+  to.pveventcount = from.pveventcount;
+}
+
+// The fields LumoGetBatchInfo owns in the header record.
+void setBatchSideFields(RecorderFileInfo& to, RecorderFileInfo&& from) {
+  to.startedby = std::move(from.startedby);
+  to.stoppedby = std::move(from.stoppedby);
+  to.startuser = std::move(from.startuser);
+  to.stopuser = std::move(from.stopuser);
+}
+
+}  // namespace
+
+bool DllLumoFileAccess::LumoGetInfo(const std::string& FileName, RecorderFileInfo& info) {
+  setHeaderFields(info, {});
+  reported_ = false;
+  services::Trap trap(context_, "LumoGetInfo()");
+  try {
+    ReentryGuard guard(busy_);
+    trap.step(10);
+    return readInfo(FileName, info);
+  } catch (...) {
+    setHeaderFields(info, {});
+    reported_ = true;
+    trap.report();
+    return false;
+  }
+}
+
+bool DllLumoFileAccess::readInfo(const std::string& FileName, RecorderFileInfo& info) {
+  const ScopedReader file = reader(FileName);
+  if (!file.isOpen()) return false;
+  const std::uint32_t handle = file.handle();
+
+  LibraryText scratchSerial(LUMO_SERIAL_SIZE);
+  std::uint32_t firstTime = 0, lastTime = 0;
+  std::int32_t firstEighths = 0, lastEighths = 0, typeWord = 0, timeChange = 0;
+  if (functions_.DllLumogetCnctInfo(handle, scratchSerial.blank(), nullptr, nullptr, &firstTime, &firstEighths,
+                                    &lastTime, &lastEighths, &typeWord, &timeChange, nullptr,
+                                    nullptr) != LUMO_STATUS_OK) {
+    return false;
+  }
+
+  LibraryText serial(LUMO_SERIAL_SIZE), headerText(LUMO_HEADER_TEXT_SIZE), message(LUMO_MESSAGE_SIZE),
+      model(LUMO_MODEL_SIZE);
+  std::int32_t meas = 0, math = 0, records = 0, startReason = 0, stopReason = 0, intervalEighths = 0,
+               samplesBefore = 0, triggerEighths = 0, alarms = 0, messages = 0, events = 0, ctrlModes = 0,
+               groups = 0, crc = 0, ctrl = 0, external = 0;
+  std::uint32_t intervalSeconds = 0, triggerTime = 0;
+  if (functions_.DllLumogetBasicInfo(handle, serial.blank(), headerText.blank(), &meas, &math, &records, nullptr,
+                                     nullptr, nullptr, nullptr, message.blank(), nullptr, &startReason, &stopReason,
+                                     nullptr, &intervalSeconds, &intervalEighths, &samplesBefore, &triggerTime,
+                                     &triggerEighths, nullptr, &alarms, &messages, nullptr, nullptr, &events,
+                                     &ctrlModes, &groups, nullptr, nullptr, nullptr, nullptr, nullptr, model.blank(),
+                                     &crc, &ctrl, &external) != LUMO_STATUS_OK) {
+    return false;
+  }
+
+  // Filled aside, so that a failed call leaves the record's fields empty.
+  RecorderFileInfo i;
+  for (std::int32_t g = 0; g < groups; ++g) {
+    LibraryText name(LUMO_GROUP_NAME_SIZE);
+    std::int32_t members = 0;
+    if (functions_.DllLumogetGroupInfo(handle, g, name.blank(), &members) != LUMO_STATUS_OK) return false;
+    i.groupname += filtered(name) + " [" + std::to_string(members) + "]  ";
+  }
+
+  const std::string typeText = lumoTypeWordText(typeWord);
+  i.recordertype = lumoRecorderTypeText(typeText);
+  i.filetype = lumoFileTypeText(typeText);
+  i.startingcond = lumoStartingCondText(startReason);
+  i.dividingcond = lumoDividingCondText(stopReason);
+  const RecorderTimeFormat format(context_.regionalSettings);
+  // Library times are unsigned seconds; the split takes them as int32 (see DllLumotoDateTime).
+  i.starttime = LumoTimeText(functions_, format, static_cast<std::int32_t>(firstTime), firstEighths).fullText();
+  i.endtime = LumoTimeText(functions_, format, static_cast<std::int32_t>(lastTime), lastEighths).fullText();
+  i.timechange = std::to_string(timeChange);
+  i.serialno = filtered(serial);
+  i.filemessage = filtered(message);
+  i.crcstatus = crc;
+  i.samplerate = lumoSampleRateText(static_cast<std::int32_t>(intervalSeconds), intervalEighths);
+  const TimeTexts trigger = LumoTimeText(functions_, format, static_cast<std::int32_t>(triggerTime), triggerEighths);
+  i.triggerdate = trigger.dateText;
+  i.triggerclock = trigger.clockMsText;
+  i.triggertime = trigger.fullText();
+  i.triggerpoint = samplesBefore;
+  i.validdatacount = records;
+  i.alarmcount = alarms;
+  i.eventcount = messages;
+  i.ctrlmodecount = ctrlModes;
+  i.pveventcount = events;
+  i.measchannelcount = meas;
+  i.mathchannelcount = math;
+  i.extchannelcount = std::max(external, 0);
+  i.ctrlchannelcount = std::max(ctrl, 0);
+
+  setHeaderFields(info, std::move(i));
+  return true;
+}
+
+bool DllLumoFileAccess::LumoGetBatchInfo(const std::string& FileName, RecorderFileInfo& info,
+                                         RecorderBatchInfo& batch, std::int32_t& commentCount) {
+  setBatchSideFields(info, {});
+  batch = {};
+  commentCount = 0;
+  reported_ = false;
+  services::Trap trap(context_, "LumoGetBatchInfo()");
+  try {
+    ReentryGuard guard(busy_);
+    trap.step(10);
+    return readBatch(FileName, info, batch, commentCount);
+  } catch (...) {
+    setBatchSideFields(info, {});
+    batch = {};
+    commentCount = 0;
+    reported_ = true;
+    trap.report();
+    return false;
+  }
+}
+
+bool DllLumoFileAccess::readBatch(const std::string& FileName, RecorderFileInfo& info, RecorderBatchInfo& batch,
+                                  std::int32_t& commentCount) {
+  const ScopedReader file = reader(FileName);
+  if (!file.isOpen()) return false;
+  const std::uint32_t handle = file.handle();
+
+  std::int32_t startKind = 0, stopKind = 0, textsPresent = 0, number = 0, comments = 0;
+  LibraryText startUser(LUMO_USER_SIZE), stopUser(LUMO_USER_SIZE), application(LUMO_BATCH_TEXT_SIZE),
+      supervisor(LUMO_BATCH_TEXT_SIZE), manager(LUMO_BATCH_TEXT_SIZE), name(LUMO_BATCH_NAME_SIZE);
+  const std::int32_t status =
+      functions_.DllLumogetBatchInfo(handle, &startKind, startUser.blank(), &stopKind, stopUser.blank(),
+                                     &textsPresent, application.blank(), supervisor.blank(), manager.blank(),
+                                     name.blank(), &number, &comments);
+  RecorderFileInfo i;
+  RecorderBatchInfo b;
+  // Without a batch block the file still answers: kinds 0, nothing else.
+  if (status == LUMO_STATUS_NO_RECORD) {
+    i.startedby = lumoBatchKindText(0);
+    i.stoppedby = lumoBatchKindText(0);
+    setBatchSideFields(info, std::move(i));
+    return true;
+  }
+  if (status != LUMO_STATUS_OK) return false;
+
+  i.startedby = lumoBatchKindText(startKind);
+  i.stoppedby = lumoBatchKindText(stopKind);
+  i.startuser = filtered(startUser);
+  i.stopuser = filtered(stopUser);
+  b.batchpresent = textsPresent;
+  b.batchno = number;
+  b.batchname = filtered(name);
+  b.batchapplication = filtered(application);
+  b.batchsupervisor = filtered(supervisor);
+  b.batchmanager = filtered(manager);
+
+  const RecorderTimeFormat format(context_.regionalSettings);
+  struct CommentFields {
+    std::string* text;
+    std::string* user;
+    std::string* time;
+  };
+  const std::array<CommentFields, 3> fields = {{{&b.batchcomment1, &b.batchcommentuser1, &b.batchcommenttime1},
+                                                {&b.batchcomment2, &b.batchcommentuser2, &b.batchcommenttime2},
+                                                {&b.batchcomment3, &b.batchcommentuser3, &b.batchcommenttime3}}};
+  for (std::int32_t c = 0; c < static_cast<std::int32_t>(fields.size()); ++c) {
+    LibraryText user(LUMO_USER_SIZE), text(LUMO_COMMENT_SIZE);
+    std::uint32_t time = 0;
+    std::int32_t eighths = 0;
+    if (functions_.DllLumogetBatchComment(handle, c, user.blank(), &time, &eighths, text.blank()) !=
+        LUMO_STATUS_OK) {
+      return false;
+    }
+    *fields[c].text = filtered(text);
+    *fields[c].user = filtered(user);
+    *fields[c].time = LumoTimeText(functions_, format, static_cast<std::int32_t>(time), eighths).fullText();
+  }
+  b.batchcommentuser = b.batchcommentuser1;
+  b.batchcommenttime = b.batchcommenttime1;
+
+  setBatchSideFields(info, std::move(i));
+  batch = std::move(b);
+  commentCount = comments;
+  return true;
+}
+
+}  // namespace qm::bindings

@@ -1,0 +1,38 @@
+// LumoTimeText: Lumo times (seconds split by the library into local calendar
+// parts, and eighths of a second) as date and clock texts.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "app/bindings/calendar_time_texts.h"
+#include "app/bindings/lumo_functions.h"
+
+namespace qm::bindings {
+
+// The date in the regional short date, the clock with the regional
+// separator, "." and eighths x 125 in three digits (3 eighths give 375). A
+// time of 0 or less (no time recorded), one the library cannot split, or
+// eighths outside 0 to 7 give empty texts. Traps nothing: errors go to the
+// caller's trap.
+TimeTexts LumoTimeText(const LumoFunctions& functions, const RecorderTimeFormat& format, std::int32_t seconds,
+                       std::int32_t eighths);
+
+// The scan keeps a reference to the table's split: it must be that very type.
+static_assert(std::is_same_v<decltype(LumoFunctions::DllLumotoDateTime), CalendarSplit>);
+
+// LumoTimeText for the records of a file, one after the other.
+class LumoScanTimeTexts {
+ public:
+  LumoScanTimeTexts(const LumoFunctions& functions, const RecorderTimeFormat& format)
+      : scan_(functions.DllLumotoDateTime, format) {}
+
+  // The texts of this time, valid until the next call.
+  const TimeTexts& texts(std::int32_t seconds, std::int32_t eighths);
+
+ private:
+  CalendarScanTimeTexts scan_;
+  TimeTexts empty_;
+};
+
+}  // namespace qm::bindings

@@ -1,0 +1,149 @@
+#include "app/bindings/tests/fake_lumo_library.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+namespace qm::bindings::test {
+namespace {
+
+// Writes exactly `size` bytes: the text cut to size - 1 and NUL-padded, as the
+// library does.
+void put(char* out, const std::string& text, std::size_t size) {
+  if (!out) return;
+  std::memset(out, 0, size);
+  std::memcpy(out, text.data(), std::min(text.size(), size - 1));
+}
+
+template <typename T>
+void put(T* out, T value) {
+  if (out) *out = value;
+}
+
+}  // namespace
+
+LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
+  FakeLumoFile* f = &file;
+  // The status of a call on `handle` that answers `status` when open.
+  const auto answer = [](std::uint32_t handle, std::int32_t status) {
+    return handle == FakeLumoFile::kHandle ? status : std::int32_t{LUMO_STATUS_NO_HANDLE};
+  };
+  LumoFunctions l;
+  l.DllLumoopenReadFile = [f](const char*, std::uint32_t* handle) {
+    if (f->openStatus != LUMO_STATUS_OK) return f->openStatus;
+    ++f->opens;
+    *handle = FakeLumoFile::kHandle;
+    return std::int32_t{LUMO_STATUS_OK};
+  };
+  l.DllLumocloseReadFile = [f](std::uint32_t) { ++f->closes; };
+  l.DllLumogetCnctInfo = [f, answer](std::uint32_t handle, char* serial, std::uint32_t*, std::uint32_t*,
+                                     std::uint32_t* firstTime, std::int32_t* firstEighths, std::uint32_t* lastTime,
+                                     std::int32_t* lastEighths, std::int32_t* typeWord, std::int32_t* byte72,
+                                     std::int32_t* startReason, std::int32_t* stopReason) {
+    const std::int32_t status = answer(handle, f->cnctStatus);
+    if (status != LUMO_STATUS_OK) return status;
+    put(serial, f->serial, LUMO_SERIAL_SIZE);
+    put(firstTime, f->firstSeconds);
+    put(firstEighths, f->firstEighths);
+    put(lastTime, f->lastSeconds);
+    put(lastEighths, f->lastEighths);
+    put(typeWord, f->typeWord);
+    put(byte72, f->timeChange);
+    put(startReason, f->cnctStartReason);
+    put(stopReason, f->cnctStopReason);
+    return status;
+  };
+  l.DllLumogetBasicInfo =
+      [f, answer](std::uint32_t handle, char* serial, char* headerText, std::int32_t* meas, std::int32_t* math,
+                  std::int32_t* records, std::uint32_t*, std::uint32_t*, std::uint32_t*, std::int32_t*,
+                  char* message, std::int32_t*, std::int32_t* startReason, std::int32_t* stopReason, std::int32_t*,
+                  std::uint32_t* intervalSeconds, std::int32_t* intervalEighths, std::int32_t* samplesBefore,
+                  std::uint32_t* startTime, std::int32_t* startEighths, std::int32_t*, std::int32_t* alarms,
+                  std::int32_t* messages, std::int32_t*, std::int32_t*, std::int32_t* events,
+                  std::int32_t* controlModes, std::int32_t* groups, std::int32_t*, std::int32_t*, std::int32_t*,
+                  std::uint32_t*, std::int32_t*, char* model, std::int32_t* crc, std::int32_t* control,
+                  std::int32_t* external) {
+        const std::int32_t status = answer(handle, f->basicStatus);
+        if (status != LUMO_STATUS_OK) return status;
+        put(serial, f->serial, LUMO_SERIAL_SIZE);
+        put(headerText, f->headerText, LUMO_HEADER_TEXT_SIZE);
+        put(meas, f->measuring);
+        put(math, f->math);
+        put(records, f->records);
+        put(message, f->message, LUMO_MESSAGE_SIZE);
+        put(startReason, f->startReason);
+        put(stopReason, f->stopReason);
+        put(intervalSeconds, f->intervalSeconds);
+        put(intervalEighths, f->intervalEighths);
+        put(samplesBefore, f->samplesBefore);
+        put(startTime, f->triggerSeconds);
+        put(startEighths, f->triggerEighths);
+        put(alarms, f->alarms);
+        put(messages, f->messages);
+        put(events, f->events);
+        put(controlModes, f->controlModes);
+        put(groups, static_cast<std::int32_t>(f->groups.size()));
+        put(model, f->model, LUMO_MODEL_SIZE);
+        put(crc, f->crc);
+        put(control, f->control);
+        put(external, f->external);
+        return status;
+      };
+  l.DllLumogetGroupInfo = [f, answer](std::uint32_t handle, std::int32_t group, char* name,
+                                      std::int32_t* memberCount) {
+    std::int32_t status = answer(handle, f->groupStatus);
+    if (status == LUMO_STATUS_OK && (group < 0 || group >= static_cast<std::int32_t>(f->groups.size()))) {
+      status = LUMO_STATUS_NO_RECORD;
+    }
+    if (status != LUMO_STATUS_OK) return status;
+    put(name, f->groups[static_cast<std::size_t>(group)].name, LUMO_GROUP_NAME_SIZE);
+    put(memberCount, f->groups[static_cast<std::size_t>(group)].members);
+    return status;
+  };
+  l.DllLumogetBatchInfo = [f, answer](std::uint32_t handle, std::int32_t* startKind, char* startUser,
+                                      std::int32_t* stopKind, char* stopUser, std::int32_t* textsPresent,
+                                      char* text1, char* text2, char* text3, char* batchName,
+                                      std::int32_t* batchNumber, std::int32_t* commentCount) {
+    const std::int32_t status = answer(handle, f->batchStatus);
+    if (status != LUMO_STATUS_OK) return status;
+    put(startKind, f->startKind);
+    put(startUser, f->startUser, LUMO_USER_SIZE);
+    put(stopKind, f->stopKind);
+    put(stopUser, f->stopUser, LUMO_USER_SIZE);
+    put(textsPresent, f->textsPresent);
+    put(text1, f->batchTexts[0], LUMO_BATCH_TEXT_SIZE);
+    put(text2, f->batchTexts[1], LUMO_BATCH_TEXT_SIZE);
+    put(text3, f->batchTexts[2], LUMO_BATCH_TEXT_SIZE);
+    put(batchName, f->batchName, LUMO_BATCH_NAME_SIZE);
+    put(batchNumber, f->batchNumber);
+    put(commentCount, f->commentCount);
+    return status;
+  };
+  l.DllLumogetBatchComment = [f, answer](std::uint32_t handle, std::int32_t comment, char* user,
+                                         std::uint32_t* time, std::int32_t* eighths, char* text) {
+    std::int32_t status = answer(handle, f->batchStatus != LUMO_STATUS_OK ? f->batchStatus : f->commentStatus);
+    if (status == LUMO_STATUS_OK && (comment < 0 || comment > 2)) status = LUMO_STATUS_NO_RECORD;
+    if (status != LUMO_STATUS_OK) return status;
+    const FakeLumoComment& c = f->comments[static_cast<std::size_t>(comment)];
+    put(user, c.user, LUMO_USER_SIZE);
+    put(time, c.seconds);
+    put(eighths, c.eighths);
+    put(text, c.text, LUMO_COMMENT_SIZE);
+    return status;
+  };
+  l.DllLumotoDateTime = [](std::int32_t seconds, std::int32_t* year, std::int32_t* month, std::int32_t* day,
+                           std::int32_t* hour, std::int32_t* minute, std::int32_t* second) {
+    std::tm parts{};
+    const std::time_t when = seconds;
+    const bool ok = seconds >= 0 && gmtime_r(&when, &parts);
+    put(year, ok ? parts.tm_year + 1900 : 0);
+    put(month, ok ? parts.tm_mon + 1 : 0);
+    put(day, ok ? parts.tm_mday : 0);
+    put(hour, ok ? parts.tm_hour : 0);
+    put(minute, ok ? parts.tm_min : 0);
+    put(second, ok ? parts.tm_sec : 0);
+  };
+  return l;
+}
+
+}  // namespace qm::bindings::test

@@ -1,0 +1,59 @@
+// A Lumo file as the Lumo reader library would hand it out, behind a
+// function table of fakes: what the binding asks of the library and how the
+// library answers, without a file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/bindings/lumo_functions.h"
+
+namespace qm::bindings::test {
+
+struct FakeLumoGroup {
+  std::string name;
+  std::int32_t members = 0;
+};
+
+struct FakeLumoComment {
+  std::string user, text;
+  std::uint32_t seconds = 0;
+  std::int32_t eighths = 0;
+};
+
+struct FakeLumoFile {
+  static constexpr std::uint32_t kHandle = 9;
+
+  // The status each call answers with; any but 0 writes nothing.
+  std::int32_t openStatus = 0, cnctStatus = 0, basicStatus = 0, groupStatus = 0, batchStatus = 0,
+               commentStatus = 0;
+
+  std::uint32_t firstSeconds = 0, lastSeconds = 0;
+  std::int32_t firstEighths = 0, lastEighths = 0;
+  std::int32_t typeWord = 0x05010001, timeChange = 0;
+  std::int32_t cnctStartReason = 0, cnctStopReason = 0;  // overridden by the basic information's
+  std::string serial, headerText, message, model;
+  std::int32_t measuring = 0, math = 0, records = 0, startReason = 0, stopReason = 0;
+  std::uint32_t intervalSeconds = 1;
+  std::int32_t intervalEighths = 0, samplesBefore = 0;
+  std::uint32_t triggerSeconds = 0;
+  std::int32_t triggerEighths = 0;
+  std::int32_t alarms = 0, messages = 0, events = 0, controlModes = 0, crc = 0, control = 0, external = 0;
+  std::vector<FakeLumoGroup> groups;
+
+  std::int32_t startKind = 0, stopKind = 0, textsPresent = 0, batchNumber = 0, commentCount = 0;
+  std::string startUser, stopUser, batchName;
+  std::array<std::string, 3> batchTexts;
+  std::array<FakeLumoComment, 3> comments;
+
+  int opens = 0;
+  int closes = 0;
+};
+
+// The fakes read and count on `file`, which must outlive the table. Times
+// split as UTC; a negative time cannot be split.
+LumoFunctions fakeLumoFunctions(FakeLumoFile& file);
+
+}  // namespace qm::bindings::test

@@ -1,0 +1,320 @@
+// The Lumo binding's code texts, time texts, header and batch procedures, on
+// a faked reader library.
+#include "app/bindings/lumo_binding.h"
+
+#include <gtest/gtest.h>
+
+#include "app/bindings/lumo_code_texts.h"
+#include "app/bindings/lumo_time_texts.h"
+#include "app/bindings/tests/binding_test_context.h"
+#include "app/bindings/tests/fake_lumo_library.h"
+#include "platform/shared_library.h"
+
+namespace qm::bindings {
+namespace {
+
+using test::FakeLumoFile;
+
+constexpr std::uint32_t k20090615 = 1'245'054'605;  // 15.06.2009 08:30:05 UTC
+
+struct Binding {
+  explicit Binding(FakeLumoFile f) : file(std::move(f)), lumo(*context, test::fakeLumoFunctions(file)) {}
+  test::BindingTestContext context;
+  FakeLumoFile file;
+  DllLumoFileAccess lumo;
+};
+
+FakeLumoFile recording() {
+  FakeLumoFile file;
+  file.typeWord = 0x08010002;
+  file.serial = "S 1234 ";
+  file.message = "Boiler 80\xB0" "C";  // the degree sign in the recorder's code page
+  file.measuring = 6;
+  file.math = 2;
+  file.records = 300;
+  file.firstSeconds = k20090615;
+  file.firstEighths = 3;
+  file.lastSeconds = k20090615 + 60;
+  file.lastEighths = 0;
+  file.timeChange = 1;
+  file.cnctStartReason = 2;
+  file.cnctStopReason = 2;
+  file.startReason = 4;
+  file.stopReason = 5;
+  file.intervalSeconds = 1;
+  file.intervalEighths = 4;
+  file.samplesBefore = 12;
+  file.triggerSeconds = k20090615 + 1;
+  file.triggerEighths = 1;
+  file.alarms = 7;
+  file.messages = 5;
+  file.events = 3;
+  file.controlModes = 2;
+  file.crc = 1;
+  file.control = 4;
+  file.external = -1;
+  file.groups = {{"BOILER", 6}, {"FEED", 4}};
+  return file;
+}
+
+FakeLumoFile batchRecording() {
+  FakeLumoFile file = recording();
+  file.startKind = 1;
+  file.stopKind = 8;
+  file.startUser = "Miller";
+  file.stopUser = "Okafor";
+  file.textsPresent = 1;
+  file.batchTexts = {"Sterilizer line 2 long application text beyond sixteen", "Ann", "Bo"};
+  file.batchName = "Lot 2009-06-15 A the whole name";
+  file.batchNumber = 42;
+  file.commentCount = 2;
+  file.comments = {{{"Miller", "filled", k20090615, 3}, {"Okafor", "sealed", k20090615 + 7, 0}, {}}};
+  return file;
+}
+
+TEST(LumoCodeTexts, ModelAndFileKindByTheTypeWordsDigits) {
+  struct Case {
+    std::int32_t typeWord;
+    const char* text;
+    const char* model;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {0x05010001, "5010001", "Lumo1000", "Event File"},
+      {0x08010002, "8010002", "Vel200P", "Display File"},
+      {0x0D000003, "D000003", "Nimb2000", "TLOG File"},
+      {0x0A000004, "A000004", "Vel1000", ""},
+      {0x0E000001, "E000001", "", "Event File"},
+      {0, "0", "", ""},
+      {-1, "FFFFFFFF", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = lumoTypeWordText(c.typeWord);
+    EXPECT_EQ(c.text, text);
+    EXPECT_EQ(c.model, lumoRecorderTypeText(text));
+    EXPECT_EQ(c.kind, lumoFileTypeText(text));
+  }
+}
+
+TEST(LumoCodeTexts, ReasonBatchKindAndSampleRateTables) {
+  EXPECT_EQ("Restart after Black Out", lumoStartingCondText(1));
+  EXPECT_EQ("[Power]", lumoStartingCondText(16));
+  EXPECT_EQ("UNKNOWN", lumoStartingCondText(4));
+  EXPECT_EQ("Black out", lumoDividingCondText(1));
+  EXPECT_EQ("Sampling", lumoDividingCondText(4));
+  EXPECT_EQ("[UNKNOWN]", lumoDividingCondText(5));
+  EXPECT_EQ("[UNKNOWN]", lumoDividingCondText(-1));
+
+  EXPECT_EQ("[UNKNOWN]", lumoBatchKindText(-1));
+  EXPECT_EQ("[KEY]", lumoBatchKindText(0));
+  EXPECT_EQ("[-]", lumoBatchKindText(6));
+  EXPECT_EQ("[SERIAL COMMUNICATION]", lumoBatchKindText(8));
+  EXPECT_EQ("[UNKNOWN-9]", lumoBatchKindText(9));
+
+  // Intervals of 12, 8, 1 and 0 eighths, as whole seconds and the rest.
+  EXPECT_EQ("1.500 sec", lumoSampleRateText(1, 4));
+  EXPECT_EQ("1.0 sec", lumoSampleRateText(1, 0));
+  EXPECT_EQ("0.125 sec", lumoSampleRateText(0, 1));
+  EXPECT_EQ("0.0 sec", lumoSampleRateText(0, 0));
+}
+
+TEST(LumoTimeText, EighthsInWholeMillisecondsAndNoTimeEmpty) {
+  struct Case {
+    std::int32_t seconds;
+    std::int32_t eighths;
+    const char* fullText;
+  };
+  const Case cases[] = {
+      {static_cast<std::int32_t>(k20090615), 3, "15.06.2009 08:30:05.375"},  // not rounded to tens
+      {static_cast<std::int32_t>(k20090615), 7, "15.06.2009 08:30:05.875"},
+      {1, 0, "01.01.1970 00:00:01.000"},
+      {0, 0, " "},  // no time recorded
+      {-5, 2, " "},
+      {static_cast<std::int32_t>(k20090615), 8, " "},
+  };
+  FakeLumoFile file;
+  const LumoFunctions functions = test::fakeLumoFunctions(file);
+  const RecorderTimeFormat format("dd.MM.yyyy", ":");
+  LumoScanTimeTexts scan(functions, format);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fullText);
+    EXPECT_EQ(c.fullText, LumoTimeText(functions, format, c.seconds, c.eighths).fullText());
+    EXPECT_EQ(c.fullText, scan.texts(c.seconds, c.eighths).fullText());
+  }
+}
+
+TEST(LumoGetInfo, ReadsTheWholeHeaderAndClosesTheFile) {
+  Binding b(recording());
+  RecorderFileInfo info;
+  info.startedby = "[USER]";  // the batch side stays as the caller has it
+  info.extblockpresent = 1;
+  ASSERT_TRUE(b.lumo.LumoGetInfo("/data/a.lds", info));
+  EXPECT_EQ(1, info.crcstatus);
+  EXPECT_EQ("Display File", info.filetype);
+  EXPECT_EQ("Vel200P", info.recordertype);
+  EXPECT_EQ("S 1234 ", info.serialno);  // not trimmed
+  EXPECT_EQ("Boiler 80\u00B0C", info.filemessage);
+  EXPECT_EQ(6, info.measchannelcount);
+  EXPECT_EQ(2, info.mathchannelcount);
+  EXPECT_EQ(0, info.extchannelcount);
+  EXPECT_EQ(4, info.ctrlchannelcount);
+  EXPECT_EQ(300, info.validdatacount);
+  EXPECT_EQ("15.06.2009 08:30:05.375", info.starttime);
+  EXPECT_EQ("15.06.2009 08:31:05.000", info.endtime);
+  EXPECT_EQ("1.500 sec", info.samplerate);
+  EXPECT_EQ("1", info.timechange);
+  EXPECT_EQ("15.06.2009 08:30:06.125", info.triggertime);
+  EXPECT_EQ("15.06.2009", info.triggerdate);
+  EXPECT_EQ("08:30:06.125", info.triggerclock);
+  EXPECT_EQ(12, info.triggerpoint);
+  EXPECT_EQ("UNKNOWN", info.startingcond);  // the basic information's reasons 4 and 5
+  EXPECT_EQ("[UNKNOWN]", info.dividingcond);
+  EXPECT_EQ("BOILER [6]  FEED [4]  ", info.groupname);
+  EXPECT_EQ(7, info.alarmcount);
+  EXPECT_EQ(5, info.eventcount);
+  EXPECT_EQ(2, info.ctrlmodecount);
+  EXPECT_EQ(3, info.pveventcount);
+  EXPECT_EQ("[USER]", info.startedby);
+  EXPECT_EQ(1, info.extblockpresent);
+  EXPECT_EQ(1, b.file.opens);
+  EXPECT_EQ(1, b.file.closes);
+  EXPECT_TRUE(b.context.reportedProcedures().empty());
+}
+
+TEST(LumoGetInfo, AFailedCallAfterAGoodOneLeavesTheHeaderEmpty) {
+  for (int refused = 0; refused < 4; ++refused) {
+    Binding b(recording());
+    RecorderFileInfo info;
+    ASSERT_TRUE(b.lumo.LumoGetInfo("/data/a.lds", info));
+    info.stoppedby = "[REMOTE]";
+    switch (refused) {
+      case 0: b.file.openStatus = LUMO_STATUS_CANNOT_OPEN; break;
+      case 1: b.file.cnctStatus = LUMO_STATUS_UNKNOWN_FILE; break;
+      case 2: b.file.basicStatus = LUMO_STATUS_CANNOT_READ; break;
+      case 3: b.file.groupStatus = LUMO_STATUS_NO_RECORD; break;
+    }
+    EXPECT_FALSE(b.lumo.LumoGetInfo("/data/b.lds", info)) << refused;
+    // Never texts made from zeros ("Manual", "0.0 sec") nor the earlier file's.
+    EXPECT_EQ("", info.startingcond) << refused;
+    EXPECT_EQ("", info.dividingcond) << refused;
+    EXPECT_EQ("", info.samplerate) << refused;
+    EXPECT_EQ("", info.timechange) << refused;
+    EXPECT_EQ("", info.starttime) << refused;
+    EXPECT_EQ("", info.groupname) << refused;
+    EXPECT_EQ("", info.filetype) << refused;
+    EXPECT_EQ(0, info.measchannelcount) << refused;
+    EXPECT_EQ(0, info.crcstatus) << refused;
+    EXPECT_EQ("[REMOTE]", info.stoppedby) << refused;
+    EXPECT_EQ(b.file.opens, b.file.closes) << refused;
+    EXPECT_FALSE(b.lumo.failureReported());
+  }
+}
+
+TEST(LumoGetBatchInfo, HandsOutEverythingTheLibraryReads) {
+  Binding b(batchRecording());
+  RecorderFileInfo info;
+  info.filetype = "Display File";  // the header side stays as the caller has it
+  RecorderBatchInfo batch;
+  std::int32_t comments = -1;
+  ASSERT_TRUE(b.lumo.LumoGetBatchInfo("/data/a.lds", info, batch, comments));
+  EXPECT_EQ("[USER]", info.startedby);
+  EXPECT_EQ("[SERIAL COMMUNICATION]", info.stoppedby);
+  EXPECT_EQ("Miller", info.startuser);
+  EXPECT_EQ("Okafor", info.stopuser);
+  EXPECT_EQ("Display File", info.filetype);
+  EXPECT_EQ(1, batch.batchpresent);
+  EXPECT_EQ(42, batch.batchno);
+  EXPECT_EQ("Lot 2009-06-15 A the whole name", batch.batchname);
+  EXPECT_EQ("Sterilizer line 2 long application text beyond sixteen", batch.batchapplication);
+  EXPECT_EQ("Ann", batch.batchsupervisor);
+  EXPECT_EQ("Bo", batch.batchmanager);
+  EXPECT_EQ("filled", batch.batchcomment1);
+  EXPECT_EQ("sealed", batch.batchcomment2);
+  EXPECT_EQ("", batch.batchcomment3);
+  EXPECT_EQ("Miller", batch.batchcommentuser1);
+  EXPECT_EQ("Okafor", batch.batchcommentuser2);
+  EXPECT_EQ("15.06.2009 08:30:05.375", batch.batchcommenttime1);
+  EXPECT_EQ("15.06.2009 08:30:12.000", batch.batchcommenttime2);
+  EXPECT_EQ(" ", batch.batchcommenttime3);  // a comment without a date
+  EXPECT_EQ("Miller", batch.batchcommentuser);
+  EXPECT_EQ("15.06.2009 08:30:05.375", batch.batchcommenttime);
+  EXPECT_EQ(2, comments);
+  EXPECT_EQ(b.file.opens, b.file.closes);
+}
+
+TEST(LumoGetBatchInfo, BatchKindsFromTheTable) {
+  for (const auto& [kind, text] : {std::pair{6, "[-]"}, std::pair{9, "[UNKNOWN-9]"}, std::pair{-1, "[UNKNOWN]"}}) {
+    FakeLumoFile file = batchRecording();
+    file.startKind = kind;
+    file.stopKind = kind;
+    Binding b(file);
+    RecorderFileInfo info;
+    RecorderBatchInfo batch;
+    std::int32_t comments = 0;
+    ASSERT_TRUE(b.lumo.LumoGetBatchInfo("/data/a.lds", info, batch, comments));
+    EXPECT_EQ(text, info.startedby);
+    EXPECT_EQ(text, info.stoppedby);
+  }
+}
+
+TEST(LumoGetBatchInfo, WithoutABatchBlockTheKindsAreKeyAndTheRestEmpty) {
+  Binding b(batchRecording());
+  RecorderFileInfo info;
+  RecorderBatchInfo batch;
+  std::int32_t comments = 0;
+  ASSERT_TRUE(b.lumo.LumoGetBatchInfo("/data/a.lds", info, batch, comments));
+  b.file.batchStatus = LUMO_STATUS_NO_RECORD;
+  ASSERT_TRUE(b.lumo.LumoGetBatchInfo("/data/b.lds", info, batch, comments));
+  EXPECT_EQ("[KEY]", info.startedby);
+  EXPECT_EQ("[KEY]", info.stoppedby);
+  EXPECT_EQ("", info.startuser);
+  EXPECT_EQ(0, batch.batchpresent);
+  EXPECT_EQ(0, batch.batchno);
+  EXPECT_EQ("", batch.batchname);
+  EXPECT_EQ("", batch.batchcomment1);
+  EXPECT_EQ("", batch.batchcommentuser);
+  EXPECT_EQ(0, comments);
+}
+
+TEST(LumoGetBatchInfo, AFailedCallAfterAGoodOneLeavesTheRecordsEmpty) {
+  for (int refused = 0; refused < 3; ++refused) {
+    Binding b(batchRecording());
+    RecorderFileInfo info;
+    RecorderBatchInfo batch;
+    std::int32_t comments = 0;
+    ASSERT_TRUE(b.lumo.LumoGetBatchInfo("/data/a.lds", info, batch, comments));
+    switch (refused) {
+      case 0: b.file.openStatus = LUMO_STATUS_CANNOT_READ; break;
+      case 1: b.file.batchStatus = LUMO_STATUS_UNKNOWN_FILE; break;
+      case 2: b.file.commentStatus = LUMO_STATUS_NO_HANDLE; break;
+    }
+    EXPECT_FALSE(b.lumo.LumoGetBatchInfo("/data/b.lds", info, batch, comments)) << refused;
+    EXPECT_EQ("", info.startedby) << refused;  // never "[KEY]" made from zeros
+    EXPECT_EQ("", info.stoppedby) << refused;
+    EXPECT_EQ("", info.startuser) << refused;
+    EXPECT_EQ(0, batch.batchpresent) << refused;
+    EXPECT_EQ("", batch.batchname) << refused;
+    EXPECT_EQ("", batch.batchcomment1) << refused;
+    EXPECT_EQ(0, comments) << refused;
+    EXPECT_EQ(b.file.opens, b.file.closes) << refused;
+  }
+}
+
+TEST(LumoGetInfo, AMissingLibraryIsReportedUnderTheProceduresName) {
+  test::BindingTestContext context;
+  DllLumoFileAccess lumo(*context, lumoLibraryFunctions(std::make_shared<ReaderLibrary>(
+                                       std::make_shared<platform::DlopenLoader>(), "/nonexistent", kLumoLibraryName)));
+  RecorderFileInfo info;
+  RecorderBatchInfo batch;
+  std::int32_t comments = 0;
+  EXPECT_FALSE(lumo.LumoGetInfo("/data/a.lds", info));
+  EXPECT_TRUE(lumo.failureReported());
+  EXPECT_FALSE(lumo.LumoGetBatchInfo("/data/a.lds", info, batch, comments));
+  EXPECT_EQ((std::vector<std::string>{"LumoGetInfo()", "LumoGetBatchInfo()"}), context.reportedProcedures());
+  EXPECT_EQ("", info.samplerate);
+  EXPECT_EQ("", info.startedby);
+}
+
+}  // namespace
+}  // namespace qm::bindings

@@ -1,0 +1,130 @@
+// The Lumo binding on the real reader library of the program folder, reading
+// builder-made files.
+#include <gtest/gtest.h>
+
+#include "app/bindings/lumo_binding.h"
+#include "app/bindings/tests/binding_test_context.h"
+#include "platform/shared_library.h"
+#include "testsupport/damage.h"
+#include "testsupport/data_image_builder.h"
+#include "testsupport/scoped_env.h"
+#include "testsupport/temp_dir.h"
+
+namespace qm::bindings {
+namespace {
+
+using namespace qm::testsupport;
+
+DataImageSpec recording(bool withBatch) {
+  DataImageSpec spec;
+  spec.model = 0x31;  // Vel200P
+  spec.fileKind = 1;
+  spec.serial = "SN 4711";
+  spec.message = "Boiler run";
+  spec.startReason = 2;
+  spec.stopReason = 4;
+  spec.byte72 = 1;
+  spec.samplesBefore = 3;
+  spec.start = calendarStamp(2024, 3, 1, 12, 0, 0);
+  DataImageChannel first;
+  first.number = 0;
+  DataImageChannel control;
+  control.number = 100;
+  spec.channels = {first, control};
+  for (int r = 0; r < 10; ++r) spec.records.push_back({r, -r, 10 * r, -10 * r});
+  DataImageGroup group;
+  group.name = "Main";
+  group.members = {0, 100, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  spec.blocks = {{0x40, 1, groupTable({group})}};
+  if (withBatch) {
+    DataImageBatch batch;
+    batch.startKind = 1;
+    batch.stopKind = 2;
+    batch.startUser = "starter";
+    batch.stopUser = "stopper";
+    batch.texts = {"application", "supervisor", "manager"};
+    batch.name = "lot 7";
+    batch.number = 42;
+    batch.users = {"u0", "u1", "u2"};
+    batch.comments = {"c0", "c1", "c2"};
+    spec.blocks.push_back({0x20, 1, batchRecord(batch, false)});
+  }
+  return spec;
+}
+
+class LumoLibrary : public testing::Test {
+ protected:
+  std::string write(const DataImageSpec& spec, const char* name) {
+    const std::string path = (dir_ / name).string();
+    writeImage(path, buildDataImage(spec).bytes);
+    return path;
+  }
+
+  ScopedEnv zone_{"TZ", kZoneUtc};
+  TempDir dir_;
+  test::BindingTestContext context_;
+  DllLumoFileAccess lumo_{*context_, lumoLibraryFunctions(std::make_shared<ReaderLibrary>(
+                                         std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR,
+                                         kLumoLibraryName))};
+};
+
+TEST_F(LumoLibrary, ReadsHeaderAndBatchAsTheBuilderWroteThem) {
+  const std::string path = write(recording(true), "boiler.lds");
+  RecorderFileInfo info;
+  ASSERT_TRUE(lumo_.LumoGetInfo(path, info));
+  EXPECT_EQ("Vel200P", info.recordertype);
+  EXPECT_EQ("Display File", info.filetype);
+  EXPECT_EQ("SN 4711", info.serialno.substr(0, 7));
+  EXPECT_EQ("Boiler run", info.filemessage);
+  EXPECT_EQ(10, info.validdatacount);
+  EXPECT_EQ(1, info.measchannelcount);
+  EXPECT_EQ(1, info.ctrlchannelcount);
+  EXPECT_EQ(0, info.extchannelcount);
+  EXPECT_EQ("Auto", info.startingcond);
+  EXPECT_EQ("Sampling", info.dividingcond);
+  EXPECT_EQ("1", info.timechange);
+  EXPECT_EQ(3, info.triggerpoint);
+  EXPECT_EQ("1.0 sec", info.samplerate);
+  // The table form always holds ten groups; the unused ones are empty.
+  std::string groups = "Main [2]  ";
+  for (int g = 1; g < 10; ++g) groups += " [0]  ";
+  EXPECT_EQ(groups, info.groupname);
+  EXPECT_EQ(0, info.crcstatus);
+
+  RecorderBatchInfo batch;
+  std::int32_t comments = 0;
+  ASSERT_TRUE(lumo_.LumoGetBatchInfo(path, info, batch, comments));
+  EXPECT_EQ("[USER]", info.startedby);
+  EXPECT_EQ("[REMOTE]", info.stoppedby);
+  EXPECT_EQ("starter", info.startuser);
+  EXPECT_EQ("stopper", info.stopuser);
+  EXPECT_EQ("lot 7", batch.batchname);
+  EXPECT_EQ(42, batch.batchno);
+  EXPECT_EQ("application", batch.batchapplication);
+  EXPECT_EQ("manager", batch.batchmanager);
+  EXPECT_EQ("c0", batch.batchcomment1);
+  EXPECT_EQ("c2", batch.batchcomment3);
+  EXPECT_EQ("u0", batch.batchcommentuser);
+  EXPECT_TRUE(context_.reportedProcedures().empty());
+}
+
+TEST_F(LumoLibrary, AFileWithoutBatchBlockAndAnUnreadableFile) {
+  const std::string path = write(recording(false), "plain.lds");
+  RecorderFileInfo info;
+  RecorderBatchInfo batch;
+  std::int32_t comments = 0;
+  ASSERT_TRUE(lumo_.LumoGetBatchInfo(path, info, batch, comments));
+  EXPECT_EQ("[KEY]", info.startedby);
+  EXPECT_EQ("", batch.batchname);
+
+  const std::string broken = (dir_ / "broken.lds").string();
+  writeImage(broken, truncatedAt(buildDataImage(recording(true)).bytes, 100));
+  EXPECT_FALSE(lumo_.LumoGetInfo(broken, info));
+  EXPECT_FALSE(lumo_.LumoGetBatchInfo(broken, info, batch, comments));
+  EXPECT_EQ("", info.startedby);
+  EXPECT_EQ("", info.startingcond);
+  EXPECT_FALSE(lumo_.failureReported());
+}
+
+}  // namespace
+}  // namespace qm::bindings

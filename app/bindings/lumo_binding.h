@@ -17,6 +17,7 @@
 
 namespace qm::services {
 struct ProgramContext;
+class ListSink;
 }  // namespace qm::services
 
 namespace qm::bindings {
@@ -51,6 +52,8 @@ class DllLumoFileAccess {
   // ("[KEY]") and every other field is empty or 0.
   bool LumoGetBatchInfo(const std::string& FileName, RecorderFileInfo& info, RecorderBatchInfo& batch,
                         std::int32_t& commentCount);
+  // The header summary shown by the pages' open dialogs.
+  bool fkt_ReadLumoFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo);
 
   // The last procedure failed with a run-time error it has already reported
   // (a missing library among them); a plain refusal of the library is not.

@@ -8,12 +8,14 @@
 #include "app/bindings/lumo_time_texts.h"
 #include "app/bindings/tests/binding_test_context.h"
 #include "app/bindings/tests/fake_lumo_library.h"
+#include "app/bindings/tests/recording_list.h"
 #include "platform/shared_library.h"
 
 namespace qm::bindings {
 namespace {
 
 using test::FakeLumoFile;
+using test::RecordingList;
 
 constexpr std::uint32_t k20090615 = 1'245'054'605;  // 15.06.2009 08:30:05 UTC
 
@@ -314,6 +316,84 @@ TEST(LumoGetInfo, AMissingLibraryIsReportedUnderTheProceduresName) {
   EXPECT_EQ((std::vector<std::string>{"LumoGetInfo()", "LumoGetBatchInfo()"}), context.reportedProcedures());
   EXPECT_EQ("", info.samplerate);
   EXPECT_EQ("", info.startedby);
+}
+
+TEST(fkt_ReadLumoFileInfo, IntactFileWithoutBatchBlock) {
+  FakeLumoFile file = recording();
+  file.crc = 0;
+  file.batchStatus = LUMO_STATUS_NO_RECORD;
+  Binding b(file);
+  RecordingList list;
+  list.lines = {"old"};
+  ASSERT_TRUE(b.lumo.fkt_ReadLumoFileInfo("/data/a.lds", list));
+  EXPECT_EQ(services::kListBackgroundWhite, list.colour);
+  const std::vector<std::string> expected = {
+      "File Type: \tDisplay File",
+      "Device Type: \tVel200P",
+      "Serial No: \tS 1234 ",
+      "File Message: \tBoiler 80\u00B0C",
+      "Meas. Ch. Count: \t6",
+      "Math. Ch. Count: \t2",
+      "Ext. Ch. Count: \t0",
+      "Ctrl. Ch. Count: \t4",
+      "Data Count: \t300",
+      "Start Time: \t15.06.2009 08:30:05.375",
+      "End Time: \t15.06.2009 08:31:05.000",
+      "Alarm Num.: \t7",
+      "Event Num.: \t5",
+      "Ctrl. Num.: \t2",
+      "PV Event Num.: \t3",
+      "Sampling Int.: \t1.500 sec",
+      "Time Correct.: \t1",
+      "Trigger Time: \t15.06.2009 08:30:06.125",
+      "Trigger No: \t12",
+      "Started by: \t[KEY]",
+      "Stopped by: \t[KEY]",
+      "Starting Cond.: \tUNKNOWN",
+      "Dividing Cond.: \t[UNKNOWN]",
+      "Group Name: \tBOILER [6]  FEED [4]  ",
+  };
+  EXPECT_EQ(expected, list.lines);
+  EXPECT_EQ(1, b.file.opens);  // one open for the header and the batch
+  EXPECT_EQ(1, b.file.closes);
+}
+
+TEST(fkt_ReadLumoFileInfo, DamagedFileWithBatchData) {
+  Binding b(batchRecording());
+  RecordingList list;
+  ASSERT_TRUE(b.lumo.fkt_ReadLumoFileInfo("/data/a.lds", list));
+  EXPECT_EQ(services::kListBackgroundRed, list.colour);
+  ASSERT_EQ(1u + 24u + 8u, list.lines.size());
+  EXPECT_EQ("\tFile damaged!", list.lines.front());
+  const std::vector<std::string> batchLines(list.lines.end() - 8, list.lines.end());
+  const std::vector<std::string> expected = {"",
+                                             "Batch Name: \tLot 2009-06-15 A the whole name",
+                                             "Batch No: \t\t42",
+                                             "Level 1: \tfilled",
+                                             "Level 2: \tsealed",
+                                             "Level 3: \t",
+                                             "Commments: \t\t2",
+                                             ""};
+  EXPECT_EQ(expected, batchLines);
+}
+
+TEST(fkt_ReadLumoFileInfo, UnreadableFileShowsOneRedLine) {
+  for (const bool batchRefused : {false, true}) {
+    FakeLumoFile file = recording();
+    if (batchRefused) {
+      file.batchStatus = LUMO_STATUS_CANNOT_READ;
+    } else {
+      file.openStatus = LUMO_STATUS_CANNOT_OPEN;
+    }
+    Binding b(file);
+    RecordingList list;
+    list.lines = {"old"};
+    EXPECT_FALSE(b.lumo.fkt_ReadLumoFileInfo("/data/a.txt", list));
+    EXPECT_EQ(services::kListBackgroundRed, list.colour);
+    EXPECT_EQ(std::vector<std::string>{"\tFile cannot be read!"}, list.lines);
+    EXPECT_EQ(b.file.opens, b.file.closes);
+    EXPECT_TRUE(b.context.reportedProcedures().empty());
+  }
 }
 
 }  // namespace

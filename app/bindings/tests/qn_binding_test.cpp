@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/bindings/tests/binding_test_context.h"
+#include "app/bindings/tests/recording_list.h"
 #include "app/bindings/tests/fake_qn_library.h"
 #include "app/services/list_sink.h"
 
@@ -55,15 +56,7 @@ struct Binding {
   DllQNFileAccess qn;
 };
 
-class RecordingList : public services::ListSink {
- public:
-  void clear() override { lines.clear(); }
-  void appendLine(const std::string& line) override { lines.push_back(line); }
-  void setBackgroundColour(std::uint32_t c) override { colour = c; }
-  std::size_t lineCount() const override { return lines.size(); }
-  std::vector<std::string> lines;
-  std::uint32_t colour = 0;
-};
+using test::RecordingList;
 
 TEST(QNGetInfo, ReadsTheHeaderWithTheRunsOfSamplingIntervals) {
   Binding b(recording());

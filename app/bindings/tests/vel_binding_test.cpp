@@ -6,6 +6,7 @@
 
 #include "app/bindings/tests/binding_test_context.h"
 #include "app/bindings/tests/fake_vel_library.h"
+#include "app/bindings/tests/recording_list.h"
 #include "app/bindings/vel_code_texts.h"
 #include "app/bindings/vel_time_texts.h"
 #include "app/services/list_sink.h"
@@ -19,15 +20,7 @@ using test::FakeVelFile;
 
 constexpr std::int32_t k20090615 = 1'245'054'605;  // 15.06.2009 08:30:05 UTC
 
-class RecordingList : public services::ListSink {
- public:
-  void clear() override { lines.clear(); }
-  void appendLine(const std::string& line) override { lines.push_back(line); }
-  void setBackgroundColour(std::uint32_t c) override { colour = c; }
-  std::size_t lineCount() const override { return lines.size(); }
-  std::vector<std::string> lines;
-  std::uint32_t colour = 0;
-};
+using test::RecordingList;
 
 FakeVelFile recording() {
   FakeVelFile file;

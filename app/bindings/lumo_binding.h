@@ -12,6 +12,7 @@
 
 #include "app/bindings/library_text.h"
 #include "app/bindings/lumo_functions.h"
+#include "app/bindings/lumo_records.h"
 #include "app/bindings/recorder_records.h"
 #include "app/bindings/scoped_reader.h"
 
@@ -52,6 +53,9 @@ class DllLumoFileAccess {
   // ("[KEY]") and every other field is empty or 0.
   bool LumoGetBatchInfo(const std::string& FileName, RecorderFileInfo& info, RecorderBatchInfo& batch,
                         std::int32_t& commentCount);
+  // The head of the channel at table position `Index` (from 0). Past the
+  // end of the table the library answers so: the caller reads heads until then.
+  LumoTableRead LumoGetChDataInfo(const std::string& FileName, std::int32_t Index, LumoChannelHead& head);
   // The header summary shown by the pages' open dialogs.
   bool fkt_ReadLumoFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo);
 

@@ -131,6 +131,32 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
     put(text, c.text, LUMO_COMMENT_SIZE);
     return status;
   };
+  l.DllLumogetChDataInfo2 = [f, answer](std::uint32_t handle, std::int32_t channel, std::int32_t* flag1,
+                                        std::int32_t* flag2, char* name, char* tag, char* unit,
+                                        std::int32_t* decimals, double* minimum, double* maximum,
+                                        std::uint32_t* colour, std::int32_t* logScale, std::int32_t* scaleType,
+                                        std::int32_t* exponentLow, std::int32_t* exponentHigh) {
+    std::int32_t status = answer(handle, f->channelStatus);
+    if (status == LUMO_STATUS_OK && (channel < 0 || channel >= static_cast<std::int32_t>(f->channels.size()))) {
+      status = LUMO_STATUS_NO_CHANNEL;
+    }
+    if (status != LUMO_STATUS_OK) return status;
+    const FakeLumoChannel& c = f->channels[static_cast<std::size_t>(channel)];
+    put(flag1, c.flag);
+    put(flag2, c.flag);
+    put(name, c.name, LUMO_CHANNEL_NAME_SIZE);
+    put(tag, c.tag, LUMO_TAG_SIZE);
+    put(unit, c.unit, LUMO_UNIT_SIZE);
+    put(decimals, c.decimals);
+    put(minimum, c.scaleLow);
+    put(maximum, c.scaleHigh);
+    put(colour, c.colour);
+    put(logScale, c.logScale);
+    put(scaleType, c.scaleKind);
+    put(exponentLow, c.logLow);
+    put(exponentHigh, c.logHigh);
+    return status;
+  };
   l.DllLumotoDateTime = [](std::int32_t seconds, std::int32_t* year, std::int32_t* month, std::int32_t* day,
                            std::int32_t* hour, std::int32_t* minute, std::int32_t* second) {
     std::tm parts{};

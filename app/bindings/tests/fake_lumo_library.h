@@ -17,6 +17,13 @@ struct FakeLumoGroup {
   std::int32_t members = 0;
 };
 
+struct FakeLumoChannel {
+  std::string name = "CH001", tag, unit;  // bytes as the library writes them
+  std::int32_t flag = 1, decimals = 0, logScale = 0, scaleKind = 0, logLow = 0, logHigh = 0;
+  std::uint32_t colour = 0;
+  double scaleLow = 0, scaleHigh = 100;
+};
+
 struct FakeLumoComment {
   std::string user, text;
   std::uint32_t seconds = 0;
@@ -28,7 +35,7 @@ struct FakeLumoFile {
 
   // The status each call answers with; any but 0 writes nothing.
   std::int32_t openStatus = 0, cnctStatus = 0, basicStatus = 0, groupStatus = 0, batchStatus = 0,
-               commentStatus = 0;
+               commentStatus = 0, channelStatus = 0;
 
   std::uint32_t firstSeconds = 0, lastSeconds = 0;
   std::int32_t firstEighths = 0, lastEighths = 0;
@@ -47,6 +54,7 @@ struct FakeLumoFile {
   std::string startUser, stopUser, batchName;
   std::array<std::string, 3> batchTexts;
   std::array<FakeLumoComment, 3> comments;
+  std::vector<FakeLumoChannel> channels;  // the channel table; beyond it the library answers 4
 
   int opens = 0;
   int closes = 0;

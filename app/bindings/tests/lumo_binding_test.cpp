@@ -318,6 +318,68 @@ TEST(LumoGetInfo, AMissingLibraryIsReportedUnderTheProceduresName) {
   EXPECT_EQ("", info.startedby);
 }
 
+TEST(LumoGetChDataInfo, NumberFromTheNamesDigitsAndTheLibrarySaysWhereTheTableEnds) {
+  FakeLumoFile file = recording();
+  test::FakeLumoChannel measured;
+  measured.name = "CH012";
+  measured.tag = "TI-101 Steam";
+  measured.unit = "degC";
+  measured.decimals = 1;
+  measured.colour = 0x00FF00;
+  measured.scaleLow = -50;
+  measured.scaleHigh = 250;
+  test::FakeLumoChannel log;
+  log.name = "CH201";
+  log.flag = 0;
+  log.logScale = 1;
+  log.scaleKind = 3;
+  log.logLow = -1;
+  log.logHigh = 3;
+  test::FakeLumoChannel unnamed;
+  unnamed.name = "";
+  file.channels = {measured, log, unnamed};
+  Binding b(file);
+
+  LumoChannelHead head;
+  ASSERT_EQ(LumoTableRead::kRead, b.lumo.LumoGetChDataInfo("/data/a.lds", 0, head));
+  EXPECT_EQ(12, head.number);
+  EXPECT_EQ("CH012", head.name);
+  EXPECT_EQ("TI-101 Steam", head.tag);
+  EXPECT_EQ("degC", head.unit);
+  EXPECT_EQ(1, head.flag);
+  EXPECT_EQ(1, head.decimals);
+  EXPECT_EQ(0x00FF00, head.colour);
+  EXPECT_EQ(-50.0, head.scaleLow);
+  EXPECT_EQ(250.0, head.scaleHigh);
+
+  ASSERT_EQ(LumoTableRead::kRead, b.lumo.LumoGetChDataInfo("/data/a.lds", 1, head));
+  EXPECT_EQ(201, head.number);
+  EXPECT_EQ(0, head.flag);
+  EXPECT_EQ(1, head.logScale);
+  EXPECT_EQ(3, head.scaleKind);
+  EXPECT_EQ(-1, head.logLow);
+  EXPECT_EQ(3, head.logHigh);
+
+  ASSERT_EQ(LumoTableRead::kRead, b.lumo.LumoGetChDataInfo("/data/a.lds", 2, head));
+  EXPECT_EQ(0, head.number);
+
+  EXPECT_EQ(LumoTableRead::kPastEnd, b.lumo.LumoGetChDataInfo("/data/a.lds", 3, head));
+  EXPECT_EQ("", head.name);
+  EXPECT_EQ(LumoTableRead::kPastEnd, b.lumo.LumoGetChDataInfo("/data/a.lds", -1, head));
+
+  ASSERT_EQ(LumoTableRead::kRead, b.lumo.LumoGetChDataInfo("/data/a.lds", 0, head));
+  b.file.channelStatus = LUMO_STATUS_UNKNOWN_FILE;
+  EXPECT_EQ(LumoTableRead::kFailed, b.lumo.LumoGetChDataInfo("/data/a.lds", 0, head));
+  EXPECT_EQ("", head.name);  // never the earlier channel's head
+  EXPECT_EQ(0, head.number);
+  EXPECT_EQ(0, head.decimals);
+  EXPECT_EQ(0.0, head.scaleHigh);
+  b.file.openStatus = LUMO_STATUS_CANNOT_OPEN;
+  EXPECT_EQ(LumoTableRead::kFailed, b.lumo.LumoGetChDataInfo("/data/a.lds", 0, head));
+  EXPECT_EQ(b.file.opens, b.file.closes);
+  EXPECT_TRUE(b.context.reportedProcedures().empty());
+}
+
 TEST(fkt_ReadLumoFileInfo, IntactFileWithoutBatchBlock) {
   FakeLumoFile file = recording();
   file.crc = 0;

@@ -105,6 +105,18 @@ TEST_F(LumoLibrary, ReadsHeaderAndBatchAsTheBuilderWroteThem) {
   EXPECT_EQ("c0", batch.batchcomment1);
   EXPECT_EQ("c2", batch.batchcomment3);
   EXPECT_EQ("u0", batch.batchcommentuser);
+
+  // Heads by table position until the library says the table ends.
+  std::vector<std::int16_t> numbers;
+  LumoChannelHead head;
+  std::int32_t index = 0;
+  while (lumo_.LumoGetChDataInfo(path, index, head) == LumoTableRead::kRead) {
+    numbers.push_back(head.number);
+    EXPECT_EQ("degC", head.unit);
+    EXPECT_EQ(1, head.decimals);
+    ++index;
+  }
+  EXPECT_EQ((std::vector<std::int16_t>{1, 101}), numbers);
   EXPECT_TRUE(context_.reportedProcedures().empty());
 }
 

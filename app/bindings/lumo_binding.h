@@ -6,7 +6,9 @@
 // read that fails leaves its outputs empty.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +24,34 @@ class ListSink;
 }  // namespace qm::services
 
 namespace qm::bindings {
+
+// Records of one block of LumoGetMeasData.
+inline constexpr std::size_t kLumoMeasBlockRows = 4096;
+
+// The samples LumoGetMeasData reads, handed out block by block, so that
+// memory stays flat however long the recording is. Keeps the file open until
+// it is destroyed; the binding must outlive it.
+class LumoMeasData {
+ public:
+  class Reader;
+
+  explicit LumoMeasData(std::unique_ptr<Reader> reader);
+  LumoMeasData(LumoMeasData&&) noexcept;
+  LumoMeasData& operator=(LumoMeasData&&) noexcept;
+  ~LumoMeasData();
+
+  // The next records (at most kLumoMeasBlockRows) into `block`; false, with
+  // no rows, when none is left or a read failed.
+  bool next(LumoMeasBlock& block);
+  // A read failed or delivered fewer records than asked: the records before
+  // it were handed out, no more follow.
+  bool failed() const;
+  // The failure was a run-time error, already reported.
+  bool failureReported() const;
+
+ private:
+  std::unique_ptr<Reader> reader_;
+};
 
 class DllLumoFileAccess {
  public:
@@ -56,6 +86,8 @@ class DllLumoFileAccess {
   // The head of the channel at table position `Index` (from 0). Past the
   // end of the table the library answers so: the caller reads heads until then.
   LumoTableRead LumoGetChDataInfo(const std::string& FileName, std::int32_t Index, LumoChannelHead& head);
+  // The samples, alarm bits and times of every record, block by block.
+  LumoMeasData LumoGetMeasData(const std::string& FileName, const LumoMeasRequest& request);
   // The header summary shown by the pages' open dialogs.
   bool fkt_ReadLumoFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo);
 

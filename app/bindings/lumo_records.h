@@ -3,8 +3,10 @@
 // an earlier record or file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qm::bindings {
 
@@ -28,5 +30,31 @@ struct LumoChannelHead {
 // How a read by table position ended: read, past the end of the table (the
 // library's answer, not a failure), or failed.
 enum class LumoTableRead { kRead, kPastEnd, kFailed };
+
+// What LumoGetMeasData reads: the channels at table positions 0 to
+// Decimals.size() - 1, as the caller took them from LumoGetChDataInfo.
+struct LumoMeasRequest {
+  std::vector<std::int32_t> Decimals;  // per channel position
+  std::int32_t Count = 0;              // records: validdatacount
+  bool EventFile = true;               // one value per channel; else two
+};
+
+// One block of records: time texts per record; values (raw / 10^decimals)
+// and alarm-level bits per record and channel, row after row.
+struct LumoMeasBlock {
+  std::size_t rows = 0;
+  std::size_t positions = 0;
+  std::vector<std::string> DateTexts;
+  std::vector<std::string> ClockTexts;  // with milliseconds
+  std::vector<std::string> ClockTextsNoMs;
+  std::vector<double> Values;        // event value or a display file's first value
+  std::vector<double> SecondValues;  // a display file's second value, shaped like Values
+  std::vector<std::uint8_t> AlarmBits;  // bits 1, 2, 4, 8: alarm levels 1 to 4
+  double value(std::size_t position, std::size_t row) const { return Values[row * positions + position]; }
+  double secondValue(std::size_t position, std::size_t row) const {
+    return SecondValues[row * positions + position];
+  }
+  std::uint8_t alarmBits(std::size_t position, std::size_t row) const { return AlarmBits[row * positions + position]; }
+};
 
 }  // namespace qm::bindings

@@ -157,6 +157,58 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
     put(exponentHigh, c.logHigh);
     return status;
   };
+  // How many of `count` records from `first` a data call delivers, of `kept`.
+  const auto delivered = [f](std::int32_t first, std::int32_t count, std::size_t kept) {
+    const std::int64_t end = std::min<std::int64_t>({std::int64_t{first} + count, static_cast<std::int64_t>(kept),
+                                                     f->deliveredRecords});
+    return static_cast<std::int32_t>(std::max<std::int64_t>(end - first, 0));
+  };
+  const auto values = [f, answer, delivered](std::uint32_t handle, std::int32_t column, std::int32_t first,
+                                             std::int32_t count, std::uint32_t*, std::int32_t*, void* out,
+                                             std::int32_t* written) {
+    const std::size_t perChannel = f->eventFile ? 1 : 2;
+    const auto channel = static_cast<std::size_t>(column) / perChannel;
+    if (handle != FakeLumoFile::kHandle) return answer(handle, 0);
+    if (column < 0 || first < 0 || channel >= f->channels.size()) return std::int32_t{LUMO_STATUS_NO_CHANNEL};
+    const FakeLumoChannel& c = f->channels[channel];
+    const std::vector<std::int32_t>& source = column % 2 == 1 && !f->eventFile ? c.secondValues : c.values;
+    const std::int32_t n = delivered(first, count, source.size());
+    for (std::int32_t k = 0; k < n; ++k) {
+      const std::int32_t v = source[static_cast<std::size_t>(first + k)];
+      if (c.wide) {
+        std::memcpy(static_cast<char*>(out) + 4 * k, &v, 4);
+      } else {
+        const auto narrow = static_cast<std::int16_t>(v);
+        std::memcpy(static_cast<char*>(out) + 2 * k, &narrow, 2);
+      }
+    }
+    put(written, n);
+    return std::int32_t{LUMO_STATUS_OK};
+  };
+  l.DllLumogetMeasData = values;
+  l.DllLumogetMathData = values;
+  l.DllLumogetAlarm = [f, answer, delivered](std::uint32_t handle, std::int32_t channel, std::int32_t first,
+                                             std::int32_t count, std::uint8_t* bits, std::int32_t* written) {
+    if (handle != FakeLumoFile::kHandle) return answer(handle, 0);
+    if (channel < 0 || first < 0 || static_cast<std::size_t>(channel) >= f->channels.size()) {
+      return std::int32_t{LUMO_STATUS_NO_CHANNEL};
+    }
+    const auto& source = f->channels[static_cast<std::size_t>(channel)].alarmBits;
+    const std::int32_t n = delivered(first, count, source.size());
+    std::copy_n(source.begin() + first, n, bits);
+    put(written, n);
+    return std::int32_t{LUMO_STATUS_OK};
+  };
+  l.DllLumogetTimes = [f, answer](std::uint32_t handle, std::int32_t first, std::int32_t count,
+                                  std::uint32_t* seconds, std::int32_t* eighths, std::int32_t* written) {
+    if (handle != FakeLumoFile::kHandle) return answer(handle, 0);
+    const std::int64_t end = std::min<std::int64_t>(std::int64_t{first} + count, f->seconds.size());
+    const std::int32_t n = static_cast<std::int32_t>(std::max<std::int64_t>(end - first, 0));
+    std::copy_n(f->seconds.begin() + first, n, seconds);
+    std::copy_n(f->eighths.begin() + first, n, eighths);
+    put(written, n);
+    return std::int32_t{LUMO_STATUS_OK};
+  };
   l.DllLumotoDateTime = [](std::int32_t seconds, std::int32_t* year, std::int32_t* month, std::int32_t* day,
                            std::int32_t* hour, std::int32_t* minute, std::int32_t* second) {
     std::tm parts{};

@@ -22,6 +22,9 @@ struct FakeLumoChannel {
   std::int32_t flag = 1, decimals = 0, logScale = 0, scaleKind = 0, logLow = 0, logHigh = 0;
   std::uint32_t colour = 0;
   double scaleLow = 0, scaleHigh = 100;
+  bool wide = false;  // the library then writes 32-bit entries, else 16-bit ones
+  std::vector<std::int32_t> values{}, secondValues{};  // per record; second: display files
+  std::vector<std::uint8_t> alarmBits{};               // per record
 };
 
 struct FakeLumoComment {
@@ -55,6 +58,10 @@ struct FakeLumoFile {
   std::array<std::string, 3> batchTexts;
   std::array<FakeLumoComment, 3> comments;
   std::vector<FakeLumoChannel> channels;  // the channel table; beyond it the library answers 4
+  bool eventFile = true;                  // one data column per channel, else two
+  std::vector<std::uint32_t> seconds;     // per record
+  std::vector<std::int32_t> eighths;      // per record
+  std::int32_t deliveredRecords = INT32_MAX;  // data calls deliver no record at or beyond this one
 
   int opens = 0;
   int closes = 0;

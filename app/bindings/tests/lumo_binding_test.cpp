@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "app/bindings/lumo_code_texts.h"
 #include "app/bindings/lumo_time_texts.h"
 #include "app/bindings/tests/binding_test_context.h"
@@ -378,6 +380,127 @@ TEST(LumoGetChDataInfo, NumberFromTheNamesDigitsAndTheLibrarySaysWhereTheTableEn
   EXPECT_EQ(LumoTableRead::kFailed, b.lumo.LumoGetChDataInfo("/data/a.lds", 0, head));
   EXPECT_EQ(b.file.opens, b.file.closes);
   EXPECT_TRUE(b.context.reportedProcedures().empty());
+}
+
+// Every block of the read, joined.
+struct AllRows {
+  std::vector<std::string> clocks;
+  std::vector<std::vector<double>> values, second;  // per row
+  std::vector<std::vector<int>> alarms;              // per row
+  bool failed = false;
+};
+
+AllRows readAll(DllLumoFileAccess& lumo, const LumoMeasRequest& request) {
+  AllRows all;
+  LumoMeasData data = lumo.LumoGetMeasData("/data/a.lds", request);
+  LumoMeasBlock block;
+  while (data.next(block)) {
+    for (std::size_t r = 0; r < block.rows; ++r) {
+      all.clocks.push_back(block.ClockTexts[r]);
+      std::vector<double> values, second;
+      std::vector<int> alarms;
+      for (std::size_t p = 0; p < block.positions; ++p) {
+        values.push_back(block.value(p, r));
+        if (!request.EventFile) second.push_back(block.secondValue(p, r));
+        alarms.push_back(block.alarmBits(p, r));
+      }
+      all.values.push_back(values);
+      all.second.push_back(second);
+      all.alarms.push_back(alarms);
+    }
+  }
+  all.failed = data.failed();
+  return all;
+}
+
+TEST(LumoGetMeasData, ColumnsAtTheWidthTheLibraryWritesScaledWhateverTheLocale) {
+  // A comma as decimal symbol both in the options and in the C locale.
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  FakeLumoFile file = recording();
+  file.seconds = {k20090615, k20090615 + 1};
+  file.eighths = {3, 0};
+  test::FakeLumoChannel wide;
+  wide.wide = true;
+  wide.values = {100000, -70000};
+  wide.alarmBits = {0, 5};
+  test::FakeLumoChannel tenths;
+  tenths.decimals = 1;
+  tenths.values = {-5, 12};
+  tenths.alarmBits = {8, 0};
+  test::FakeLumoChannel thousandths;
+  thousandths.values = {7, -32768};
+  thousandths.alarmBits = {0, 0};
+  file.channels = {wide, tenths, thousandths};
+  Binding b(file);
+  b.context->options.decseparator = ",";
+  LumoMeasRequest request;
+  request.Decimals = {0, 1, 3};
+  request.Count = 2;
+  const AllRows all = readAll(b.lumo, request);
+  if (german) std::setlocale(LC_ALL, before.c_str());
+  ASSERT_EQ(2u, all.values.size());
+  EXPECT_EQ((std::vector<double>{100000, -0.5, 0.007}), all.values[0]);
+  EXPECT_EQ((std::vector<double>{-70000, 1.2, -32.768}), all.values[1]);
+  EXPECT_EQ((std::vector<int>{0, 8, 0}), all.alarms[0]);
+  EXPECT_EQ((std::vector<int>{5, 0, 0}), all.alarms[1]);
+  EXPECT_EQ((std::vector<std::string>{"08:30:05.375", "08:30:06.000"}), all.clocks);
+  EXPECT_FALSE(all.failed);
+  EXPECT_EQ(b.file.opens, b.file.closes);
+}
+
+TEST(LumoGetMeasData, DisplayFileReadsTwoColumnsPerChannel) {
+  FakeLumoFile file = recording();
+  file.eventFile = false;
+  file.seconds = {k20090615};
+  file.eighths = {0};
+  test::FakeLumoChannel first;
+  first.values = {1};
+  first.secondValues = {2};
+  first.alarmBits = {0};
+  test::FakeLumoChannel second = first;
+  second.wide = true;
+  second.values = {300000};
+  second.secondValues = {-400000};
+  file.channels = {first, second};
+  Binding b(file);
+  LumoMeasRequest request;
+  request.Decimals = {0, 0};
+  request.Count = 1;
+  request.EventFile = false;
+  const AllRows all = readAll(b.lumo, request);
+  ASSERT_EQ(1u, all.values.size());
+  EXPECT_EQ((std::vector<double>{1, 300000}), all.values[0]);
+  EXPECT_EQ((std::vector<double>{2, -400000}), all.second[0]);
+}
+
+TEST(LumoGetMeasData, StreamsBlocksAndFailsWhenFewerRecordsAreDelivered) {
+  FakeLumoFile file = recording();
+  const std::int32_t records = static_cast<std::int32_t>(kLumoMeasBlockRows) + 100;
+  file.deliveredRecords = records - 10;
+  file.channels.resize(1);
+  for (std::int32_t r = 0; r < records; ++r) {
+    file.seconds.push_back(k20090615 + static_cast<std::uint32_t>(r));
+    file.eighths.push_back(0);
+    file.channels[0].values.push_back(r % 1000);
+    file.channels[0].alarmBits.push_back(0);
+  }
+  Binding b(file);
+  LumoMeasRequest request;
+  request.Decimals = {0};
+  request.Count = records;
+  const AllRows all = readAll(b.lumo, request);
+  ASSERT_EQ(static_cast<std::size_t>(records - 10), all.values.size());
+  EXPECT_EQ((records - 11) % 1000, all.values.back()[0]);
+  EXPECT_TRUE(all.failed);
+  EXPECT_EQ(b.file.opens, b.file.closes);
+
+  b.file.deliveredRecords = INT32_MAX;
+  EXPECT_FALSE(readAll(b.lumo, request).failed);
+  b.file.openStatus = LUMO_STATUS_CANNOT_OPEN;
+  const AllRows none = readAll(b.lumo, request);
+  EXPECT_TRUE(none.values.empty());
+  EXPECT_TRUE(none.failed);
 }
 
 TEST(fkt_ReadLumoFileInfo, IntactFileWithoutBatchBlock) {

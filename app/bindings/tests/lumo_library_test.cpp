@@ -117,6 +117,25 @@ TEST_F(LumoLibrary, ReadsHeaderAndBatchAsTheBuilderWroteThem) {
     ++index;
   }
   EXPECT_EQ((std::vector<std::int16_t>{1, 101}), numbers);
+
+  LumoMeasRequest request;
+  request.Decimals = {1, 1};
+  request.Count = info.validdatacount;
+  request.EventFile = false;
+  LumoMeasData data = lumo_.LumoGetMeasData(path, request);
+  LumoMeasBlock block;
+  ASSERT_TRUE(data.next(block));
+  ASSERT_EQ(10u, block.rows);
+  EXPECT_EQ(0.0, block.value(0, 0));
+  EXPECT_EQ(0.9, block.value(0, 9));
+  EXPECT_EQ(-0.9, block.secondValue(0, 9));
+  EXPECT_EQ(9.0, block.value(1, 9));
+  EXPECT_EQ(-9.0, block.secondValue(1, 9));
+  // The start stamp is the trigger, three samples after the first record.
+  EXPECT_EQ("11:59:57.000", block.ClockTexts[0]);
+  EXPECT_EQ("12:00:06.000", block.ClockTexts[9]);
+  EXPECT_FALSE(data.next(block));
+  EXPECT_FALSE(data.failed());
   EXPECT_TRUE(context_.reportedProcedures().empty());
 }
 

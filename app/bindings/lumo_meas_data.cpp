@@ -1,0 +1,198 @@
+// LumoGetMeasData: the values and alarm bits of every channel and the times
+// of every record, read from the library a block of records at a time.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "app/bindings/lumo_binding.h"
+#include "app/bindings/lumo_time_texts.h"
+#include "app/bindings/meas_stream_open.h"
+#include "app/bindings/reentry_guard.h"
+#include "app/services/error_report.h"
+#include "app/services/program_context.h"
+
+namespace qm::bindings {
+
+class LumoMeasData::Reader {
+ public:
+  Reader(services::ProgramContext& context, const LumoFunctions& functions, bool& busy,
+         const LumoMeasRequest& request)
+      : context_(context), functions_(functions), busy_(busy), request_(request), format_(context.regionalSettings),
+        timeTexts_(functions, format_) {
+    for (const std::int32_t decimals : request_.Decimals) divisors_.push_back(std::pow(10.0, std::max(decimals, 0)));
+    remaining_ = static_cast<std::size_t>(std::max(request_.Count, 0));
+  }
+
+  void open(ScopedReader file) {
+    file_.emplace(std::move(file));
+    if (!file_->isOpen()) {
+      failed_ = remaining_ > 0;
+      remaining_ = 0;
+    }
+  }
+
+  bool next(LumoMeasBlock& block) {
+    block.rows = 0;
+    block.positions = divisors_.size();
+    if (remaining_ == 0) return false;
+    const std::size_t count = std::min(kLumoMeasBlockRows, remaining_);
+    const std::size_t cells = count * block.positions;
+    block.Values.resize(cells);
+    block.SecondValues.resize(request_.EventFile ? 0 : cells);
+    block.AlarmBits.resize(cells);
+    for (auto* texts : {&block.DateTexts, &block.ClockTexts, &block.ClockTextsNoMs}) texts->resize(count);
+    services::Trap trap(context_, "LumoGetMeasData of Modul DllLumoFileAccess");
+    try {
+      ReentryGuard guard(busy_);
+      trap.step(10);
+      if (wide_.empty() && !probeWidths()) {
+        failed_ = true;
+      } else {
+        trap.step(20);
+        const std::size_t done = readRecords(block, count);
+        failed_ = done < count;
+        setTimes(block, done);
+        block.rows = done;
+      }
+    } catch (...) {
+      failed_ = true;
+      reported_ = true;
+      block.rows = 0;
+      trap.report();
+    }
+    start_ += block.rows;
+    remaining_ = failed_ ? 0 : remaining_ - block.rows;
+    return block.rows > 0;
+  }
+
+  bool failed() const { return failed_; }
+  bool failureReported() const { return reported_; }
+
+ private:
+  std::int32_t column(std::size_t p, bool second) const {
+    return static_cast<std::int32_t>(request_.EventFile ? p : 2 * p + (second ? 1 : 0));
+  }
+
+  // The width of every column, asked of the library: one value read into a
+  // buffer of 0x00 and then of 0xFF; bytes 2 and 3 left alone both times
+  // mean 16-bit entries.
+  bool probeWidths() {
+    const std::size_t columns = divisors_.size() * (request_.EventFile ? 1 : 2);
+    wide_.assign(columns, false);
+    for (std::size_t c = 0; c < columns; ++c) {
+      bool untouched = true;
+      for (const unsigned char fill : {0x00, 0xFF}) {
+        unsigned char probe[4];
+        std::memset(probe, fill, sizeof probe);
+        std::int32_t written = 0;
+        if (functions_.DllLumogetMeasData(file_->handle(), static_cast<std::int32_t>(c), 0, 1, nullptr, nullptr, probe,
+                                          &written) != LUMO_STATUS_OK) {
+          return false;
+        }
+        untouched = untouched && probe[2] == fill && probe[3] == fill;
+      }
+      wide_[c] = !untouched;
+    }
+    return true;
+  }
+
+  // Records [start_, start_ + count) into the block; the number of records
+  // that every call delivered.
+  std::size_t readRecords(LumoMeasBlock& block, std::size_t count) {
+    const auto first = static_cast<std::int32_t>(start_);
+    const auto records = static_cast<std::int32_t>(count);
+    std::int32_t written = 0;
+    if (functions_.DllLumogetTimes(file_->handle(), first, records, seconds_.data(), eighths_.data(), &written) !=
+        LUMO_STATUS_OK) {
+      return 0;
+    }
+    std::size_t done = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(written, 0)), 0, count);
+    const std::size_t positions = block.positions;
+    for (std::size_t p = 0; p < positions && done > 0; ++p) {
+      done = std::min(done, readColumn(p, column(p, false), first, records, block.Values.data() + p, positions));
+      if (!request_.EventFile) {
+        done = std::min(done,
+                        readColumn(p, column(p, true), first, records, block.SecondValues.data() + p, positions));
+      }
+      if (functions_.DllLumogetAlarm(file_->handle(), static_cast<std::int32_t>(p), first, records, alarms_.data(),
+                                     &written) != LUMO_STATUS_OK) {
+        return 0;
+      }
+      done = std::min(done, static_cast<std::size_t>(std::max(written, 0)));
+      for (std::size_t k = 0; k < done; ++k) block.AlarmBits[k * positions + p] = alarms_[k];
+    }
+    return done;
+  }
+
+  // One data column into every `stride`-th cell from `out`, scaled; the
+  // number of values the library delivered.
+  std::size_t readColumn(std::size_t p, std::int32_t c, std::int32_t first, std::int32_t records, double* out,
+                         std::size_t stride) {
+    const bool wide = wide_[static_cast<std::size_t>(c)];
+    const auto& read = wide ? functions_.DllLumogetMathData : functions_.DllLumogetMeasData;
+    std::int32_t written = 0;
+    if (read(file_->handle(), c, first, records, nullptr, nullptr, raw_.data(), &written) != LUMO_STATUS_OK) return 0;
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(written, 0)), static_cast<std::size_t>(records));
+    const double divisor = divisors_[p];
+    if (wide) {
+      for (std::size_t k = 0; k < n; ++k) out[k * stride] = raw_[k] / divisor;
+    } else {
+      // 16-bit entries, packed at the buffer's start.
+      const auto* bytes = reinterpret_cast<const unsigned char*>(raw_.data());
+      for (std::size_t k = 0; k < n; ++k) {
+        std::int16_t value = 0;
+        std::memcpy(&value, bytes + k * sizeof value, sizeof value);
+        out[k * stride] = value / divisor;
+      }
+    }
+    return n;
+  }
+
+  void setTimes(LumoMeasBlock& block, std::size_t rows) {
+    for (std::size_t r = 0; r < rows; ++r) {
+      const TimeTexts& texts = timeTexts_.texts(static_cast<std::int32_t>(seconds_[r]), eighths_[r]);
+      block.DateTexts[r] = texts.dateText;
+      block.ClockTexts[r] = texts.clockMsText;
+      block.ClockTextsNoMs[r] = texts.clockText;
+    }
+  }
+
+  services::ProgramContext& context_;
+  const LumoFunctions& functions_;
+  bool& busy_;
+  LumoMeasRequest request_;
+  RecorderTimeFormat format_;
+  LumoScanTimeTexts timeTexts_;
+  std::optional<ScopedReader> file_;
+  std::vector<double> divisors_;  // per position: 10 to the decimals
+  std::vector<bool> wide_;        // per column: 32-bit entries; empty until asked
+  // What one library call delivers: 4 bytes per value, whatever the column.
+  std::vector<std::int32_t> raw_ = std::vector<std::int32_t>(kLumoMeasBlockRows);
+  std::vector<std::uint8_t> alarms_ = std::vector<std::uint8_t>(kLumoMeasBlockRows);
+  std::vector<std::uint32_t> seconds_ = std::vector<std::uint32_t>(kLumoMeasBlockRows);
+  std::vector<std::int32_t> eighths_ = std::vector<std::int32_t>(kLumoMeasBlockRows);
+  std::size_t start_ = 0;
+  std::size_t remaining_ = 0;
+  bool failed_ = false;
+  bool reported_ = false;
+};
+
+LumoMeasData::LumoMeasData(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
+LumoMeasData::LumoMeasData(LumoMeasData&&) noexcept = default;
+LumoMeasData& LumoMeasData::operator=(LumoMeasData&&) noexcept = default;
+LumoMeasData::~LumoMeasData() = default;
+
+bool LumoMeasData::next(LumoMeasBlock& block) { return reader_->next(block); }
+bool LumoMeasData::failed() const { return reader_->failed(); }
+bool LumoMeasData::failureReported() const { return reader_->failureReported(); }
+
+LumoMeasData DllLumoFileAccess::LumoGetMeasData(const std::string& FileName, const LumoMeasRequest& request) {
+  LumoMeasRequest none;
+  none.Count = 0;
+  return LumoMeasData(openMeasReader<LumoMeasData::Reader>(context_, functions_, busy_, reported_,
+                                                           "LumoGetMeasData of Modul DllLumoFileAccess", request, none,
+                                                           [&] { return reader(FileName); }));
+}
+
+}  // namespace qm::bindings

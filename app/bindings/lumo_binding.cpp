@@ -37,4 +37,8 @@ std::string DllLumoFileAccess::filtered(const LibraryText& buffer) {
   return fkt_StrFilter(context_, buffer.decoded(codePage_), kTextSet, true, kTextCompare);
 }
 
+std::string DllLumoFileAccess::trimmedFiltered(const LibraryText& buffer, std::size_t width) {
+  return trimmedBlanks(fkt_StrFilter(context_, buffer.decoded(codePage_, width, '\0'), kTextSet, true, kTextCompare));
+}
+
 }  // namespace qm::bindings

@@ -86,6 +86,9 @@ class DllLumoFileAccess {
   // The head of the channel at table position `Index` (from 0). Past the
   // end of the table the library answers so: the caller reads heads until then.
   LumoTableRead LumoGetChDataInfo(const std::string& FileName, std::int32_t Index, LumoChannelHead& head);
+  // Alarm `Index` and message `Index` (from 0).
+  bool LumoGetAlarmInfo(const std::string& FileName, std::int32_t Index, LumoAlarm& alarm);
+  bool LumoGetEventInfo(const std::string& FileName, std::int32_t Index, LumoMessage& message);
   // The samples, alarm bits and times of every record, block by block.
   LumoMeasData LumoGetMeasData(const std::string& FileName, const LumoMeasRequest& request);
   // The header summary shown by the pages' open dialogs.
@@ -98,6 +101,8 @@ class DllLumoFileAccess {
  private:
   ScopedReader reader(const std::string& FileName) const;
   std::string filtered(const LibraryText& buffer);
+  // The first `width` characters, filtered and trimmed of blanks.
+  std::string trimmedFiltered(const LibraryText& buffer, std::size_t width);
   bool readInfo(const std::string& FileName, RecorderFileInfo& info);
   bool readBatch(const std::string& FileName, RecorderFileInfo& info, RecorderBatchInfo& batch,
                  std::int32_t& commentCount);

@@ -45,6 +45,49 @@ constexpr std::array<std::pair<std::int32_t, const char*>, 10> kBatchKinds = {{{
                                                                                {7, "[-]"},
                                                                                {8, "[SERIAL COMMUNICATION]"}}};
 
+struct AlarmType {
+  std::int32_t type;
+  LumoAlarmTypeTexts texts;
+};
+
+constexpr std::array<AlarmType, 20> kAlarmTypes = {{{0, {"OFF", "OFF"}},
+                                                    {1, {"Absolute value High", "H"}},
+                                                    {2, {"Absolute value Low", "L"}},
+                                                    {3, {"Difference High", "dH"}},
+                                                    {4, {"Difference Low", "dL"}},
+                                                    {5, {"Rate of change High", "rH"}},
+                                                    {6, {"Rate of change Low", "rL"}},
+                                                    {7, {"Delay High", "tH"}},
+                                                    {8, {"Delay Low", "tL"}},
+                                                    {21, {"PV high-limit", "PVH"}},
+                                                    {22, {"PV low-limit", "PVL"}},
+                                                    {23, {"deviation high-limit", "DH"}},
+                                                    {24, {"deviation low-limit", "DL"}},
+                                                    {25, {"deviation high & low limit", "DHL"}},
+                                                    {26, {"deviation within high & low limits", "DwHL"}},
+                                                    {27, {"SP high-limit", "SPH"}},
+                                                    {28, {"SP low-limit", "SPL"}},
+                                                    {29, {"output high-limit", "MVH"}},
+                                                    {30, {"output low-limit", "MVL"}},
+                                                    {31, {"other", ""}}}};
+
+constexpr std::array<std::pair<std::int32_t, const char*>, 4> kAckActions = {
+    {{0, "OFF"}, {1, "ON"}, {2, "onCom"}, {3, "onKey"}}};
+
+constexpr std::array<std::pair<std::int32_t, const char*>, 10> kAckSources = {{{-1, "Unknown"},
+                                                                               {0, "Key in"},
+                                                                               {1, "Key in user"},
+                                                                               {2, "Remote"},
+                                                                               {3, "Communication"},
+                                                                               {4, "Communication Monitor"},
+                                                                               {5, "FTPserver"},
+                                                                               {6, "Diag.Setting"},
+                                                                               {7, "Diag.Monitor"},
+                                                                               {8, "Serial Communication"}}};
+
+constexpr std::array<std::pair<std::int32_t, const char*>, 5> kMessageKinds = {
+    {{0, "Key entry"}, {1, "Key entry"}, {2, "Remote entry"}, {3, "Communication entry"}, {4, "Event entry"}}};
+
 template <typename Key, std::size_t N>
 const char* lookup(const std::array<std::pair<Key, const char*>, N>& table, Key key) {
   for (const auto& [k, text] : table) {
@@ -86,6 +129,28 @@ std::string lumoDividingCondText(std::int32_t stopReason) {
 std::string lumoBatchKindText(std::int32_t kind) {
   const char* text = lookup(kBatchKinds, kind);
   return text ? text : "[UNKNOWN-" + std::to_string(kind) + "]";
+}
+
+LumoAlarmTypeTexts lumoAlarmTypeTexts(std::int32_t type) {
+  for (const AlarmType& a : kAlarmTypes) {
+    if (a.type == type) return a.texts;
+  }
+  return {"", ""};
+}
+
+std::string lumoAckActionText(std::int32_t recordForm) {
+  const char* text = lookup(kAckActions, recordForm);
+  return text ? text : "UNKNOWN";
+}
+
+std::string lumoAckSourceText(std::int32_t source) {
+  const char* text = lookup(kAckSources, source);
+  return text ? text : "UNKNOWN";
+}
+
+std::string lumoMessageKindText(std::int32_t attributeC) {
+  const char* text = lookup(kMessageKinds, attributeC);
+  return text ? text : "unknown";
 }
 
 std::string lumoSampleRateText(std::int32_t seconds, std::int32_t eighths) {

@@ -19,6 +19,19 @@ std::string lumoDividingCondText(std::int32_t stopReason);
 // The started-by and stopped-by texts of a batch start or stop kind.
 std::string lumoBatchKindText(std::int32_t kind);
 
+// The long and short alarm type texts; both empty for a type outside the table.
+struct LumoAlarmTypeTexts {
+  const char* longText;
+  const char* shortText;
+};
+LumoAlarmTypeTexts lumoAlarmTypeTexts(std::int32_t type);
+// The acknowledgement action of the alarm's record-form flag.
+std::string lumoAckActionText(std::int32_t recordForm);
+// The acknowledgement source of its code (-1: no acknowledgement data).
+std::string lumoAckSourceText(std::int32_t source);
+// The message kind of attribute C.
+std::string lumoMessageKindText(std::int32_t attributeC);
+
 // The sampling interval: whole seconds, ".", the eighths x 125 without
 // leading zeros, " sec" ("1.500 sec", "1.0 sec", "0.125 sec"). Always "."
 // whatever the regional settings.

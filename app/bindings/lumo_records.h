@@ -27,6 +27,40 @@ struct LumoChannelHead {
   std::int32_t logHigh = 0;
 };
 
+// One alarm. The clocks carry milliseconds; a moment without a time has
+// empty texts.
+struct LumoAlarm {
+  std::int32_t channel = 0;  // channel index + 1; 0 for none
+  std::int32_t onRecord = 0;
+  std::string onDate;
+  std::string onClock;
+  std::string typeText;
+  std::string typeShortText;
+  std::int32_t level = 0;
+  std::string action;  // nothing in the file fills it
+  std::int32_t offRecord = 0;
+  std::string offDate;
+  std::string offClock;
+  std::int32_t ackRecord = 0;  // 0 without acknowledgement
+  std::string ackDate;
+  std::string ackClock;
+  std::string ackAction;
+  std::string ackSource;
+  std::string ackUser;
+};
+
+// One message. The clock carries milliseconds.
+struct LumoMessage {
+  std::int32_t record = 0;
+  std::string date;
+  std::string clock;
+  std::string kindText;
+  std::int32_t number = 0;  // attribute B + 1
+  std::string text;         // 16 characters kept, trimmed
+  std::string user;         // 16 characters kept, trimmed
+  std::int32_t group = 0;   // attribute A, 0 when not above 0
+};
+
 // How a read by table position ended: read, past the end of the table (the
 // library's answer, not a failure), or failed.
 enum class LumoTableRead { kRead, kPastEnd, kFailed };

@@ -8,12 +8,6 @@
 namespace qm::bindings {
 namespace {
 
-std::string trimmedBlanks(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 constexpr std::int32_t kDivisionByZero = 11;
 
 }  // namespace

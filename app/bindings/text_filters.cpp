@@ -83,4 +83,10 @@ std::string fkt_TrimNull(services::ProgramContext& context, const std::string& t
   }
 }
 
+std::string trimmedBlanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace qm::bindings

@@ -34,4 +34,7 @@ std::string fkt_StrFilter(services::ProgramContext& context, const std::string& 
 // reported as "fkt_TrimNull" and gives an empty text.
 std::string fkt_TrimNull(services::ProgramContext& context, const std::string& text);
 
+// The text without leading and trailing blanks.
+std::string trimmedBlanks(const std::string& text);
+
 }  // namespace qm::bindings

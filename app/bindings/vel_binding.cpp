@@ -3,15 +3,6 @@
 #include "app/bindings/text_filters.h"
 
 namespace qm::bindings {
-namespace {
-
-std::string trimmedBlanks(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
 
 DllVelFileAccess::DllVelFileAccess(services::ProgramContext& context, VelFunctions functions,
                                    platform::CodePage codePage)

@@ -157,6 +157,55 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
     put(exponentHigh, c.logHigh);
     return status;
   };
+  l.DllLumogetAlarmInfo = [f, answer](std::uint32_t handle, std::int32_t index, std::int32_t* channelIndex,
+                                      std::int32_t* level, std::int32_t* type, std::int32_t* onIndex,
+                                      std::uint32_t* onTime, std::int32_t* onEighths, std::int32_t* offIndex,
+                                      std::uint32_t* offTime, std::int32_t* offEighths, std::int32_t* longForm,
+                                      std::int32_t* ackIndex, char* ackUser, std::int32_t* ackSource,
+                                      std::uint32_t* ackTime, std::int32_t* ackEighths) {
+    std::int32_t status = answer(handle, 0);
+    if (status == LUMO_STATUS_OK && (index < 0 || index >= static_cast<std::int32_t>(f->alarmRecords.size()))) {
+      status = LUMO_STATUS_NO_RECORD;
+    }
+    if (status != LUMO_STATUS_OK) return status;
+    const FakeLumoAlarm& a = f->alarmRecords[static_cast<std::size_t>(index)];
+    put(channelIndex, a.channelIndex);
+    put(level, a.level);
+    put(type, a.type);
+    put(onIndex, a.onIndex);
+    put(onTime, a.onSeconds);
+    put(onEighths, a.onEighths);
+    put(offIndex, a.offIndex);
+    put(offTime, a.offSeconds);
+    put(offEighths, a.offEighths);
+    put(longForm, a.longForm);
+    put(ackIndex, a.ackIndex);
+    put(ackUser, a.ackUser, LUMO_USER_SIZE);
+    put(ackSource, a.ackSource);
+    put(ackTime, a.ackSeconds);
+    put(ackEighths, a.ackEighths);
+    return status;
+  };
+  l.DllLumogetMessageInfo = [f, answer](std::uint32_t handle, std::int32_t index, std::int32_t* dataIndex,
+                                        std::uint32_t* time, std::int32_t* eighths, char* text,
+                                        std::int32_t* attributeA, std::int32_t* attributeB,
+                                        std::int32_t* attributeC, char* user) {
+    std::int32_t status = answer(handle, 0);
+    if (status == LUMO_STATUS_OK && (index < 0 || index >= static_cast<std::int32_t>(f->messageRecords.size()))) {
+      status = LUMO_STATUS_NO_RECORD;
+    }
+    if (status != LUMO_STATUS_OK) return status;
+    const FakeLumoMessage& m = f->messageRecords[static_cast<std::size_t>(index)];
+    put(dataIndex, m.dataIndex);
+    put(time, m.seconds);
+    put(eighths, m.eighths);
+    put(text, m.text, LUMO_MESSAGE_SIZE);
+    put(attributeA, m.attributeA);
+    put(attributeB, m.attributeB);
+    put(attributeC, m.attributeC);
+    put(user, m.user, LUMO_USER_SIZE);
+    return status;
+  };
   // How many of `count` records from `first` a data call delivers, of `kept`.
   const auto delivered = [f](std::int32_t first, std::int32_t count, std::size_t kept) {
     const std::int64_t end = std::min<std::int64_t>({std::int64_t{first} + count, static_cast<std::int64_t>(kept),

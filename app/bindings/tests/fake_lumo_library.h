@@ -33,6 +33,20 @@ struct FakeLumoComment {
   std::int32_t eighths = 0;
 };
 
+struct FakeLumoAlarm {
+  std::int32_t channelIndex = 0, level = 1, type = 1;
+  std::int32_t onIndex = 0, onEighths = 0, offIndex = 0, offEighths = 0;
+  std::uint32_t onSeconds = 0, offSeconds = 0, ackSeconds = 0;
+  std::int32_t longForm = 0, ackIndex = -1, ackSource = -1, ackEighths = 0;
+  std::string ackUser{};
+};
+
+struct FakeLumoMessage {
+  std::int32_t dataIndex = 0, eighths = 0, attributeA = 0, attributeB = 0, attributeC = 0;
+  std::uint32_t seconds = 0;
+  std::string text{}, user{};
+};
+
 struct FakeLumoFile {
   static constexpr std::uint32_t kHandle = 9;
 
@@ -58,6 +72,8 @@ struct FakeLumoFile {
   std::array<std::string, 3> batchTexts;
   std::array<FakeLumoComment, 3> comments;
   std::vector<FakeLumoChannel> channels;  // the channel table; beyond it the library answers 4
+  std::vector<FakeLumoAlarm> alarmRecords;  // beyond them the library answers 3
+  std::vector<FakeLumoMessage> messageRecords;
   bool eventFile = true;                  // one data column per channel, else two
   std::vector<std::uint32_t> seconds;     // per record
   std::vector<std::int32_t> eighths;      // per record

@@ -123,6 +123,35 @@ TEST(LumoCodeTexts, ReasonBatchKindAndSampleRateTables) {
   EXPECT_EQ("0.0 sec", lumoSampleRateText(0, 0));
 }
 
+TEST(LumoCodeTexts, AlarmAcknowledgementAndMessageKindTables) {
+  struct Case {
+    std::int32_t type;
+    const char* longText;
+    const char* shortText;
+  };
+  const Case types[] = {{0, "OFF", "OFF"},
+                        {8, "Delay Low", "tL"},
+                        {25, "deviation high & low limit", "DHL"},
+                        {26, "deviation within high & low limits", "DwHL"},
+                        {31, "other", ""},
+                        {12, "", ""},
+                        {-1, "", ""},
+                        {32, "", ""}};
+  for (const Case& c : types) {
+    EXPECT_STREQ(c.longText, lumoAlarmTypeTexts(c.type).longText) << c.type;
+    EXPECT_STREQ(c.shortText, lumoAlarmTypeTexts(c.type).shortText) << c.type;
+  }
+  EXPECT_EQ("onKey", lumoAckActionText(3));
+  EXPECT_EQ("UNKNOWN", lumoAckActionText(4));
+  EXPECT_EQ("Unknown", lumoAckSourceText(-1));
+  EXPECT_EQ("Serial Communication", lumoAckSourceText(8));
+  EXPECT_EQ("UNKNOWN", lumoAckSourceText(9));
+  EXPECT_EQ("Key entry", lumoMessageKindText(1));
+  EXPECT_EQ("Event entry", lumoMessageKindText(4));
+  EXPECT_EQ("unknown", lumoMessageKindText(5));
+  EXPECT_EQ("unknown", lumoMessageKindText(-1));
+}
+
 TEST(LumoTimeText, EighthsInWholeMillisecondsAndNoTimeEmpty) {
   struct Case {
     std::int32_t seconds;
@@ -501,6 +530,112 @@ TEST(LumoGetMeasData, StreamsBlocksAndFailsWhenFewerRecordsAreDelivered) {
   const AllRows none = readAll(b.lumo, request);
   EXPECT_TRUE(none.values.empty());
   EXPECT_TRUE(none.failed);
+}
+
+TEST(LumoGetAlarmInfo, ShortAndLongFormsAndAFailedReadEmpty) {
+  FakeLumoFile file = recording();
+  test::FakeLumoAlarm shortForm;  // 28 bytes: no acknowledgement data
+  shortForm.channelIndex = -1;
+  shortForm.type = 25;
+  shortForm.level = 2;
+  shortForm.onIndex = 4;
+  shortForm.onSeconds = k20090615;
+  shortForm.onEighths = 3;
+  shortForm.offIndex = 9;
+  shortForm.offSeconds = k20090615 + 5;
+  test::FakeLumoAlarm longForm;  // 64 bytes
+  longForm.channelIndex = 30;
+  longForm.type = 31;
+  longForm.longForm = 1;
+  longForm.ackIndex = 12;
+  longForm.ackSource = 1;
+  longForm.ackSeconds = k20090615 + 9;
+  longForm.ackEighths = 4;
+  longForm.ackUser = "Okafor";
+  file.alarmRecords = {shortForm, longForm};
+  Binding b(file);
+
+  LumoAlarm alarm;
+  ASSERT_TRUE(b.lumo.LumoGetAlarmInfo("/data/a.lds", 0, alarm));
+  EXPECT_EQ(0, alarm.channel);
+  EXPECT_EQ("deviation high & low limit", alarm.typeText);
+  EXPECT_EQ("DHL", alarm.typeShortText);
+  EXPECT_EQ(2, alarm.level);
+  EXPECT_EQ(4, alarm.onRecord);
+  EXPECT_EQ("15.06.2009", alarm.onDate);
+  EXPECT_EQ("08:30:05.375", alarm.onClock);
+  EXPECT_EQ(9, alarm.offRecord);
+  EXPECT_EQ("08:30:10.000", alarm.offClock);
+  EXPECT_EQ(0, alarm.ackRecord);
+  EXPECT_EQ("", alarm.ackDate);
+  EXPECT_EQ("", alarm.ackClock);
+  EXPECT_EQ("OFF", alarm.ackAction);
+  EXPECT_EQ("Unknown", alarm.ackSource);
+  EXPECT_EQ("", alarm.action);
+
+  ASSERT_TRUE(b.lumo.LumoGetAlarmInfo("/data/a.lds", 1, alarm));
+  EXPECT_EQ(31, alarm.channel);
+  EXPECT_EQ("other", alarm.typeText);
+  EXPECT_EQ("", alarm.typeShortText);
+  EXPECT_EQ(12, alarm.ackRecord);
+  EXPECT_EQ("08:30:14.500", alarm.ackClock);
+  EXPECT_EQ("ON", alarm.ackAction);
+  EXPECT_EQ("Key in user", alarm.ackSource);
+  EXPECT_EQ("Okafor", alarm.ackUser);
+
+  // Past the records: empty, never "OFF" or "Key in" made from zeros.
+  EXPECT_FALSE(b.lumo.LumoGetAlarmInfo("/data/a.lds", 2, alarm));
+  EXPECT_EQ("", alarm.typeText);
+  EXPECT_EQ("", alarm.ackAction);
+  EXPECT_EQ("", alarm.ackSource);
+  EXPECT_EQ("", alarm.ackUser);
+  EXPECT_EQ(0, alarm.channel);
+  EXPECT_EQ(0, alarm.ackRecord);
+  EXPECT_EQ(b.file.opens, b.file.closes);
+}
+
+TEST(LumoGetEventInfo, GroupNumberKindAndTextsAndAFailedReadEmpty) {
+  FakeLumoFile file = recording();
+  test::FakeLumoMessage first;
+  first.dataIndex = 7;
+  first.seconds = k20090615;
+  first.eighths = 1;
+  first.attributeA = -1;
+  first.attributeB = 0;
+  first.attributeC = 1;
+  first.text = "  Valve open  ";
+  first.user = " Miller ";
+  test::FakeLumoMessage second;
+  second.attributeA = 3;
+  second.attributeB = 4;
+  second.attributeC = 5;
+  second.text = "A message beyond sixteen characters";
+  file.messageRecords = {first, second};
+  Binding b(file);
+
+  LumoMessage message;
+  ASSERT_TRUE(b.lumo.LumoGetEventInfo("/data/a.lds", 0, message));
+  EXPECT_EQ(7, message.record);
+  EXPECT_EQ("15.06.2009", message.date);
+  EXPECT_EQ("08:30:05.125", message.clock);
+  EXPECT_EQ(0, message.group);
+  EXPECT_EQ(1, message.number);
+  EXPECT_EQ("Key entry", message.kindText);
+  EXPECT_EQ("Valve open", message.text);
+  EXPECT_EQ("Miller", message.user);
+
+  ASSERT_TRUE(b.lumo.LumoGetEventInfo("/data/a.lds", 1, message));
+  EXPECT_EQ(3, message.group);
+  EXPECT_EQ(5, message.number);
+  EXPECT_EQ("unknown", message.kindText);
+  EXPECT_EQ("A message beyond", message.text);
+  EXPECT_EQ("", message.date);  // no time
+
+  EXPECT_FALSE(b.lumo.LumoGetEventInfo("/data/a.lds", 2, message));
+  EXPECT_EQ("", message.kindText);
+  EXPECT_EQ(0, message.number);
+  EXPECT_EQ("", message.text);
+  EXPECT_EQ(b.file.opens, b.file.closes);
 }
 
 TEST(fkt_ReadLumoFileInfo, IntactFileWithoutBatchBlock) {

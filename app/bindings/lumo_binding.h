@@ -89,6 +89,9 @@ class DllLumoFileAccess {
   // Alarm `Index` and message `Index` (from 0).
   bool LumoGetAlarmInfo(const std::string& FileName, std::int32_t Index, LumoAlarm& alarm);
   bool LumoGetEventInfo(const std::string& FileName, std::int32_t Index, LumoMessage& message);
+  // PV or time event `Index` and control-mode record `Index` (from 0).
+  bool LumoGetTPVEventInfo(const std::string& FileName, std::int32_t Index, LumoEvent& event);
+  bool LumoGetCtrlModeInfo(const std::string& FileName, std::int32_t Index, LumoControlMode& mode);
   // The samples, alarm bits and times of every record, block by block.
   LumoMeasData LumoGetMeasData(const std::string& FileName, const LumoMeasRequest& request);
   // The header summary shown by the pages' open dialogs.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <utility>
 
 namespace qm::bindings {
@@ -88,6 +89,23 @@ constexpr std::array<std::pair<std::int32_t, const char*>, 10> kAckSources = {{{
 constexpr std::array<std::pair<std::int32_t, const char*>, 5> kMessageKinds = {
     {{0, "Key entry"}, {1, "Key entry"}, {2, "Remote entry"}, {3, "Communication entry"}, {4, "Event entry"}}};
 
+constexpr std::array<std::pair<std::int32_t, const char*>, 12> kEventTypes = {
+    {{0, "Off"},
+     {1, "time"},
+     {21, "PV high-limit"},
+     {22, "PV low-limit"},
+     {23, "deviation high-limit"},
+     {24, "deviation low-limit"},
+     {25, "deviation high & low limit"},
+     {26, "deviation within high & low limits"},
+     {27, "SP high-limit"},
+     {28, "SP low-limit"},
+     {29, "output high-limit"},
+     {30, "output low-limit"}}};
+
+constexpr std::array<std::pair<std::int32_t, const char*>, 6> kChangeModes = {
+    {{1, "PROGRAM"}, {2, "HOLD"}, {4, "WAIT"}, {32, "CONTROL"}, {64, "REMOTE"}, {128, "RUN"}}};
+
 template <typename Key, std::size_t N>
 const char* lookup(const std::array<std::pair<Key, const char*>, N>& table, Key key) {
   for (const auto& [k, text] : table) {
@@ -151,6 +169,36 @@ std::string lumoAckSourceText(std::int32_t source) {
 std::string lumoMessageKindText(std::int32_t attributeC) {
   const char* text = lookup(kMessageKinds, attributeC);
   return text ? text : "unknown";
+}
+
+std::string lumoEventKindText(std::int32_t byte2) {
+  return byte2 == 0 ? "PV event" : byte2 == 1 ? "Time event" : "unknown";
+}
+
+std::string lumoEventTypeText(std::int32_t byte4) {
+  const char* text = lookup(kEventTypes, byte4);
+  return text ? text : "unknown";
+}
+
+namespace {
+
+// The text of mode values 0, 1 and 2 from `texts`; empty for any other.
+std::string modeText(std::int32_t mode, std::initializer_list<const char*> texts) {
+  if (mode < 0 || mode >= static_cast<std::int32_t>(texts.size())) return {};
+  return *(texts.begin() + mode);
+}
+
+}  // namespace
+
+std::string lumoProgramRunResetText(std::int32_t mode4) { return modeText(mode4, {"RESET", "RUN"}); }
+std::string lumoOffRunText(std::int32_t mode) { return modeText(mode, {"OFF", "RUN"}); }
+std::string lumoStopRunText(std::int32_t mode) { return modeText(mode, {"STOP", "RUN"}); }
+std::string lumoControlStatusText(std::int32_t mode11) { return modeText(mode11, {"AUTO", "MAN", "CAS"}); }
+std::string lumoControlSetPointText(std::int32_t mode12) { return modeText(mode12, {"LOCAL", "REMOTE", "PROGRAM"}); }
+
+std::string lumoChangeModeText(std::int32_t modeWord) {
+  const char* text = lookup(kChangeModes, modeWord);
+  return text ? text : "UNKNOWN";
 }
 
 std::string lumoSampleRateText(std::int32_t seconds, std::int32_t eighths) {

@@ -32,6 +32,20 @@ std::string lumoAckSourceText(std::int32_t source);
 // The message kind of attribute C.
 std::string lumoMessageKindText(std::int32_t attributeC);
 
+// The kind of a PV or time event by event byte 2, and its type by byte 4.
+std::string lumoEventKindText(std::int32_t byte2);
+std::string lumoEventTypeText(std::int32_t byte4);
+
+// The texts of a control-mode record's mode bytes; -1 and values outside
+// each table give empty texts.
+std::string lumoProgramRunResetText(std::int32_t mode4);
+std::string lumoOffRunText(std::int32_t mode);  // program hold (5) and wait (6)
+std::string lumoStopRunText(std::int32_t mode);  // mode bytes 7 and 13
+std::string lumoControlStatusText(std::int32_t mode11);
+std::string lumoControlSetPointText(std::int32_t mode12);
+// The change mode of the whole mode word: one mode alone, else "UNKNOWN".
+std::string lumoChangeModeText(std::int32_t modeWord);
+
 // The sampling interval: whole seconds, ".", the eighths x 125 without
 // leading zeros, " sec" ("1.500 sec", "1.0 sec", "0.125 sec"). Always "."
 // whatever the regional settings.

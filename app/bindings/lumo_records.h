@@ -61,6 +61,39 @@ struct LumoMessage {
   std::int32_t group = 0;   // attribute A, 0 when not above 0
 };
 
+// One PV or time event. The clocks carry milliseconds.
+struct LumoEvent {
+  std::int32_t onRecord = 0;  // 0 when not above 0
+  std::string onDate;
+  std::string onClock;
+  std::int32_t offRecord = 0;  // 0 when not above 0 (not yet off)
+  std::string offDate;
+  std::string offClock;
+  std::string kindText;
+  std::int32_t level = 0;  // event byte 3 + 1
+  std::int32_t number = 0;
+  std::string typeText;
+};
+
+// One control-mode change of a loop or of the program. The clock carries
+// milliseconds.
+struct LumoControlMode {
+  std::int32_t record = 0;  // 0 when not above 0
+  std::string date;
+  std::string clock;
+  std::string programRunReset;
+  std::string programHold;
+  std::string programWait;
+  std::string runStop;  // mode byte 7
+  std::int32_t loop = 0;  // -1: the program
+  std::string controlRunStop;
+  std::string changeMode;
+  std::string controlStatus;
+  std::string loopName;     // "Program" for the program
+  std::string loopComment;
+  std::string controlSetPoint;
+};
+
 // How a read by table position ended: read, past the end of the table (the
 // library's answer, not a failure), or failed.
 enum class LumoTableRead { kRead, kPastEnd, kFailed };

@@ -206,6 +206,64 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
     put(user, m.user, LUMO_USER_SIZE);
     return status;
   };
+  l.DllLumogetTPVEventInfo = [f, answer](std::uint32_t handle, std::int32_t index, std::int32_t* number,
+                                         std::int32_t* byte2, std::int32_t* byte3, std::int32_t* byte4,
+                                         std::int32_t* onIndex, std::uint32_t* onTime, std::int32_t* onEighths,
+                                         std::int32_t* offIndex, std::uint32_t* offTime, std::int32_t* offEighths) {
+    std::int32_t status = answer(handle, 0);
+    if (status == LUMO_STATUS_OK && (index < 0 || index >= static_cast<std::int32_t>(f->eventRecords.size()))) {
+      status = LUMO_STATUS_NO_RECORD;
+    }
+    if (status != LUMO_STATUS_OK) return status;
+    const FakeLumoEvent& e = f->eventRecords[static_cast<std::size_t>(index)];
+    put(number, e.number);
+    put(byte2, e.byte2);
+    put(byte3, e.byte3);
+    put(byte4, e.byte4);
+    put(onIndex, e.onIndex);
+    put(onTime, e.onSeconds);
+    put(onEighths, e.onEighths);
+    put(offIndex, e.offIndex);
+    put(offTime, e.offSeconds);
+    put(offEighths, e.offEighths);
+    return status;
+  };
+  l.DllLumogetCtrlModeInfo = [f, answer](std::uint32_t handle, std::int32_t index, std::int32_t* word0,
+                                         std::int32_t* word2, std::int32_t* mode4, std::int32_t* mode5,
+                                         std::int32_t* mode6, std::int32_t* mode7, std::int32_t* mode8,
+                                         std::int32_t* mode9, std::int32_t* mode10, std::int32_t* mode11,
+                                         std::int32_t* mode12, std::int32_t* mode13, std::int32_t* mode14,
+                                         std::int32_t* dataIndex, std::uint32_t* time, std::int32_t* eighths) {
+    std::int32_t status = answer(handle, 0);
+    if (status == LUMO_STATUS_OK &&
+        (index < 0 || index >= static_cast<std::int32_t>(f->controlModeRecords.size()))) {
+      status = LUMO_STATUS_NO_RECORD;
+    }
+    if (status != LUMO_STATUS_OK) return status;
+    const FakeLumoControlMode& c = f->controlModeRecords[static_cast<std::size_t>(index)];
+    put(word0, c.word0);
+    put(word2, c.modeWord);
+    std::int32_t* modes[] = {mode4, mode5, mode6, mode7, mode8, mode9, mode10, mode11, mode12, mode13, mode14};
+    for (std::size_t m = 0; m < c.modes.size(); ++m) put(modes[m], c.modes[m]);
+    put(dataIndex, c.dataIndex);
+    put(time, c.seconds);
+    put(eighths, c.eighths);
+    return status;
+  };
+  l.DllLumogetLoopInfo = [f, answer](std::uint32_t handle, std::int32_t index, std::int32_t* word,
+                                     std::int32_t* byte, char* first, char* second) {
+    std::int32_t status = answer(handle, f->loopStatus);
+    if (status == LUMO_STATUS_OK && (index < 0 || index >= static_cast<std::int32_t>(f->loops.size()))) {
+      status = LUMO_STATUS_NO_RECORD;
+    }
+    if (status != LUMO_STATUS_OK) return status;
+    const FakeLumoLoop& loop = f->loops[static_cast<std::size_t>(index)];
+    put(word, index);
+    put(byte, 0);
+    put(first, loop.first, LUMO_LOOP_TEXT_SIZE);
+    put(second, loop.second, LUMO_LOOP_TEXT_SIZE);
+    return status;
+  };
   // How many of `count` records from `first` a data call delivers, of `kept`.
   const auto delivered = [f](std::int32_t first, std::int32_t count, std::size_t kept) {
     const std::int64_t end = std::min<std::int64_t>({std::int64_t{first} + count, static_cast<std::int64_t>(kept),

@@ -47,6 +47,23 @@ struct FakeLumoMessage {
   std::string text{}, user{};
 };
 
+struct FakeLumoEvent {
+  std::int32_t number = 0, byte2 = 0, byte3 = 0, byte4 = 0, onIndex = 0, onEighths = 0, offIndex = 0,
+               offEighths = 0;
+  std::uint32_t onSeconds = 0, offSeconds = 0;
+};
+
+struct FakeLumoControlMode {
+  std::int32_t word0 = 0, modeWord = 0;
+  std::array<std::int32_t, 11> modes{};  // mode bytes 4 to 14
+  std::int32_t dataIndex = 0, eighths = 0;
+  std::uint32_t seconds = 0;
+};
+
+struct FakeLumoLoop {
+  std::string first, second;  // bytes as the library writes them
+};
+
 struct FakeLumoFile {
   static constexpr std::uint32_t kHandle = 9;
 
@@ -74,6 +91,10 @@ struct FakeLumoFile {
   std::vector<FakeLumoChannel> channels;  // the channel table; beyond it the library answers 4
   std::vector<FakeLumoAlarm> alarmRecords;  // beyond them the library answers 3
   std::vector<FakeLumoMessage> messageRecords;
+  std::vector<FakeLumoEvent> eventRecords;
+  std::vector<FakeLumoControlMode> controlModeRecords;
+  std::vector<FakeLumoLoop> loops;
+  std::int32_t loopStatus = 0;
   bool eventFile = true;                  // one data column per channel, else two
   std::vector<std::uint32_t> seconds;     // per record
   std::vector<std::int32_t> eighths;      // per record

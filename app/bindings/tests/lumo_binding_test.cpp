@@ -152,6 +152,27 @@ TEST(LumoCodeTexts, AlarmAcknowledgementAndMessageKindTables) {
   EXPECT_EQ("unknown", lumoMessageKindText(-1));
 }
 
+TEST(LumoCodeTexts, EventAndControlModeTables) {
+  EXPECT_EQ("PV event", lumoEventKindText(0));
+  EXPECT_EQ("Time event", lumoEventKindText(1));
+  EXPECT_EQ("unknown", lumoEventKindText(2));
+  EXPECT_EQ("Off", lumoEventTypeText(0));
+  EXPECT_EQ("time", lumoEventTypeText(1));
+  EXPECT_EQ("unknown", lumoEventTypeText(15));
+  EXPECT_EQ("output low-limit", lumoEventTypeText(30));
+  EXPECT_EQ("UNKNOWN", lumoChangeModeText(3));  // program and hold at once
+  EXPECT_EQ("RUN", lumoChangeModeText(128));
+  EXPECT_EQ("UNKNOWN", lumoChangeModeText(0));
+  EXPECT_EQ("", lumoProgramRunResetText(2));
+  EXPECT_EQ("", lumoProgramRunResetText(-1));
+  EXPECT_EQ("RESET", lumoProgramRunResetText(0));
+  EXPECT_EQ("CAS", lumoControlStatusText(2));
+  EXPECT_EQ("PROGRAM", lumoControlSetPointText(2));
+  EXPECT_EQ("", lumoControlSetPointText(3));
+  EXPECT_EQ("OFF", lumoOffRunText(0));
+  EXPECT_EQ("RUN", lumoStopRunText(1));
+}
+
 TEST(LumoTimeText, EighthsInWholeMillisecondsAndNoTimeEmpty) {
   struct Case {
     std::int32_t seconds;
@@ -635,6 +656,110 @@ TEST(LumoGetEventInfo, GroupNumberKindAndTextsAndAFailedReadEmpty) {
   EXPECT_EQ("", message.kindText);
   EXPECT_EQ(0, message.number);
   EXPECT_EQ("", message.text);
+  EXPECT_EQ(b.file.opens, b.file.closes);
+}
+
+TEST(LumoGetTPVEventInfo, EventsWithAndWithoutTheirEndAndAFailedReadEmpty) {
+  FakeLumoFile file = recording();
+  test::FakeLumoEvent pv;
+  pv.number = 4;
+  pv.byte2 = 0;
+  pv.byte3 = 1;
+  pv.byte4 = 15;
+  pv.onIndex = 3;
+  pv.onSeconds = k20090615;
+  pv.onEighths = 2;
+  pv.offIndex = -1;  // not yet off
+  test::FakeLumoEvent timed;
+  timed.byte2 = 1;
+  timed.byte4 = 1;
+  timed.onIndex = 0;
+  timed.offIndex = 8;
+  timed.offSeconds = k20090615 + 3;
+  file.eventRecords = {pv, timed};
+  Binding b(file);
+
+  LumoEvent event;
+  ASSERT_TRUE(b.lumo.LumoGetTPVEventInfo("/data/a.lds", 0, event));
+  EXPECT_EQ(3, event.onRecord);
+  EXPECT_EQ("08:30:05.250", event.onClock);
+  EXPECT_EQ(0, event.offRecord);
+  EXPECT_EQ("", event.offDate);
+  EXPECT_EQ("", event.offClock);
+  EXPECT_EQ("PV event", event.kindText);
+  EXPECT_EQ("unknown", event.typeText);
+  EXPECT_EQ(2, event.level);
+  EXPECT_EQ(4, event.number);
+
+  ASSERT_TRUE(b.lumo.LumoGetTPVEventInfo("/data/a.lds", 1, event));
+  EXPECT_EQ("Time event", event.kindText);
+  EXPECT_EQ("time", event.typeText);
+  EXPECT_EQ(8, event.offRecord);
+  EXPECT_EQ("15.06.2009", event.offDate);
+
+  EXPECT_FALSE(b.lumo.LumoGetTPVEventInfo("/data/a.lds", 2, event));
+  EXPECT_EQ("", event.kindText);  // never "PV event" or "Off" made from zeros
+  EXPECT_EQ("", event.typeText);
+  EXPECT_EQ(0, event.level);
+  EXPECT_EQ(b.file.opens, b.file.closes);
+}
+
+TEST(LumoGetCtrlModeInfo, LoopsAndTheProgramAndAFailedReadEmpty) {
+  FakeLumoFile file = recording();
+  test::FakeLumoControlMode loop;
+  loop.word0 = 1;
+  loop.modeWord = 128;
+  loop.modes = {0, 1, 0, 1, 9, 9, 9, 2, 1, 0, 9};  // bytes 4 to 14
+  loop.dataIndex = 6;
+  loop.seconds = k20090615;
+  test::FakeLumoControlMode program;
+  program.word0 = -1;
+  program.modeWord = 3;
+  program.modes = {2, -1, 1, -1, 0, 0, 0, -1, -1, -1, 0};
+  program.dataIndex = -1;
+  test::FakeLumoControlMode undescribed = loop;
+  undescribed.word0 = 5;
+  file.controlModeRecords = {loop, program, undescribed};
+  file.loops = {{"L0", ""}, {"TIC,101", "Steam, 2\x01"}};
+  Binding b(file);
+
+  LumoControlMode mode;
+  ASSERT_TRUE(b.lumo.LumoGetCtrlModeInfo("/data/a.lds", 0, mode));
+  EXPECT_EQ(6, mode.record);
+  EXPECT_EQ("08:30:05.000", mode.clock);
+  EXPECT_EQ(1, mode.loop);
+  EXPECT_EQ("TIC,101", mode.loopName);  // the comma stays
+  EXPECT_EQ("Steam, 2", mode.loopComment);  // a character outside the set goes
+  EXPECT_EQ("RUN", mode.changeMode);
+  EXPECT_EQ("RESET", mode.programRunReset);
+  EXPECT_EQ("RUN", mode.programHold);
+  EXPECT_EQ("OFF", mode.programWait);
+  EXPECT_EQ("RUN", mode.runStop);
+  EXPECT_EQ("CAS", mode.controlStatus);
+  EXPECT_EQ("REMOTE", mode.controlSetPoint);
+  EXPECT_EQ("STOP", mode.controlRunStop);
+
+  ASSERT_TRUE(b.lumo.LumoGetCtrlModeInfo("/data/a.lds", 1, mode));
+  EXPECT_EQ(-1, mode.loop);
+  EXPECT_EQ("Program", mode.loopName);
+  EXPECT_EQ("", mode.loopComment);
+  EXPECT_EQ("UNKNOWN", mode.changeMode);
+  EXPECT_EQ("", mode.programRunReset);
+  EXPECT_EQ("", mode.programHold);
+  EXPECT_EQ(0, mode.record);
+  EXPECT_EQ("", mode.date);
+
+  ASSERT_TRUE(b.lumo.LumoGetCtrlModeInfo("/data/a.lds", 2, mode));
+  EXPECT_EQ("", mode.loopName);  // a loop the file does not describe
+
+  EXPECT_FALSE(b.lumo.LumoGetCtrlModeInfo("/data/a.lds", 3, mode));
+  EXPECT_EQ("", mode.changeMode);  // never "UNKNOWN", "RESET" or "AUTO" made from zeros
+  EXPECT_EQ("", mode.programRunReset);
+  EXPECT_EQ("", mode.controlStatus);
+  EXPECT_EQ("", mode.loopName);
+  b.file.loopStatus = LUMO_STATUS_NO_HANDLE;
+  EXPECT_FALSE(b.lumo.LumoGetCtrlModeInfo("/data/a.lds", 0, mode));
+  EXPECT_EQ("", mode.changeMode);
   EXPECT_EQ(b.file.opens, b.file.closes);
 }
 

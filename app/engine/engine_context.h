@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "app/bindings/lumo_functions.h"
 #include "app/bindings/qn_functions.h"
 #include "app/bindings/sorrel_functions.h"
 #include "app/bindings/vel_functions.h"
@@ -33,9 +34,10 @@ struct ReportPrinting {
 
 struct EngineContext {
   EngineContext(services::ProgramContext& programContext, bindings::QNFunctions qn, ReportPrinting printers,
-                bindings::VelFunctions vel = {}, bindings::SorrelFunctions sorrel = {})
+                bindings::VelFunctions vel = {}, bindings::SorrelFunctions sorrel = {},
+                bindings::LumoFunctions lumo = {})
       : program(programContext), qnFunctions(std::move(qn)), velFunctions(std::move(vel)),
-        sorrelFunctions(std::move(sorrel)), printing(std::move(printers)) {}
+        sorrelFunctions(std::move(sorrel)), lumoFunctions(std::move(lumo)), printing(std::move(printers)) {}
   EngineContext(const EngineContext&) = delete;
   EngineContext& operator=(const EngineContext&) = delete;
 
@@ -45,6 +47,7 @@ struct EngineContext {
   bindings::QNFunctions qnFunctions;
   bindings::VelFunctions velFunctions;
   bindings::SorrelFunctions sorrelFunctions;
+  bindings::LumoFunctions lumoFunctions;
   ReportPrinting printing;
 };
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/bindings/lumo_functions.h"
 #include "app/bindings/qn_functions.h"
 #include "app/bindings/sorrel_functions.h"
 #include "app/bindings/vel_functions.h"
@@ -35,6 +36,12 @@ bindings::SorrelFunctions sorrelFunctionsOf(const services::ProgramContext& cont
       std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kSorrelLibraryName));
 }
 
+bindings::LumoFunctions lumoFunctionsOf(const services::ProgramContext& context) {
+  auto loader = std::make_shared<platform::DlopenLoader>();
+  return bindings::lumoLibraryFunctions(
+      std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kLumoLibraryName));
+}
+
 struct EngineParts {
   explicit EngineParts(services::ProgramContext& context)
       : printer(context, printSystem),
@@ -43,7 +50,7 @@ struct EngineParts {
                 [this](const std::string& path, std::int32_t orientation) {
                   return printer.PrintFile2(path, orientation);
                 }},
-               velFunctionsOf(context), sorrelFunctionsOf(context)),
+               velFunctionsOf(context), sorrelFunctionsOf(context), lumoFunctionsOf(context)),
         converters(engine::standardConverterTable()) {}
 
   platform::CupsPrintSystem printSystem;

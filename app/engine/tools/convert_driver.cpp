@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/bindings/lumo_functions.h"
 #include "app/bindings/qn_functions.h"
 #include "app/bindings/sorrel_functions.h"
 #include "app/bindings/reader_library.h"
@@ -115,7 +116,9 @@ int main(int argc, char** argv) {
       bindings::velLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
           std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kVelLibraryName)),
       bindings::sorrelLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
-          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kSorrelLibraryName)));
+          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kSorrelLibraryName)),
+      bindings::lumoLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
+          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kLumoLibraryName)));
   const engine::ConverterTable converters = engine::standardConverterTable();
   const ConvertOutcome outcome = engine::fkt_convertmain(engine, converters, arguments.source, arguments.subfolder,
                                                          arguments.target, arguments.interactive);

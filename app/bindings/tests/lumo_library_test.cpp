@@ -157,5 +157,87 @@ TEST_F(LumoLibrary, AFileWithoutBatchBlockAndAnUnreadableFile) {
   EXPECT_FALSE(lumo_.failureReported());
 }
 
+TEST_F(LumoLibrary, ReadsAlarmsMessagesEventsAndControlModes) {
+  DataImageSpec spec = recording(false);
+  DataImageAlarm alarm;
+  alarm.channel = 100;
+  alarm.level = 1;
+  alarm.type = 25;
+  alarm.onSample = 2;
+  alarm.offSample = 4;
+  alarm.user = "ackuser";
+  DataImageMessage message;
+  message.text = "  Valve open  ";
+  message.sample = 3;
+  message.attributeA = -1;
+  message.attributeB = 0;
+  message.attributeC = 1;
+  message.user = "op";
+  DataImageEvent event;
+  event.number = 9;
+  event.bytes = {1, 2, 1};
+  event.onSample = 1;
+  DataImageControlMode mode;
+  mode.word0 = 0;
+  mode.word2 = 128;
+  mode.modes = {1, 0, 0, 1, 0, 0, 0, 2, 1, 1, 0};
+  mode.sample = 5;
+  DataImageLoop loop;
+  loop.first = "TIC,101";
+  loop.second = "Steam";
+  spec.blocks.push_back({0x01, 1, alarmRecord(alarm, true)});
+  spec.blocks.push_back({0x10, 1, messageRecord(message, 48)});
+  spec.blocks.push_back({0x30, 1, eventRecord(event)});
+  spec.blocks.push_back({0x31, 1, controlModeRecord(mode)});
+  spec.blocks.push_back({0x50, 1, loopRecord(loop)});
+  const std::string path = write(spec, "blocks.lds");
+
+  RecorderFileInfo info;
+  ASSERT_TRUE(lumo_.LumoGetInfo(path, info));
+  EXPECT_EQ(1, info.alarmcount);
+  EXPECT_EQ(1, info.eventcount);
+  EXPECT_EQ(1, info.pveventcount);
+  EXPECT_EQ(1, info.ctrlmodecount);
+
+  LumoAlarm a;
+  ASSERT_TRUE(lumo_.LumoGetAlarmInfo(path, 0, a));
+  EXPECT_EQ(2, a.channel);  // the second entry of the channel table
+  EXPECT_EQ("deviation high & low limit", a.typeText);
+  EXPECT_EQ("ON", a.ackAction);
+  EXPECT_EQ("ackuser", a.ackUser);
+  EXPECT_EQ("01.03.2024", a.onDate);
+  EXPECT_EQ("12:00:01.000", a.onClock);
+
+  LumoMessage m;
+  ASSERT_TRUE(lumo_.LumoGetEventInfo(path, 0, m));
+  EXPECT_EQ("Valve open", m.text);
+  EXPECT_EQ("op", m.user);
+  EXPECT_EQ(0, m.group);
+  EXPECT_EQ(1, m.number);
+  EXPECT_EQ("Key entry", m.kindText);
+
+  LumoEvent e;
+  ASSERT_TRUE(lumo_.LumoGetTPVEventInfo(path, 0, e));
+  EXPECT_EQ("Time event", e.kindText);
+  EXPECT_EQ("time", e.typeText);
+  EXPECT_EQ(3, e.level);
+  EXPECT_EQ(9, e.number);
+
+  LumoControlMode c;
+  ASSERT_TRUE(lumo_.LumoGetCtrlModeInfo(path, 0, c));
+  EXPECT_EQ(0, c.loop);
+  EXPECT_EQ("TIC,101", c.loopName);
+  EXPECT_EQ("Steam", c.loopComment);
+  EXPECT_EQ("RUN", c.changeMode);
+  EXPECT_EQ("RUN", c.programRunReset);
+  EXPECT_EQ("CAS", c.controlStatus);
+  EXPECT_EQ("REMOTE", c.controlSetPoint);
+  EXPECT_EQ("RUN", c.controlRunStop);
+
+  EXPECT_FALSE(lumo_.LumoGetAlarmInfo(path, 1, a));
+  EXPECT_EQ("", a.typeText);
+  EXPECT_TRUE(context_.reportedProcedures().empty());
+}
+
 }  // namespace
 }  // namespace qm::bindings

@@ -27,11 +27,28 @@ constexpr std::size_t kCommentTextWidth = 50;
 constexpr std::int32_t kDescriptions = 8;
 constexpr std::int32_t kComments = 3;
 
+// An empty record but for the fields this procedure does not write (the
+// extended block, users and group counts, and other families' fields): those
+// keep what the caller put there.
+RecorderFileInfo clearedKeepingUnwritten(const RecorderFileInfo& caller) {
+  RecorderFileInfo cleared;
+  cleared.extblockpresent = caller.extblockpresent;
+  cleared.startuser = caller.startuser;
+  cleared.stopuser = caller.stopuser;
+  cleared.groupcount = caller.groupcount;
+  cleared.groupchannels = caller.groupchannels;
+  cleared.opelogcount = caller.opelogcount;
+  cleared.ctrlchannelcount = caller.ctrlchannelcount;
+  cleared.ctrlmodecount = caller.ctrlmodecount;
+  cleared.pveventcount = caller.pveventcount;
+  return cleared;
+}
+
 }  // namespace
 
 bool DllSorrelFileAccess::VelGetInfo(std::uint32_t hFile, const std::string& FileName, RecorderFileInfo& info,
                                      SorrelHeaderNumbers* numbers) {
-  info = {};
+  info = clearedKeepingUnwritten(info);
   if (numbers) *numbers = {};
   reported_ = false;
   services::Trap trap(context_, "VelGetInfo()");
@@ -45,7 +62,7 @@ bool DllSorrelFileAccess::VelGetInfo(std::uint32_t hFile, const std::string& Fil
     if (numbers) *numbers = read;
     return true;
   } catch (...) {
-    info = {};
+    info = clearedKeepingUnwritten(info);
     if (numbers) *numbers = {};
     reported_ = true;
     trap.report();
@@ -54,10 +71,10 @@ bool DllSorrelFileAccess::VelGetInfo(std::uint32_t hFile, const std::string& Fil
 }
 
 bool DllSorrelFileAccess::readInfo(std::uint32_t handle, RecorderFileInfo& info, SorrelHeaderNumbers& numbers) {
-  info = {};
+  info = clearedKeepingUnwritten(info);
   numbers = {};
   // Filled aside, so that a failed call leaves the outputs empty.
-  RecorderFileInfo i;
+  RecorderFileInfo i = info;
   SorrelHeaderNumbers n;
 
   LibraryText serial(SORREL_SERIAL_SIZE);

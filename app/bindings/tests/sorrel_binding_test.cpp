@@ -204,6 +204,28 @@ TEST(SorrelVelGetInfo, AFailedCallLeavesEveryOutputEmptyNotThePreviousFiles) {
   EXPECT_EQ(0, refused.file.closes);
 }
 
+TEST(SorrelVelGetInfo, FieldsItDoesNotWriteKeepWhatTheCallerPutThere) {
+  for (const std::int32_t failingCall : {0, 1}) {
+    SCOPED_TRACE(failingCall);
+    Binding b(recording());
+    b.file.failingCall = failingCall;
+    RecorderFileInfo info;
+    info.extblockpresent = 1;
+    info.startuser = "start user";
+    info.stopuser = "stop user";
+    info.groupcount = 4;
+    info.groupchannels = 6;
+    info.filemessage = "earlier file";
+    EXPECT_EQ(failingCall == 0, b.sorrel.VelGetInfo(0, kPath, info));
+    EXPECT_EQ(1, info.extblockpresent);
+    EXPECT_EQ("start user", info.startuser);
+    EXPECT_EQ("stop user", info.stopuser);
+    EXPECT_EQ(4, info.groupcount);
+    EXPECT_EQ(6, info.groupchannels);
+    EXPECT_EQ(failingCall == 0 ? "Boiler house" : "", info.filemessage);
+  }
+}
+
 TEST(SorrelVelGetInfo, AGivenHandleIsUsedAndLeftOpen) {
   Binding b(recording());
   RecorderFileInfo info;

@@ -107,7 +107,7 @@ std::int16_t ConverterFrame::run(ConverterFamily& family, const std::string& sou
     writeSections(family);
     bool dataWritten = true;
     writeTables(family, dataWritten);
-    if (dataWritten) {
+    if (dataWritten || family.closeLineWithoutData()) {
       statusMessage("closefile");
       letMessagesRun();
     }

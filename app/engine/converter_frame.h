@@ -120,6 +120,9 @@ class ConverterFamily {
   virtual std::string_view dataStepText() const = 0;
   // False when the data rows are written whatever [file] measurementsinclusive says.
   virtual bool dataFollowsOption() const { return true; }
+  // True when the "closefile" status line is shown also while
+  // measurementsinclusive leaves the data rows out.
+  virtual bool closeLineWithoutData() const { return false; }
   // Starts reading the samples of the channels; the number of records the
   // progress line counts to.
   virtual std::size_t beginSamples(ConverterFrame& frame) = 0;

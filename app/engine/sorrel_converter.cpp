@@ -184,6 +184,8 @@ class SorrelFamily : public ConverterFamily {
   std::string_view headStepText() const override {
     return state_.layout == DataLayout::Display ? kStepHeadRowsDisplay : kStepHeadRowsEvent;
   }
+  // Skipping the data rows by option skips no step after them.
+  bool closeLineWithoutData() const override { return true; }
   std::string_view dataStepText() const override {
     return state_.layout == DataLayout::Display ? kStepDataDisplay : kStepDataEvent;
   }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/engine/done_list/mod_comparestring.h"
-#include "app/services/status_page.h"
+#include "app/engine/tests/recording_run_page.h"
 #include "app/services/tests/test_context.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
@@ -41,19 +41,7 @@ Files tree(const fs::path& root) {
   return entries;
 }
 
-// The run page as the status lines reach it.
-class RecordingRunPage : public services::StatusPage, public services::ListSink {
- public:
-  void focusWindow() override {}
-  ListSink& lst_status() override { return *this; }
-  void processPendingEvents() override {}
-  void clear() override { lines.clear(); }
-  void appendLine(const std::string& line) override { lines.push_back(line); }
-  void setBackgroundColour(std::uint32_t) override {}
-  std::size_t lineCount() const override { return lines.size(); }
-
-  std::vector<std::string> lines;
-};
+using testing::RecordingRunPage;
 
 struct ConverterCall {
   std::string name;

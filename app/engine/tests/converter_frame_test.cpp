@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/engine/tests/engine_test_context.h"
+#include "app/engine/tests/recording_run_page.h"
 #include "app/engine/tests/xls_readers.h"
 #include "app/services/cls_ini.h"
 #include "app/services/program_context.h"
@@ -25,12 +27,14 @@ class FakeFamily : public ConverterFamily {
   std::int32_t alarms = 0;
   DataLayout layout = DataLayout::Event;
   bool closed = false;
+  bool closeLineAlways = false;
 
   std::string procedureName() const override { return "fkt_FakeconvertCSVXLS"; }
   void reset() override { closed = false; }
   std::optional<services::ReportedError> readHeader(ConverterFrame&) override { return std::nullopt; }
   void closeSource() override { closed = true; }
   bool damaged() const override { return isDamaged; }
+  bool closeLineWithoutData() const override { return closeLineAlways; }
   std::vector<HeaderRow> headerRows() const override { return {{"Recorder", std::string("R1")}}; }
   std::int32_t alarmcount() const override { return alarms; }
   std::int32_t eventcount() const override { return 0; }
@@ -143,11 +147,25 @@ TEST_F(ConverterFrameTest, AlarmSectionAndDisplayTable) {
   EXPECT_EQ(expected, Grid(grid.begin() + 3, grid.begin() + 3 + std::ptrdiff_t(expected.size())));
 }
 
-TEST_F(ConverterFrameTest, DataRowsFollowTheMeasurementsOption) {
+TEST_F(ConverterFrameTest, DataRowsFollowTheMeasurementsOptionAndTheFamilyKeepsOrDropsTheCloseLine) {
+  std::ofstream(engine.folder() / "test.lng", std::ios::binary)
+      << "[MSG]\r\ncreatefile=Anlegen\r\nstartconverting=Start\r\nclosefile=Schliessen\r\n"
+         "finished=Fertig\r\n";
+  engine.program().options.language = (engine.folder() / "test.lng").string();
+  testing::RecordingRunPage page;
+  engine.program().runtime.runpageactive = true;
+  engine.program().runtime.runform = &page;
   engine.program().options.measurementsinclusive = false;
-  ASSERT_EQ(0, convert(kOutputCsv));
-  const Grid grid = csv();
-  EXPECT_EQ("Unit", grid.back()[0]);
+  for (const bool always : {false, true}) {
+    SCOPED_TRACE(always);
+    family.closeLineAlways = always;
+    page.lines.clear();
+    ASSERT_EQ(0, convert(kOutputCsv));
+    EXPECT_EQ("Unit", csv().back()[0]);
+    std::vector<std::string> expected = {"Anlegen", "Start", "Fertig"};
+    if (always) expected.insert(expected.begin() + 2, "Schliessen");
+    EXPECT_EQ(expected, page.lines);
+  }
 }
 
 }  // namespace

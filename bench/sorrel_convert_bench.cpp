@@ -1,5 +1,5 @@
-// Converting Sorrel display recordings (.vad: minimum and maximum per
-// channel) of growing length to CSV through the whole converter (library,
+// Converting Sorrel display recordings (minimum and maximum per channel;
+// fixed-layout .vad and typed-block .vsd) of growing length to CSV through the whole converter (library,
 // binding, frame, cell writer); reports values per second, whose cost should not grow with the file, and the same CSV
 // rows written by a bare loop over the library as the limit.
 #include <benchmark/benchmark.h>
@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/engine/sorrel_converter.h"
 #include "app/services/tests/test_context.h"
 #include "readers/sorrel/include/DllSorrelFileAccess.h"
 #include "testsupport/damage.h"
+#include "testsupport/sorrel_block_file_builder.h"
 #include "testsupport/sorrel_file_builder.h"
 #include "testsupport/temp_dir.h"
 
@@ -55,10 +57,10 @@ qm::testsupport::TempDir& folder() {
 }
 
 // A display recording of `records` samples of kChannels 16-bit channels with
-// one decimal, one sample a second, written once per size.
-const std::string& recording(std::int32_t records) {
-  static std::map<std::int32_t, std::string> paths;
-  auto& path = paths[records];
+// one decimal, one sample a second, written once per size and layout.
+const std::string& recording(std::int32_t records, bool blockFile) {
+  static std::map<std::pair<std::int32_t, bool>, std::string> paths;
+  auto& path = paths[{records, blockFile}];
   if (!path.empty()) return path;
   qm::testsupport::SorrelFileDescription file = qm::testsupport::sorrelSample(kChannels, records);
   file.kind = qm::testsupport::SorrelFileKind::Display;
@@ -69,14 +71,21 @@ const std::string& recording(std::int32_t records) {
   file.value = [](std::size_t c, std::int32_t p, int k) {
     return static_cast<std::int32_t>((static_cast<std::size_t>(p) * 7 + c * 13) % 5000) - 2500 + k;
   };
-  path = (folder().path() / ("records" + std::to_string(records) + ".vad")).string();
-  qm::testsupport::writeImage(path, qm::testsupport::buildSorrelFixedFile(file).bytes);
+  path = (folder().path() / ("records" + std::to_string(records) + (blockFile ? ".vsd" : ".vad"))).string();
+  if (blockFile) {
+    qm::testsupport::SorrelBlockFileDescription blocks;
+    blocks.blocks = {qm::testsupport::sorrelBlock(qm::testsupport::kSorrelDataBlock,
+                                                  qm::testsupport::SorrelDataBody{file})};
+    qm::testsupport::writeImage(path, qm::testsupport::buildSorrelBlockFile(blocks).bytes);
+  } else {
+    qm::testsupport::writeImage(path, qm::testsupport::buildSorrelFixedFile(file).bytes);
+  }
   return path;
 }
 
 void BM_SorrelToCsv(benchmark::State& state) {
   const auto records = static_cast<std::int32_t>(state.range(0));
-  const std::string& source = recording(records);
+  const std::string& source = recording(records, state.range(1) != 0);
   qm::services::TestContext program;
   program->options.targetformat = 0;
   program->options.row = "1";
@@ -103,7 +112,7 @@ void BM_SorrelToCsv(benchmark::State& state) {
 void BM_SorrelBareLoopToCsv(benchmark::State& state) {
   constexpr std::int32_t kBlock = 4096;
   const auto records = static_cast<std::int32_t>(state.range(0));
-  const std::string& source = recording(records);
+  const std::string& source = recording(records, state.range(1) != 0);
   const std::string target = (folder().path() / "bare.csv").string();
   std::vector<std::vector<std::int16_t>> values(kValuesPerSample, std::vector<std::int16_t>(kBlock));
   std::vector<std::uint8_t> alarms(kBlock);
@@ -163,7 +172,12 @@ void BM_SorrelBareLoopToCsv(benchmark::State& state) {
       benchmark::Counter(double(records) * kValuesPerSample * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_SorrelToCsv)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SorrelBareLoopToCsv)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+// Records, then the layout: 0 fixed (.vad), 1 typed blocks (.vsd).
+BENCHMARK(BM_SorrelToCsv)
+    ->ArgsProduct({{10'000, 100'000, 1'000'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SorrelBareLoopToCsv)
+    ->ArgsProduct({{10'000, 100'000, 1'000'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

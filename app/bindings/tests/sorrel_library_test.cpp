@@ -1,5 +1,5 @@
 // The Sorrel binding on the real reader library of the program folder,
-// reading a builder-made display file.
+// reading builder-made display files of both layouts: fixed and typed blocks.
 #include <gtest/gtest.h>
 
 #include "app/bindings/sorrel_binding.h"
@@ -7,6 +7,7 @@
 #include "platform/shared_library.h"
 #include "testsupport/damage.h"
 #include "testsupport/scoped_env.h"
+#include "testsupport/sorrel_block_file_builder.h"
 #include "testsupport/sorrel_file_builder.h"
 #include "testsupport/temp_dir.h"
 
@@ -33,8 +34,8 @@ testsupport::SorrelFileDescription recording() {
               {.channel = 0xFFFF, .time = {.seconds = kFirstSecond + 6, .unit = 1000, .value = 0}, .sample = 12,
                .status = 2, .levelBits = 1, .type = 2}};
   testsupport::SorrelMessage message;
-  message.time = {.seconds = kFirstSecond + 7, .unit = 1000, .value = 0};
-  message.sample = 14;
+  message.time = {.seconds = kFirstSecond + 9, .unit = 1000, .value = 0};  // stored two seconds after its sample
+  message.sample = d.firstSample + 14;  // sample position 14: seven seconds in
   message.entryKind = 2;
   message.number = 0;
   message.text = "Pump on";
@@ -43,20 +44,29 @@ testsupport::SorrelFileDescription recording() {
   return d;
 }
 
-class SorrelLibrary : public testing::Test {
- protected:
-  void SetUp() override { testsupport::writeImage(path_, testsupport::buildSorrelFixedFile(recording()).bytes); }
+// The recording in the layout the extension names.
+std::vector<std::uint8_t> image(bool blockFile) {
+  if (!blockFile) return testsupport::buildSorrelFixedFile(recording()).bytes;
+  testsupport::SorrelBlockFileDescription d;
+  d.blocks = {testsupport::sorrelBlock(testsupport::kSorrelDataBlock, testsupport::SorrelDataBody{recording()})};
+  return testsupport::buildSorrelBlockFile(d).bytes;
+}
 
+class SorrelLibrary : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { testsupport::writeImage(path_, image(blockFile_)); }
+
+  const bool blockFile_ = GetParam();
   testsupport::ScopedEnv zone_{"TZ", testsupport::kZoneUtc};
   testsupport::TempDir dir_;
-  std::string path_ = (dir_ / "boiler.vad").string();
+  std::string path_ = (dir_ / (blockFile_ ? "boiler.vsd" : "boiler.vad")).string();
   test::BindingTestContext context_;
   DllSorrelFileAccess sorrel_{*context_,
                               sorrelLibraryFunctions(std::make_shared<ReaderLibrary>(
                                   std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, kSorrelLibraryName))};
 };
 
-TEST_F(SorrelLibrary, ReadsHeaderChannelHeadsSamplesAlarmsAndMessages) {
+TEST_P(SorrelLibrary, ReadsHeaderChannelHeadsSamplesAlarmsAndMessages) {
   RecorderFileInfo info;
   SorrelHeaderNumbers numbers;
   ASSERT_TRUE(sorrel_.VelGetInfo(0, path_, info, &numbers));
@@ -124,17 +134,24 @@ TEST_F(SorrelLibrary, ReadsHeaderChannelHeadsSamplesAlarmsAndMessages) {
   EXPECT_EQ("op", message.user);
   EXPECT_EQ(1, message.number);
   EXPECT_EQ("Remote entry", message.kindText);
-  EXPECT_EQ("22:13:27.000", message.storedClock);
+  // The library hands out the sample time first in a fixed-layout file, the
+  // stored time first in a block file.
+  const std::string sampleTime = "22:13:27.000", storedTime = "22:13:29.000";
+  EXPECT_EQ(blockFile_ ? storedTime : sampleTime, message.clock);
+  EXPECT_EQ(blockFile_ ? sampleTime : storedTime, message.storedClock);
   EXPECT_TRUE(context_.reportedProcedures().empty());
 }
 
-TEST_F(SorrelLibrary, ATruncatedFileIsRefusedWithoutAReport) {
-  testsupport::writeImage(path_, testsupport::truncatedAt(testsupport::buildSorrelFixedFile(recording()).bytes, 300));
+TEST_P(SorrelLibrary, ATruncatedFileIsRefusedWithoutAReport) {
+  testsupport::writeImage(path_, testsupport::truncatedAt(image(blockFile_), 300));
   RecorderFileInfo info;
   EXPECT_FALSE(sorrel_.VelGetInfo(0, path_, info));
   EXPECT_EQ("", info.filetype);
   EXPECT_FALSE(sorrel_.failureReported());
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SorrelLibrary, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Blocks" : "Fixed"; });
 
 }  // namespace
 }  // namespace qm::bindings

@@ -1,6 +1,6 @@
-// The Sorrel direct converter on builder-made fixed-layout files read
-// through the reader library of the program folder: an event and a display
-// recording against reference CSVs, the worksheet of each read back with the
+// The Sorrel direct converter on builder-made files of both layouts (fixed
+// .vae/.vad, typed blocks .vse/.vsd) read through the reader library of the
+// program folder: an event and a display recording against reference CSVs, the worksheet of each read back with the
 // same cells, damaged, unreadable and truncated files.
 //
 // QM_UPDATE_GOLDEN=1 writes the references anew from the outputs.
@@ -16,6 +16,7 @@
 #include "app/engine/tests/xls_readers.h"
 #include "testsupport/damage.h"
 #include "testsupport/scoped_env.h"
+#include "testsupport/sorrel_block_file_builder.h"
 #include "testsupport/sorrel_file_builder.h"
 
 namespace qm::engine {
@@ -87,6 +88,14 @@ SorrelFileDescription eventFile() {
   return d;
 }
 
+// The event recording with its message stored two seconds after its sample,
+// so that the two time pairs differ.
+SorrelFileDescription lateMessageEventFile() {
+  SorrelFileDescription d = eventFile();
+  d.messages[0].time.seconds += 2;
+  return d;
+}
+
 // Display file sampled every half second, no batch: a linear channel and a
 // logarithmic one, 0 to 100 on decades 0 to 3.
 SorrelFileDescription displayFile() {
@@ -115,6 +124,15 @@ SorrelFileDescription displayFile() {
   return d;
 }
 
+// The recording in the layout the extension names: a block file holds it in
+// its data block.
+std::vector<std::uint8_t> image(const SorrelFileDescription& recording, const std::string& extension) {
+  if (extension != "vse" && extension != "vsd") return testsupport::buildSorrelFixedFile(recording).bytes;
+  testsupport::SorrelBlockFileDescription d;
+  d.blocks = {testsupport::sorrelBlock(testsupport::kSorrelDataBlock, testsupport::SorrelDataBody{recording})};
+  return testsupport::buildSorrelBlockFile(d).bytes;
+}
+
 struct Fixture {
   const char* name;
   SorrelFileDescription (*build)();
@@ -126,6 +144,9 @@ const Fixture kFixtures[] = {
     {"sorrel_event", eventFile, "vae", {"1", "3"}},
     {"sorrel_event_all", eventFile, "vae", {"ALL"}},  // external channels after the math one
     {"sorrel_display", displayFile, "vad", {"ALL"}},
+    // Message dates and clocks hold the stored time, the stored ones the sample time.
+    {"sorrel_block_event", lateMessageEventFile, "vse", {"1", "3"}},
+    {"sorrel_block_display", displayFile, "vsd", {"ALL"}},
 };
 
 class SorrelConverter : public ::testing::Test {
@@ -140,7 +161,7 @@ class SorrelConverter : public ::testing::Test {
   std::int16_t convert(const SorrelFileDescription& recording, const char* extension, double targetformat,
                        bool force = false) {
     source = engine.folder() / (std::string("golden.") + extension);
-    testsupport::writeImage(source, testsupport::buildSorrelFixedFile(recording).bytes);
+    testsupport::writeImage(source, image(recording, extension));
     engine.program().options.targetformat = targetformat;
     return fkt_SorrelconvertCSVXLS(*engine, source.string(), target.string(), force);
   }

@@ -18,6 +18,7 @@
 #include "app/startup/exit_status.h"
 #include "testsupport/damage.h"
 #include "testsupport/qn_file_builder.h"
+#include "testsupport/sorrel_block_file_builder.h"
 #include "testsupport/sorrel_file_builder.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/vel_file_builder.h"
@@ -80,16 +81,20 @@ testsupport::VelBuiltFile velRecording() {
   return testsupport::buildVelFile(d);
 }
 
-// A Sorrel event file (.vae) of one channel, three one-second samples.
-std::vector<std::uint8_t> sorrelRecording() {
+// A Sorrel recording of one channel, three one-second samples: an event file
+// (.vae) of the fixed layout, or a display file (.vsd) of typed blocks.
+std::vector<std::uint8_t> sorrelRecording(bool blockFile) {
   testsupport::SorrelFileDescription d = testsupport::sorrelSample(1, 3);
-  d.kind = testsupport::SorrelFileKind::Event;
+  d.kind = blockFile ? testsupport::SorrelFileKind::Display : testsupport::SorrelFileKind::Event;
   d.channels[0].tag = "TI301";
   d.intervalUnit = 1000;
   d.intervalValue = 1000;
   d.firstTime = {.seconds = d.lastTime.seconds - 2, .unit = 1000, .value = d.lastTime.value};
   d.value = [](std::size_t, std::int32_t p, int) { return p * 10 + 205; };
-  return testsupport::buildSorrelFixedFile(d).bytes;
+  if (!blockFile) return testsupport::buildSorrelFixedFile(d).bytes;
+  testsupport::SorrelBlockFileDescription file;
+  file.blocks = {testsupport::sorrelBlock(testsupport::kSorrelDataBlock, testsupport::SorrelDataBody{d})};
+  return testsupport::buildSorrelBlockFile(file).bytes;
 }
 
 class QuillmarkProgram : public ::testing::Test {
@@ -210,19 +215,24 @@ TEST_F(QuillmarkProgram, DamagedVelFileExitsNonZeroAndTheSourceCarriesTheErrorNa
 }
 
 TEST_F(QuillmarkProgram, ServiceStartConvertsASorrelFileAndATruncatedCopyCarriesTheErrorName) {
-  const auto source = dir_ / "in" / "run.vae";
-  testsupport::writeImage(source, sorrelRecording());
-  EXPECT_EQ(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"})) << output_;
-  const std::string csv = readFile(dir_ / "out" / "run.csv");
-  EXPECT_NE(std::string::npos, csv.find("\"TI301\"")) << csv;
-  EXPECT_NE(std::string::npos, csv.find(";22.5")) << "the last sample:\n" << csv;
+  for (const std::string extension : {"vae", "vsd"}) {
+    SCOPED_TRACE(extension);
+    const std::vector<std::uint8_t> whole = sorrelRecording(extension == "vsd");
+    const auto source = dir_ / "in" / ("run." + extension);
+    testsupport::writeImage(source, whole);
+    EXPECT_EQ(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"})) << output_;
+    const std::string csv = readFile(dir_ / "out" / "run.csv");
+    EXPECT_NE(std::string::npos, csv.find("\"TI301\"")) << csv;
+    EXPECT_NE(std::string::npos, csv.find(";22.5")) << "the last sample:\n" << csv;
+    fs::remove(dir_ / "out" / "run.csv");
 
-  const auto truncated = dir_ / "in" / "short.vae";
-  const std::vector<std::uint8_t> whole = sorrelRecording();
-  testsupport::writeImage(truncated, testsupport::truncatedAt(whole, whole.size() - 6));
-  EXPECT_NE(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + truncated.string(), "/SUBFOLDER:"})) << output_;
-  EXPECT_FALSE(fs::exists(truncated));
-  EXPECT_TRUE(fs::exists(dir_ / "in" / "short.vae.Error.vae"));
+    const auto truncated = dir_ / "in" / ("short." + extension);
+    testsupport::writeImage(truncated, testsupport::truncatedAt(whole, whole.size() - 6));
+    EXPECT_NE(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + truncated.string(), "/SUBFOLDER:"}))
+        << output_;
+    EXPECT_FALSE(fs::exists(truncated));
+    EXPECT_TRUE(fs::exists(dir_ / "in" / ("short." + extension + ".Error." + extension)));
+  }
 }
 
 TEST_F(QuillmarkProgram, MissingFileOrTargetFolderIsReportedInASentence) {

@@ -290,15 +290,22 @@ std::int32_t CSorrelFixedFileAccess::GetData(std::int32_t channelIndex, std::int
   // Read in chunks so a long run needs no buffer of its own size.
   constexpr std::int32_t kChunkRecords = 4096;
   const Endian order = parser_->order().bigEndian ? Endian::Big : Endian::Little;
-  std::vector<std::uint8_t> values(static_cast<std::size_t>(count) * width);
-  std::vector<TimePair> times(perSampleTimes ? static_cast<std::size_t>(count) : 0);
-  std::vector<std::uint8_t> chunk;
+  values_.resize(static_cast<std::size_t>(count) * width);
+  times_.resize(perSampleTimes ? static_cast<std::size_t>(count) : 0);
   for (std::int32_t done = 0; done < count;) {
     const std::int32_t n = std::min(kChunkRecords, count - done);
-    if (!parser_->readRecords(first + done, n, chunk)) return SORREL_STATUS_READ_ERROR;
+    const std::int32_t from = first + done;
+    if (from < chunkFirst_ || std::int64_t{from} + n > std::int64_t{chunkFirst_} + chunkRecords_) {
+      chunkRecords_ = 0;
+      if (!parser_->readRecords(from, n, chunk_)) return SORREL_STATUS_READ_ERROR;
+      chunkFirst_ = from;
+      chunkRecords_ = n;
+    }
+    const std::uint8_t* records =
+        chunk_.data() + std::size_t{recordSize} * static_cast<std::size_t>(from - chunkFirst_);
     for (std::int32_t i = 0; i < n; ++i) {
-      const std::uint8_t* record = chunk.data() + std::size_t{recordSize} * static_cast<std::size_t>(i);
-      std::uint8_t* value = values.data() + std::size_t{width} * static_cast<std::size_t>(done + i);
+      const std::uint8_t* record = records + std::size_t{recordSize} * static_cast<std::size_t>(i);
+      std::uint8_t* value = values_.data() + std::size_t{width} * static_cast<std::size_t>(done + i);
       if (width == 2) {
         const std::uint16_t v = loadUnsigned<std::uint16_t>(record + at, order);
         std::memcpy(value, &v, 2);
@@ -310,16 +317,16 @@ std::int32_t CSorrelFixedFileAccess::GetData(std::int32_t channelIndex, std::int
         std::uint8_t stamp[kTimeSize];
         std::memcpy(stamp, record, kTimeSize);
         if (parser_->order().convertsTimes()) bigToHostSecondsForm(stamp);
-        times[static_cast<std::size_t>(done + i)] = storedTime(stamp, parser_->order().timeForm);
+        times_[static_cast<std::size_t>(done + i)] = storedTime(stamp, parser_->order().timeForm);
       }
     }
     done += n;
   }
-  if (buffer) std::memcpy(buffer, values.data(), values.size());
+  if (buffer) std::memcpy(buffer, values_.data(), values_.size());
   if (perSampleTimes) {
-    for (std::size_t i = 0; i < times.size(); ++i) {
-      if (seconds) seconds[i] = times[i].seconds;
-      if (ms) ms[i] = times[i].ms;
+    for (std::size_t i = 0; i < times_.size(); ++i) {
+      if (seconds) seconds[i] = times_[i].seconds;
+      if (ms) ms[i] = times_[i].ms;
     }
   } else {
     const TimePair t = positionTime(first);

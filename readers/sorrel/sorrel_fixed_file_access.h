@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "readers/common/byte_source.h"
 #include "readers/sorrel/sorrel_file_access.h"
@@ -66,6 +67,12 @@ class CSorrelFixedFileAccess final : public CDllSorrelFileAccess {
   std::int32_t tagText(std::int32_t channel, bool numbers, char* text) const;
 
   std::unique_ptr<CSorrelFixedFileParser> parser_;
+  // Kept between data reads, so that a run of single-sample reads (one a
+  // sample for its time) allocates nothing, and records read last (the
+  // channels of one block, one after the other) are not read again.
+  std::vector<std::uint8_t> values_, chunk_;
+  std::int32_t chunkFirst_ = 0, chunkRecords_ = 0;  // the records chunk_ holds
+  std::vector<TimePair> times_;
 };
 
 }  // namespace qm::readers::sorrel

@@ -1,5 +1,5 @@
 // Sample values and times of fixed-layout files: value indexes of display
-// and event files, widths, bounds, per-sample times, wrapping sample
+// and event files, reads around the records read last, widths, bounds, per-sample times, wrapping sample
 // numbers, and a file cut after it was opened.
 #include <gtest/gtest.h>
 
@@ -51,6 +51,33 @@ TEST(SorrelData, ValueIndexSelectsTheValueOfDisplayFilesOnly) {
       ASSERT_EQ(SORREL_STATUS_OK, DllSorrelGetShortData(event.handle(), 2, 5, valueIndex, 4, shorts, nullptr, nullptr));
       for (std::int32_t i = 0; i < 4; ++i) EXPECT_EQ(-2100 + (5 + i) * 10, shorts[i]);
     }
+  }
+}
+
+TEST(SorrelData, ReadsInsideOverlappingAndOutsideTheRecordsReadLastGiveTheirOwnValues) {
+  OpenedFile file(imageOf(mixedWidths(SorrelFileKind::Display, Order::Big)));
+  ASSERT_EQ(SORREL_STATUS_OK, file.status());
+  struct Read {
+    std::int32_t channel, first, valueIndex, count;
+  };
+  for (const Read r : {Read{2, 5, 0, 4}, Read{2, 6, 1, 2}, Read{0, 5, 0, 4}, Read{2, 3, 0, 4}, Read{1, 7, 1, 13},
+                       Read{0, 19, 1, 1}, Read{1, 0, 0, 20}, Read{2, 0, 1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << r.channel << " " << r.first << " " << r.valueIndex << " " << r.count);
+    std::vector<std::int32_t> expected, read;
+    for (std::int32_t p = r.first; p < r.first + r.count; ++p) {
+      expected.push_back((r.channel == 1 ? -100000 : -100) - r.channel * 1000 + p * 10 + r.valueIndex);
+    }
+    if (r.channel == 1) {
+      read.resize(static_cast<std::size_t>(r.count));
+      ASSERT_EQ(SORREL_STATUS_OK,
+                DllSorrelGetLongData(file.handle(), 1, r.first, r.valueIndex, r.count, read.data(), nullptr, nullptr));
+    } else {
+      std::vector<std::int16_t> shorts(static_cast<std::size_t>(r.count));
+      ASSERT_EQ(SORREL_STATUS_OK, DllSorrelGetShortData(file.handle(), r.channel, r.first, r.valueIndex, r.count,
+                                                        shorts.data(), nullptr, nullptr));
+      read.assign(shorts.begin(), shorts.end());
+    }
+    EXPECT_EQ(expected, read);
   }
 }
 

@@ -1,11 +1,10 @@
 // SorrelGetMeasData: the samples of every channel and the time of every
 // sample, read from the library a block of samples at a time.
-#include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "app/bindings/reentry_guard.h"
 #include "app/bindings/meas_stream_open.h"
+#include "app/bindings/scaled_values.h"
 #include "app/bindings/sorrel_binding.h"
 #include "app/bindings/sorrel_time_texts.h"
 #include "app/services/error_report.h"
@@ -25,13 +24,7 @@ class SorrelMeasData::Reader {
   Reader(services::ProgramContext& context, const SorrelFunctions& functions, bool& busy,
          const SorrelMeasRequest& request)
       : context_(context), functions_(functions), busy_(busy), request_(request), format_(context.regionalSettings),
-        timeTexts_(functions.DllSorreltoDateTime, format_) {
-    const std::size_t positions = request_.Decimals.size();
-    divisors_.resize(positions, 1);
-    for (std::size_t p = 0; p < positions; ++p) {
-      // Exact: 10^d is exact in a double and the division rounds once.
-      if (request_.Decimals[p] >= 1) divisors_[p] = std::pow(10.0, request_.Decimals[p]);
-    }
+        timeTexts_(functions.DllSorreltoDateTime, format_), divisors_(decimalDivisors(request_.Decimals)) {
     remaining_ = static_cast<std::size_t>(std::max(request_.Count, 0));
   }
 
@@ -134,19 +127,7 @@ class SorrelMeasData::Reader {
         SORREL_STATUS_OK) {
       return false;
     }
-    const double divisor = divisors_[p];
-    const auto count = static_cast<std::size_t>(n);
-    if (wide) {
-      for (std::size_t k = 0; k < count; ++k) out[k * stride] = raw_[k] / divisor;
-    } else {
-      // 16-bit values, packed at the buffer's start.
-      const auto* bytes = reinterpret_cast<const unsigned char*>(raw_.data());
-      for (std::size_t k = 0; k < count; ++k) {
-        std::int16_t value = 0;
-        std::memcpy(&value, bytes + k * sizeof value, sizeof value);
-        out[k * stride] = value / divisor;
-      }
-    }
+    putScaled(raw_.data(), wide, static_cast<std::size_t>(n), divisors_[p], out, stride);
     return true;
   }
 

@@ -1,11 +1,10 @@
 // VelGetMeasData: the values of every channel and the times of every record,
 // read from the library a block of records at a time.
-#include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "app/bindings/reentry_guard.h"
 #include "app/bindings/meas_stream_open.h"
+#include "app/bindings/scaled_values.h"
 #include "app/bindings/vel_binding.h"
 #include "app/bindings/vel_time_texts.h"
 #include "app/services/error_report.h"
@@ -17,12 +16,7 @@ class VelMeasData::Reader {
  public:
   Reader(services::ProgramContext& context, const VelFunctions& functions, bool& busy, const VelMeasRequest& request)
       : context_(context), functions_(functions), busy_(busy), request_(request), format_(context.regionalSettings),
-        timeTexts_(functions, format_) {
-    const std::size_t positions = request_.Decimals.size();
-    divisors_.resize(positions, 1);
-    for (std::size_t p = 0; p < positions; ++p) {
-      if (request_.Decimals[p] >= 1) divisors_[p] = std::pow(10.0, request_.Decimals[p]);
-    }
+        timeTexts_(functions, format_), divisors_(decimalDivisors(request_.Decimals)) {
     remaining_ = static_cast<std::size_t>(std::max(request_.Count, 0));
   }
 
@@ -105,19 +99,8 @@ class VelMeasData::Reader {
         countRead != records) {
       return false;
     }
-    const double divisor = divisors_[p];
-    const auto n = static_cast<std::size_t>(records);
-    if (math) {
-      for (std::size_t k = 0; k < n; ++k) out[k * stride] = raw_[k] / divisor;
-    } else {
-      // A measuring channel's values are 16-bit, packed at the buffer's start.
-      const auto* bytes = reinterpret_cast<const unsigned char*>(raw_.data());
-      for (std::size_t k = 0; k < n; ++k) {
-        std::int16_t value = 0;
-        std::memcpy(&value, bytes + k * sizeof value, sizeof value);
-        out[k * stride] = value / divisor;
-      }
-    }
+    // A measuring channel's values are 16-bit, a math channel's 32-bit.
+    putScaled(raw_.data(), math, static_cast<std::size_t>(records), divisors_[p], out, stride);
     return true;
   }
 

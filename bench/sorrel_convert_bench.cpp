@@ -5,8 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,6 +12,7 @@
 
 #include "app/engine/sorrel_converter.h"
 #include "app/services/tests/test_context.h"
+#include "bench/bare_csv_rows.h"
 #include "readers/sorrel/include/DllSorrelFileAccess.h"
 #include "testsupport/damage.h"
 #include "testsupport/sorrel_block_file_builder.h"
@@ -107,8 +106,7 @@ void BM_SorrelToCsv(benchmark::State& state) {
 
 // The limit: the same rows written by a bare loop over the library (values
 // a block at a time, each sample's time by its own read, as the library
-// hands times out), the date texts formatted once a day and the numbers by
-// std::to_chars, into one buffer written out in large pieces.
+// hands times out).
 void BM_SorrelBareLoopToCsv(benchmark::State& state) {
   constexpr std::int32_t kBlock = 4096;
   const auto records = static_cast<std::int32_t>(state.range(0));
@@ -116,15 +114,10 @@ void BM_SorrelBareLoopToCsv(benchmark::State& state) {
   const std::string target = (folder().path() / "bare.csv").string();
   std::vector<std::vector<std::int16_t>> values(kValuesPerSample, std::vector<std::int16_t>(kBlock));
   std::vector<std::uint8_t> alarms(kBlock);
-  std::string out;
-  out.reserve(512 * 1024);
   for (auto _ : state) {
     std::uint32_t handle = 0;
     if (DllSorrelOpenReadFile(source.c_str(), &handle) != SORREL_STATUS_OK) state.SkipWithError("open failed");
-    std::FILE* file = std::fopen(target.c_str(), "wb");
-    std::int32_t dayShown = -1;
-    char date[16] = {};
-    std::size_t dateLength = 0;
+    qm::bench::BareCsvRows rows(target);
     for (std::int32_t start = 0; start < records; start += kBlock) {
       const std::int32_t n = std::min(kBlock, records - start);
       std::int32_t seconds = 0, ms = 0;
@@ -140,32 +133,11 @@ void BM_SorrelBareLoopToCsv(benchmark::State& state) {
         DllSorrelGetShortData(handle, 0, start + k, 0, 1, &value, &seconds, &ms);
         std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
         DllSorreltoDateTime(seconds, &year, &month, &day, &hour, &minute, &second);
-        if (day != dayShown) {
-          dateLength = static_cast<std::size_t>(std::snprintf(date, sizeof date, "%02d.%02d.%04d", day, month, year));
-          dayShown = day;
-        }
-        out.append(date, dateLength);
-        char clock[24];
-        const int clockLength = std::snprintf(clock, sizeof clock, ";\"%02d:%02d:%02d\"", hour, minute, second);
-        out.append(clock, static_cast<std::size_t>(clockLength));
-        for (std::size_t c = 0; c < kValuesPerSample; ++c) {
-          char number[32];
-          number[0] = ';';
-          char* end =
-              std::to_chars(number + 1, number + sizeof number, values[c][static_cast<std::size_t>(k)] / 10.0).ptr;
-          std::replace(number + 1, end, '.', ',');
-          out.append(number, static_cast<std::size_t>(end - number));
-        }
-        out += "\r\n";
-        if (out.size() >= 256 * 1024) {
-          std::fwrite(out.data(), 1, out.size(), file);
-          out.clear();
-        }
+        rows.startRow(year, month, day, hour, minute, second);
+        for (std::size_t c = 0; c < kValuesPerSample; ++c) rows.value(values[c][static_cast<std::size_t>(k)] / 10.0);
+        rows.endRow();
       }
     }
-    std::fwrite(out.data(), 1, out.size(), file);
-    out.clear();
-    std::fclose(file);
     DllSorrelCloseFile(&handle);
   }
   state.counters["values_per_second"] =

@@ -5,15 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/engine/vel_converter.h"
 #include "app/services/tests/test_context.h"
+#include "bench/bare_csv_rows.h"
 #include "readers/vel/front/include/DllVelFileAccess32.h"
 #include "testsupport/damage.h"
 #include "testsupport/temp_dir.h"
@@ -94,9 +92,7 @@ void BM_VelToCsv(benchmark::State& state) {
       benchmark::Counter(double(records) * kChannels * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The limit: the same rows written by a bare loop over the library, with the
-// date texts formatted once a day and the numbers by std::to_chars, into one
-// buffer written out in large pieces.
+// The limit: the same rows written by a bare loop over the library.
 void BM_VelBareLoopToCsv(benchmark::State& state) {
   constexpr std::int32_t kBlock = 4096;
   const auto records = static_cast<std::int32_t>(state.range(0));
@@ -104,15 +100,10 @@ void BM_VelBareLoopToCsv(benchmark::State& state) {
   const std::string target = (folder().path() / "bare.csv").string();
   std::vector<std::int32_t> seconds(kBlock), eighths(kBlock);
   std::vector<std::vector<std::int16_t>> values(kChannels, std::vector<std::int16_t>(kBlock));
-  std::string out;
-  out.reserve(512 * 1024);
   for (auto _ : state) {
     std::uint32_t handle = 0;
     if (DllVelopenReadFile(source.c_str(), &handle) != VEL_STATUS_OK) state.SkipWithError("open failed");
-    std::FILE* file = std::fopen(target.c_str(), "wb");
-    std::int32_t dayShown = -1;
-    char date[16] = {};
-    std::size_t dateLength = 0;
+    qm::bench::BareCsvRows rows(target);
     for (std::int32_t start = 0; start < records; start += kBlock) {
       const std::int32_t n = std::min(kBlock, records - start);
       std::int32_t read = 0;
@@ -124,31 +115,11 @@ void BM_VelBareLoopToCsv(benchmark::State& state) {
       for (std::int32_t k = 0; k < n; ++k) {
         std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
         DllVeltoDateTime(seconds[k], &year, &month, &day, &hour, &minute, &second);
-        if (day != dayShown) {
-          dateLength = static_cast<std::size_t>(std::snprintf(date, sizeof date, "%02d.%02d.%04d", day, month, year));
-          dayShown = day;
-        }
-        out.append(date, dateLength);
-        char clock[24];
-        const int clockLength = std::snprintf(clock, sizeof clock, ";\"%02d:%02d:%02d\"", hour, minute, second);
-        out.append(clock, static_cast<std::size_t>(clockLength));
-        for (std::size_t c = 0; c < kChannels; ++c) {
-          char number[32];
-          number[0] = ';';
-          char* end = std::to_chars(number + 1, number + sizeof number, values[c][static_cast<std::size_t>(k)] / 10.0).ptr;
-          std::replace(number + 1, end, '.', ',');
-          out.append(number, static_cast<std::size_t>(end - number));
-        }
-        out += "\r\n";
-        if (out.size() >= 256 * 1024) {
-          std::fwrite(out.data(), 1, out.size(), file);
-          out.clear();
-        }
+        rows.startRow(year, month, day, hour, minute, second);
+        for (std::size_t c = 0; c < kChannels; ++c) rows.value(values[c][static_cast<std::size_t>(k)] / 10.0);
+        rows.endRow();
       }
     }
-    std::fwrite(out.data(), 1, out.size(), file);
-    out.clear();
-    std::fclose(file);
     DllVelcloseReadFile(handle);
   }
   state.counters["values_per_second"] =

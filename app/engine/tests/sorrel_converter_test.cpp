@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/grid_compare.h"
+#include "app/engine/tests/recording_run_page.h"
 #include "app/engine/tests/xls_readers.h"
 #include "testsupport/damage.h"
 #include "testsupport/scoped_env.h"
@@ -284,6 +286,19 @@ TEST_F(SorrelConverter, DamagedUnreadableAndTruncatedFilesFail) {
   source = engine.folder() / "short.vae";
   testsupport::writeImage(source, testsupport::truncatedAt(whole, whole.size() - 6));
   EXPECT_EQ(1, fkt_SorrelconvertCSVXLS(*engine, source.string(), target.string(), true));
+}
+
+TEST_F(SorrelConverter, WithoutTheDataRowsTheCloseLineIsStillShown) {
+  std::ofstream(engine.folder() / "test.lng", std::ios::binary) << "[MSG]\r\nclosefile=Schliessen\r\n";
+  engine.program().options.language = (engine.folder() / "test.lng").string();
+  testing::RecordingRunPage page;
+  engine.program().runtime.runpageactive = true;
+  engine.program().runtime.runform = &page;
+  engine.program().options.channellist = {"ALL"};
+  engine.program().options.measurementsinclusive = false;
+  ASSERT_EQ(0, convert(displayFile(), "vsd", kOutputCsv));
+  EXPECT_TRUE(rowOf(testing::parseCsv(csvText()), "date").empty());
+  EXPECT_NE(page.lines.end(), std::find(page.lines.begin(), page.lines.end(), "Schliessen"));
 }
 
 TEST_F(SorrelConverter, AFileKindWithoutSamplesFailsWhenTheSamplesAreAskedFor) {

@@ -1,10 +1,13 @@
 // Converting Sorrel display recordings (minimum and maximum per channel;
-// fixed-layout .vad and typed-block .vsd) of growing length to CSV through the whole converter (library,
-// binding, frame, cell writer); reports values per second, whose cost should not grow with the file, and the same CSV
-// rows written by a bare loop over the library as the limit.
+// fixed-layout .vad and typed-block .vsd) of growing length to CSV through
+// the whole converter (library, binding, frame, cell writer); reports values per second, whose cost should
+// not grow with the file, the memory the conversion adds at its peak, and the
+// same CSV rows written by a bare loop over the library as the limit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <utility>
@@ -82,6 +85,25 @@ const std::string& recording(std::int32_t records, bool blockFile) {
   return path;
 }
 
+// Resident memory in MiB from /proc/self/status (Linux): the field `VmRSS:`
+// now or `VmHWM:`, the peak since the last reset through clear_refs; 0 where
+// the system does not tell.
+double residentMiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stod(line.substr(field.size())) / 1024;
+  }
+  return 0;
+}
+// The resident memory now, from which the peak is measured; the heap the
+// file builder freed goes back to the system first, so that the conversion
+// cannot reuse it unseen.
+double resetPeakMemory() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return residentMiB("VmRSS:");
+}
+
 void BM_SorrelToCsv(benchmark::State& state) {
   const auto records = static_cast<std::int32_t>(state.range(0));
   const std::string& source = recording(records, state.range(1) != 0);
@@ -95,11 +117,15 @@ void BM_SorrelToCsv(benchmark::State& state) {
   program->options.measurementsinclusive = true;
   qm::engine::EngineContext engine(*program, {}, {}, {}, linkedSorrelFunctions());
   const std::string target = (folder().path() / "out").string();
+  const double before = resetPeakMemory();
   for (auto _ : state) {
     if (qm::engine::fkt_SorrelconvertCSVXLS(engine, source, target, false) != 0) {
       state.SkipWithError("conversion failed");
     }
   }
+  // What the conversion added at its peak: should not grow with the file
+  // beyond the reader's own copy of a block file.
+  state.counters["peak_added_MiB"] = residentMiB("VmHWM:") - before;
   state.counters["values_per_second"] =
       benchmark::Counter(double(records) * kValuesPerSample * double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -77,7 +77,9 @@ class DllLumoFileAccess {
   // The header fields of `info`; its batch-side fields (startedby,
   // stoppedby, startuser, stopuser) and those no Lumo header has
   // (extblockpresent, groupcount, groupchannels) are left as they are.
-  bool LumoGetInfo(const std::string& FileName, RecorderFileInfo& info);
+  // `intervalEighths`, when given, receives the sample interval in eighths
+  // of a second (0 after a failed read).
+  bool LumoGetInfo(const std::string& FileName, RecorderFileInfo& info, std::int32_t* intervalEighths = nullptr);
   // The batch record, the batch-side fields of `info` and the number of
   // batch comments. A file without a batch block reads: its kinds are 0
   // ("[KEY]") and every other field is empty or 0.
@@ -106,7 +108,7 @@ class DllLumoFileAccess {
   std::string filtered(const LibraryText& buffer);
   // The first `width` characters, filtered and trimmed of blanks.
   std::string trimmedFiltered(const LibraryText& buffer, std::size_t width);
-  bool readInfo(const std::string& FileName, RecorderFileInfo& info);
+  bool readInfo(const std::string& FileName, RecorderFileInfo& info, std::int32_t* intervalOut);
   bool readBatch(const std::string& FileName, RecorderFileInfo& info, RecorderBatchInfo& batch,
                  std::int32_t& commentCount);
 

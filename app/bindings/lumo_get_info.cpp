@@ -53,23 +53,27 @@ void setBatchSideFields(RecorderFileInfo& to, RecorderFileInfo&& from) {
 
 }  // namespace
 
-bool DllLumoFileAccess::LumoGetInfo(const std::string& FileName, RecorderFileInfo& info) {
+bool DllLumoFileAccess::LumoGetInfo(const std::string& FileName, RecorderFileInfo& info,
+                                    std::int32_t* intervalEighths) {
   setHeaderFields(info, {});
+  if (intervalEighths) *intervalEighths = 0;
   reported_ = false;
   services::Trap trap(context_, "LumoGetInfo()");
   try {
     ReentryGuard guard(busy_);
     trap.step(10);
-    return readInfo(FileName, info);
+    return readInfo(FileName, info, intervalEighths);
   } catch (...) {
     setHeaderFields(info, {});
+    if (intervalEighths) *intervalEighths = 0;
     reported_ = true;
     trap.report();
     return false;
   }
 }
 
-bool DllLumoFileAccess::readInfo(const std::string& FileName, RecorderFileInfo& info) {
+bool DllLumoFileAccess::readInfo(const std::string& FileName, RecorderFileInfo& info,
+                                 std::int32_t* intervalOut) {
   const ScopedReader file = reader(FileName);
   if (!file.isOpen()) return false;
   const std::uint32_t handle = file.handle();
@@ -137,6 +141,7 @@ bool DllLumoFileAccess::readInfo(const std::string& FileName, RecorderFileInfo& 
   i.ctrlchannelcount = std::max(ctrl, 0);
 
   setHeaderFields(info, std::move(i));
+  if (intervalOut) *intervalOut = static_cast<std::int32_t>(intervalSeconds) * 8 + intervalEighths;
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "app/bindings/qn_binding.h"
 #include "app/bindings/sorrel_binding.h"
 #include "app/bindings/vel_binding.h"
+#include "app/engine/lumo_converter.h"
 #include "app/engine/qn_converter.h"
 #include "app/engine/sorrel_converter.h"
 #include "app/engine/vel_converter.h"
@@ -60,6 +61,7 @@ ConverterTable standardConverterTable() {
   table.of(RecorderFamily::QN).fileElements = QNFileElements;
   table.of(RecorderFamily::QN).direct = fkt_QNconvertCSVXLS;
   table.of(RecorderFamily::Lumo) = pendingFamily("Lumo");
+  table.of(RecorderFamily::Lumo).direct = fkt_LumoconvertCSVXLS;
   table.workbooks.GetExcelTargetFormat = [](EngineContext&, const std::string&, bool) {
     return std::string(kDefaultWorkbookExtension);
   };

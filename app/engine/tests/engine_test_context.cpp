@@ -15,7 +15,9 @@ EngineTestContext::EngineTestContext()
               bindings::velLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
                   std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, bindings::kVelLibraryName)),
               bindings::sorrelLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
-                  std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, bindings::kSorrelLibraryName))) {
+                  std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, bindings::kSorrelLibraryName)),
+              bindings::lumoLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
+                  std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, bindings::kLumoLibraryName))) {
   auto& options = services_->options;
   options.row = "1";
   options.col = "1";

@@ -17,6 +17,7 @@
 
 #include "app/startup/exit_status.h"
 #include "testsupport/damage.h"
+#include "testsupport/data_image_builder.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/sorrel_block_file_builder.h"
 #include "testsupport/sorrel_file_builder.h"
@@ -102,7 +103,8 @@ class QuillmarkProgram : public ::testing::Test {
   QuillmarkProgram() {
     for (const char* folder : {"program", "in", "out", "config"}) fs::create_directories(dir_ / folder);
     for (const char* file : {"Quillmark", "DllQNFileAccess.so", "DllVelFileAccess32.so", "DllVelEventDisplayFile32.so",
-                             "DllVelExtFileAccess.so", "DllSorrelFileAccess.so", "deutsch.lng", "english.lng"}) {
+                             "DllVelExtFileAccess.so", "DllSorrelFileAccess.so", "DllLumoFileAccess.so", "deutsch.lng",
+                             "english.lng"}) {
       fs::copy_file(fs::path(QM_PROGRAM_DIR) / file, dir_ / "program" / file);
     }
     std::ofstream(dir_ / "program" / "Quillmark.ini", std::ios::binary)
@@ -233,6 +235,22 @@ TEST_F(QuillmarkProgram, ServiceStartConvertsASorrelFileAndATruncatedCopyCarries
     EXPECT_FALSE(fs::exists(truncated));
     EXPECT_TRUE(fs::exists(dir_ / "in" / ("short." + extension + ".Error." + extension)));
   }
+}
+
+TEST_F(QuillmarkProgram, ServiceStartConvertsALumoDisplayFile) {
+  testsupport::DataImageSpec spec;
+  testsupport::DataImageChannel channel;
+  channel.tag = "TI401";
+  spec.channels = {channel};
+  for (int r = 0; r < 3; ++r) spec.records.push_back({200 + r, 210 + r});
+  const auto source = dir_ / "in" / "run.lds";
+  testsupport::writeImage(source, testsupport::buildDataImage(spec).bytes);
+
+  EXPECT_EQ(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"})) << output_;
+
+  const std::string csv = readFile(dir_ / "out" / "run.csv");
+  EXPECT_NE(std::string::npos, csv.find("\"TI401\"")) << csv;
+  EXPECT_NE(std::string::npos, csv.find(";20.2;21.2")) << "the last record's minimum and maximum:\n" << csv;
 }
 
 TEST_F(QuillmarkProgram, MissingFileOrTargetFolderIsReportedInASentence) {

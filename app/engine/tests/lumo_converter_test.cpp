@@ -283,6 +283,22 @@ TEST_F(LumoConverter, DamagedUnreadableAndShortFilesFail) {
   engine.program().options.targetformat = kOutputCsv;
   const std::vector<std::uint8_t> whole = buildDataImage(eventFile()).bytes;
 
+  std::vector<std::uint8_t> damaged = whole;
+  damaged[damaged.size() - 3] ^= 0x01;  // the body no longer matches its CRC
+  source = engine.folder() / "damaged.lev";
+  writeImage(source, damaged);
+  // Twice in one run: the reader is closed after each, or the second could not open it.
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(1, fkt_LumoconvertCSVXLS(*engine, source.string(), target.string(), false));
+    const Grid refused = testing::parseCsv(csvText());
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ("File damaged [CRC Error]", refused.back().at(0));
+  }
+  EXPECT_EQ(0, fkt_LumoconvertCSVXLS(*engine, source.string(), target.string(), true));
+  const std::vector<std::string> message = rowOf(testing::parseCsv(csvText()), "File Message");
+  ASSERT_EQ(2u, message.size());
+  EXPECT_TRUE(message[1].ends_with(" <File damaged [CRC Error]>")) << message[1];
+
   source = engine.folder() / "foreign.lev";
   std::ofstream(source, std::ios::binary) << "not a recorder file at all";
   EXPECT_EQ(1, fkt_LumoconvertCSVXLS(*engine, source.string(), target.string(), false));

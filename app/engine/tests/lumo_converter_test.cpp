@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/grid_compare.h"
@@ -311,6 +312,16 @@ TEST_F(LumoConverter, DamagedUnreadableAndShortFilesFail) {
   source = engine.folder() / "short.lev";
   writeImage(source, truncatedAt(whole, whole.size() - 6));
   EXPECT_EQ(1, fkt_LumoconvertCSVXLS(*engine, source.string(), target.string(), true));
+}
+
+TEST_F(LumoConverter, ARunTimeErrorInAReadFailsTheConversionAndKeepsTheSource) {
+  engine.program().options.channellist = {"ALL"};
+  engine->lumoFunctions.DllLumogetAlarmInfo = [](auto...) -> std::int32_t { throw std::runtime_error("fault"); };
+  ASSERT_EQ(1, convert(eventFile(), "lev", kOutputCsv));
+  EXPECT_TRUE(fs::exists(source));
+  EXPECT_NE(std::string::npos, engine.errorLog().find("LumoGetAlarmInfo")) << engine.errorLog();
+  // The rows before the fault stay in the output.
+  EXPECT_FALSE(rowOf(testing::parseCsv(csvText()), "Alarms").empty());
 }
 
 }  // namespace

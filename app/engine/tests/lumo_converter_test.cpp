@@ -312,6 +312,10 @@ TEST_F(LumoConverter, DamagedUnreadableAndShortFilesFail) {
   source = engine.folder() / "short.lev";
   writeImage(source, truncatedAt(whole, whole.size() - 6));
   EXPECT_EQ(1, fkt_LumoconvertCSVXLS(*engine, source.string(), target.string(), true));
+  // With force the records read before the short delivery are written.
+  const std::string shortCsv = csvText();
+  EXPECT_NE(std::string::npos, shortCsv.find("\"12:00:03\",1.8,5,-0.4,70004")) << shortCsv;
+  EXPECT_EQ(std::string::npos, shortCsv.find("\"12:00:04\"")) << shortCsv;
 }
 
 TEST_F(LumoConverter, ARunTimeErrorInAReadFailsTheConversionAndKeepsTheSource) {

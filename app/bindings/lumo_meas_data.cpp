@@ -1,13 +1,13 @@
 // LumoGetMeasData: the values and alarm bits of every channel and the times
 // of every record, read from the library a block of records at a time.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <optional>
 
 #include "app/bindings/lumo_binding.h"
 #include "app/bindings/lumo_time_texts.h"
 #include "app/bindings/meas_stream_open.h"
+#include "app/bindings/scaled_values.h"
 #include "app/bindings/reentry_guard.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
@@ -19,8 +19,7 @@ class LumoMeasData::Reader {
   Reader(services::ProgramContext& context, const LumoFunctions& functions, bool& busy,
          const LumoMeasRequest& request)
       : context_(context), functions_(functions), busy_(busy), request_(request), format_(context.regionalSettings),
-        timeTexts_(functions, format_) {
-    for (const std::int32_t decimals : request_.Decimals) divisors_.push_back(std::pow(10.0, std::max(decimals, 0)));
+        timeTexts_(functions, format_), divisors_(decimalDivisors(request_.Decimals)) {
     remaining_ = static_cast<std::size_t>(std::max(request_.Count, 0));
   }
 
@@ -134,18 +133,7 @@ class LumoMeasData::Reader {
     std::int32_t written = 0;
     if (read(file_->handle(), c, first, records, nullptr, nullptr, raw_.data(), &written) != LUMO_STATUS_OK) return 0;
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(written, 0)), static_cast<std::size_t>(records));
-    const double divisor = divisors_[p];
-    if (wide) {
-      for (std::size_t k = 0; k < n; ++k) out[k * stride] = raw_[k] / divisor;
-    } else {
-      // 16-bit entries, packed at the buffer's start.
-      const auto* bytes = reinterpret_cast<const unsigned char*>(raw_.data());
-      for (std::size_t k = 0; k < n; ++k) {
-        std::int16_t value = 0;
-        std::memcpy(&value, bytes + k * sizeof value, sizeof value);
-        out[k * stride] = value / divisor;
-      }
-    }
+    putScaled(raw_.data(), wide, n, divisors_[p], out, stride);
     return n;
   }
 

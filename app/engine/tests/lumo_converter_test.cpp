@@ -137,18 +137,29 @@ DataImageSpec displayFile() {
   return spec;
 }
 
+// The display recording with a third channel, for a list out of file order.
+DataImageSpec threeChannelDisplayFile() {
+  DataImageSpec spec = displayFile();
+  spec.channels.push_back(channel(2, "FI3", "l/h", 2));
+  return spec;
+}
+
 struct Fixture {
   const char* name;
   DataImageSpec (*build)();
   const char* extension;
   std::vector<std::string> channels;
   bool scaleInfo;
+  // A list out of file order: the CSV row buffer's inserts place the cells
+  // apart from the worksheet's, so the sheet has a reference of its own.
+  bool sheetReference = false;
 };
 
 const Fixture kFixtures[] = {
     {"lumo_event_all", eventFile, "lev", {"ALL"}, false},
     {"lumo_event_list", eventFile, "lev", {"1", "101"}, false},
     {"lumo_display", displayFile, "lds", {"ALL"}, true},
+    {"lumo_display_reordered", threeChannelDisplayFile, "lds", {"3", "1"}, false, true},
 };
 
 class LumoConverter : public ::testing::Test {
@@ -200,6 +211,39 @@ std::vector<std::string> rowOf(const Grid& grid, const std::string& label) {
   return {};
 }
 
+// Every cell quoted, so the reference reads back as the grid it was made of.
+std::string csvOf(const Grid& grid) {
+  std::string out;
+  for (const auto& row : grid) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (c != 0) out += ',';
+      out += '"';
+      for (const char ch : row[c]) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+      out += '"';
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+// Compares `actual` with the reference file, or writes it under QM_UPDATE_GOLDEN.
+void expectReference(const fs::path& reference, const std::string& actual,
+                     std::string (*comparable)(const std::string&)) {
+  if (std::getenv("QM_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(reference, std::ios::binary) << actual;
+  } else {
+    EXPECT_EQ(comparable(testing::fileText(reference)), comparable(actual)) << reference;
+  }
+}
+
+std::string withoutSoftwareRow(const std::string& sheetCsv) {
+  std::string out;
+  for (const auto& row : testing::parseCsv(sheetCsv)) {
+    if (!row.empty() && row[0] != "Software") out += csvOf({row});
+  }
+  return out;
+}
+
 TEST_F(LumoConverter, CsvIsTheReferenceAndTheWorksheetHoldsItsCells) {
   for (const Fixture& fixture : kFixtures) {
     SCOPED_TRACE(fixture.name);
@@ -207,14 +251,14 @@ TEST_F(LumoConverter, CsvIsTheReferenceAndTheWorksheetHoldsItsCells) {
     engine.program().options.scaleinfoinclusive = fixture.scaleInfo;
     ASSERT_EQ(0, convert(fixture.build(), fixture.extension, kOutputCsv));
     const std::string csv = csvText();
-    const fs::path golden = reference(std::string(fixture.name) + ".csv");
-    if (std::getenv("QM_UPDATE_GOLDEN") != nullptr) {
-      std::ofstream(golden, std::ios::binary) << csv;
-    } else {
-      EXPECT_EQ(withoutSoftwareLine(testing::fileText(golden)), withoutSoftwareLine(csv));
-    }
+    expectReference(reference(std::string(fixture.name) + ".csv"), csv, withoutSoftwareLine);
     ASSERT_EQ(0, convert(fixture.build(), fixture.extension, kOutputWorksheet));
-    testing::expectSameCells(testing::trimmed(testing::parseCsv(csv)), testing::trimmed(testing::readWithXlrd(xls())));
+    const Grid sheet = testing::trimmed(testing::readWithXlrd(xls()));
+    if (fixture.sheetReference) {
+      expectReference(reference(std::string(fixture.name) + ".sheet.csv"), csvOf(sheet), withoutSoftwareRow);
+    } else {
+      testing::expectSameCells(testing::trimmed(testing::parseCsv(csv)), sheet);
+    }
     EXPECT_EQ("", engine.errorLog());
   }
 }

@@ -1,38 +1,66 @@
 #!/usr/bin/env bash
-# Peak memory of one conversion, measured on the program itself: a QN
-# recording of each size is written to disk first (three channels, by the
-# demo writer), then converted to CSV by Quillmark in a process of its own
-# under /usr/bin/time -v. The peak should not grow with the recording.
+# Peak memory of one conversion, measured on the program itself: a recording
+# of each size is written to disk first, then converted to CSV by Quillmark
+# in a process of its own under /usr/bin/time -v. The peak should not grow
+# with the recording beyond what the reader keeps of the file.
 #
-#   bench/conversion_memory.sh [scans ...]    (default: 1000000 10000000)
+#   bench/conversion_memory.sh [qn|lumo] [sizes ...]
+#
+# qn (default): a QN recording of three channels by the demo writer, sizes in
+# scans (default 1000000 10000000). lumo: a Vel200P display recording of
+# eight channels, sizes in records (default 100000 1000000 3000000); the Lumo
+# reader holds the whole file, so its peak grows by the file's size.
 #
 # Release build in build/bench-memory; the recordings and outputs go to
 # build/bench-memory/runs and are removed afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+family=qn
+if [[ ${1:-} == qn || ${1:-} == lumo ]]; then
+  family=$1
+  shift
+fi
 sizes=("$@")
-((${#sizes[@]})) || sizes=(1000000 10000000)
+if ((${#sizes[@]} == 0)); then
+  case $family in
+    qn) sizes=(1000000 10000000) ;;
+    lumo) sizes=(100000 1000000 3000000) ;;
+  esac
+fi
 build=build/bench-memory
 
 scripts/setup >/dev/null
-cmake --preset release -B "$build" -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target Quillmark qm_make_demo >/dev/null
+cmake --preset release -B "$build" -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --target Quillmark DllLumoFileAccess qm_make_demo qm_make_recording >/dev/null
 
 runs="$build/runs"
 trap 'rm -rf "$runs"' EXIT
-printf '%12s %14s %14s %10s\n' scans "recording MiB" "peak RSS MiB" seconds
-for scans in "${sizes[@]}"; do
+printf '%12s %14s %14s %10s\n' "$([[ $family == qn ]] && echo scans || echo records)" "recording MiB" \
+  "peak RSS MiB" seconds
+for size in "${sizes[@]}"; do
   rm -rf "$runs"
-  "$build/tools/qm_make_demo" "$runs" "$scans" >/dev/null
+  case $family in
+    qn)
+      "$build/tools/qm_make_demo" "$runs" "$size" >/dev/null
+      source_file="$runs/in/demo.qnd"
+      ;;
+    lumo)
+      # The demo's folders and option file, with a Lumo recording in place of its own.
+      "$build/tools/qm_make_demo" "$runs" >/dev/null
+      rm "$runs/in/demo.qnd"
+      source_file="$runs/in/demo.lds"
+      "$build/tools/qm_make_recording" lumo "$source_file" "$size"
+      ;;
+  esac
   cp "$build/bin/Quillmark" "$build"/bin/*.so "$build"/bin/*.lng "$runs/program/"
   report="$runs/time.txt"
   XDG_CONFIG_HOME="$runs/config" /usr/bin/time -v -o "$report" \
-    "$runs/program/Quillmark" /STARTSFROMSERVICE "/SOURCE:$runs/in/demo.qnd" >/dev/null 2>&1 ||
-    { echo "conversion of $scans scans failed" >&2; cat "$report" >&2; exit 1; }
-  [[ -s "$runs/out/demo.csv" ]] || { echo "no CSV for $scans scans" >&2; exit 1; }
+    "$runs/program/Quillmark" /STARTSFROMSERVICE "/SOURCE:$source_file" >/dev/null 2>&1 ||
+    { echo "conversion of $size failed" >&2; cat "$report" >&2; exit 1; }
+  [[ -s "$runs/out/demo.csv" ]] || { echo "no CSV for $size" >&2; exit 1; }
   peak_kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$report")
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$report")
-  size_mib=$(( $(stat -c %s "$runs/in/demo.qnd") / 1048576 ))
-  printf '%12s %14s %14s %10s\n' "$scans" "$size_mib" "$((peak_kib / 1024))" "$wall"
+  size_mib=$(( $(stat -c %s "$source_file") / 1048576 ))
+  printf '%12s %14s %14s %10s\n' "$size" "$size_mib" "$((peak_kib / 1024))" "$wall"
 done

@@ -14,6 +14,7 @@
 
 #include "app/engine/lumo_converter.h"
 #include "app/services/tests/test_context.h"
+#include "bench/lumo_recording.h"
 #include "readers/lumo/include/DllLumoFileAccess.h"
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
@@ -56,28 +57,12 @@ qm::testsupport::TempDir& folder() {
   return dir;
 }
 
-// A Vel200P display recording of `records` records of kChannels 16-bit
-// channels with one decimal, one record a second, written once per size.
+// The display recording of `records` records, written once per size.
 const std::string& recording(std::int32_t records) {
   static std::map<std::int32_t, std::string> paths;
   auto& path = paths[records];
   if (!path.empty()) return path;
-  qm::testsupport::DataImageSpec spec;
-  spec.model = 0x31;
-  spec.fileKind = 1;
-  for (std::size_t c = 0; c < kChannels; ++c) {
-    qm::testsupport::DataImageChannel channel;
-    channel.number = static_cast<std::int16_t>(c);
-    spec.channels.push_back(channel);
-  }
-  spec.records.resize(static_cast<std::size_t>(records));
-  for (std::int32_t r = 0; r < records; ++r) {
-    auto& values = spec.records[static_cast<std::size_t>(r)];
-    values.resize(kValuesPerSample);
-    for (std::size_t k = 0; k < kValuesPerSample; ++k) {
-      values[k] = static_cast<std::int32_t>((static_cast<std::size_t>(r) * 7 + k * 13) % 5000) - 2500;
-    }
-  }
+  const qm::testsupport::DataImageSpec spec = qm::bench::lumoDisplayRecording(records, kChannels);
   path = (folder().path() / ("records" + std::to_string(records) + ".lds")).string();
   qm::testsupport::writeImage(path, qm::testsupport::buildDataImage(spec).bytes);
   return path;

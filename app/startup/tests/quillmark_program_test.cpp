@@ -237,20 +237,30 @@ TEST_F(QuillmarkProgram, ServiceStartConvertsASorrelFileAndATruncatedCopyCarries
   }
 }
 
-TEST_F(QuillmarkProgram, ServiceStartConvertsALumoDisplayFile) {
+TEST_F(QuillmarkProgram, ServiceStartConvertsALumoDisplayFileAndADamagedCopyCarriesTheErrorName) {
   testsupport::DataImageSpec spec;
   testsupport::DataImageChannel channel;
   channel.tag = "TI401";
   spec.channels = {channel};
   for (int r = 0; r < 3; ++r) spec.records.push_back({200 + r, 210 + r});
+  const std::vector<std::uint8_t> whole = testsupport::buildDataImage(spec).bytes;
   const auto source = dir_ / "in" / "run.lds";
-  testsupport::writeImage(source, testsupport::buildDataImage(spec).bytes);
+  testsupport::writeImage(source, whole);
 
   EXPECT_EQ(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"})) << output_;
 
   const std::string csv = readFile(dir_ / "out" / "run.csv");
   EXPECT_NE(std::string::npos, csv.find("\"TI401\"")) << csv;
   EXPECT_NE(std::string::npos, csv.find(";20.2;21.2")) << "the last record's minimum and maximum:\n" << csv;
+
+  std::vector<std::uint8_t> damaged = whole;
+  damaged[damaged.size() - 3] ^= 0x01;  // the body no longer matches its CRC
+  const auto broken = dir_ / "in" / "broken.lds";
+  testsupport::writeImage(broken, damaged);
+  EXPECT_NE(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + broken.string(), "/SUBFOLDER:"})) << output_;
+  EXPECT_FALSE(fs::exists(broken));
+  EXPECT_TRUE(fs::exists(dir_ / "in" / "broken.lds.Error.lds"));
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "broken.csv"));
 }
 
 TEST_F(QuillmarkProgram, MissingFileOrTargetFolderIsReportedInASentence) {

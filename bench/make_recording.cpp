@@ -1,0 +1,33 @@
+// Writes a large recording for the memory measurement of a conversion
+// (bench/conversion_memory.sh), from the benchmarks' own recordings.
+//
+//   qm_make_recording lumo <path> <records>
+#include <charconv>
+#include <cstdint>
+#include <iostream>
+#include <string_view>
+
+#include "bench/lumo_recording.h"
+#include "testsupport/damage.h"
+
+namespace {
+
+constexpr std::size_t kLumoChannels = 8;
+
+int usage() {
+  std::cerr << "usage: qm_make_recording lumo <path> <records>\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4 || std::string_view(argv[1]) != "lumo") return usage();
+  std::int32_t records = 0;
+  const std::string_view count(argv[3]);
+  const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), records);
+  if (error != std::errc() || end != count.data() + count.size() || records < 1) return usage();
+  qm::testsupport::writeImage(argv[2],
+                              qm::testsupport::buildDataImage(qm::bench::lumoDisplayRecording(records, kLumoChannels)).bytes);
+  return 0;
+}

@@ -14,6 +14,7 @@
 
 #include "app/engine/lumo_converter.h"
 #include "app/services/tests/test_context.h"
+#include "bench/linked_libraries.h"
 #include "bench/lumo_recording.h"
 #include "readers/lumo/include/DllLumoFileAccess.h"
 #include "testsupport/damage.h"
@@ -24,33 +25,6 @@ namespace {
 
 constexpr std::size_t kChannels = 8;
 constexpr std::size_t kValuesPerSample = kChannels * 2;  // minimum and maximum
-
-// The library linked into this program, in place of the one bound at run time.
-qm::bindings::LumoFunctions linkedLumoFunctions() {
-  qm::bindings::LumoFunctions f;
-  f.DllLumoopenReadFile = ::DllLumoopenReadFile;
-  f.DllLumocloseReadFile = ::DllLumocloseReadFile;
-  f.DllLumogetCnctInfo = ::DllLumogetCnctInfo;
-  f.DllLumogetBasicInfo = ::DllLumogetBasicInfo;
-  f.DllLumogetChDataInfo = ::DllLumogetChDataInfo;
-  f.DllLumogetChDataInfo2 = ::DllLumogetChDataInfo2;
-  f.DllLumogetBatchInfo = ::DllLumogetBatchInfo;
-  f.DllLumogetBatchComment = ::DllLumogetBatchComment;
-  f.DllLumogetChAlarmInfo = ::DllLumogetChAlarmInfo;
-  f.DllLumogetMessageInfo = ::DllLumogetMessageInfo;
-  f.DllLumogetGroupInfo = ::DllLumogetGroupInfo;
-  f.DllLumogetGroupChInfo = ::DllLumogetGroupChInfo;
-  f.DllLumogetAlarmInfo = ::DllLumogetAlarmInfo;
-  f.DllLumogetMeasData = ::DllLumogetMeasData;
-  f.DllLumogetMathData = ::DllLumogetMathData;
-  f.DllLumogetAlarm = ::DllLumogetAlarm;
-  f.DllLumogetTimes = ::DllLumogetTimes;
-  f.DllLumogetTPVEventInfo = ::DllLumogetTPVEventInfo;
-  f.DllLumogetCtrlModeInfo = ::DllLumogetCtrlModeInfo;
-  f.DllLumogetLoopInfo = ::DllLumogetLoopInfo;
-  f.DllLumotoDateTime = ::DllLumotoDateTime;
-  return f;
-}
 
 qm::testsupport::TempDir& folder() {
   static qm::testsupport::TempDir dir;
@@ -79,7 +53,7 @@ void BM_LumoToCsv(benchmark::State& state) {
   program->options.decseparator = ",";
   program->options.channellist = {"ALL"};
   program->options.measurementsinclusive = true;
-  qm::engine::EngineContext engine(*program, {}, {}, {}, {}, linkedLumoFunctions());
+  qm::engine::EngineContext engine(*program, {}, {}, {}, {}, qm::bench::linkedLumoFunctions());
   const std::string target = (folder().path() / "out").string();
   for (auto _ : state) {
     if (qm::engine::fkt_LumoconvertCSVXLS(engine, source, target, false) != 0) {

@@ -14,6 +14,7 @@
 
 #include "app/engine/qn_converter.h"
 #include "app/services/tests/test_context.h"
+#include "bench/linked_libraries.h"
 #include "readers/qn/include/DllQNFileAccess.h"
 #include "testsupport/damage.h"
 #include "testsupport/qn_file_builder.h"
@@ -23,27 +24,6 @@ namespace {
 
 constexpr std::uint32_t kChannels = 8;
 constexpr std::int32_t kStart = 1716555909;
-
-// The library linked into this program, in place of the one bound at run time.
-qm::bindings::QNFunctions linkedQnFunctions() {
-  qm::bindings::QNFunctions f;
-  f.DllQNOpenReadFile = ::DllQNOpenReadFile;
-  f.DllQNCloseReadFile = ::DllQNCloseReadFile;
-  f.DllQNGetFileHeader = ::DllQNGetFileHeader;
-  f.DllQNGetFileComment = ::DllQNGetFileComment;
-  f.DllQNGetFileGroupName = ::DllQNGetFileGroupName;
-  f.DllQNGetFileMarkData = ::DllQNGetFileMarkData;
-  f.DllQNGetFileChannelInfo = ::DllQNGetFileChannelInfo;
-  f.DllQNGetFileAlarmInfo = ::DllQNGetFileAlarmInfo;
-  f.DllQNGetFileUnitHeader = ::DllQNGetFileUnitHeader;
-  f.DllQNSerialToString = ::DllQNSerialToString;
-  f.DllQNGetFileFifoHeader = ::DllQNGetFileFifoHeader;
-  f.DllQNGetFileFifoShortData = ::DllQNGetFileFifoShortData;
-  f.DllQNGetFileFifoLongData = ::DllQNGetFileFifoLongData;
-  f.DllQNGetFileFifoFloatData = ::DllQNGetFileFifoFloatData;
-  f.DllQNtoDateTime = ::DllQNtoDateTime;
-  return f;
-}
 
 qm::testsupport::TempDir& folder() {
   static qm::testsupport::TempDir dir;
@@ -91,7 +71,7 @@ void convert(benchmark::State& state, double targetformat) {
   program->options.listseparator = ";";
   program->options.decseparator = ",";
   program->options.channellist = {"ALL"};
-  qm::engine::EngineContext engine(*program, linkedQnFunctions(), {});
+  qm::engine::EngineContext engine(*program, qm::bench::linkedQnFunctions(), {});
   const std::string target = (folder() / "out").string();
   for (auto _ : state) {
     if (qm::engine::fkt_QNconvertCSVXLS(engine, source, target, false) != 0) state.SkipWithError("conversion failed");

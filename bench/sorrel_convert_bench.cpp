@@ -16,6 +16,7 @@
 #include "app/engine/sorrel_converter.h"
 #include "app/services/tests/test_context.h"
 #include "bench/bare_csv_rows.h"
+#include "bench/linked_libraries.h"
 #include "readers/sorrel/include/DllSorrelFileAccess.h"
 #include "testsupport/damage.h"
 #include "testsupport/sorrel_block_file_builder.h"
@@ -26,32 +27,6 @@ namespace {
 
 constexpr std::size_t kChannels = 8;
 constexpr std::size_t kValuesPerSample = kChannels * 2;  // minimum and maximum
-
-// The library linked into this program, in place of the one bound at run time.
-qm::bindings::SorrelFunctions linkedSorrelFunctions() {
-  qm::bindings::SorrelFunctions f;
-  f.DllSorrelOpenReadFile = ::DllSorrelOpenReadFile;
-  f.DllSorrelCloseFile = ::DllSorrelCloseFile;
-  f.DllSorrelGetCnctInfo = ::DllSorrelGetCnctInfo;
-  f.DllSorrelGetCommonInfo = ::DllSorrelGetCommonInfo;
-  f.DllSorrelGetSampleDataInfo = ::DllSorrelGetSampleDataInfo;
-  f.DllSorrelGetBatchInfo = ::DllSorrelGetBatchInfo;
-  f.DllSorrelGetBatchNames = ::DllSorrelGetBatchNames;
-  f.DllSorrelGetBatchDescription = ::DllSorrelGetBatchDescription;
-  f.DllSorrelGetBatchComment = ::DllSorrelGetBatchComment;
-  f.DllSorrelGetMessageNum = ::DllSorrelGetMessageNum;
-  f.DllSorrelGetMessage = ::DllSorrelGetMessage;
-  f.DllSorrelGetGroupNumInfo = ::DllSorrelGetGroupNumInfo;
-  f.DllSorrelGetGroupInfo = ::DllSorrelGetGroupInfo;
-  f.DllSorrelGetChannelNumInfo = ::DllSorrelGetChannelNumInfo;
-  f.DllSorrelGetChannelInfo = ::DllSorrelGetChannelInfo;
-  f.DllSorrelGetAlarmData = ::DllSorrelGetAlarmData;
-  f.DllSorrelGetAlarmEventData = ::DllSorrelGetAlarmEventData;
-  f.DllSorrelGetShortData = ::DllSorrelGetShortData;
-  f.DllSorrelGetLongData = ::DllSorrelGetLongData;
-  f.DllSorreltoDateTime = ::DllSorreltoDateTime;
-  return f;
-}
 
 qm::testsupport::TempDir& folder() {
   static qm::testsupport::TempDir dir;
@@ -115,7 +90,7 @@ void BM_SorrelToCsv(benchmark::State& state) {
   program->options.decseparator = ",";
   program->options.channellist = {"ALL"};
   program->options.measurementsinclusive = true;
-  qm::engine::EngineContext engine(*program, {}, {}, {}, linkedSorrelFunctions());
+  qm::engine::EngineContext engine(*program, {}, {}, {}, qm::bench::linkedSorrelFunctions());
   const std::string target = (folder().path() / "out").string();
   const double before = resetPeakMemory();
   for (auto _ : state) {

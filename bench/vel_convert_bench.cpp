@@ -12,6 +12,7 @@
 #include "app/engine/vel_converter.h"
 #include "app/services/tests/test_context.h"
 #include "bench/bare_csv_rows.h"
+#include "bench/linked_libraries.h"
 #include "readers/vel/front/include/DllVelFileAccess32.h"
 #include "testsupport/damage.h"
 #include "testsupport/temp_dir.h"
@@ -20,28 +21,6 @@
 namespace {
 
 constexpr std::size_t kChannels = 8;
-
-// The library linked into this program, in place of the one bound at run time.
-qm::bindings::VelFunctions linkedVelFunctions() {
-  qm::bindings::VelFunctions f;
-  f.DllVelopenReadFile = ::DllVelopenReadFile;
-  f.DllVelcloseReadFile = ::DllVelcloseReadFile;
-  f.DllVelgetTypeFile = ::DllVelgetTypeFile;
-  f.DllVelgetFileCnctInfoHandle = ::DllVelgetFileCnctInfoHandle;
-  f.DllVelgetInfoFile = ::DllVelgetInfoFile;
-  f.DllVelgetInfo2File = ::DllVelgetInfo2File;
-  f.DllVelgetGroupNumFile = ::DllVelgetGroupNumFile;
-  f.DllVelgetGroupInfoFile = ::DllVelgetGroupInfoFile;
-  f.DllVelgetChDataInfoFile = ::DllVelgetChDataInfoFile;
-  f.DllVelgetChDataInfo2File = ::DllVelgetChDataInfo2File;
-  f.DllVelgetMeasDataFile = ::DllVelgetMeasDataFile;
-  f.DllVelgetMathDataFile = ::DllVelgetMathDataFile;
-  f.DllVelgetTimesFile = ::DllVelgetTimesFile;
-  f.DllVelgetEventInfoFile = ::DllVelgetEventInfoFile;
-  f.DllVelgetAlarmInfoFile = ::DllVelgetAlarmInfoFile;
-  f.DllVeltoDateTime = ::DllVeltoDateTime;
-  return f;
-}
 
 qm::testsupport::TempDir& folder() {
   static qm::testsupport::TempDir dir;
@@ -83,7 +62,7 @@ void BM_VelToCsv(benchmark::State& state) {
   program->options.decseparator = ",";
   program->options.channellist = {"ALL"};
   program->options.measurementsinclusive = true;
-  qm::engine::EngineContext engine(*program, {}, {}, linkedVelFunctions());
+  qm::engine::EngineContext engine(*program, {}, {}, qm::bench::linkedVelFunctions());
   const std::string target = (folder().path() / "out").string();
   for (auto _ : state) {
     if (qm::engine::fkt_VelconvertCSVXLS(engine, source, target, false) != 0) state.SkipWithError("conversion failed");

@@ -1,20 +1,11 @@
 #include "testsupport/sorrel_block_file_builder.h"
 
+#include "testsupport/key_stream.h"
 
 namespace qm::testsupport {
 namespace {
 
 constexpr std::size_t kTail = 8;  // spare bytes and the block CRC
-
-std::uint32_t mixWord(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7FEB352Du;
-  x ^= x >> 15;
-  x *= 0x846CA68Bu;
-  x ^= x >> 16;
-  return x;
-}
-
 
 void writeBody(ByteWriter& w, const SorrelProcessTypeBody& b, std::uint32_t) {
   w.u32(b.word16).u32(static_cast<std::uint32_t>(b.field.size())).raw(b.field).u32(b.processType);
@@ -131,16 +122,7 @@ std::vector<std::uint8_t> buildBlock(const SorrelBlockSpec& spec, Order order, s
   return block;
 }
 
-void encipher(std::vector<std::uint8_t>& bytes, std::uint32_t key) {
-  if (key == 0) return;
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] ^= sorrelKeyByte(key, static_cast<std::uint32_t>(i));
-}
-
 }  // namespace
-
-std::uint8_t sorrelKeyByte(std::uint32_t key, std::uint32_t position) {
-  return static_cast<std::uint8_t>(mixWord(key + position * 0x9E3779B9u) & 0xFF);
-}
 
 SorrelBlockFile buildSorrelBlockFile(const SorrelBlockFileDescription& d) {
   ByteWriter w(d.order);
@@ -154,7 +136,7 @@ SorrelBlockFile buildSorrelBlockFile(const SorrelBlockFileDescription& d) {
   for (const SorrelBlockSpec& spec : d.blocks) {
     f.blockStarts.push_back(bytes.size());
     std::vector<std::uint8_t> block = buildBlock(spec, d.order, d.timeForm);
-    encipher(block, d.keyWord);
+    applyKeyStream(block, d.keyWord);
     bytes.insert(bytes.end(), block.begin(), block.end());
   }
   if (d.endMarker) {
@@ -163,7 +145,7 @@ SorrelBlockFile buildSorrelBlockFile(const SorrelBlockFileDescription& d) {
     end.u32(d.endMarkerSize).u32(kSorrelEndMarker).u32(d.endMarkerVersion).u32le(d.endMarkerFourth);
     if (d.endMarkerSize > 16) end.zeros(d.endMarkerSize - 16);
     std::vector<std::uint8_t> marker = end.take();
-    encipher(marker, d.keyWord);
+    applyKeyStream(marker, d.keyWord);
     bytes.insert(bytes.end(), marker.begin(), marker.end());
   }
   bytes.insert(bytes.end(), d.trailing.begin(), d.trailing.end());

@@ -2,7 +2,7 @@
 // tests: the 40-byte file header, the typed blocks, the end marker, plain or
 // under a key word, in either byte order. The data block's sections come
 // from the fixed-layout builder's section writers. Written from the format
-// description alone; the key stream is this builder's own.
+// description alone; the key stream is testsupport's own (key_stream.h).
 #pragma once
 
 #include <cstddef>
@@ -140,9 +140,6 @@ struct SorrelBlockFile {
   std::vector<std::uint8_t> bytes;
   std::vector<std::size_t> blockStarts;  // file offset of each block, then of the end marker
 };
-
-// Key-stream byte of this builder's cipher (written from its description).
-std::uint8_t sorrelKeyByte(std::uint32_t key, std::uint32_t position);
 
 SorrelBlockSpec sorrelBlock(std::uint32_t type, SorrelBlockBody body);
 

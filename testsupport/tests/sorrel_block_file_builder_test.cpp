@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/key_stream.h"
+
 namespace qm::testsupport {
 namespace {
 
@@ -11,7 +13,7 @@ std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 TEST(SorrelBlockFileBuilder, KeyStreamMatchesTheCipherVector) {
   const std::uint8_t expected[] = {0x96, 0x95, 0x6B, 0xC0, 0x14, 0x9B, 0x04, 0xD8};
-  for (std::uint32_t i = 0; i < 8; ++i) EXPECT_EQ(expected[i], sorrelKeyByte(0x12345678, i)) << i;
+  for (std::uint32_t i = 0; i < 8; ++i) EXPECT_EQ(expected[i], keyStreamByte(0x12345678, i)) << i;
 }
 
 TEST(SorrelBlockFileBuilder, BlocksFollowTheHeaderWithTheirSizesAndTheEndMarker) {
@@ -40,7 +42,7 @@ TEST(SorrelBlockFileBuilder, KeyedFileDiffersFromItsPlainTwinOnlyInKeyAndBlocks)
   // Each block is its own stream from position 0.
   for (std::size_t start : plain.blockStarts) {
     for (std::uint32_t i = 0; i < 16; ++i) {
-      EXPECT_EQ(plain.bytes[start + i] ^ sorrelKeyByte(0x12345678, i), keyed.bytes[start + i]);
+      EXPECT_EQ(plain.bytes[start + i] ^ keyStreamByte(0x12345678, i), keyed.bytes[start + i]);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "readers/sorrel/sorrel_block_file_access.h"
 #include "testsupport/damage.h"
 #include "testsupport/file_size_limit.h"
+#include "testsupport/key_stream.h"
 #include "testsupport/sorrel_block_file_builder.h"
 #include "testsupport/temp_dir.h"
 
@@ -346,8 +347,8 @@ TEST(SorrelBlockReader, CommitWritesEveryEditAndKeepsOrderKeyAndDataBlock) {
       std::vector<std::uint8_t> newData(bytes.begin() + static_cast<std::ptrdiff_t>(dataAt), bytes.end() - 16);
       if (key != 0) {
         for (std::size_t i = 0; i < oldData.size(); ++i) {
-          oldData[i] ^= testsupport::sorrelKeyByte(key, static_cast<std::uint32_t>(i));
-          newData[i] ^= testsupport::sorrelKeyByte(header.u32(24), static_cast<std::uint32_t>(i));
+          oldData[i] ^= testsupport::keyStreamByte(key, static_cast<std::uint32_t>(i));
+          newData[i] ^= testsupport::keyStreamByte(header.u32(24), static_cast<std::uint32_t>(i));
         }
       }
       EXPECT_EQ(oldData, newData);

@@ -164,6 +164,7 @@ TealContainer buildTealContainer(const TealContainerDescription& d) {
   const std::size_t n = d.blocks.size();
   const std::vector<std::uint8_t> info = infoArea(d.info);
   c.infoOffset = kTealHeaderSize + kTealDirectoryEntrySize * n;
+  c.info = info;
   c.crcOffset = c.infoOffset + info.size();
   c.blocksOffset = c.crcOffset + 2;
 
@@ -204,6 +205,39 @@ TealContainer buildTealContainer(const TealContainerDescription& d) {
 TealContainer writeTealContainer(const std::filesystem::path& path, const TealContainerDescription& d) {
   TealContainer c = buildTealContainer(d);
   writeImage(path, c.bytes);
+  return c;
+}
+
+TealContainer decodeTealContainer(const Image& bytes) {
+  auto word = [&](const std::vector<std::uint8_t>& b, std::size_t at, int width) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < width; ++i) v = v << 8 | b.at(at + static_cast<std::size_t>(i));
+    return v;
+  };
+  auto part = [&](std::size_t from, std::size_t length, std::uint32_t key, std::uint32_t position) {
+    if (from > bytes.size() || length > bytes.size() - from) throw std::out_of_range("a container part lies past the end");
+    std::vector<std::uint8_t> plain(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(from + length));
+    applyKeyStream(plain, key, position);
+    return plain;
+  };
+  const std::uint32_t key = word(bytes, 12, 4);
+  const std::size_t n = word(bytes, 8, 2), infoSize = word(bytes, 10, 2);
+  TealContainer c;
+  c.bytes = bytes;
+  c.infoOffset = kTealHeaderSize + kTealDirectoryEntrySize * n;
+  c.crcOffset = c.infoOffset + infoSize;
+  c.blocksOffset = c.crcOffset + 2;
+  const std::vector<std::uint8_t> stream = part(kTealHeaderSize, c.blocksOffset - kTealHeaderSize, key, 0);
+  c.info.assign(stream.end() - static_cast<std::ptrdiff_t>(infoSize + 2), stream.end() - 2);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t at = kTealDirectoryEntrySize * i;
+    const TealDirectoryEntry e{word(stream, at, 4), word(stream, at + 4, 4), word(stream, at + 8, 4),
+                               word(stream, at + 12, 4)};
+    c.directory.push_back(e);
+    c.blockOffsets.push_back(e.offset);
+    c.plainBlocks.push_back(part(e.offset, e.size, key, 0));
+  }
   return c;
 }
 

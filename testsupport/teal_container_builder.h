@@ -190,6 +190,7 @@ struct TealContainerDescription {
 
 struct TealDirectoryEntry {
   std::uint32_t type = 0, offset = 0, size = 0, word12 = 0;
+  friend bool operator==(const TealDirectoryEntry&, const TealDirectoryEntry&) = default;
 };
 
 struct TealContainer {
@@ -198,6 +199,7 @@ struct TealContainer {
   std::size_t infoOffset = 0;                 // 16 + 16n
   std::size_t crcOffset = 0;                  // the container CRC word
   std::size_t blocksOffset = 0;               // where the first block is laid out
+  std::vector<std::uint8_t> info;             // the plain information area, without its CRC word
   // Per block: its plain bytes, unpadded (CRC words as stored), and where it
   // lies in `bytes` (its padded length is a multiple of 4).
   std::vector<std::vector<std::uint8_t>> plainBlocks;
@@ -218,6 +220,13 @@ TealContainer buildTealContainer(const TealContainerDescription& d);
 // Builds and writes the container (replacing a file there); hands it back.
 TealContainer writeTealContainer(const std::filesystem::path& path, const TealContainerDescription& d);
 
+// Reads a container back (a file a writer made, for example), independently
+// of the reader: header words big-endian, the directory, the information
+// area and each block (its directory size, unpadded) deciphered with the
+// stored key word. Throws when the bytes do not hold what the header and the
+// directory say.
+TealContainer decodeTealContainer(const Image& bytes);
+
 // Damage on built bytes: the image cut inside directory entry `index`'s block
 // (after `into` bytes of it), or inside the directory.
 Image truncatedInBlock(const TealContainer& c, std::size_t index, std::size_t into = 1);
@@ -230,7 +239,9 @@ Image truncatedInDirectory(const TealContainer& c, std::size_t into = 1);
 // display file (type 4 block, two columns per channel).
 DataImageSpec tealDataImageSample(std::uint16_t version = 16, bool display = false, std::size_t records = 200);
 
-// Three signature users: "alice" (in use), "bob" (disabled), "carol".
+// Three signature users, entry byte 1 = 0xB0 + state, byte 2 = 0x22:
+// "alice" ID01/ID000001 "ENTRYA"/"ENTRYA01"; "bob" (disabled) ID02...;
+// "carol" ID03... with its slot not in use.
 TealSignatureInfoBody tealSignatureInfoSample(bool longEntries = false);
 // Three signatures: the first passed by "alice", the second failed, the third not signed.
 TealSignatureStatusBody tealSignatureStatusSample();
@@ -241,7 +252,7 @@ TealSignatureStatusBody tealSignatureStatusSample();
 // "DETAILTEXT12X"; 32 none.
 TealLogBody tealLogSample(bool longEntries = true);
 TealConfigBody tealConfigSample();
-// Users 0 to 3 with states 0, 2, 0, 1; the table before them a byte pattern.
+// Users 0 to 3 with states 0, 2, 0, 1; table byte i before them is i * 7 + 1.
 TealLoginBody tealLoginSample();
 // One file block: positions 1-100, logical 11-110. Two: and positions
 // 101-150, logical 121-170.

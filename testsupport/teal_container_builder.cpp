@@ -262,6 +262,10 @@ DataImageSpec tealDataImageSample(std::uint16_t version, bool display, std::size
   second.number = 1;
   second.tag = "TAG2";
   spec.channels = {DataImageChannel{}, second};
+  DataImageAlarm alarm;
+  alarm.onSample = 1;
+  alarm.off[5] = 0xFF;  // never released
+  spec.blocks = {{0x00, 1, alarmRecord(alarm, true)}};
   const std::size_t columns = display ? 4 : 2;
   for (std::size_t r = 0; r < records; ++r) {
     std::vector<std::int32_t> record;

@@ -235,8 +235,10 @@ Image truncatedInDirectory(const TealContainer& c, std::size_t into = 1);
 // Samples (texts and numbers chosen so that each field is told apart).
 
 // A data image of `records` records whose value in column c of record r is
-// r * 10 + c: an event file (type 5 block) with two 16-bit channels, or a
-// display file (type 4 block, two columns per channel).
+// r * 10 + c (16-bit, so it wraps from record 3277 on): an event file (type
+// 5 block) with two channels, or a display file (type 4 block, two columns
+// per channel). Channel 0 carries one level-0 alarm (64-byte record) from
+// sample 1 on, never released, so every record has alarm bit 1 there.
 DataImageSpec tealDataImageSample(std::uint16_t version = 16, bool display = false, std::size_t records = 200);
 
 // Three signature users, entry byte 1 = 0xB0 + state, byte 2 = 0x22:

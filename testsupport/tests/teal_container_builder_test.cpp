@@ -188,6 +188,9 @@ TEST(TealContainerBuilder, DataBlocksAreImagesTheTealParserReads) {
       ASSERT_EQ(2, parser.getData(1, 10, 2, nullptr, values));
       EXPECT_EQ(101, values[0]);
       EXPECT_EQ(111, values[1]);
+      std::uint8_t bits[3] = {};
+      ASSERT_EQ(3, parser.getAlarm(0, 0, 3, bits));
+      EXPECT_EQ((std::vector<std::uint8_t>{1, 1, 1}), std::vector<std::uint8_t>(bits, bits + 3));
     }
   }
 }

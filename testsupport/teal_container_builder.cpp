@@ -20,8 +20,8 @@ ByteWriter& stamp(ByteWriter& w, const std::vector<std::uint8_t>& time) {
 }
 
 ByteWriter& field(ByteWriter& w, const std::vector<std::uint8_t>& bytes, std::size_t width) {
-  std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(width, bytes.size())));
-  return w.raw(cut).zeros(width - cut.size());
+  const std::size_t kept = std::min(width, bytes.size());
+  return w.raw(std::span(bytes).first(kept)).zeros(width - kept);
 }
 
 std::uint32_t countOf(std::size_t given, std::optional<std::uint32_t> stored) {
@@ -215,7 +215,9 @@ TealContainer decodeTealContainer(const Image& bytes) {
     return v;
   };
   auto part = [&](std::size_t from, std::size_t length, std::uint32_t key, std::uint32_t position) {
-    if (from > bytes.size() || length > bytes.size() - from) throw std::out_of_range("a container part lies past the end");
+    if (from > bytes.size() || length > bytes.size() - from) {
+      throw std::out_of_range("a container part lies past the end");
+    }
     std::vector<std::uint8_t> plain(bytes.begin() + static_cast<std::ptrdiff_t>(from),
                                     bytes.begin() + static_cast<std::ptrdiff_t>(from + length));
     applyKeyStream(plain, key, position);

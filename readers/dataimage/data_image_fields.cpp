@@ -27,9 +27,9 @@ ImageTime stampTimeOf(const ByteView& record, std::size_t offset, const ReaderPr
 }
 
 std::string recorderTextOf(const ByteView& record, std::size_t offset, std::size_t width,
-                           const ReaderProfile& profile) {
+                           const ReaderProfile& profile, std::uint32_t optionWord) {
   std::string text = record.text(offset, width);
-  convertRecorderText(text.data(), static_cast<std::int32_t>(text.size()), kTextReadUsual, profile,
+  convertRecorderText(text.data(), static_cast<std::int32_t>(text.size()), optionWord, profile,
                       languageOf(profile));
   return text;
 }

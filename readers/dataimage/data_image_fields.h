@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "readers/common/byte_view.h"
+#include "readers/common/recorder_text.h"
 #include "readers/common/reader_profile.h"
 #include "readers/dataimage/data_image_outputs.h"
 
@@ -15,8 +17,9 @@ namespace qm::readers::dataimage {
 // without time (seconds byte 0xFF) gives -1 and -1.
 ImageTime stampTimeOf(const ByteView& record, std::size_t offset, const ReaderProfile& profile);
 
-// The text field cut at its width and at its first NUL, converted for reading.
+// The text field cut at its width and at its first NUL, converted under the
+// option word (for reading unless said otherwise).
 std::string recorderTextOf(const ByteView& record, std::size_t offset, std::size_t width,
-                           const ReaderProfile& profile);
+                           const ReaderProfile& profile, std::uint32_t optionWord = kTextReadUsual);
 
 }  // namespace qm::readers::dataimage

@@ -23,7 +23,8 @@ constexpr std::uint8_t kCountedFileBlock = 0x10;
 void ConfigurationBlock::getFields(ConfigInfo& out) const {
   // Fields beyond a short block read as zeros.
   std::array<std::uint8_t, kConfigFields> record{};
-  std::memcpy(record.data(), image().bytes.data(), std::min<std::size_t>(record.size(), image().size));
+  const std::size_t present = std::min<std::size_t>(record.size(), image().size);
+  if (present > 0) std::memcpy(record.data(), image().bytes.data(), present);
   const ByteView c(record, Endian::Big);
   out.typeWord = c.u8(5) == kFirstKind ? kFirstKindTypeWord : kSecondKindTypeWord;
   out.word8 = c.u16(8);

@@ -1,6 +1,7 @@
 #include "readers/teal/teal_blocks.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "readers/common/byte_order.h"
 #include "readers/common/crc16.h"
@@ -31,7 +32,9 @@ void storeCrcAt(BlockImage& block, std::uint64_t at) {
 }
 
 std::string blockText(const ByteView& block, std::size_t offset, std::size_t width, std::uint32_t optionWord) {
-  return dataimage::recorderTextOf(block, offset, width, kTealProfile, optionWord);
+  std::string text = dataimage::recorderTextOf(block, offset, width, kTealProfile, optionWord);
+  text.resize(std::strlen(text.c_str()));  // trimmed blanks became NULs
+  return text;
 }
 
 CountedBlock::CountedBlock(BlockImage image, Form (*formOf)(const ByteView& block)) : image_(std::move(image)) {

@@ -113,7 +113,8 @@ int TealContainer::beginWrite(const std::string& path, std::vector<DirectoryEntr
 int TealContainer::writeBlock(std::span<const std::uint8_t> bytes, std::uint32_t size) {
   if (!pending_) return TEAL_STATUS_CANNOT_WRITE;
   std::vector<std::uint8_t> block(paddedSize(size), 0);
-  std::memcpy(block.data(), bytes.data(), std::min(block.size(), bytes.size()));
+  const std::size_t present = std::min(block.size(), bytes.size());
+  if (present > 0) std::memcpy(block.data(), bytes.data(), present);
   applyCipher(pending_->key, 0, block);
   if (!writeBytes(pending_->file, block)) {
     pending_.reset();

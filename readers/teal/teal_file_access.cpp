@@ -110,61 +110,23 @@ void CDllTealFileAccess::mergeCrcStatus(int blockStatus) {
   crcStatus_ = crcStatus_ == 1 || blockStatus == 1 ? 1 : 0;
 }
 
-int CDllTealFileAccess::initSgInfBlk(const DirectoryEntry& entry) {
+// Reads the block, builds its object and merges its CRC status.
+template <typename Block>
+int CDllTealFileAccess::setUpBlock(const DirectoryEntry& entry, std::unique_ptr<Block>& slot) {
   BlockImage image;
   if (const int status = readBlock(entry, image); status != TEAL_STATUS_OK) return status;
-  sgInfo_ = std::make_unique<SignatureInfoBlock>(std::move(image));
-  mergeCrcStatus(sgInfo_->crcStatus());
+  slot = std::make_unique<Block>(std::move(image));
+  mergeCrcStatus(slot->crcStatus());
   return TEAL_STATUS_OK;
 }
 
-int CDllTealFileAccess::initConfigBlk(const DirectoryEntry& entry) {
-  BlockImage image;
-  if (const int status = readBlock(entry, image); status != TEAL_STATUS_OK) return status;
-  config_ = std::make_unique<ConfigurationBlock>(std::move(image));
-  mergeCrcStatus(config_->crcStatus());
-  return TEAL_STATUS_OK;
-}
-
-int CDllTealFileAccess::initOpeLogBlk(const DirectoryEntry& entry) {
-  BlockImage image;
-  if (const int status = readBlock(entry, image); status != TEAL_STATUS_OK) return status;
-  opeLog_ = std::make_unique<OperationLogBlock>(std::move(image));
-  mergeCrcStatus(opeLog_->crcStatus());
-  return TEAL_STATUS_OK;
-}
-
-int CDllTealFileAccess::initSgStsBlk(const DirectoryEntry& entry) {
-  BlockImage image;
-  if (const int status = readBlock(entry, image); status != TEAL_STATUS_OK) return status;
-  sgSts_ = std::make_unique<SignatureStatusBlock>(std::move(image));
-  mergeCrcStatus(sgSts_->crcStatus());
-  return TEAL_STATUS_OK;
-}
-
-int CDllTealFileAccess::initLoginInfBlk(const DirectoryEntry& entry) {
-  BlockImage image;
-  if (const int status = readBlock(entry, image); status != TEAL_STATUS_OK) return status;
-  login_ = std::make_unique<LoginInfoBlock>(std::move(image));
-  mergeCrcStatus(login_->crcStatus());
-  return TEAL_STATUS_OK;
-}
-
-int CDllTealFileAccess::initCombineInfBlk(const DirectoryEntry& entry) {
-  BlockImage image;
-  if (const int status = readBlock(entry, image); status != TEAL_STATUS_OK) return status;
-  combine_ = std::make_unique<CombineInfoBlock>(std::move(image));
-  mergeCrcStatus(combine_->crcStatus());
-  return TEAL_STATUS_OK;
-}
-
-int CDllTealFileAccess::initCCSettingBlk(const DirectoryEntry& entry) {
-  BlockImage image;
-  if (const int status = readBlock(entry, image); status != TEAL_STATUS_OK) return status;
-  ccSetting_ = std::make_unique<CcSettingBlock>(std::move(image));
-  mergeCrcStatus(ccSetting_->crcStatus());
-  return TEAL_STATUS_OK;
-}
+int CDllTealFileAccess::initSgInfBlk(const DirectoryEntry& entry) { return setUpBlock(entry, sgInfo_); }
+int CDllTealFileAccess::initConfigBlk(const DirectoryEntry& entry) { return setUpBlock(entry, config_); }
+int CDllTealFileAccess::initOpeLogBlk(const DirectoryEntry& entry) { return setUpBlock(entry, opeLog_); }
+int CDllTealFileAccess::initSgStsBlk(const DirectoryEntry& entry) { return setUpBlock(entry, sgSts_); }
+int CDllTealFileAccess::initLoginInfBlk(const DirectoryEntry& entry) { return setUpBlock(entry, login_); }
+int CDllTealFileAccess::initCombineInfBlk(const DirectoryEntry& entry) { return setUpBlock(entry, combine_); }
+int CDllTealFileAccess::initCCSettingBlk(const DirectoryEntry& entry) { return setUpBlock(entry, ccSetting_); }
 
 // The image is parsed at the block's size; the holder keeps it for the
 // parser's lifetime and for writing back.
@@ -185,7 +147,7 @@ int CDllTealFileAccess::initDataBlk(const DirectoryEntry& entry) {
 
 int CDllTealFileAccess::getCnctInfo(TealConnectInfo& out) const {
   InformationRecord information;
-  if (!parser_ || !container_ || container_->information(information) != TEAL_STATUS_OK) return TEAL_STATUS_NO_HANDLE;
+  if (!parser_ || !informationOf(information)) return TEAL_STATUS_NO_HANDLE;
   if (const int status = parser_->getCnctInfo(out.image); status != TEAL_STATUS_OK) return status;
   out.informationWord16 = information.word16;
   out.informationWord28 = information.word28;
@@ -346,7 +308,7 @@ int CDllTealFileAccess::getEachOpeLoginf(std::int32_t index, LogEntry& out) cons
 
 int CDllTealFileAccess::getConfigInfo(ConfigInfo& out) const {
   InformationRecord information;
-  if (!config_ || !container_ || container_->information(information) != TEAL_STATUS_OK) return TEAL_STATUS_NO_BLOCK;
+  if (!config_ || !informationOf(information)) return TEAL_STATUS_NO_BLOCK;
   config_->getFields(out);
   out.informationWord16 = information.word16;
   out.informationWord28 = information.word28;
@@ -390,23 +352,27 @@ int CDllTealFileAccess::getLogicalStSerial(std::uint32_t serial, std::uint32_t& 
   return combine_->logicalToFile(serial, out) ? 1 : 0;
 }
 
+bool CDllTealFileAccess::informationOf(InformationRecord& out) const {
+  return container_ && container_->information(out) == TEAL_STATUS_OK;
+}
+
 int CDllTealFileAccess::getProcessType(std::int32_t& out) const {
   InformationRecord information;
-  if (!container_ || container_->information(information) != TEAL_STATUS_OK) return TEAL_STATUS_NO_HANDLE;
+  if (!informationOf(information)) return TEAL_STATUS_NO_HANDLE;
   out = information.processType;
   return TEAL_STATUS_OK;
 }
 
 int CDllTealFileAccess::getSaveType(std::int32_t& out) const {
   InformationRecord information;
-  if (!container_ || container_->information(information) != TEAL_STATUS_OK) return TEAL_STATUS_NO_HANDLE;
+  if (!informationOf(information)) return TEAL_STATUS_NO_HANDLE;
   out = information.saveType;
   return TEAL_STATUS_OK;
 }
 
 int CDllTealFileAccess::getCompatiID(std::int32_t& out) const {
   InformationRecord information;
-  if (!container_ || container_->information(information) != TEAL_STATUS_OK) return TEAL_STATUS_NO_HANDLE;
+  if (!informationOf(information)) return TEAL_STATUS_NO_HANDLE;
   out = information.compatibilityId;
   return TEAL_STATUS_OK;
 }

@@ -150,8 +150,11 @@ class CDllTealFileAccess {
   };
 
   int initBlock(const DirectoryEntry& entry);
+  template <typename Block>
+  int setUpBlock(const DirectoryEntry& entry, std::unique_ptr<Block>& slot);
   int readBlock(const DirectoryEntry& entry, BlockImage& out) const;
   void mergeCrcStatus(int blockStatus);
+  bool informationOf(InformationRecord& out) const;
   const BlockImage* imageOf(std::uint32_t type, const Replacements& replaced) const;
   int writeContainer(const std::string& path, const std::vector<DirectoryEntry>& directory,
                      const Replacements& replaced);

@@ -65,7 +65,8 @@ int appendDisableEntry(const OperationLogBlock* log, std::span<const std::uint8_
   out = blockOfSize(static_cast<std::uint32_t>(newEntry + entrySize + kCrcWord));
   std::uint32_t sequence = 1;
   if (log) {
-    std::memcpy(out.bytes.data(), log->image().bytes.data(), std::min<std::size_t>(newEntry, log->image().size));
+    const std::size_t kept = std::min<std::size_t>(newEntry, log->image().size);
+    if (kept > 0) std::memcpy(out.bytes.data(), log->image().bytes.data(), kept);
     if (count > 0) {
       std::memcpy(out.bytes.data() + newEntry, out.bytes.data() + newEntry - entrySize, entrySize);
       sequence = log->entry(static_cast<std::int32_t>(count - 1)).u32(kLogSequenceAt) + 1;

@@ -41,7 +41,8 @@ void convertDetail(std::int32_t action, const ByteView& stored, std::array<char,
     case kActionFiveWords: wordsToHost(detail, kFiveWords); return;
     case kActionReversedValue: std::reverse(detail.begin(), detail.begin() + 4); return;
     default: {
-      const std::string text = blockText(stored, 0, kLogDetailSize, kTextReadKeepCaret);
+      // In place: blanks trimmed at the end become NULs, bytes after the text stay.
+      const std::string text = dataimage::recorderTextOf(stored, 0, kLogDetailSize, kTealProfile, kTextReadKeepCaret);
       std::memcpy(detail.data(), text.data(), text.size());
     }
   }

@@ -277,6 +277,11 @@ TEST(ConfigurationBlock, ReadsItsFieldsAndZerosBeyondAShortBlock) {
   EXPECT_EQ(0xAB00u, info.word8);
   EXPECT_EQ("", info.secondText);
   EXPECT_EQ(1, shortBlock.crcStatus());
+
+  const ConfigurationBlock empty(blockOf({}));
+  empty.getFields(info);
+  EXPECT_EQ(0u, info.word8);
+  EXPECT_EQ(1, empty.crcStatus());
 }
 
 TEST(LoginInfoBlock, UserStatesLieBeforeTheCrcWord) {

@@ -9,14 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "app/bindings/binding_core.h"
 #include "app/bindings/library_text.h"
 #include "app/bindings/lumo_functions.h"
 #include "app/bindings/lumo_records.h"
 #include "app/bindings/recorder_records.h"
-#include "app/bindings/scoped_reader.h"
 
 namespace qm::services {
 struct ProgramContext;
@@ -53,26 +52,12 @@ class LumoMeasData {
   std::unique_ptr<Reader> reader_;
 };
 
-class DllLumoFileAccess {
+// A converter holds the file it reads (BindingCore::Hold), so that it is
+// opened once, not once per record.
+class DllLumoFileAccess : public BindingCore {
  public:
   DllLumoFileAccess(services::ProgramContext& context, LumoFunctions functions,
                     platform::CodePage codePage = recorderCodePage());
-
-  // Keeps a file open while it lives, for the procedures called with its
-  // path: a converter reading a file record by record then opens it once.
-  // Closed when the hold ends, on every path. A file that cannot be opened
-  // is not held; the procedures then open it themselves and fail as they
-  // would.
-  class Hold {
-   public:
-    Hold(DllLumoFileAccess& binding, const std::string& FileName);
-    ~Hold();
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-   private:
-    DllLumoFileAccess& binding_;
-  };
 
   // The header fields of `info`; its batch-side fields (startedby,
   // stoppedby, startuser, stopuser) and those no Lumo header has
@@ -99,26 +84,12 @@ class DllLumoFileAccess {
   // The header summary shown by the pages' open dialogs.
   bool fkt_ReadLumoFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo);
 
-  // The last procedure failed with a run-time error it has already reported
-  // (a missing library among them); a plain refusal of the library is not.
-  bool failureReported() const { return reported_; }
-
  private:
-  ScopedReader reader(const std::string& FileName) const;
-  std::string filtered(const LibraryText& buffer);
-  // The first `width` characters, filtered and trimmed of blanks.
-  std::string trimmedFiltered(const LibraryText& buffer, std::size_t width);
   bool readInfo(const std::string& FileName, RecorderFileInfo& info, std::int32_t* intervalOut);
   bool readBatch(const std::string& FileName, RecorderFileInfo& info, RecorderBatchInfo& batch,
                  std::int32_t& commentCount);
 
-  services::ProgramContext& context_;
   LumoFunctions functions_;
-  platform::CodePage codePage_;
-  std::optional<ScopedReader> held_;  // the file of a Hold
-  std::string heldPath_;
-  bool busy_ = false;  // a procedure of this module runs
-  bool reported_ = false;
 };
 
 }  // namespace qm::bindings

@@ -2,7 +2,6 @@
 #include <limits>
 
 #include "app/bindings/lumo_binding.h"
-#include "app/bindings/reentry_guard.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
 
@@ -27,37 +26,26 @@ std::int16_t channelNumberOf(const std::string& name) {
 
 LumoTableRead DllLumoFileAccess::LumoGetChDataInfo(const std::string& FileName, std::int32_t Index,
                                                    LumoChannelHead& head) {
-  head = {};
-  reported_ = false;
-  services::Trap trap(context_, "LumoGetChDataInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    const ScopedReader file = reader(FileName);
-    if (!file.isOpen()) return LumoTableRead::kFailed;
-    trap.step(20);
-    LumoChannelHead h;
-    std::int32_t secondFlag = 0;
-    std::uint32_t colour = 0;
-    LibraryText name(LUMO_CHANNEL_NAME_SIZE), tag(LUMO_TAG_SIZE), unit(LUMO_UNIT_SIZE);
-    const std::int32_t status = functions_.DllLumogetChDataInfo2(
-        file.handle(), Index, &h.flag, &secondFlag, name.blank(), tag.blank(), unit.blank(), &h.decimals,
-        &h.scaleLow, &h.scaleHigh, &colour, &h.logScale, &h.scaleKind, &h.logLow, &h.logHigh);
-    if (status == LUMO_STATUS_NO_CHANNEL) return LumoTableRead::kPastEnd;
-    if (status != LUMO_STATUS_OK) return LumoTableRead::kFailed;
-    h.colour = static_cast<std::int32_t>(colour);
-    h.name = filtered(name);
-    h.tag = filtered(tag);
-    h.unit = filtered(unit);
-    h.number = channelNumberOf(h.name);
-    head = std::move(h);
-    return LumoTableRead::kRead;
-  } catch (...) {
-    head = {};
-    reported_ = true;
-    trap.report();
-    return LumoTableRead::kFailed;
-  }
+  return fileProcedure(
+      "LumoGetChDataInfo()", 0, FileName, LumoTableRead::kFailed, [&] { head = {}; },
+      [&](services::Trap&, const ScopedReader& file) {
+        LumoChannelHead h;
+        std::int32_t secondFlag = 0;
+        std::uint32_t colour = 0;
+        LibraryText name(LUMO_CHANNEL_NAME_SIZE), tag(LUMO_TAG_SIZE), unit(LUMO_UNIT_SIZE);
+        const std::int32_t status = functions_.DllLumogetChDataInfo2(
+            file.handle(), Index, &h.flag, &secondFlag, name.blank(), tag.blank(), unit.blank(), &h.decimals,
+            &h.scaleLow, &h.scaleHigh, &colour, &h.logScale, &h.scaleKind, &h.logLow, &h.logHigh);
+        if (status == LUMO_STATUS_NO_CHANNEL) return LumoTableRead::kPastEnd;
+        if (status != LUMO_STATUS_OK) return LumoTableRead::kFailed;
+        h.colour = static_cast<std::int32_t>(colour);
+        h.name = filtered(name);
+        h.tag = filtered(tag);
+        h.unit = filtered(unit);
+        h.number = channelNumberOf(h.name);
+        head = std::move(h);
+        return LumoTableRead::kRead;
+      });
 }
 
 }  // namespace qm::bindings

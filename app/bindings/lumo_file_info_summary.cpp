@@ -1,6 +1,5 @@
 // fkt_ReadLumoFileInfo: the summary of a Lumo file in a page's file-information list.
 #include "app/bindings/lumo_binding.h"
-#include "app/bindings/reentry_guard.h"
 #include "app/services/error_report.h"
 #include "app/services/list_sink.h"
 #include "app/services/program_context.h"
@@ -21,65 +20,59 @@ bool DllLumoFileAccess::fkt_ReadLumoFileInfo(const std::string& FileName, servic
     const Hold hold(*this, FileName);  // one open for both reads
     readable = LumoGetInfo(FileName, info) && LumoGetBatchInfo(FileName, info, batch, comments);
   }
-  reported_ = false;
-  services::Trap trap(context_, "fkt_ReadLumoFileInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    lst_fileinfo.clear();
-    if (!readable) {
-      // Shown like a damaged file, so nobody takes it for an empty recording.
-      lst_fileinfo.setBackgroundColour(services::kListBackgroundRed);
-      lst_fileinfo.appendLine(kCannotBeRead);
-      return false;
-    }
-    const bool damaged = info.crcstatus > 0;
-    if (damaged) lst_fileinfo.appendLine("\tFile damaged!");
-    lst_fileinfo.setBackgroundColour(damaged ? services::kListBackgroundRed : services::kListBackgroundWhite);
-    trap.step(20);
-    const auto line = [&](const char* label, const std::string& value) { lst_fileinfo.appendLine(label + value); };
-    const auto number = [](std::int32_t value) { return std::to_string(value); };
-    line("File Type: \t", info.filetype);
-    line("Device Type: \t", info.recordertype);
-    line("Serial No: \t", info.serialno);
-    line("File Message: \t", info.filemessage);
-    line("Meas. Ch. Count: \t", number(info.measchannelcount));
-    line("Math. Ch. Count: \t", number(info.mathchannelcount));
-    line("Ext. Ch. Count: \t", number(info.extchannelcount));
-    line("Ctrl. Ch. Count: \t", number(info.ctrlchannelcount));
-    line("Data Count: \t", number(info.validdatacount));
-    line("Start Time: \t", info.starttime);
-    line("End Time: \t", info.endtime);
-    line("Alarm Num.: \t", number(info.alarmcount));
-    line("Event Num.: \t", number(info.eventcount));
-    line("Ctrl. Num.: \t", number(info.ctrlmodecount));
-    line("PV Event Num.: \t", number(info.pveventcount));
-    line("Sampling Int.: \t", info.samplerate);
-    line("Time Correct.: \t", info.timechange);
-    line("Trigger Time: \t", info.triggertime);
-    line("Trigger No: \t", number(info.triggerpoint));
-    line("Started by: \t", info.startedby);
-    line("Stopped by: \t", info.stoppedby);
-    line("Starting Cond.: \t", info.startingcond);
-    line("Dividing Cond.: \t", info.dividingcond);
-    line("Group Name: \t", info.groupname);
-    if (batch.batchpresent > 0) {
-      trap.step(30);
-      lst_fileinfo.appendLine("");
-      line("Batch Name: \t", batch.batchname);
-      line("Batch No: \t\t", number(batch.batchno));
-      line("Level 1: \t", batch.batchcomment1);
-      line("Level 2: \t", batch.batchcomment2);
-      line("Level 3: \t", batch.batchcomment3);
-      line("Commments: \t\t", number(comments));
-      lst_fileinfo.appendLine("");
-    }
-    return true;
-  } catch (...) {
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return procedure(
+      "fkt_ReadLumoFileInfo()", false, [] {},
+      [&](services::Trap& trap) {
+        lst_fileinfo.clear();
+        if (!readable) {
+          // Shown like a damaged file, so nobody takes it for an empty recording.
+          lst_fileinfo.setBackgroundColour(services::kListBackgroundRed);
+          lst_fileinfo.appendLine(kCannotBeRead);
+          return false;
+        }
+        const bool damaged = info.crcstatus > 0;
+        if (damaged) lst_fileinfo.appendLine("\tFile damaged!");
+        lst_fileinfo.setBackgroundColour(damaged ? services::kListBackgroundRed : services::kListBackgroundWhite);
+        trap.step(20);
+        const auto line = [&](const char* label, const std::string& value) { lst_fileinfo.appendLine(label + value); };
+        const auto number = [](std::int32_t value) { return std::to_string(value); };
+        line("File Type: \t", info.filetype);
+        line("Device Type: \t", info.recordertype);
+        line("Serial No: \t", info.serialno);
+        line("File Message: \t", info.filemessage);
+        line("Meas. Ch. Count: \t", number(info.measchannelcount));
+        line("Math. Ch. Count: \t", number(info.mathchannelcount));
+        line("Ext. Ch. Count: \t", number(info.extchannelcount));
+        line("Ctrl. Ch. Count: \t", number(info.ctrlchannelcount));
+        line("Data Count: \t", number(info.validdatacount));
+        line("Start Time: \t", info.starttime);
+        line("End Time: \t", info.endtime);
+        line("Alarm Num.: \t", number(info.alarmcount));
+        line("Event Num.: \t", number(info.eventcount));
+        line("Ctrl. Num.: \t", number(info.ctrlmodecount));
+        line("PV Event Num.: \t", number(info.pveventcount));
+        line("Sampling Int.: \t", info.samplerate);
+        line("Time Correct.: \t", info.timechange);
+        line("Trigger Time: \t", info.triggertime);
+        line("Trigger No: \t", number(info.triggerpoint));
+        line("Started by: \t", info.startedby);
+        line("Stopped by: \t", info.stoppedby);
+        line("Starting Cond.: \t", info.startingcond);
+        line("Dividing Cond.: \t", info.dividingcond);
+        line("Group Name: \t", info.groupname);
+        if (batch.batchpresent > 0) {
+          trap.step(30);
+          lst_fileinfo.appendLine("");
+          line("Batch Name: \t", batch.batchname);
+          line("Batch No: \t\t", number(batch.batchno));
+          line("Level 1: \t", batch.batchcomment1);
+          line("Level 2: \t", batch.batchcomment2);
+          line("Level 3: \t", batch.batchcomment3);
+          line("Commments: \t\t", number(comments));
+          lst_fileinfo.appendLine("");
+        }
+        return true;
+      });
 }
 
 }  // namespace qm::bindings

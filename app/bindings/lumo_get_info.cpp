@@ -6,7 +6,6 @@
 #include "app/bindings/lumo_binding.h"
 #include "app/bindings/lumo_code_texts.h"
 #include "app/bindings/lumo_time_texts.h"
-#include "app/bindings/reentry_guard.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
 
@@ -55,26 +54,17 @@ void setBatchSideFields(RecorderFileInfo& to, RecorderFileInfo&& from) {
 
 bool DllLumoFileAccess::LumoGetInfo(const std::string& FileName, RecorderFileInfo& info,
                                     std::int32_t* intervalEighths) {
-  setHeaderFields(info, {});
-  if (intervalEighths) *intervalEighths = 0;
-  reported_ = false;
-  services::Trap trap(context_, "LumoGetInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    return readInfo(FileName, info, intervalEighths);
-  } catch (...) {
+  const auto clear = [&] {
     setHeaderFields(info, {});
     if (intervalEighths) *intervalEighths = 0;
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  };
+  return procedure("LumoGetInfo()", false, clear,
+                   [&](services::Trap&) { return readInfo(FileName, info, intervalEighths); });
 }
 
 bool DllLumoFileAccess::readInfo(const std::string& FileName, RecorderFileInfo& info,
                                  std::int32_t* intervalOut) {
-  const ScopedReader file = reader(FileName);
+  const ScopedReader file = reader(0, FileName);
   if (!file.isOpen()) return false;
   const std::uint32_t handle = file.handle();
 
@@ -147,28 +137,18 @@ bool DllLumoFileAccess::readInfo(const std::string& FileName, RecorderFileInfo& 
 
 bool DllLumoFileAccess::LumoGetBatchInfo(const std::string& FileName, RecorderFileInfo& info,
                                          RecorderBatchInfo& batch, std::int32_t& commentCount) {
-  setBatchSideFields(info, {});
-  batch = {};
-  commentCount = 0;
-  reported_ = false;
-  services::Trap trap(context_, "LumoGetBatchInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    return readBatch(FileName, info, batch, commentCount);
-  } catch (...) {
+  const auto clear = [&] {
     setBatchSideFields(info, {});
     batch = {};
     commentCount = 0;
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  };
+  return procedure("LumoGetBatchInfo()", false, clear,
+                   [&](services::Trap&) { return readBatch(FileName, info, batch, commentCount); });
 }
 
 bool DllLumoFileAccess::readBatch(const std::string& FileName, RecorderFileInfo& info, RecorderBatchInfo& batch,
                                   std::int32_t& commentCount) {
-  const ScopedReader file = reader(FileName);
+  const ScopedReader file = reader(0, FileName);
   if (!file.isOpen()) return false;
   const std::uint32_t handle = file.handle();
 

@@ -180,7 +180,7 @@ LumoMeasData DllLumoFileAccess::LumoGetMeasData(const std::string& FileName, con
   none.Count = 0;
   return LumoMeasData(openMeasReader<LumoMeasData::Reader>(context_, functions_, busy_, reported_,
                                                            "LumoGetMeasData of Modul DllLumoFileAccess", request, none,
-                                                           [&] { return reader(FileName); }));
+                                                           [&] { return reader(0, FileName); }));
 }
 
 }  // namespace qm::bindings

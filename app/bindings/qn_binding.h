@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
+#include "app/bindings/binding_core.h"
 #include "app/bindings/library_text.h"
 #include "app/bindings/qn_functions.h"
 #include "app/bindings/qn_meas_data.h"
 #include "app/bindings/qn_records.h"
-#include "app/bindings/scoped_reader.h"
 
 namespace qm::services {
 struct ProgramContext;
@@ -22,7 +22,7 @@ class ListSink;
 namespace qm::bindings {
 
 // QNGetInfo and the per-record procedures return whether they read.
-class DllQNFileAccess {
+class DllQNFileAccess : public BindingCore {
  public:
   DllQNFileAccess(services::ProgramContext& context, QNFunctions functions,
                   platform::CodePage codePage = recorderCodePage());
@@ -50,26 +50,14 @@ class DllQNFileAccess {
   // The file-information summary shown by the pages' open dialogs.
   void fkt_ReadQNFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo);
 
-  // The last procedure failed with a run-time error it has already reported
-  // (a missing library among them); a plain refusal of the library is not.
-  bool failureReported() const { return reported_; }
-
  private:
   // QNGetInfo without the re-entry guard; false when the file cannot be read.
   bool readInfo(std::uint32_t hFile, const std::string& FileName, QNFileInfo& info);
-  std::int32_t openFile(const std::string& FileName, std::uint32_t& handle) const;
-  ScopedReader reader(std::uint32_t hFile, const std::string& FileName) const;
-  // The buffer's text through the text filter.
-  std::string filtered(const LibraryText& buffer);
   std::string commentText(std::uint32_t handle, std::uint32_t commentLength);
   std::string serialText(std::uint32_t handle, std::int32_t unit);
   std::string groupNameText(std::uint32_t handle, std::int32_t group);
 
-  services::ProgramContext& context_;
   QNFunctions functions_;
-  platform::CodePage codePage_;
-  bool busy_ = false;  // a procedure of this module runs
-  bool reported_ = false;
 };
 
 }  // namespace qm::bindings

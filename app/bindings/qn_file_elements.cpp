@@ -4,7 +4,6 @@
 
 #include "app/bindings/qn_binding.h"
 #include "app/bindings/qn_header.h"
-#include "app/bindings/reentry_guard.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
 
@@ -27,11 +26,8 @@ std::string twoDigits(std::int32_t value) {
 
 void DllQNFileAccess::QNGetFileElements(std::uint32_t hFile, const std::string& FileName) {
   TargetNameElements& elements = context_.targetNameElements;
-  services::sub_resetfileelements(elements);
-  services::Trap trap(context_, "QNGetFileElements()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
+  const auto clear = [&] { services::sub_resetfileelements(elements); };
+  procedure("QNGetFileElements()", clear, [&](services::Trap& trap) {
     const ScopedReader file = reader(hFile, FileName);
     if (!file.isOpen()) return;
     const std::optional<QNHeaderValues> header = readQNHeader(functions_, file.handle());
@@ -58,9 +54,7 @@ void DllQNFileAccess::QNGetFileElements(std::uint32_t hFile, const std::string& 
     elements.ti_YY = twoDigits(year % 100);
     // The year as the library split it, not guessed from its last two digits.
     elements.ti_YYYY = std::to_string(year);
-  } catch (...) {
-    trap.report();
-  }
+  });
 }
 
 }  // namespace qm::bindings

@@ -1,6 +1,5 @@
 // fkt_ReadQNFileInfo: the summary of a QN file in a page's file-information list.
 #include "app/bindings/qn_binding.h"
-#include "app/bindings/reentry_guard.h"
 #include "app/services/error_report.h"
 #include "app/services/list_sink.h"
 #include "app/services/program_context.h"
@@ -13,51 +12,48 @@ constexpr char kCannotBeRead[] = "\tFile cannot be read!";
 }  // namespace
 
 void DllQNFileAccess::fkt_ReadQNFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo) {
-  services::Trap trap(context_, "fkt_ReadQNFileInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    QNFileInfo info;
-    bool readable = false;
-    {
-      const ScopedReader file = reader(0, FileName);
-      readable = file.isOpen() && readInfo(file.handle(), FileName, info);
-    }
+  procedure(
+      "fkt_ReadQNFileInfo()", [] {},
+      [&](services::Trap& trap) {
+        QNFileInfo info;
+        bool readable = false;
+        {
+          const ScopedReader file = reader(0, FileName);
+          readable = file.isOpen() && readInfo(file.handle(), FileName, info);
+        }
 
-    trap.step(20);
-    lst_fileinfo.clear();
-    if (!readable) {
-      // Shown like a damaged file, so nobody takes it for an empty recording.
-      lst_fileinfo.setBackgroundColour(services::kListBackgroundRed);
-      lst_fileinfo.appendLine(kCannotBeRead);
-      return;
-    }
-    lst_fileinfo.setBackgroundColour(services::kListBackgroundWhite);
-    const std::pair<const char*, std::string> lines[] = {
-        {"File Type: \t", info.filetype},
-        {"Device Type: \t", info.recordertype},
-        {"Serial No: \t", info.serialno},
-        {"File Message: \t", info.filemessage},
-        {"Post: \t\t", info.post},
-        {"File Status: \t", info.filestatus},
-        {"Meas. Ch. Count: \t", std::to_string(info.measchannelcount)},
-        {"Sampling Int.: \t", info.samplerate},
-        {"Data Count: \t", info.validdatacount},
-        {"Unit Num.: \t", std::to_string(info.unitnum)},
-        {"Start Time: \t", info.startdate + " " + info.startclock},
-        {"End Time: \t", info.enddate + " " + info.endclock},
-        {"Event Num.: \t", std::to_string(info.eventcount)},
-        {"Time Correct.: \t", ""},
-        {"Start Reason: \t", info.startreason},
-        {"Stop Reason: \t", info.stopreason},
-        {"Creator:        \t", info.creator},
-        {"Group Name: \t", info.groupname},
-    };
-    trap.step(30);
-    for (const auto& [label, value] : lines) lst_fileinfo.appendLine(label + value);
-  } catch (...) {
-    trap.report();
-  }
+        trap.step(20);
+        lst_fileinfo.clear();
+        if (!readable) {
+          // Shown like a damaged file, so nobody takes it for an empty recording.
+          lst_fileinfo.setBackgroundColour(services::kListBackgroundRed);
+          lst_fileinfo.appendLine(kCannotBeRead);
+          return;
+        }
+        lst_fileinfo.setBackgroundColour(services::kListBackgroundWhite);
+        const std::pair<const char*, std::string> lines[] = {
+            {"File Type: \t", info.filetype},
+            {"Device Type: \t", info.recordertype},
+            {"Serial No: \t", info.serialno},
+            {"File Message: \t", info.filemessage},
+            {"Post: \t\t", info.post},
+            {"File Status: \t", info.filestatus},
+            {"Meas. Ch. Count: \t", std::to_string(info.measchannelcount)},
+            {"Sampling Int.: \t", info.samplerate},
+            {"Data Count: \t", info.validdatacount},
+            {"Unit Num.: \t", std::to_string(info.unitnum)},
+            {"Start Time: \t", info.startdate + " " + info.startclock},
+            {"End Time: \t", info.enddate + " " + info.endclock},
+            {"Event Num.: \t", std::to_string(info.eventcount)},
+            {"Time Correct.: \t", ""},
+            {"Start Reason: \t", info.startreason},
+            {"Stop Reason: \t", info.stopreason},
+            {"Creator:        \t", info.creator},
+            {"Group Name: \t", info.groupname},
+        };
+        trap.step(30);
+        for (const auto& [label, value] : lines) lst_fileinfo.appendLine(label + value);
+      });
 }
 
 }  // namespace qm::bindings

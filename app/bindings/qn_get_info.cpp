@@ -7,8 +7,6 @@
 #include "app/bindings/qn_code_texts.h"
 #include "app/bindings/qn_header.h"
 #include "app/bindings/qn_time_texts.h"
-#include "app/bindings/reentry_guard.h"
-#include "app/bindings/text_filters.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
 
@@ -20,17 +18,8 @@ std::int32_t asInt32(std::uint32_t value) { return static_cast<std::int32_t>(val
 }  // namespace
 
 bool DllQNFileAccess::QNGetInfo(std::uint32_t hFile, const std::string& FileName, QNFileInfo& info) {
-  info = {};
-  reported_ = false;
-  services::Trap trap(context_, "QNGetInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    return readInfo(hFile, FileName, info);
-  } catch (...) {
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return procedure(
+      "QNGetInfo()", false, [&] { info = {}; }, [&](services::Trap&) { return readInfo(hFile, FileName, info); });
 }
 
 bool DllQNFileAccess::readInfo(std::uint32_t hFile, const std::string& FileName, QNFileInfo& info) {

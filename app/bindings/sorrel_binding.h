@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "app/bindings/binding_core.h"
 #include "app/bindings/library_text.h"
 #include "app/bindings/recorder_records.h"
-#include "app/bindings/scoped_reader.h"
 #include "app/bindings/sorrel_functions.h"
 #include "app/bindings/sorrel_records.h"
 
@@ -52,7 +52,7 @@ class SorrelMeasData {
   std::unique_ptr<Reader> reader_;
 };
 
-class DllSorrelFileAccess {
+class DllSorrelFileAccess : public BindingCore {
  public:
   DllSorrelFileAccess(services::ProgramContext& context, SorrelFunctions functions,
                       platform::CodePage codePage = recorderCodePage());
@@ -83,26 +83,12 @@ class DllSorrelFileAccess {
 
   const SorrelFunctions& functions() const { return functions_; }
 
-  // The last procedure failed with a run-time error it has already reported
-  // (a missing library among them); a plain refusal of the library is not.
-  bool failureReported() const { return reported_; }
-
  private:
-  ScopedReader reader(std::uint32_t hFile, const std::string& FileName) const;
-  // The first `width` bytes of the buffer through the text filter; `padding`
-  // as for LibraryText::decoded.
-  std::string filtered(const LibraryText& buffer, std::size_t width, char padding = '\0');
-  std::string trimmedFiltered(const LibraryText& buffer, std::size_t width);
-  std::string nameElement(const LibraryText& buffer, std::size_t width);
   bool readInfo(std::uint32_t handle, RecorderFileInfo& info, SorrelHeaderNumbers& numbers);
   bool readBatch(std::uint32_t handle, RecorderBatchInfo& batch);
   bool readElements(std::uint32_t handle);
 
-  services::ProgramContext& context_;
   SorrelFunctions functions_;
-  platform::CodePage codePage_;
-  bool busy_ = false;  // a procedure of this module runs
-  bool reported_ = false;
 };
 
 }  // namespace qm::bindings

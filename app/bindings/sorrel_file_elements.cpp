@@ -1,7 +1,6 @@
 // SorrelGetFileElements: the target-name elements of a Sorrel file's header.
 #include <array>
 
-#include "app/bindings/reentry_guard.h"
 #include "app/bindings/sorrel_binding.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
@@ -38,24 +37,13 @@ std::string TargetNameElements::*groupElement(std::int32_t index) {
 
 bool DllSorrelFileAccess::SorrelGetFileElements(std::uint32_t hFile, const std::string& FileName) {
   TargetNameElements& elements = context_.targetNameElements;
-  services::sub_resetfileelements(elements);
-  reported_ = false;
-  services::Trap trap(context_, "SorrelGetFileElements()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    const ScopedReader file = reader(hFile, FileName);
-    if (!file.isOpen()) return false;
-    trap.step(20);
-    if (readElements(file.handle())) return true;
-    services::sub_resetfileelements(elements);
-    return false;
-  } catch (...) {
-    services::sub_resetfileelements(elements);
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  const auto clear = [&] { services::sub_resetfileelements(elements); };
+  return fileProcedure("SorrelGetFileElements()", hFile, FileName, false, clear,
+                       [&](services::Trap&, const ScopedReader& file) {
+                         if (readElements(file.handle())) return true;
+                         services::sub_resetfileelements(elements);
+                         return false;
+                       });
 }
 
 bool DllSorrelFileAccess::readElements(std::uint32_t handle) {

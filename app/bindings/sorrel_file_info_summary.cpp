@@ -1,5 +1,4 @@
 // fkt_ReadSorrelFileInfo: the summary of a Sorrel file in a page's file-information list.
-#include "app/bindings/reentry_guard.h"
 #include "app/bindings/sorrel_binding.h"
 #include "app/services/error_report.h"
 #include "app/services/list_sink.h"
@@ -8,77 +7,71 @@
 namespace qm::bindings {
 
 bool DllSorrelFileAccess::fkt_ReadSorrelFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo) {
-  reported_ = false;
-  services::Trap trap(context_, "fkt_ReadSorrelFileInfo()");
-  try {
-    RecorderFileInfo info;
-    RecorderBatchInfo batch;
-    bool readable = false;
-    {
-      ReentryGuard guard(busy_);
-      trap.step(10);
-      const ScopedReader file = reader(0, FileName);
-      SorrelHeaderNumbers numbers;
-      readable = file.isOpen() && readInfo(file.handle(), info, numbers) && readBatch(file.handle(), batch);
-    }
-    trap.step(20);
-    lst_fileinfo.clear();
-    if (!readable) {
-      // Shown like a damaged file, so nobody takes it for an empty recording.
-      lst_fileinfo.setBackgroundColour(services::kListBackgroundRed);
-      lst_fileinfo.appendLine("\tFile cannot be read!");
-      return false;
-    }
-    const bool damaged = info.crcstatus >= 1;
-    if (damaged) lst_fileinfo.appendLine("\tFile damaged!");
-    lst_fileinfo.setBackgroundColour(damaged ? services::kListBackgroundRed : services::kListBackgroundWhite);
-    trap.step(30);
-    const auto line = [&](const char* label, const std::string& value) { lst_fileinfo.appendLine(label + value); };
-    const auto number = [](std::int32_t value) { return std::to_string(value); };
-    line("File Type: \t", info.filetype);
-    line("Device Type: \t", info.recordertype);
-    line("Serial No: \t", info.serialno);
-    line("File Message: \t", info.filemessage);
-    line("Meas. Ch. Count: \t", number(info.measchannelcount));
-    line("Math. Ch. Count: \t", number(info.mathchannelcount));
-    line("Ext. Ch. Count: \t", number(info.extchannelcount));
-    line("Data Count: \t", number(info.validdatacount));
-    line("Start Time: \t", info.starttime);
-    line("End Time: \t", info.endtime);
-    if (info.extchannelcount > 0) line("Ext. Cahnnel: ", " " + number(info.extchannelcount));
-    line("Alarm Num.: \t", number(info.alarmcount));
-    line("Event Num.: \t", number(info.eventcount));
-    line("Sampling Int.: \t", info.samplerate);
-    line("Time Correct.: \t", info.timechange);
-    line("Trigger Time: \t", info.triggertime);
-    line("Trigger No: \t", number(info.triggerpoint));
-    line("Started by: \t", info.startedby);
-    line("Stopped by: \t", info.stoppedby);
-    line("Starting Cond.: \t", info.startingcond);
-    line("Dividing Cond.: \t", info.dividingcond);
-    line("Group Name: \t", info.groupname);
-    if (batch.batchpresent >= 1) {
-      trap.step(40);
-      lst_fileinfo.appendLine("");
-      line("Application : \t", batch.batchapplication);
-      line("Batch Name: \t", batch.batchname);
-      line("Batch No: \t\t\t", number(batch.batchno));
-      line("Comment 1: \t", batch.batchcomment1);
-      line("Comment 2: \t", batch.batchcomment2);
-      line("Comment 3: \t", batch.batchcomment3);
-      const std::string* texts[] = {&batch.batchtext1, &batch.batchtext2, &batch.batchtext3, &batch.batchtext4,
-                                    &batch.batchtext5, &batch.batchtext6, &batch.batchtext7, &batch.batchtext8};
-      for (std::size_t t = 0; t < std::size(texts); ++t) {
-        lst_fileinfo.appendLine("Text " + std::to_string(t + 1) + ": \t" + *texts[t]);
-      }
-      lst_fileinfo.appendLine("");
-    }
-    return true;
-  } catch (...) {
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return procedure(
+      "fkt_ReadSorrelFileInfo()", false, [] {},
+      [&](services::Trap& trap) {
+        RecorderFileInfo info;
+        RecorderBatchInfo batch;
+        bool readable = false;
+        {
+          const ScopedReader file = reader(0, FileName);
+          SorrelHeaderNumbers numbers;
+          readable = file.isOpen() && readInfo(file.handle(), info, numbers) && readBatch(file.handle(), batch);
+        }
+        trap.step(20);
+        lst_fileinfo.clear();
+        if (!readable) {
+          // Shown like a damaged file, so nobody takes it for an empty recording.
+          lst_fileinfo.setBackgroundColour(services::kListBackgroundRed);
+          lst_fileinfo.appendLine("\tFile cannot be read!");
+          return false;
+        }
+        const bool damaged = info.crcstatus >= 1;
+        if (damaged) lst_fileinfo.appendLine("\tFile damaged!");
+        lst_fileinfo.setBackgroundColour(damaged ? services::kListBackgroundRed : services::kListBackgroundWhite);
+        trap.step(30);
+        const auto line = [&](const char* label, const std::string& value) { lst_fileinfo.appendLine(label + value); };
+        const auto number = [](std::int32_t value) { return std::to_string(value); };
+        line("File Type: \t", info.filetype);
+        line("Device Type: \t", info.recordertype);
+        line("Serial No: \t", info.serialno);
+        line("File Message: \t", info.filemessage);
+        line("Meas. Ch. Count: \t", number(info.measchannelcount));
+        line("Math. Ch. Count: \t", number(info.mathchannelcount));
+        line("Ext. Ch. Count: \t", number(info.extchannelcount));
+        line("Data Count: \t", number(info.validdatacount));
+        line("Start Time: \t", info.starttime);
+        line("End Time: \t", info.endtime);
+        if (info.extchannelcount > 0) line("Ext. Cahnnel: ", " " + number(info.extchannelcount));
+        line("Alarm Num.: \t", number(info.alarmcount));
+        line("Event Num.: \t", number(info.eventcount));
+        line("Sampling Int.: \t", info.samplerate);
+        line("Time Correct.: \t", info.timechange);
+        line("Trigger Time: \t", info.triggertime);
+        line("Trigger No: \t", number(info.triggerpoint));
+        line("Started by: \t", info.startedby);
+        line("Stopped by: \t", info.stoppedby);
+        line("Starting Cond.: \t", info.startingcond);
+        line("Dividing Cond.: \t", info.dividingcond);
+        line("Group Name: \t", info.groupname);
+        if (batch.batchpresent >= 1) {
+          trap.step(40);
+          lst_fileinfo.appendLine("");
+          line("Application : \t", batch.batchapplication);
+          line("Batch Name: \t", batch.batchname);
+          line("Batch No: \t\t\t", number(batch.batchno));
+          line("Comment 1: \t", batch.batchcomment1);
+          line("Comment 2: \t", batch.batchcomment2);
+          line("Comment 3: \t", batch.batchcomment3);
+          const std::string* texts[] = {&batch.batchtext1, &batch.batchtext2, &batch.batchtext3, &batch.batchtext4,
+                                        &batch.batchtext5, &batch.batchtext6, &batch.batchtext7, &batch.batchtext8};
+          for (std::size_t t = 0; t < std::size(texts); ++t) {
+            lst_fileinfo.appendLine("Text " + std::to_string(t + 1) + ": \t" + *texts[t]);
+          }
+          lst_fileinfo.appendLine("");
+        }
+        return true;
+      });
 }
 
 }  // namespace qm::bindings

@@ -2,7 +2,6 @@
 // batch of a Sorrel file.
 #include <array>
 
-#include "app/bindings/reentry_guard.h"
 #include "app/bindings/sorrel_binding.h"
 #include "app/bindings/sorrel_code_texts.h"
 #include "app/bindings/sorrel_time_texts.h"
@@ -48,26 +47,18 @@ RecorderFileInfo clearedKeepingUnwritten(const RecorderFileInfo& caller) {
 
 bool DllSorrelFileAccess::VelGetInfo(std::uint32_t hFile, const std::string& FileName, RecorderFileInfo& info,
                                      SorrelHeaderNumbers* numbers) {
-  info = clearedKeepingUnwritten(info);
-  if (numbers) *numbers = {};
-  reported_ = false;
-  services::Trap trap(context_, "VelGetInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
+  const auto clear = [&] {
+    info = clearedKeepingUnwritten(info);
+    if (numbers) *numbers = {};
+  };
+  return procedure("VelGetInfo()", false, clear, [&](services::Trap&) {
     const ScopedReader file = reader(hFile, FileName);
     if (!file.isOpen()) return false;
     SorrelHeaderNumbers read;
     if (!readInfo(file.handle(), info, read)) return false;
     if (numbers) *numbers = read;
     return true;
-  } catch (...) {
-    info = clearedKeepingUnwritten(info);
-    if (numbers) *numbers = {};
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  });
 }
 
 bool DllSorrelFileAccess::readInfo(std::uint32_t handle, RecorderFileInfo& info, SorrelHeaderNumbers& numbers) {
@@ -159,22 +150,9 @@ bool DllSorrelFileAccess::readInfo(std::uint32_t handle, RecorderFileInfo& info,
 
 bool DllSorrelFileAccess::VelGetBatchInfo(std::uint32_t hFile, const std::string& FileName,
                                           RecorderBatchInfo& batch) {
-  batch = {};
-  reported_ = false;
-  services::Trap trap(context_, "VelGetBatchInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    const ScopedReader file = reader(hFile, FileName);
-    if (!file.isOpen()) return false;
-    trap.step(20);
-    return readBatch(file.handle(), batch);
-  } catch (...) {
-    batch = {};
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return fileProcedure(
+      "VelGetBatchInfo()", hFile, FileName, false, [&] { batch = {}; },
+      [&](services::Trap&, const ScopedReader& file) { return readBatch(file.handle(), batch); });
 }
 
 bool DllSorrelFileAccess::readBatch(std::uint32_t handle, RecorderBatchInfo& batch) {

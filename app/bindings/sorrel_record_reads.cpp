@@ -3,7 +3,6 @@
 #include <charconv>
 #include <limits>
 
-#include "app/bindings/reentry_guard.h"
 #include "app/bindings/sorrel_binding.h"
 #include "app/bindings/sorrel_code_texts.h"
 #include "app/bindings/sorrel_time_texts.h"
@@ -35,120 +34,90 @@ std::int16_t channelNumberOf(const std::string& identifier) {
 
 bool DllSorrelFileAccess::SorrelGetChDataInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index,
                                               SorrelChannelHead& head) {
-  head = {};
-  reported_ = false;
-  services::Trap trap(context_, "SorrelGetChDataInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    const ScopedReader file = reader(hFile, FileName);
-    if (!file.isOpen()) return false;
-    trap.step(20);
-    SorrelChannelHead read;
-    LibraryText identifier(SORREL_CHANNEL_ID_SIZE), tag(SORREL_TAG_SIZE), unit(SORREL_UNIT_SIZE);
-    if (functions_.DllSorrelGetChannelInfo(file.handle(), Index, &read.kind, &read.valueType, identifier.blank(),
-                                           tag.blank(), unit.blank(), &read.decimals, &read.scaleLow,
-                                           &read.scaleHigh, &read.colour, &read.logFlag, &read.scaleKind,
-                                           &read.logLow, &read.logHigh) != SORREL_STATUS_OK) {
-      return false;
-    }
-    read.identifier = filtered(identifier, kIdentifierWidth);
-    read.number = channelNumberOf(read.identifier);
-    // Tag and unit read as if from blank-filled buffers: padded to their widths.
-    read.tag = filtered(tag, kTagWidth, ' ');
-    read.unit = filtered(unit, kUnitWidth, ' ');
-    head = std::move(read);
-    return true;
-  } catch (...) {
-    head = {};
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return fileProcedure(
+      "SorrelGetChDataInfo()", hFile, FileName, false, [&] { head = {}; },
+      [&](services::Trap&, const ScopedReader& file) {
+        SorrelChannelHead read;
+        LibraryText identifier(SORREL_CHANNEL_ID_SIZE), tag(SORREL_TAG_SIZE), unit(SORREL_UNIT_SIZE);
+        if (functions_.DllSorrelGetChannelInfo(file.handle(), Index, &read.kind, &read.valueType, identifier.blank(),
+                                               tag.blank(), unit.blank(), &read.decimals, &read.scaleLow,
+                                               &read.scaleHigh, &read.colour, &read.logFlag, &read.scaleKind,
+                                               &read.logLow, &read.logHigh) != SORREL_STATUS_OK) {
+          return false;
+        }
+        read.identifier = filtered(identifier, kIdentifierWidth);
+        read.number = channelNumberOf(read.identifier);
+        // Tag and unit read as if from blank-filled buffers: padded to their widths.
+        read.tag = filtered(tag, kTagWidth, ' ');
+        read.unit = filtered(unit, kUnitWidth, ' ');
+        head = std::move(read);
+        return true;
+      });
 }
 
 bool DllSorrelFileAccess::SorrelGetAlarmInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index,
                                              SorrelAlarm& alarm) {
-  alarm = {};
-  reported_ = false;
-  services::Trap trap(context_, "SorrelGetAlarmInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    std::int32_t channel = 0, position = 0, seconds = 0, ms = 0, levelBit = 0, type = 0, status = 0;
-    {
-      const ScopedReader file = reader(hFile, FileName);
-      if (!file.isOpen()) return false;
-      trap.step(20);
-      if (functions_.DllSorrelGetAlarmEventData(file.handle(), Index, &channel, &position, &seconds, &ms, &levelBit,
-                                                &type, &status) != SORREL_STATUS_OK) {
-        return false;
-      }
-    }
-    trap.step(30);
-    SorrelAlarm read;
-    read.channel = channel < 0 ? 0 : channel + 1;  // -1: every channel
-    read.position = position;
-    read.level = sorrelAlarmLevel(levelBit);
-    const TimeTexts at =
-        SorrelTimeText(functions_.DllSorreltoDateTime, RecorderTimeFormat(context_.regionalSettings), seconds, ms);
-    read.date = at.dateText;
-    read.clock = at.clockMsText;
-    SorrelAlarmTypeTexts texts = sorrelAlarmTypeTexts(type);
-    read.type = std::move(texts.type);
-    read.typeShort = std::move(texts.typeShort);
-    read.status = sorrelAlarmStatusText(status);
-    alarm = std::move(read);
-    return true;
-  } catch (...) {
-    alarm = {};
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return procedure(
+      "SorrelGetAlarmInfo()", false, [&] { alarm = {}; },
+      [&](services::Trap& trap) {
+        std::int32_t channel = 0, position = 0, seconds = 0, ms = 0, levelBit = 0, type = 0, status = 0;
+        {
+          const ScopedReader file = reader(hFile, FileName);
+          if (!file.isOpen()) return false;
+          trap.step(20);
+          if (functions_.DllSorrelGetAlarmEventData(file.handle(), Index, &channel, &position, &seconds, &ms, &levelBit,
+                                                    &type, &status) != SORREL_STATUS_OK) {
+            return false;
+          }
+        }
+        trap.step(30);
+        SorrelAlarm read;
+        read.channel = channel < 0 ? 0 : channel + 1;  // -1: every channel
+        read.position = position;
+        read.level = sorrelAlarmLevel(levelBit);
+        const TimeTexts at =
+            SorrelTimeText(functions_.DllSorreltoDateTime, RecorderTimeFormat(context_.regionalSettings), seconds, ms);
+        read.date = at.dateText;
+        read.clock = at.clockMsText;
+        SorrelAlarmTypeTexts texts = sorrelAlarmTypeTexts(type);
+        read.type = std::move(texts.type);
+        read.typeShort = std::move(texts.typeShort);
+        read.status = sorrelAlarmStatusText(status);
+        alarm = std::move(read);
+        return true;
+      });
 }
 
 bool DllSorrelFileAccess::SorrelGetEventInfo(std::uint32_t hFile, const std::string& FileName, std::int32_t Index,
                                              SorrelMessage& message) {
-  message = {};
-  reported_ = false;
-  services::Trap trap(context_, "SorrelGetEventInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    const ScopedReader file = reader(hFile, FileName);
-    if (!file.isOpen()) return false;
-    trap.step(20);
-    SorrelMessage read;
-    LibraryText user(SORREL_USER_SIZE), text(SORREL_MESSAGE_TEXT_SIZE);
-    std::int32_t number = 0, seconds1 = 0, ms1 = 0, seconds2 = 0, ms2 = 0;
-    std::int32_t groupMask[2] = {0, 0};
-    if (functions_.DllSorrelGetMessage(file.handle(), Index, &read.position, user.blank(), &number, text.blank(),
-                                       &read.kind, groupMask, &seconds1, &ms1, &seconds2,
-                                       &ms2) != SORREL_STATUS_OK) {
-      return false;
-    }
-    trap.step(30);
-    read.number = number + 1;
-    read.text = trimmedFiltered(text, kMessageTextWidth);
-    read.user = trimmedFiltered(user, kMessageUserWidth);
-    read.kindText = sorrelEntryKindText(read.kind);
-    const RecorderTimeFormat format(context_.regionalSettings);
-    // The pairs in the library's order: for block files the stored time comes first.
-    const TimeTexts first = SorrelTimeText(functions_.DllSorreltoDateTime, format, seconds1, ms1);
-    read.date = first.dateText;
-    read.clock = first.clockMsText;
-    const TimeTexts second = SorrelTimeText(functions_.DllSorreltoDateTime, format, seconds2, ms2);
-    read.storedDate = second.dateText;
-    read.storedClock = second.clockMsText;
-    message = std::move(read);
-    return true;
-  } catch (...) {
-    message = {};
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return fileProcedure(
+      "SorrelGetEventInfo()", hFile, FileName, false, [&] { message = {}; },
+      [&](services::Trap& trap, const ScopedReader& file) {
+        SorrelMessage read;
+        LibraryText user(SORREL_USER_SIZE), text(SORREL_MESSAGE_TEXT_SIZE);
+        std::int32_t number = 0, seconds1 = 0, ms1 = 0, seconds2 = 0, ms2 = 0;
+        std::int32_t groupMask[2] = {0, 0};
+        if (functions_.DllSorrelGetMessage(file.handle(), Index, &read.position, user.blank(), &number, text.blank(),
+                                           &read.kind, groupMask, &seconds1, &ms1, &seconds2,
+                                           &ms2) != SORREL_STATUS_OK) {
+          return false;
+        }
+        trap.step(30);
+        read.number = number + 1;
+        read.text = trimmedFiltered(text, kMessageTextWidth);
+        read.user = trimmedFiltered(user, kMessageUserWidth);
+        read.kindText = sorrelEntryKindText(read.kind);
+        const RecorderTimeFormat format(context_.regionalSettings);
+        // The pairs in the library's order: for block files the stored time comes first.
+        const TimeTexts first = SorrelTimeText(functions_.DllSorreltoDateTime, format, seconds1, ms1);
+        read.date = first.dateText;
+        read.clock = first.clockMsText;
+        const TimeTexts second = SorrelTimeText(functions_.DllSorreltoDateTime, format, seconds2, ms2);
+        read.storedDate = second.dateText;
+        read.storedClock = second.clockMsText;
+        message = std::move(read);
+        return true;
+      });
 }
 
 }  // namespace qm::bindings

@@ -9,12 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "app/bindings/binding_core.h"
 #include "app/bindings/library_text.h"
 #include "app/bindings/recorder_records.h"
-#include "app/bindings/scoped_reader.h"
 #include "app/bindings/vel_functions.h"
 #include "app/bindings/vel_records.h"
 
@@ -59,26 +58,12 @@ struct VelStartStop {
   std::string sEndTime;
 };
 
-class DllVelFileAccess {
+// A converter holds the file it reads (BindingCore::Hold), so that it is
+// opened once, not once per alarm, message and channel.
+class DllVelFileAccess : public BindingCore {
  public:
   DllVelFileAccess(services::ProgramContext& context, VelFunctions functions,
                    platform::CodePage codePage = recorderCodePage());
-
-  // Keeps a file open while it lives, for the procedures called with its
-  // path: a converter reading a file record by record then opens it once,
-  // not once per alarm, message and channel. Closed when the hold ends, on
-  // every path. A file that cannot be opened is not held; the procedures
-  // then open it themselves and fail as they would.
-  class Hold {
-   public:
-    Hold(DllVelFileAccess& binding, const std::string& FileName);
-    ~Hold();
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-   private:
-    DllVelFileAccess& binding_;
-  };
 
   // The whole header into both records.
   bool VelGetInfo(const std::string& FileName, RecorderFileInfo& info, RecorderBatchInfo& batch);
@@ -98,26 +83,12 @@ class DllVelFileAccess {
   // The header summary shown by the pages' open dialogs.
   bool fkt_ReadVelFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo);
 
-  // The last procedure failed with a run-time error it has already reported
-  // (a missing library among them); a plain refusal of the library is not.
-  bool failureReported() const { return reported_; }
-
  private:
-  ScopedReader reader(const std::string& FileName) const;
-  std::string filtered(const LibraryText& buffer);
-  std::string trimmedFiltered(const LibraryText& buffer);
-  std::string nameElement(const LibraryText& buffer);
   bool readInfo(const std::string& FileName, RecorderFileInfo& info, RecorderBatchInfo& batch);
   bool readStartStop(std::uint32_t handle, VelStartStop& times);
   bool readGroupName(std::uint32_t handle, std::int32_t Index, std::string& name, std::int32_t& channelCount);
 
-  services::ProgramContext& context_;
   VelFunctions functions_;
-  platform::CodePage codePage_;
-  std::optional<ScopedReader> held_;  // the file of a Hold
-  std::string heldPath_;
-  bool busy_ = false;  // a procedure of this module runs
-  bool reported_ = false;
 };
 
 }  // namespace qm::bindings

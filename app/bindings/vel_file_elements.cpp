@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <array>
 
-#include "app/bindings/reentry_guard.h"
 #include "app/bindings/vel_binding.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
@@ -26,13 +25,9 @@ std::string digits(std::int32_t value, std::size_t width) {
 
 bool DllVelFileAccess::VelGetFileElements(const std::string& FileName) {
   TargetNameElements& elements = context_.targetNameElements;
-  services::sub_resetfileelements(elements);
-  reported_ = false;
-  services::Trap trap(context_, "VelGetFileElements()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    const ScopedReader file = reader(FileName);
+  const auto clear = [&] { services::sub_resetfileelements(elements); };
+  return procedure("VelGetFileElements()", false, clear, [&](services::Trap& trap) {
+    const ScopedReader file = reader(0, FileName);
     if (!file.isOpen()) return false;
     const std::uint32_t handle = file.handle();
     VelStartStop times;
@@ -91,12 +86,7 @@ bool DllVelFileAccess::VelGetFileElements(const std::string& FileName) {
       elements.ti_C3 = nameElement(comment3);
     }
     return true;
-  } catch (...) {
-    services::sub_resetfileelements(elements);
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  });
 }
 
 }  // namespace qm::bindings

@@ -1,5 +1,4 @@
 // fkt_ReadVelFileInfo: the summary of a Vel file in a page's file-information list.
-#include "app/bindings/reentry_guard.h"
 #include "app/bindings/vel_binding.h"
 #include "app/services/error_report.h"
 #include "app/services/list_sink.h"
@@ -16,70 +15,64 @@ bool DllVelFileAccess::fkt_ReadVelFileInfo(const std::string& FileName, services
   RecorderFileInfo info;
   RecorderBatchInfo batch;
   const bool readable = VelGetInfo(FileName, info, batch);
-  reported_ = false;
-  services::Trap trap(context_, "fkt_ReadVelFileInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    lst_fileinfo.clear();
-    if (!readable) {
-      // Shown like a damaged file, so nobody takes it for an empty recording.
-      lst_fileinfo.setBackgroundColour(services::kListBackgroundRed);
-      lst_fileinfo.appendLine(kCannotBeRead);
-      return false;
-    }
-    const bool damaged = info.crcstatus > 0;
-    if (damaged) lst_fileinfo.appendLine("\tFile damaged!");
-    lst_fileinfo.setBackgroundColour(damaged ? services::kListBackgroundRed : services::kListBackgroundWhite);
-    trap.step(20);
-    const auto line = [&](const char* label, const std::string& value) { lst_fileinfo.appendLine(label + value); };
-    const auto number = [](std::int32_t value) { return std::to_string(value); };
-    line("File Type: \t", info.filetype);
-    line("Device Type: \t", info.recordertype);
-    line("Serial No: \t", info.serialno);
-    line("File Message: \t", info.filemessage);
-    line("Meas. Ch. Count: \t", number(info.measchannelcount));
-    line("Math. Ch. Count: \t", number(info.mathchannelcount));
-    line("Data Count: \t", number(info.validdatacount));
-    line("Start Time: \t", info.starttime);
-    line("End Time: \t", info.endtime);
-    if (info.extchannelcount > 0) line("Ext. Cahnnel: ", number(info.extchannelcount));
-    line("Alarm Num.: \t", number(info.alarmcount));
-    line("Event Num.: \t", number(info.eventcount));
-    line("Sampling Int.: \t", info.samplerate);
-    line("Time Correct.: \t", info.timechange);
-    line("Trigger Time: \t", info.triggerclock);
-    line("Trigger No: \t", number(info.triggerpoint));
-    if (info.extblockpresent > 0) {
-      line("Start User: \t", info.startuser);
-      line("Stop User: \t", info.stopuser);
-    }
-    line("Started by: \t", info.startedby);
-    line("Stopped by: \t", info.stoppedby);
-    line("Starting Cond.: \t", info.startingcond);
-    line("Dividing Cond.: \t", info.dividingcond);
-    line("Group Name: \t", info.groupname);
-    if (batch.batchpresent > 0) {
-      trap.step(30);
-      lst_fileinfo.appendLine("");
-      line("Application : \t", batch.batchapplication);
-      line("Supervisor : \t", batch.batchsupervisor);
-      line("Manager : \t", batch.batchmanager);
-      line("Batch Name: \t", batch.batchname);
-      line("Batch No: \t\t", number(batch.batchno));
-      line("Comment User: \t", batch.batchcommentuser);
-      line("Comment Time: \t", batch.batchcommenttime);
-      line("Comment 1: \t", batch.batchcomment1);
-      line("Comment 2: \t", batch.batchcomment2);
-      line("Comment 3: \t", batch.batchcomment3);
-      lst_fileinfo.appendLine("");
-    }
-    return true;
-  } catch (...) {
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return procedure(
+      "fkt_ReadVelFileInfo()", false, [] {},
+      [&](services::Trap& trap) {
+        lst_fileinfo.clear();
+        if (!readable) {
+          // Shown like a damaged file, so nobody takes it for an empty recording.
+          lst_fileinfo.setBackgroundColour(services::kListBackgroundRed);
+          lst_fileinfo.appendLine(kCannotBeRead);
+          return false;
+        }
+        const bool damaged = info.crcstatus > 0;
+        if (damaged) lst_fileinfo.appendLine("\tFile damaged!");
+        lst_fileinfo.setBackgroundColour(damaged ? services::kListBackgroundRed : services::kListBackgroundWhite);
+        trap.step(20);
+        const auto line = [&](const char* label, const std::string& value) { lst_fileinfo.appendLine(label + value); };
+        const auto number = [](std::int32_t value) { return std::to_string(value); };
+        line("File Type: \t", info.filetype);
+        line("Device Type: \t", info.recordertype);
+        line("Serial No: \t", info.serialno);
+        line("File Message: \t", info.filemessage);
+        line("Meas. Ch. Count: \t", number(info.measchannelcount));
+        line("Math. Ch. Count: \t", number(info.mathchannelcount));
+        line("Data Count: \t", number(info.validdatacount));
+        line("Start Time: \t", info.starttime);
+        line("End Time: \t", info.endtime);
+        if (info.extchannelcount > 0) line("Ext. Cahnnel: ", number(info.extchannelcount));
+        line("Alarm Num.: \t", number(info.alarmcount));
+        line("Event Num.: \t", number(info.eventcount));
+        line("Sampling Int.: \t", info.samplerate);
+        line("Time Correct.: \t", info.timechange);
+        line("Trigger Time: \t", info.triggerclock);
+        line("Trigger No: \t", number(info.triggerpoint));
+        if (info.extblockpresent > 0) {
+          line("Start User: \t", info.startuser);
+          line("Stop User: \t", info.stopuser);
+        }
+        line("Started by: \t", info.startedby);
+        line("Stopped by: \t", info.stoppedby);
+        line("Starting Cond.: \t", info.startingcond);
+        line("Dividing Cond.: \t", info.dividingcond);
+        line("Group Name: \t", info.groupname);
+        if (batch.batchpresent > 0) {
+          trap.step(30);
+          lst_fileinfo.appendLine("");
+          line("Application : \t", batch.batchapplication);
+          line("Supervisor : \t", batch.batchsupervisor);
+          line("Manager : \t", batch.batchmanager);
+          line("Batch Name: \t", batch.batchname);
+          line("Batch No: \t\t", number(batch.batchno));
+          line("Comment User: \t", batch.batchcommentuser);
+          line("Comment Time: \t", batch.batchcommenttime);
+          line("Comment 1: \t", batch.batchcomment1);
+          line("Comment 2: \t", batch.batchcomment2);
+          line("Comment 3: \t", batch.batchcomment3);
+          lst_fileinfo.appendLine("");
+        }
+        return true;
+      });
 }
 
 }  // namespace qm::bindings

@@ -2,43 +2,22 @@
 // start/stop probe and the display groups.
 #include <algorithm>
 
-#include "app/bindings/reentry_guard.h"
 #include "app/bindings/vel_binding.h"
 #include "app/bindings/vel_code_texts.h"
 #include "app/bindings/vel_time_texts.h"
-#include "app/services/error_report.h"
 #include "app/services/program_context.h"
 
 namespace qm::bindings {
 
 std::string DllVelFileAccess::VelgetTypeFile(const std::string& FileName) {
-  reported_ = false;
-  services::Trap trap(context_, "VelgetTypeFile()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    return velFileTypeText(functions_.DllVelgetTypeFile(FileName.c_str()));
-  } catch (...) {
-    reported_ = true;
-    trap.report();
-    return {};
-  }
+  return procedure(
+      "VelgetTypeFile()", std::string(), [] {},
+      [&](services::Trap&) { return velFileTypeText(functions_.DllVelgetTypeFile(FileName.c_str())); });
 }
 
 bool DllVelFileAccess::VelGetStartStop(std::uint32_t handle, VelStartStop& times) {
-  times = {};
-  reported_ = false;
-  services::Trap trap(context_, "VelGetStartStop()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    return readStartStop(handle, times);
-  } catch (...) {
-    times = {};
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return procedure(
+      "VelGetStartStop()", false, [&] { times = {}; }, [&](services::Trap&) { return readStartStop(handle, times); });
 }
 
 bool DllVelFileAccess::readStartStop(std::uint32_t handle, VelStartStop& times) {
@@ -58,21 +37,12 @@ bool DllVelFileAccess::readStartStop(std::uint32_t handle, VelStartStop& times) 
 
 bool DllVelFileAccess::VelGetGroupInfo(std::uint32_t handle, std::int32_t Index, std::string& name,
                                        std::int32_t& channelCount) {
-  name.clear();
-  channelCount = 0;
-  reported_ = false;
-  services::Trap trap(context_, "VelGetGroupInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    return readGroupName(handle, Index, name, channelCount);
-  } catch (...) {
+  const auto clear = [&] {
     name.clear();
     channelCount = 0;
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  };
+  return procedure("VelGetGroupInfo()", false, clear,
+                   [&](services::Trap&) { return readGroupName(handle, Index, name, channelCount); });
 }
 
 bool DllVelFileAccess::readGroupName(std::uint32_t handle, std::int32_t Index, std::string& name,
@@ -88,27 +58,17 @@ bool DllVelFileAccess::readGroupName(std::uint32_t handle, std::int32_t Index, s
 }
 
 bool DllVelFileAccess::VelGetInfo(const std::string& FileName, RecorderFileInfo& info, RecorderBatchInfo& batch) {
-  info = {};
-  batch = {};
-  reported_ = false;
-  services::Trap trap(context_, "VelGetInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    return readInfo(FileName, info, batch);
-  } catch (...) {
+  const auto clear = [&] {
     info = {};
     batch = {};
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  };
+  return procedure("VelGetInfo()", false, clear, [&](services::Trap&) { return readInfo(FileName, info, batch); });
 }
 
 bool DllVelFileAccess::readInfo(const std::string& FileName, RecorderFileInfo& info, RecorderBatchInfo& batch) {
   info = {};
   batch = {};
-  const ScopedReader file = reader(FileName);
+  const ScopedReader file = reader(0, FileName);
   if (!file.isOpen()) return false;
   const std::uint32_t handle = file.handle();
   // Filled aside, so that a failed call leaves both records empty.

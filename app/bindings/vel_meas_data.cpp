@@ -144,7 +144,7 @@ VelMeasData DllVelFileAccess::VelGetMeasData(const std::string& FileName, const 
   VelMeasRequest none;
   none.Count = 0;
   return VelMeasData(openMeasReader<VelMeasData::Reader>(context_, functions_, busy_, reported_, "VelGetMeasData()",
-                                                         request, none, [&] { return reader(FileName); }));
+                                                         request, none, [&] { return reader(0, FileName); }));
 }
 
 }  // namespace qm::bindings

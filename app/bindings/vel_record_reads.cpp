@@ -4,7 +4,6 @@
 #include <charconv>
 #include <limits>
 
-#include "app/bindings/reentry_guard.h"
 #include "app/bindings/vel_binding.h"
 #include "app/bindings/vel_code_texts.h"
 #include "app/bindings/vel_time_texts.h"
@@ -34,131 +33,98 @@ std::int16_t channelNumberOf(const std::string& name) {
 }  // namespace
 
 bool DllVelFileAccess::VelGetAlarmInfo(const std::string& FileName, std::int32_t Index, VelAlarm& alarm) {
-  alarm = {};
-  reported_ = false;
-  services::Trap trap(context_, "VelGetAlarmInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    const ScopedReader file = reader(FileName);
-    if (!file.isOpen()) return false;
-    trap.step(20);
-    std::int32_t channel = 0, level = 0, type = 0, onIndex = 0, onSeconds = 0, onEighths = 0, offIndex = 0,
-                 offSeconds = 0, offEighths = 0;
-    if (functions_.DllVelgetAlarmInfoFile(file.handle(), Index, &channel, &level, &type, &onIndex, &onSeconds,
-                                          &onEighths, &offIndex, &offSeconds, &offEighths) != VEL_STATUS_OK) {
-      return false;
-    }
-    trap.step(30);
-    VelAlarm read;
-    read.channel = channel + 1;
-    read.level = level + 1;
-    read.onRecord = onIndex;
-    const RecorderTimeFormat format(context_.regionalSettings);
-    const TimeTexts on = VelTimeText(functions_, format, onSeconds, onEighths);
-    read.onDate = on.dateText;
-    read.onClock = on.clockMsText;
-    read.typeText = velAlarmTypeText(type);
-    // An alarm still on at the end of the recording has no release time.
-    if (offSeconds > 0) {
-      const TimeTexts off = VelTimeText(functions_, format, offSeconds, offEighths);
-      read.offRecord = offIndex;
-      read.offDate = off.dateText;
-      read.offClock = off.clockMsText;
-    }
-    alarm = std::move(read);
-    return true;
-  } catch (...) {
-    alarm = {};
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return fileProcedure(
+      "VelGetAlarmInfo()", 0, FileName, false, [&] { alarm = {}; },
+      [&](services::Trap& trap, const ScopedReader& file) {
+        std::int32_t channel = 0, level = 0, type = 0, onIndex = 0, onSeconds = 0, onEighths = 0, offIndex = 0,
+                     offSeconds = 0, offEighths = 0;
+        if (functions_.DllVelgetAlarmInfoFile(file.handle(), Index, &channel, &level, &type, &onIndex, &onSeconds,
+                                              &onEighths, &offIndex, &offSeconds, &offEighths) != VEL_STATUS_OK) {
+          return false;
+        }
+        trap.step(30);
+        VelAlarm read;
+        read.channel = channel + 1;
+        read.level = level + 1;
+        read.onRecord = onIndex;
+        const RecorderTimeFormat format(context_.regionalSettings);
+        const TimeTexts on = VelTimeText(functions_, format, onSeconds, onEighths);
+        read.onDate = on.dateText;
+        read.onClock = on.clockMsText;
+        read.typeText = velAlarmTypeText(type);
+        // An alarm still on at the end of the recording has no release time.
+        if (offSeconds > 0) {
+          const TimeTexts off = VelTimeText(functions_, format, offSeconds, offEighths);
+          read.offRecord = offIndex;
+          read.offDate = off.dateText;
+          read.offClock = off.clockMsText;
+        }
+        alarm = std::move(read);
+        return true;
+      });
 }
 
 bool DllVelFileAccess::VelGetEventInfo(const std::string& FileName, std::int32_t Index, VelMessage& message) {
-  message = {};
-  reported_ = false;
-  services::Trap trap(context_, "VelGetEventInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    const ScopedReader file = reader(FileName);
-    if (!file.isOpen()) return false;
-    trap.step(20);
-    std::int32_t record = 0, seconds = 0, eighths = 0, number = 0, kind = 0;
-    LibraryText text(VEL_MESSAGE_TEXT_SIZE), user(VEL_USER_SIZE);
-    if (functions_.DllVelgetEventInfoFile(file.handle(), Index, &record, &seconds, &eighths, text.blank(), &number,
-                                          &kind, user.blank()) != VEL_STATUS_OK) {
-      return false;
-    }
-    trap.step(30);
-    VelMessage read;
-    read.record = record;
-    read.number = number + 1;
-    read.text = trimmedFiltered(text);
-    read.user = trimmedFiltered(user);
-    read.kindCode = kind;
-    read.kindText = velMessageKindText(kind);
-    const TimeTexts at = VelTimeText(functions_, RecorderTimeFormat(context_.regionalSettings), seconds, eighths);
-    read.date = at.dateText;
-    read.clock = at.clockMsText;
-    message = std::move(read);
-    return true;
-  } catch (...) {
-    message = {};
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return fileProcedure(
+      "VelGetEventInfo()", 0, FileName, false, [&] { message = {}; },
+      [&](services::Trap& trap, const ScopedReader& file) {
+        std::int32_t record = 0, seconds = 0, eighths = 0, number = 0, kind = 0;
+        LibraryText text(VEL_MESSAGE_TEXT_SIZE), user(VEL_USER_SIZE);
+        if (functions_.DllVelgetEventInfoFile(file.handle(), Index, &record, &seconds, &eighths, text.blank(), &number,
+                                              &kind, user.blank()) != VEL_STATUS_OK) {
+          return false;
+        }
+        trap.step(30);
+        VelMessage read;
+        read.record = record;
+        read.number = number + 1;
+        read.text = trimmedFiltered(text);
+        read.user = trimmedFiltered(user);
+        read.kindCode = kind;
+        read.kindText = velMessageKindText(kind);
+        const TimeTexts at = VelTimeText(functions_, RecorderTimeFormat(context_.regionalSettings), seconds, eighths);
+        read.date = at.dateText;
+        read.clock = at.clockMsText;
+        message = std::move(read);
+        return true;
+      });
 }
 
 bool DllVelFileAccess::VelGetChDataInfo(const std::string& FileName, std::int32_t Index, VelChannelHead& head) {
-  head = {};
-  reported_ = false;
-  services::Trap trap(context_, "VelGetChDataInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    const ScopedReader file = reader(FileName);
-    if (!file.isOpen()) return false;
-    trap.step(20);
-    std::int32_t isMath = 0, isMath2 = 0, decimals = 0, colour = 0, logScale = 0, scaleKind = 0, logLow = 0,
-                 logHigh = 0;
-    double scaleLow = 0, scaleHigh = 0;
-    LibraryText name(VEL_CHANNEL_NAME_SIZE), tag(VEL_TAG_SIZE), spare(VEL_SPARE_SIZE), unit(VEL_UNIT_SIZE);
-    if (functions_.DllVelgetChDataInfoFile(file.handle(), Index, &isMath, &isMath2, name.blank(), tag.blank(),
-                                           spare.blank(), unit.blank(), &decimals) != VEL_STATUS_OK) {
-      return false;
-    }
-    VelChannelHead read;
-    read.math = isMath != 0;
-    read.name = filtered(name);
-    read.number = channelNumberOf(read.name);
-    read.tag = filtered(tag);
-    read.unit = filtered(unit);
-    read.decimals = decimals;
-    trap.step(30);
-    if (functions_.DllVelgetChDataInfo2File(file.handle(), Index, &isMath, &isMath2, name.blank(), tag.blank(),
-                                            spare.blank(), unit.blank(), &decimals, &scaleLow, &scaleHigh, &colour,
-                                            &logScale, &scaleKind, &logLow, &logHigh) != VEL_STATUS_OK) {
-      return false;
-    }
-    read.scaleLow = scaleLow;
-    read.scaleHigh = scaleHigh;
-    read.colour = colour;
-    read.logScale = logScale;
-    read.scaleKind = scaleKind;
-    read.logLow = logLow;
-    read.logHigh = logHigh;
-    head = std::move(read);
-    return true;
-  } catch (...) {
-    head = {};
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return fileProcedure(
+      "VelGetChDataInfo()", 0, FileName, false, [&] { head = {}; },
+      [&](services::Trap& trap, const ScopedReader& file) {
+        std::int32_t isMath = 0, isMath2 = 0, decimals = 0, colour = 0, logScale = 0, scaleKind = 0, logLow = 0,
+                     logHigh = 0;
+        double scaleLow = 0, scaleHigh = 0;
+        LibraryText name(VEL_CHANNEL_NAME_SIZE), tag(VEL_TAG_SIZE), spare(VEL_SPARE_SIZE), unit(VEL_UNIT_SIZE);
+        if (functions_.DllVelgetChDataInfoFile(file.handle(), Index, &isMath, &isMath2, name.blank(), tag.blank(),
+                                               spare.blank(), unit.blank(), &decimals) != VEL_STATUS_OK) {
+          return false;
+        }
+        VelChannelHead read;
+        read.math = isMath != 0;
+        read.name = filtered(name);
+        read.number = channelNumberOf(read.name);
+        read.tag = filtered(tag);
+        read.unit = filtered(unit);
+        read.decimals = decimals;
+        trap.step(30);
+        if (functions_.DllVelgetChDataInfo2File(file.handle(), Index, &isMath, &isMath2, name.blank(), tag.blank(),
+                                                spare.blank(), unit.blank(), &decimals, &scaleLow, &scaleHigh, &colour,
+                                                &logScale, &scaleKind, &logLow, &logHigh) != VEL_STATUS_OK) {
+          return false;
+        }
+        read.scaleLow = scaleLow;
+        read.scaleHigh = scaleHigh;
+        read.colour = colour;
+        read.logScale = logScale;
+        read.scaleKind = scaleKind;
+        read.logLow = logLow;
+        read.logHigh = logHigh;
+        head = std::move(read);
+        return true;
+      });
 }
 
 }  // namespace qm::bindings

@@ -15,6 +15,7 @@
 #include "app/bindings/library_text.h"
 #include "app/bindings/lumo_functions.h"
 #include "app/bindings/lumo_records.h"
+#include "app/bindings/meas_stream.h"
 #include "app/bindings/recorder_records.h"
 
 namespace qm::services {
@@ -27,30 +28,9 @@ namespace qm::bindings {
 // Records of one block of LumoGetMeasData.
 inline constexpr std::size_t kLumoMeasBlockRows = 4096;
 
-// The samples LumoGetMeasData reads, handed out block by block, so that
-// memory stays flat however long the recording is. Keeps the file open until
-// it is destroyed; the binding must outlive it.
-class LumoMeasData {
- public:
-  class Reader;
-
-  explicit LumoMeasData(std::unique_ptr<Reader> reader);
-  LumoMeasData(LumoMeasData&&) noexcept;
-  LumoMeasData& operator=(LumoMeasData&&) noexcept;
-  ~LumoMeasData();
-
-  // The next records (at most kLumoMeasBlockRows) into `block`; false, with
-  // no rows, when none is left or a read failed.
-  bool next(LumoMeasBlock& block);
-  // A read failed or delivered fewer records than asked: the records before
-  // it were handed out, no more follow.
-  bool failed() const;
-  // The failure was a run-time error, already reported.
-  bool failureReported() const;
-
- private:
-  std::unique_ptr<Reader> reader_;
-};
+// The samples LumoGetMeasData reads (at most kLumoMeasBlockRows records a
+// block); a read that delivers fewer records than asked fails.
+using LumoMeasData = MeasStream<LumoMeasBlock>;
 
 // A converter holds the file it reads (BindingCore::Hold), so that it is
 // opened once, not once per record.

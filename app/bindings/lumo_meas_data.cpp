@@ -14,12 +14,17 @@
 
 namespace qm::bindings {
 
-class LumoMeasData::Reader {
+class LumoMeasReader final : public LumoMeasData::Reader {
  public:
-  Reader(services::ProgramContext& context, const LumoFunctions& functions, bool& busy,
-         const LumoMeasRequest& request)
-      : context_(context), functions_(functions), busy_(busy), request_(request), format_(context.regionalSettings),
-        timeTexts_(functions, format_), divisors_(decimalDivisors(request_.Decimals)) {
+  LumoMeasReader(services::ProgramContext& context, const LumoFunctions& functions, bool& busy,
+                 const LumoMeasRequest& request)
+      : context_(context),
+        functions_(functions),
+        busy_(busy),
+        request_(request),
+        format_(context.regionalSettings),
+        timeTexts_(functions, format_),
+        divisors_(decimalDivisors(request_.Decimals)) {
     remaining_ = static_cast<std::size_t>(std::max(request_.Count, 0));
   }
 
@@ -31,7 +36,7 @@ class LumoMeasData::Reader {
     }
   }
 
-  bool next(LumoMeasBlock& block) {
+  bool next(LumoMeasBlock& block) override {
     block.rows = 0;
     block.positions = divisors_.size();
     if (remaining_ == 0) return false;
@@ -65,8 +70,8 @@ class LumoMeasData::Reader {
     return block.rows > 0;
   }
 
-  bool failed() const { return failed_; }
-  bool failureReported() const { return reported_; }
+  bool failed() const override { return failed_; }
+  bool failureReported() const override { return reported_; }
 
  private:
   std::int32_t column(std::size_t p, bool second) const {
@@ -166,21 +171,12 @@ class LumoMeasData::Reader {
   bool reported_ = false;
 };
 
-LumoMeasData::LumoMeasData(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
-LumoMeasData::LumoMeasData(LumoMeasData&&) noexcept = default;
-LumoMeasData& LumoMeasData::operator=(LumoMeasData&&) noexcept = default;
-LumoMeasData::~LumoMeasData() = default;
-
-bool LumoMeasData::next(LumoMeasBlock& block) { return reader_->next(block); }
-bool LumoMeasData::failed() const { return reader_->failed(); }
-bool LumoMeasData::failureReported() const { return reader_->failureReported(); }
-
 LumoMeasData DllLumoFileAccess::LumoGetMeasData(const std::string& FileName, const LumoMeasRequest& request) {
   LumoMeasRequest none;
   none.Count = 0;
-  return LumoMeasData(openMeasReader<LumoMeasData::Reader>(context_, functions_, busy_, reported_,
-                                                           "LumoGetMeasData of Modul DllLumoFileAccess", request, none,
-                                                           [&] { return reader(0, FileName); }));
+  return LumoMeasData(openMeasReader<LumoMeasReader>(context_, functions_, busy_, reported_,
+                                                     "LumoGetMeasData of Modul DllLumoFileAccess", request, none,
+                                                     [&] { return reader(0, FileName); }));
 }
 
 }  // namespace qm::bindings

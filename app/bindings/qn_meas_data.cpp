@@ -205,11 +205,18 @@ struct RowFifo {
 
 }  // namespace
 
-class QNMeasData::Reader {
+class QNMeasReader final : public QNMeasData::Reader {
  public:
-  Reader(services::ProgramContext& context, const QNFunctions& functions, bool& busy, const QNMeasRequest& request)
-      : context_(context), functions_(functions), busy_(busy), request_(request), format_(context.regionalSettings),
-        scanTexts_(functions, format_), date_(request.startdate), msOfDay_(request.startMsOfDay) {}
+  QNMeasReader(services::ProgramContext& context, const QNFunctions& functions, bool& busy,
+               const QNMeasRequest& request)
+      : context_(context),
+        functions_(functions),
+        busy_(busy),
+        request_(request),
+        format_(context.regionalSettings),
+        scanTexts_(functions, format_),
+        date_(request.startdate),
+        msOfDay_(request.startMsOfDay) {}
 
   // Plans the read; the file stays open (when opened here) until the reader ends.
   void open(ScopedReader file) {
@@ -253,10 +260,10 @@ class QNMeasData::Reader {
     heads_.resize(fifos_.size());
   }
 
-  bool failed() const { return reported_ || timesFailed_ || (meas_ && meas_->failed()); }
-  bool failureReported() const { return reported_; }
+  bool failed() const override { return reported_ || timesFailed_ || (meas_ && meas_->failed()); }
+  bool failureReported() const override { return reported_; }
 
-  bool next(QNMeasTables& block) {
+  bool next(QNMeasTables& block) override {
     block.rows = 0;
     block.positions = channels_.size();
     const QNMeasTableChoice& choice = request_.tables;
@@ -397,20 +404,10 @@ class QNMeasData::Reader {
   const TimeTexts noTexts_;
 };
 
-QNMeasData::QNMeasData(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
-QNMeasData::QNMeasData(QNMeasData&&) noexcept = default;
-QNMeasData& QNMeasData::operator=(QNMeasData&&) noexcept = default;
-QNMeasData::~QNMeasData() = default;
-
-bool QNMeasData::next(QNMeasTables& block) { return reader_->next(block); }
-bool QNMeasData::failed() const { return reader_->failed(); }
-bool QNMeasData::failureReported() const { return reader_->failureReported(); }
-
 QNMeasData DllQNFileAccess::QNGetMeasData(std::uint32_t hFile, const std::string& FileName,
                                           const QNMeasRequest& request) {
-  return QNMeasData(openMeasReader<QNMeasData::Reader>(context_, functions_, busy_, reported_, "QNGetMeasData()",
-                                                       request, QNMeasRequest{},
-                                                       [&] { return reader(hFile, FileName); }));
+  return QNMeasData(openMeasReader<QNMeasReader>(context_, functions_, busy_, reported_, "QNGetMeasData()", request,
+                                                 QNMeasRequest{}, [&] { return reader(hFile, FileName); }));
 }
 
 }  // namespace qm::bindings

@@ -14,6 +14,7 @@
 
 #include "app/bindings/binding_core.h"
 #include "app/bindings/library_text.h"
+#include "app/bindings/meas_stream.h"
 #include "app/bindings/recorder_records.h"
 #include "app/bindings/sorrel_functions.h"
 #include "app/bindings/sorrel_records.h"
@@ -28,29 +29,8 @@ namespace qm::bindings {
 // Samples of one block of SorrelGetMeasData.
 inline constexpr std::size_t kSorrelMeasBlockRows = 4096;
 
-// The samples SorrelGetMeasData reads, handed out block by block, so that
-// memory stays flat however long the recording is. Keeps a file it opened
-// itself open until it is destroyed; the binding must outlive it.
-class SorrelMeasData {
- public:
-  class Reader;
-
-  explicit SorrelMeasData(std::unique_ptr<Reader> reader);
-  SorrelMeasData(SorrelMeasData&&) noexcept;
-  SorrelMeasData& operator=(SorrelMeasData&&) noexcept;
-  ~SorrelMeasData();
-
-  // The next samples (at most kSorrelMeasBlockRows) into `block`; false, with
-  // no rows, when none is left or a read failed.
-  bool next(SorrelMeasBlock& block);
-  // A read failed: the samples before it were handed out, no more follow.
-  bool failed() const;
-  // The failure was a run-time error, already reported.
-  bool failureReported() const;
-
- private:
-  std::unique_ptr<Reader> reader_;
-};
+// The samples SorrelGetMeasData reads (at most kSorrelMeasBlockRows a block).
+using SorrelMeasData = MeasStream<SorrelMeasBlock>;
 
 class DllSorrelFileAccess : public BindingCore {
  public:

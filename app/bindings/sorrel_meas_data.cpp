@@ -19,12 +19,17 @@ constexpr std::int32_t kTimeChannel = 0;
 
 }  // namespace
 
-class SorrelMeasData::Reader {
+class SorrelMeasReader final : public SorrelMeasData::Reader {
  public:
-  Reader(services::ProgramContext& context, const SorrelFunctions& functions, bool& busy,
-         const SorrelMeasRequest& request)
-      : context_(context), functions_(functions), busy_(busy), request_(request), format_(context.regionalSettings),
-        timeTexts_(functions.DllSorreltoDateTime, format_), divisors_(decimalDivisors(request_.Decimals)) {
+  SorrelMeasReader(services::ProgramContext& context, const SorrelFunctions& functions, bool& busy,
+                   const SorrelMeasRequest& request)
+      : context_(context),
+        functions_(functions),
+        busy_(busy),
+        request_(request),
+        format_(context.regionalSettings),
+        timeTexts_(functions.DllSorreltoDateTime, format_),
+        divisors_(decimalDivisors(request_.Decimals)) {
     remaining_ = static_cast<std::size_t>(std::max(request_.Count, 0));
   }
 
@@ -44,7 +49,7 @@ class SorrelMeasData::Reader {
                    firstSeconds != lastSeconds;
   }
 
-  bool next(SorrelMeasBlock& block) {
+  bool next(SorrelMeasBlock& block) override {
     block.rows = 0;
     block.positions = divisors_.size();
     if (remaining_ == 0) return false;
@@ -77,8 +82,8 @@ class SorrelMeasData::Reader {
     return block.rows > 0;
   }
 
-  bool failed() const { return failed_; }
-  bool failureReported() const { return reported_; }
+  bool failed() const override { return failed_; }
+  bool failureReported() const override { return reported_; }
 
  private:
   bool readTime(std::int32_t position, std::int32_t& seconds, std::int32_t& ms) {
@@ -157,20 +162,10 @@ class SorrelMeasData::Reader {
   bool reported_ = false;
 };
 
-SorrelMeasData::SorrelMeasData(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
-SorrelMeasData::SorrelMeasData(SorrelMeasData&&) noexcept = default;
-SorrelMeasData& SorrelMeasData::operator=(SorrelMeasData&&) noexcept = default;
-SorrelMeasData::~SorrelMeasData() = default;
-
-bool SorrelMeasData::next(SorrelMeasBlock& block) { return reader_->next(block); }
-bool SorrelMeasData::failed() const { return reader_->failed(); }
-bool SorrelMeasData::failureReported() const { return reader_->failureReported(); }
-
 SorrelMeasData DllSorrelFileAccess::SorrelGetMeasData(std::uint32_t hFile, const std::string& FileName,
                                                       const SorrelMeasRequest& request) {
-  return SorrelMeasData(openMeasReader<SorrelMeasData::Reader>(context_, functions_, busy_, reported_, kProcedure,
-                                                               request, SorrelMeasRequest{},
-                                                               [&] { return reader(hFile, FileName); }));
+  return SorrelMeasData(openMeasReader<SorrelMeasReader>(context_, functions_, busy_, reported_, kProcedure, request,
+                                                         SorrelMeasRequest{}, [&] { return reader(hFile, FileName); }));
 }
 
 }  // namespace qm::bindings

@@ -13,6 +13,7 @@
 
 #include "app/bindings/binding_core.h"
 #include "app/bindings/library_text.h"
+#include "app/bindings/meas_stream.h"
 #include "app/bindings/recorder_records.h"
 #include "app/bindings/vel_functions.h"
 #include "app/bindings/vel_records.h"
@@ -27,29 +28,9 @@ namespace qm::bindings {
 // Records of one block of VelGetMeasData.
 inline constexpr std::size_t kVelMeasBlockRows = 4096;
 
-// The samples VelGetMeasData reads, handed out block by block, so that memory
-// stays flat however long the recording is. Keeps the file open until it is
-// destroyed; the binding must outlive it.
-class VelMeasData {
- public:
-  class Reader;
-
-  explicit VelMeasData(std::unique_ptr<Reader> reader);
-  VelMeasData(VelMeasData&&) noexcept;
-  VelMeasData& operator=(VelMeasData&&) noexcept;
-  ~VelMeasData();
-
-  // The next records (at most kVelMeasBlockRows) into `block`; false, with no
-  // rows, when none is left or a read failed.
-  bool next(VelMeasBlock& block);
-  // A read failed: the records before it were handed out, no more follow.
-  bool failed() const;
-  // The failure was a run-time error, already reported as "VelGetMeasData()".
-  bool failureReported() const;
-
- private:
-  std::unique_ptr<Reader> reader_;
-};
+// The samples VelGetMeasData reads (at most kVelMeasBlockRows records a
+// block); a failure that is a run-time error is reported as "VelGetMeasData()".
+using VelMeasData = MeasStream<VelMeasBlock>;
 
 // The start and end of a recording, from the start/stop probe.
 struct VelStartStop {

@@ -12,11 +12,17 @@
 
 namespace qm::bindings {
 
-class VelMeasData::Reader {
+class VelMeasReader final : public VelMeasData::Reader {
  public:
-  Reader(services::ProgramContext& context, const VelFunctions& functions, bool& busy, const VelMeasRequest& request)
-      : context_(context), functions_(functions), busy_(busy), request_(request), format_(context.regionalSettings),
-        timeTexts_(functions, format_), divisors_(decimalDivisors(request_.Decimals)) {
+  VelMeasReader(services::ProgramContext& context, const VelFunctions& functions, bool& busy,
+                const VelMeasRequest& request)
+      : context_(context),
+        functions_(functions),
+        busy_(busy),
+        request_(request),
+        format_(context.regionalSettings),
+        timeTexts_(functions, format_),
+        divisors_(decimalDivisors(request_.Decimals)) {
     remaining_ = static_cast<std::size_t>(std::max(request_.Count, 0));
   }
 
@@ -28,7 +34,7 @@ class VelMeasData::Reader {
     }
   }
 
-  bool next(VelMeasBlock& block) {
+  bool next(VelMeasBlock& block) override {
     block.rows = 0;
     block.positions = divisors_.size();
     if (remaining_ == 0) return false;
@@ -63,8 +69,8 @@ class VelMeasData::Reader {
     return block.rows > 0;
   }
 
-  bool failed() const { return failed_; }
-  bool failureReported() const { return reported_; }
+  bool failed() const override { return failed_; }
+  bool failureReported() const override { return reported_; }
 
  private:
   // Records [start, start + n) into the block from row `row` on.
@@ -131,20 +137,11 @@ class VelMeasData::Reader {
   bool reported_ = false;
 };
 
-VelMeasData::VelMeasData(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
-VelMeasData::VelMeasData(VelMeasData&&) noexcept = default;
-VelMeasData& VelMeasData::operator=(VelMeasData&&) noexcept = default;
-VelMeasData::~VelMeasData() = default;
-
-bool VelMeasData::next(VelMeasBlock& block) { return reader_->next(block); }
-bool VelMeasData::failed() const { return reader_->failed(); }
-bool VelMeasData::failureReported() const { return reader_->failureReported(); }
-
 VelMeasData DllVelFileAccess::VelGetMeasData(const std::string& FileName, const VelMeasRequest& request) {
   VelMeasRequest none;
   none.Count = 0;
-  return VelMeasData(openMeasReader<VelMeasData::Reader>(context_, functions_, busy_, reported_, "VelGetMeasData()",
-                                                         request, none, [&] { return reader(0, FileName); }));
+  return VelMeasData(openMeasReader<VelMeasReader>(context_, functions_, busy_, reported_, "VelGetMeasData()", request,
+                                                   none, [&] { return reader(0, FileName); }));
 }
 
 }  // namespace qm::bindings

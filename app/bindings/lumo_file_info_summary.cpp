@@ -1,16 +1,10 @@
 // fkt_ReadLumoFileInfo: the summary of a Lumo file in a page's file-information list.
+#include "app/bindings/file_info_summary.h"
 #include "app/bindings/lumo_binding.h"
 #include "app/services/error_report.h"
-#include "app/services/list_sink.h"
 #include "app/services/program_context.h"
 
 namespace qm::bindings {
-namespace {
-
-constexpr char kCannotBeRead[] = "\tFile cannot be read!";
-
-}  // namespace
-
 bool DllLumoFileAccess::fkt_ReadLumoFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo) {
   RecorderFileInfo info;
   RecorderBatchInfo batch;
@@ -23,16 +17,8 @@ bool DllLumoFileAccess::fkt_ReadLumoFileInfo(const std::string& FileName, servic
   return procedure(
       "fkt_ReadLumoFileInfo()", false, [] {},
       [&](services::Trap& trap) {
-        lst_fileinfo.clear();
-        if (!readable) {
-          // Shown like a damaged file, so nobody takes it for an empty recording.
-          lst_fileinfo.setBackgroundColour(services::kListBackgroundRed);
-          lst_fileinfo.appendLine(kCannotBeRead);
-          return false;
-        }
-        const bool damaged = info.crcstatus > 0;
-        if (damaged) lst_fileinfo.appendLine("\tFile damaged!");
-        lst_fileinfo.setBackgroundColour(damaged ? services::kListBackgroundRed : services::kListBackgroundWhite);
+        if (!startFileSummary(lst_fileinfo, readable)) return false;
+        markFileDamage(lst_fileinfo, info.crcstatus > 0);
         trap.step(20);
         const auto line = [&](const char* label, const std::string& value) { lst_fileinfo.appendLine(label + value); };
         const auto number = [](std::int32_t value) { return std::to_string(value); };

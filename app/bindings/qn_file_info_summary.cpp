@@ -1,16 +1,10 @@
 // fkt_ReadQNFileInfo: the summary of a QN file in a page's file-information list.
+#include "app/bindings/file_info_summary.h"
 #include "app/bindings/qn_binding.h"
 #include "app/services/error_report.h"
-#include "app/services/list_sink.h"
 #include "app/services/program_context.h"
 
 namespace qm::bindings {
-namespace {
-
-constexpr char kCannotBeRead[] = "\tFile cannot be read!";
-
-}  // namespace
-
 void DllQNFileAccess::fkt_ReadQNFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo) {
   procedure(
       "fkt_ReadQNFileInfo()", [] {},
@@ -23,14 +17,8 @@ void DllQNFileAccess::fkt_ReadQNFileInfo(const std::string& FileName, services::
         }
 
         trap.step(20);
-        lst_fileinfo.clear();
-        if (!readable) {
-          // Shown like a damaged file, so nobody takes it for an empty recording.
-          lst_fileinfo.setBackgroundColour(services::kListBackgroundRed);
-          lst_fileinfo.appendLine(kCannotBeRead);
-          return;
-        }
-        lst_fileinfo.setBackgroundColour(services::kListBackgroundWhite);
+        if (!startFileSummary(lst_fileinfo, readable)) return;
+        markFileDamage(lst_fileinfo, false);  // the header tells no damage
         const std::pair<const char*, std::string> lines[] = {
             {"File Type: \t", info.filetype},
             {"Device Type: \t", info.recordertype},

@@ -1,7 +1,7 @@
 // fkt_ReadSorrelFileInfo: the summary of a Sorrel file in a page's file-information list.
+#include "app/bindings/file_info_summary.h"
 #include "app/bindings/sorrel_binding.h"
 #include "app/services/error_report.h"
-#include "app/services/list_sink.h"
 #include "app/services/program_context.h"
 
 namespace qm::bindings {
@@ -19,16 +19,8 @@ bool DllSorrelFileAccess::fkt_ReadSorrelFileInfo(const std::string& FileName, se
           readable = file.isOpen() && readInfo(file.handle(), info, numbers) && readBatch(file.handle(), batch);
         }
         trap.step(20);
-        lst_fileinfo.clear();
-        if (!readable) {
-          // Shown like a damaged file, so nobody takes it for an empty recording.
-          lst_fileinfo.setBackgroundColour(services::kListBackgroundRed);
-          lst_fileinfo.appendLine("\tFile cannot be read!");
-          return false;
-        }
-        const bool damaged = info.crcstatus >= 1;
-        if (damaged) lst_fileinfo.appendLine("\tFile damaged!");
-        lst_fileinfo.setBackgroundColour(damaged ? services::kListBackgroundRed : services::kListBackgroundWhite);
+        if (!startFileSummary(lst_fileinfo, readable)) return false;
+        markFileDamage(lst_fileinfo, info.crcstatus >= 1);
         trap.step(30);
         const auto line = [&](const char* label, const std::string& value) { lst_fileinfo.appendLine(label + value); };
         const auto number = [](std::int32_t value) { return std::to_string(value); };

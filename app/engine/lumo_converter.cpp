@@ -1,7 +1,6 @@
 #include "app/engine/lumo_converter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <stdexcept>
 
@@ -9,6 +8,7 @@
 #include "app/bindings/sorrel_binding.h"
 #include "app/engine/converter_frame.h"
 #include "app/engine/message_section.h"
+#include "app/engine/recorder_header_rows.h"
 #include "app/engine/regional_number.h"
 #include "app/services/program_context.h"
 
@@ -20,14 +20,7 @@ constexpr std::string_view kStepHeadRowsDisplay =
     " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vds)";
 constexpr std::string_view kStepDataEvent = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vev)";
 constexpr std::string_view kStepDataDisplay = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vds)";
-constexpr char kDamagedMark[] = " <File damaged [CRC Error]>";
 constexpr std::int32_t kLogScale = 3;
-
-std::string trimmedUpper(std::string_view text) {
-  std::string upper(trimmedBlanks(text));
-  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return upper;
-}
 
 // The shortest text that reads back as `value`; the cell writer formats it by its type.
 std::string numberText(double value) {
@@ -78,13 +71,8 @@ class LumoFamily : public ConverterFamily {
       return services::ReportedError{services::kProgramError, bindings::kLumoLibraryName,
                                      "the file cannot be read as a Lumo file", 0};
     }
-    const std::string kind = trimmedUpper(state_.header.filetype);
-    if (kind == "EVENT FILE") state_.layout = DataLayout::Event;
-    if (kind == "DISPLAY FILE") state_.layout = DataLayout::Display;
-    if (state_.layout == DataLayout::None && context_.options.measurementsinclusive) {
-      return services::ReportedError{services::kProgramError, bindings::kLumoLibraryName,
-                                     "the file kind holds no samples", 0};
-    }
+    state_.layout = recorderDataLayout(state_.header.filetype);
+    if (auto error = kindWithoutSamples(state_.layout, context_, bindings::kLumoLibraryName)) return error;
     readHeads(frame);
     return std::nullopt;
   }
@@ -97,30 +85,7 @@ class LumoFamily : public ConverterFamily {
   bool damaged() const override { return state_.header.crcstatus > 0; }
 
   std::vector<HeaderRow> headerRows() const override {
-    const auto& h = state_.header;
-    const auto count = [](std::int32_t value) { return static_cast<double>(value); };
-    return {
-        {"Recorder", h.recordertype},
-        {"Serial No.", h.serialno},
-        {"File Message", h.crcstatus > 0 ? h.filemessage + kDamagedMark : h.filemessage},
-        {"Start Time", h.starttime},
-        {"End Time", h.endtime},
-        {"Time Change", h.timechange},
-        {"Started by", h.startedby},
-        {"Stopped by", h.stoppedby},
-        {"Starting Cond.", h.startingcond},
-        {"Dividing Cond.", h.dividingcond},
-        {"Number of Mess-Channels", count(h.measchannelcount), kValueInteger},
-        {"Number of Math-Channels", count(h.mathchannelcount), kValueInteger},
-        {"Number of Ext-Channels", count(h.extchannelcount), kValueInteger},
-        {"Number of Ctrl-Channels", count(h.ctrlchannelcount), kValueInteger},
-        {"Number of Data", count(h.validdatacount), kValueInteger},
-        {"Sample Rate", h.samplerate},
-        {"Trigger Time", h.triggertime},
-        {"Trigger Point", count(h.triggerpoint), kValueInteger},
-        {"Group Name", h.groupname},
-        {"File", h.filetype},
-    };
+    return recorderHeaderRows(state_.header, {.ctrlChannels = true});
   }
 
   std::int32_t alarmcount() const override { return state_.header.alarmcount; }

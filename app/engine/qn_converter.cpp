@@ -1,7 +1,6 @@
 #include "app/engine/qn_converter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 #include "app/bindings/qn_binding.h"
@@ -18,12 +17,6 @@ constexpr std::string_view kStepDataRead = " - Daten werden jetzt convertiert...
 constexpr std::string_view kDataFileKind = "DATA";
 // The mark colour word: a number in CSV, no cell in a worksheet.
 constexpr std::int32_t kValueColour = 48;
-
-std::string trimmedUpper(std::string_view text) {
-  std::string upper(trimmedBlanks(text));
-  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return upper;
-}
 
 // What the converter keeps of one QN file.
 struct QNConvertState {

@@ -27,5 +27,7 @@ void appendRegionalNumber(double value, std::string_view decimalSymbol, std::str
 
 // The text without leading and trailing blanks.
 std::string_view trimmedBlanks(std::string_view text);
+// The same in capitals.
+std::string trimmedUpper(std::string_view text);
 
 }  // namespace qm::engine

@@ -6,6 +6,7 @@
 #include "app/bindings/sorrel_binding.h"
 #include "app/engine/converter_frame.h"
 #include "app/engine/message_section.h"
+#include "app/engine/recorder_header_rows.h"
 #include "app/engine/regional_number.h"
 #include "app/services/program_context.h"
 
@@ -17,7 +18,6 @@ constexpr std::string_view kStepHeadRowsDisplay =
     " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vad)";
 constexpr std::string_view kStepDataEvent = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vev)";
 constexpr std::string_view kStepDataDisplay = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vds)";
-constexpr char kDamagedMark[] = " <File damaged [CRC Error]>";
 constexpr std::int32_t kLogScale = 3;
 
 // What the converter keeps of one Sorrel file.
@@ -66,13 +66,8 @@ class SorrelFamily : public ConverterFamily {
       return services::ReportedError{services::kProgramError, bindings::kSorrelLibraryName,
                                      "the file cannot be read as a Sorrel file", 0};
     }
-    const std::string kind(trimmedBlanks(state_.header.filetype));
-    if (kind == "Event File") state_.layout = DataLayout::Event;
-    if (kind == "Display File") state_.layout = DataLayout::Display;
-    if (state_.layout == DataLayout::None && context_.options.measurementsinclusive) {
-      return services::ReportedError{services::kProgramError, bindings::kSorrelLibraryName,
-                                     "the file kind holds no samples", 0};
-    }
+    state_.layout = recorderDataLayout(state_.header.filetype);
+    if (auto error = kindWithoutSamples(state_.layout, context_, bindings::kSorrelLibraryName)) return error;
     readHeads(frame);
     return std::nullopt;
   }
@@ -84,31 +79,7 @@ class SorrelFamily : public ConverterFamily {
 
   bool damaged() const override { return state_.header.crcstatus > 0; }
 
-  std::vector<HeaderRow> headerRows() const override {
-    const auto& h = state_.header;
-    const auto count = [](std::int32_t value) { return static_cast<double>(value); };
-    return {
-        {"Recorder", h.recordertype},
-        {"Serial No.", h.serialno},
-        {"File Message", h.crcstatus > 0 ? h.filemessage + kDamagedMark : h.filemessage},
-        {"Start Time", h.starttime},
-        {"End Time", h.endtime},
-        {"Time Change", h.timechange},
-        {"Started by", h.startedby},
-        {"Stopped by", h.stoppedby},
-        {"Starting Cond.", h.startingcond},
-        {"Dividing Cond.", h.dividingcond},
-        {"Number of Mess-Channels", count(h.measchannelcount), kValueInteger},
-        {"Number of Math-Channels", count(h.mathchannelcount), kValueInteger},
-        {"Number of Ext-Channels", count(h.extchannelcount), kValueInteger},
-        {"Number of Data", count(h.validdatacount), kValueInteger},
-        {"Sample Rate", h.samplerate},
-        {"Trigger Time", h.triggertime},
-        {"Trigger Point", count(h.triggerpoint), kValueInteger},
-        {"Group Name", h.groupname},
-        {"File", h.filetype},
-    };
-  }
+  std::vector<HeaderRow> headerRows() const override { return recorderHeaderRows(state_.header, {}); }
 
   std::int32_t alarmcount() const override { return state_.header.alarmcount; }
   std::int32_t eventcount() const override { return state_.header.eventcount; }

@@ -1,12 +1,12 @@
 #include "app/engine/vel_converter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 #include "app/bindings/vel_binding.h"
 #include "app/engine/converter_frame.h"
 #include "app/engine/message_section.h"
+#include "app/engine/recorder_header_rows.h"
 #include "app/services/program_context.h"
 
 namespace qm::engine {
@@ -17,13 +17,6 @@ constexpr std::string_view kStepHeadRowsDisplay =
     " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vds)";
 constexpr std::string_view kStepDataEvent = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vev)";
 constexpr std::string_view kStepDataDisplay = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vds)";
-constexpr char kDamagedMark[] = " <File damaged [CRC Error]>";
-
-std::string trimmedUpper(std::string_view text) {
-  std::string upper(trimmedBlanks(text));
-  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return upper;
-}
 
 // What the converter keeps of one Vel file.
 struct VelConvertState {
@@ -58,9 +51,7 @@ class VelFamily : public ConverterFamily {
       return services::ReportedError{services::kProgramError, bindings::kVelLibraryName,
                                      "the file cannot be read as a Vel file", 0};
     }
-    const std::string kind = trimmedUpper(state_.header.filetype);
-    if (kind == "EVENT FILE" || kind == "EVENT FILE EXTENDED") state_.layout = DataLayout::Event;
-    if (kind == "DISPLAY FILE" || kind == "DISPLAY FILE EXTENDED") state_.layout = DataLayout::Display;
+    state_.layout = recorderDataLayout(state_.header.filetype);
     return std::nullopt;
   }
 
@@ -72,28 +63,7 @@ class VelFamily : public ConverterFamily {
   bool damaged() const override { return state_.header.crcstatus > 0; }
 
   std::vector<HeaderRow> headerRows() const override {
-    const auto& h = state_.header;
-    const auto count = [](std::int32_t value) { return static_cast<double>(value); };
-    return {
-        {"Recorder", h.recordertype},
-        {"Serial No.", h.serialno},
-        {"File Message", h.crcstatus > 0 ? h.filemessage + kDamagedMark : h.filemessage},
-        {"File", h.filetype},
-        {"Start Time", h.starttime},
-        {"End Time", h.endtime},
-        {"Time Change", h.timechange},
-        {"Started by", h.startedby},
-        {"Stopped by", h.stoppedby},
-        {"Starting Cond.", h.startingcond},
-        {"Dividing Cond.", h.dividingcond},
-        {"Number of Mess-Channels", count(h.measchannelcount), kValueInteger},
-        {"Number of Math-Channels", count(h.mathchannelcount), kValueInteger},
-        {"Number of Data", count(h.validdatacount), kValueInteger},
-        {"Sample Rate", h.samplerate},
-        {"Trigger Time", h.triggertime},
-        {"Trigger Point", count(h.triggerpoint), kValueInteger},
-        {"Group Name", h.groupname},
-    };
+    return recorderHeaderRows(state_.header, {.fileKindAfterMessage = true, .extChannels = false});
   }
 
   std::int32_t alarmcount() const override { return state_.header.alarmcount; }

@@ -1,0 +1,34 @@
+// What the Vel, Sorrel and Lumo converters take alike from a recorder file's
+// header record: the header rows and the data layout its file kind names.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "app/bindings/recorder_records.h"
+#include "app/engine/converter_frame.h"
+
+namespace qm::engine {
+
+// Where the families' header rows differ.
+struct RecorderHeaderRowChoice {
+  bool fileKindAfterMessage = false;  // "File" after "File Message", else last
+  bool extChannels = true;            // "Number of Ext-Channels"
+  bool ctrlChannels = false;          // "Number of Ctrl-Channels"
+};
+
+// "Recorder" to "Group Name" and "File"; the message of a damaged file
+// carries the CRC mark.
+std::vector<HeaderRow> recorderHeaderRows(const bindings::RecorderFileInfo& header, RecorderHeaderRowChoice choice);
+
+// Event or display as the file-kind text names it, its extended form
+// included, compared trimmed and whatever the case; None for any other kind.
+DataLayout recorderDataLayout(std::string_view filetype);
+
+// The error of a file whose kind holds no samples while [file]
+// measurementsinclusive asks for them; none else.
+std::optional<services::ReportedError> kindWithoutSamples(DataLayout layout, const services::ProgramContext& program,
+                                                          const char* library);
+
+}  // namespace qm::engine

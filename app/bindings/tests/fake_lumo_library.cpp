@@ -4,24 +4,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/bindings/tests/fake_library_outputs.h"
+
 namespace qm::bindings::test {
-namespace {
-
-// Writes exactly `size` bytes: the text cut to size - 1 and NUL-padded, as the
-// library does.
-void put(char* out, const std::string& text, std::size_t size) {
-  if (!out) return;
-  std::memset(out, 0, size);
-  std::memcpy(out, text.data(), std::min(text.size(), size - 1));
-}
-
-template <typename T>
-void put(T* out, T value) {
-  if (out) *out = value;
-}
-
-}  // namespace
-
 LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
   FakeLumoFile* f = &file;
   // The status of a call on `handle` that answers `status` when open.
@@ -42,7 +27,7 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
                                      std::int32_t* startReason, std::int32_t* stopReason) {
     const std::int32_t status = answer(handle, f->cnctStatus);
     if (status != LUMO_STATUS_OK) return status;
-    put(serial, f->serial, LUMO_SERIAL_SIZE);
+    putTerminated(serial, f->serial, LUMO_SERIAL_SIZE);
     put(firstTime, f->firstSeconds);
     put(firstEighths, f->firstEighths);
     put(lastTime, f->lastSeconds);
@@ -65,12 +50,12 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
                   std::int32_t* external) {
         const std::int32_t status = answer(handle, f->basicStatus);
         if (status != LUMO_STATUS_OK) return status;
-        put(serial, f->serial, LUMO_SERIAL_SIZE);
-        put(headerText, f->headerText, LUMO_HEADER_TEXT_SIZE);
+        putTerminated(serial, f->serial, LUMO_SERIAL_SIZE);
+        putTerminated(headerText, f->headerText, LUMO_HEADER_TEXT_SIZE);
         put(meas, f->measuring);
         put(math, f->math);
         put(records, f->records);
-        put(message, f->message, LUMO_MESSAGE_SIZE);
+        putTerminated(message, f->message, LUMO_MESSAGE_SIZE);
         put(startReason, f->startReason);
         put(stopReason, f->stopReason);
         put(intervalSeconds, f->intervalSeconds);
@@ -83,7 +68,7 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
         put(events, f->events);
         put(controlModes, f->controlModes);
         put(groups, static_cast<std::int32_t>(f->groups.size()));
-        put(model, f->model, LUMO_MODEL_SIZE);
+        putTerminated(model, f->model, LUMO_MODEL_SIZE);
         put(crc, f->crc);
         put(control, f->control);
         put(external, f->external);
@@ -92,11 +77,11 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
   l.DllLumogetGroupInfo = [f, answer](std::uint32_t handle, std::int32_t group, char* name,
                                       std::int32_t* memberCount) {
     std::int32_t status = answer(handle, f->groupStatus);
-    if (status == LUMO_STATUS_OK && (group < 0 || group >= static_cast<std::int32_t>(f->groups.size()))) {
+    if (status == LUMO_STATUS_OK && !inRange(group, f->groups)) {
       status = LUMO_STATUS_NO_RECORD;
     }
     if (status != LUMO_STATUS_OK) return status;
-    put(name, f->groups[static_cast<std::size_t>(group)].name, LUMO_GROUP_NAME_SIZE);
+    putTerminated(name, f->groups[static_cast<std::size_t>(group)].name, LUMO_GROUP_NAME_SIZE);
     put(memberCount, f->groups[static_cast<std::size_t>(group)].members);
     return status;
   };
@@ -107,14 +92,14 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
     const std::int32_t status = answer(handle, f->batchStatus);
     if (status != LUMO_STATUS_OK) return status;
     put(startKind, f->startKind);
-    put(startUser, f->startUser, LUMO_USER_SIZE);
+    putTerminated(startUser, f->startUser, LUMO_USER_SIZE);
     put(stopKind, f->stopKind);
-    put(stopUser, f->stopUser, LUMO_USER_SIZE);
+    putTerminated(stopUser, f->stopUser, LUMO_USER_SIZE);
     put(textsPresent, f->textsPresent);
-    put(text1, f->batchTexts[0], LUMO_BATCH_TEXT_SIZE);
-    put(text2, f->batchTexts[1], LUMO_BATCH_TEXT_SIZE);
-    put(text3, f->batchTexts[2], LUMO_BATCH_TEXT_SIZE);
-    put(batchName, f->batchName, LUMO_BATCH_NAME_SIZE);
+    putTerminated(text1, f->batchTexts[0], LUMO_BATCH_TEXT_SIZE);
+    putTerminated(text2, f->batchTexts[1], LUMO_BATCH_TEXT_SIZE);
+    putTerminated(text3, f->batchTexts[2], LUMO_BATCH_TEXT_SIZE);
+    putTerminated(batchName, f->batchName, LUMO_BATCH_NAME_SIZE);
     put(batchNumber, f->batchNumber);
     put(commentCount, f->commentCount);
     return status;
@@ -125,10 +110,10 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
     if (status == LUMO_STATUS_OK && (comment < 0 || comment > 2)) status = LUMO_STATUS_NO_RECORD;
     if (status != LUMO_STATUS_OK) return status;
     const FakeLumoComment& c = f->comments[static_cast<std::size_t>(comment)];
-    put(user, c.user, LUMO_USER_SIZE);
+    putTerminated(user, c.user, LUMO_USER_SIZE);
     put(time, c.seconds);
     put(eighths, c.eighths);
-    put(text, c.text, LUMO_COMMENT_SIZE);
+    putTerminated(text, c.text, LUMO_COMMENT_SIZE);
     return status;
   };
   l.DllLumogetChDataInfo2 = [f, answer](std::uint32_t handle, std::int32_t channel, std::int32_t* flag1,
@@ -137,16 +122,16 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
                                         std::uint32_t* colour, std::int32_t* logScale, std::int32_t* scaleType,
                                         std::int32_t* exponentLow, std::int32_t* exponentHigh) {
     std::int32_t status = answer(handle, f->channelStatus);
-    if (status == LUMO_STATUS_OK && (channel < 0 || channel >= static_cast<std::int32_t>(f->channels.size()))) {
+    if (status == LUMO_STATUS_OK && !inRange(channel, f->channels)) {
       status = LUMO_STATUS_NO_CHANNEL;
     }
     if (status != LUMO_STATUS_OK) return status;
     const FakeLumoChannel& c = f->channels[static_cast<std::size_t>(channel)];
     put(flag1, c.flag);
     put(flag2, c.flag);
-    put(name, c.name, LUMO_CHANNEL_NAME_SIZE);
-    put(tag, c.tag, LUMO_TAG_SIZE);
-    put(unit, c.unit, LUMO_UNIT_SIZE);
+    putTerminated(name, c.name, LUMO_CHANNEL_NAME_SIZE);
+    putTerminated(tag, c.tag, LUMO_TAG_SIZE);
+    putTerminated(unit, c.unit, LUMO_UNIT_SIZE);
     put(decimals, c.decimals);
     put(minimum, c.scaleLow);
     put(maximum, c.scaleHigh);
@@ -164,7 +149,7 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
                                       std::int32_t* ackIndex, char* ackUser, std::int32_t* ackSource,
                                       std::uint32_t* ackTime, std::int32_t* ackEighths) {
     std::int32_t status = answer(handle, 0);
-    if (status == LUMO_STATUS_OK && (index < 0 || index >= static_cast<std::int32_t>(f->alarmRecords.size()))) {
+    if (status == LUMO_STATUS_OK && !inRange(index, f->alarmRecords)) {
       status = LUMO_STATUS_NO_RECORD;
     }
     if (status != LUMO_STATUS_OK) return status;
@@ -180,7 +165,7 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
     put(offEighths, a.offEighths);
     put(longForm, a.longForm);
     put(ackIndex, a.ackIndex);
-    put(ackUser, a.ackUser, LUMO_USER_SIZE);
+    putTerminated(ackUser, a.ackUser, LUMO_USER_SIZE);
     put(ackSource, a.ackSource);
     put(ackTime, a.ackSeconds);
     put(ackEighths, a.ackEighths);
@@ -191,7 +176,7 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
                                         std::int32_t* attributeA, std::int32_t* attributeB,
                                         std::int32_t* attributeC, char* user) {
     std::int32_t status = answer(handle, 0);
-    if (status == LUMO_STATUS_OK && (index < 0 || index >= static_cast<std::int32_t>(f->messageRecords.size()))) {
+    if (status == LUMO_STATUS_OK && !inRange(index, f->messageRecords)) {
       status = LUMO_STATUS_NO_RECORD;
     }
     if (status != LUMO_STATUS_OK) return status;
@@ -199,11 +184,11 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
     put(dataIndex, m.dataIndex);
     put(time, m.seconds);
     put(eighths, m.eighths);
-    put(text, m.text, LUMO_MESSAGE_SIZE);
+    putTerminated(text, m.text, LUMO_MESSAGE_SIZE);
     put(attributeA, m.attributeA);
     put(attributeB, m.attributeB);
     put(attributeC, m.attributeC);
-    put(user, m.user, LUMO_USER_SIZE);
+    putTerminated(user, m.user, LUMO_USER_SIZE);
     return status;
   };
   l.DllLumogetTPVEventInfo = [f, answer](std::uint32_t handle, std::int32_t index, std::int32_t* number,
@@ -211,7 +196,7 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
                                          std::int32_t* onIndex, std::uint32_t* onTime, std::int32_t* onEighths,
                                          std::int32_t* offIndex, std::uint32_t* offTime, std::int32_t* offEighths) {
     std::int32_t status = answer(handle, 0);
-    if (status == LUMO_STATUS_OK && (index < 0 || index >= static_cast<std::int32_t>(f->eventRecords.size()))) {
+    if (status == LUMO_STATUS_OK && !inRange(index, f->eventRecords)) {
       status = LUMO_STATUS_NO_RECORD;
     }
     if (status != LUMO_STATUS_OK) return status;
@@ -235,8 +220,7 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
                                          std::int32_t* mode12, std::int32_t* mode13, std::int32_t* mode14,
                                          std::int32_t* dataIndex, std::uint32_t* time, std::int32_t* eighths) {
     std::int32_t status = answer(handle, 0);
-    if (status == LUMO_STATUS_OK &&
-        (index < 0 || index >= static_cast<std::int32_t>(f->controlModeRecords.size()))) {
+    if (status == LUMO_STATUS_OK && !inRange(index, f->controlModeRecords)) {
       status = LUMO_STATUS_NO_RECORD;
     }
     if (status != LUMO_STATUS_OK) return status;
@@ -253,15 +237,15 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
   l.DllLumogetLoopInfo = [f, answer](std::uint32_t handle, std::int32_t index, std::int32_t* word,
                                      std::int32_t* byte, char* first, char* second) {
     std::int32_t status = answer(handle, f->loopStatus);
-    if (status == LUMO_STATUS_OK && (index < 0 || index >= static_cast<std::int32_t>(f->loops.size()))) {
+    if (status == LUMO_STATUS_OK && !inRange(index, f->loops)) {
       status = LUMO_STATUS_NO_RECORD;
     }
     if (status != LUMO_STATUS_OK) return status;
     const FakeLumoLoop& loop = f->loops[static_cast<std::size_t>(index)];
     put(word, index);
     put(byte, 0);
-    put(first, loop.first, LUMO_LOOP_TEXT_SIZE);
-    put(second, loop.second, LUMO_LOOP_TEXT_SIZE);
+    putTerminated(first, loop.first, LUMO_LOOP_TEXT_SIZE);
+    putTerminated(second, loop.second, LUMO_LOOP_TEXT_SIZE);
     return status;
   };
   // How many of `count` records from `first` a data call delivers, of `kept`.

@@ -5,28 +5,16 @@
 #include <chrono>
 #include <cstring>
 
+#include "app/bindings/tests/fake_library_outputs.h"
+
 namespace qm::bindings::test {
 namespace {
-
-// A fixed-width field as the library writes it: `width` bytes, zero-padded,
-// no terminator when the text fills it.
-void copyText(const std::string& text, char* buffer, std::size_t width) {
-  if (!buffer) return;
-  const std::size_t n = std::min(text.size(), width);
-  std::memcpy(buffer, text.data(), n);
-  std::memset(buffer + n, 0, width - n);
-}
 
 void putDouble(double value, std::uint32_t* words) {
   if (!words) return;
   const auto bits = std::bit_cast<std::uint64_t>(value);
   words[0] = static_cast<std::uint32_t>(bits);
   words[1] = static_cast<std::uint32_t>(bits >> 32);
-}
-
-template <typename T>
-void put(T* out, T value) {
-  if (out) *out = value;
 }
 
 const FakeQnFifo* fifoOf(const FakeQnFile& file, std::int32_t unit, std::int32_t fifo) {
@@ -111,26 +99,26 @@ QNFunctions fakeQnFunctions(FakeQnFile& file) {
     return QN_STATUS_OK;
   };
   f.DllQNGetFileComment = [d, known](std::uint32_t handle, std::int32_t length, char* buffer) {
-    if (known(handle)) copyText(d->comment, buffer, static_cast<std::size_t>(length));
+    if (known(handle)) putPadded(buffer, d->comment, static_cast<std::size_t>(length));
     return QN_STATUS_OK;
   };
   f.DllQNGetFileGroupName = [d, known](std::uint32_t handle, std::int32_t group, char* name) {
-    if (!known(handle) || group < 0 || static_cast<std::size_t>(group) >= d->groups.size()) {
+    if (!known(handle) || !inRange(group, d->groups)) {
       return QN_STATUS_BAD_ARGUMENT;
     }
-    copyText(d->groups[static_cast<std::size_t>(group)], name, QN_GROUP_NAME_SIZE);
+    putPadded(name, d->groups[static_cast<std::size_t>(group)], QN_GROUP_NAME_SIZE);
     return QN_STATUS_OK;
   };
   f.DllQNGetFileMarkData = [d, known](std::uint32_t handle, std::int32_t index, std::uint16_t* kind,
                                       std::uint16_t* group, std::uint32_t* colour, std::uint32_t*, char* message) {
-    if (!known(handle) || index < 0 || static_cast<std::size_t>(index) >= d->marks.size()) {
+    if (!known(handle) || !inRange(index, d->marks)) {
       return QN_STATUS_BAD_ARGUMENT;
     }
     const FakeQnMark& m = d->marks[static_cast<std::size_t>(index)];
     put(kind, m.kind);
     put(group, m.group);
     put(colour, m.colour);
-    copyText(m.text, message, QN_MARK_TEXT_SIZE);
+    putPadded(message, m.text, QN_MARK_TEXT_SIZE);
     return QN_STATUS_OK;
   };
   f.DllQNGetFileChannelInfo = [d, known](std::uint32_t handle, std::int32_t index, std::uint32_t* kind,
@@ -138,15 +126,15 @@ QNFunctions fakeQnFunctions(FakeQnFile& file) {
                                          std::uint32_t* unitIndex, std::uint32_t* fifoIndex, std::uint32_t* position,
                                          std::uint32_t* decimals, std::uint32_t* r0, std::uint32_t* r1,
                                          std::uint32_t* r2, std::uint32_t* r3, std::uint32_t* r4, std::uint32_t* r5) {
-    if (!known(handle) || index < 0 || static_cast<std::size_t>(index) >= d->channels.size()) {
+    if (!known(handle) || !inRange(index, d->channels)) {
       return QN_STATUS_BAD_ARGUMENT;
     }
     const FakeQnChannel& c = d->channels[static_cast<std::size_t>(index)];
     put(kind, c.kind);
     put(number, c.numberField);
-    copyText(c.tag, tag, QN_TAG_TEXT_SIZE);
-    copyText(c.comment, name, QN_NAME_TEXT_SIZE);
-    copyText(c.unit, unit, QN_UNIT_TEXT_SIZE);
+    putPadded(tag, c.tag, QN_TAG_TEXT_SIZE);
+    putPadded(name, c.comment, QN_NAME_TEXT_SIZE);
+    putPadded(unit, c.unit, QN_UNIT_TEXT_SIZE);
     put(unitIndex, c.unitIndex);
     put(fifoIndex, c.fifoIndex);
     put(position, c.position);
@@ -157,8 +145,7 @@ QNFunctions fakeQnFunctions(FakeQnFile& file) {
   };
   f.DllQNGetFileAlarmInfo = [d, known](std::uint32_t handle, std::int32_t channel, std::int32_t level,
                                        std::uint32_t* type, std::uint32_t* on, std::uint32_t* off) {
-    if (!known(handle) || channel < 0 || static_cast<std::size_t>(channel) >= d->channels.size() || level < 0 ||
-        level > 3) {
+    if (!known(handle) || !inRange(channel, d->channels) || level < 0 || level > 3) {
       return QN_STATUS_BAD_ARGUMENT;
     }
     const FakeQnChannel& c = d->channels[static_cast<std::size_t>(channel)];
@@ -167,9 +154,9 @@ QNFunctions fakeQnFunctions(FakeQnFile& file) {
     putDouble(c.alarmOff, off);
     return QN_STATUS_OK;
   };
-  f.DllQNGetFileUnitHeader = [d, known](std::uint32_t handle, std::int32_t unit, std::uint32_t*,
-                                        std::uint32_t* serial, std::uint32_t*, std::uint32_t* fifoCount) {
-    if (!known(handle) || unit < 0 || static_cast<std::size_t>(unit) >= d->units.size()) {
+  f.DllQNGetFileUnitHeader = [d, known](std::uint32_t handle, std::int32_t unit, std::uint32_t*, std::uint32_t* serial,
+                                        std::uint32_t*, std::uint32_t* fifoCount) {
+    if (!known(handle) || !inRange(unit, d->units)) {
       return QN_STATUS_BAD_ARGUMENT;
     }
     // The fake's serial value names its unit.
@@ -182,7 +169,7 @@ QNFunctions fakeQnFunctions(FakeQnFile& file) {
   };
   f.DllQNSerialToString = [d](const std::uint32_t* serial, char* text) {
     std::memset(text, 0, QN_SERIAL_TEXT_SIZE);
-    copyText(d->units.at(serial[0]).serial, text, QN_SERIAL_TEXT_SIZE - 1);
+    putPadded(text, d->units.at(serial[0]).serial, QN_SERIAL_TEXT_SIZE - 1);
   };
   f.DllQNGetFileFifoHeader = [d, known](std::uint32_t handle, std::int32_t unit, std::int32_t fifo, std::uint32_t*,
                                         std::uint32_t*, std::uint32_t* interval, std::uint32_t*,

@@ -4,28 +4,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/bindings/tests/fake_library_outputs.h"
+
 namespace qm::bindings::test {
-namespace {
-
-// Writes exactly `size` bytes, zero-padded; a text that fills them has no NUL.
-void put(char* out, const std::string& text, std::size_t size) {
-  if (!out) return;
-  std::memset(out, 0, size);
-  std::memcpy(out, text.data(), std::min(text.size(), size));
-}
-
-template <typename T>
-void put(T* out, T value) {
-  if (out) *out = value;
-}
-
-template <typename T>
-bool inRange(std::int32_t index, const T& items) {
-  return index >= 0 && static_cast<std::size_t>(index) < items.size();
-}
-
-}  // namespace
-
 SorrelFunctions fakeSorrelFunctions(FakeSorrelFile& file) {
   FakeSorrelFile* f = &file;
   // The handle is open and the call, numbered as in FakeSorrelFile (0: never
@@ -51,7 +32,7 @@ SorrelFunctions fakeSorrelFunctions(FakeSorrelFile& file) {
                                        std::int32_t* startCondition, std::int32_t* dividingCondition,
                                        std::int32_t* words24, std::int32_t* word40) {
     if (!usable(handle, 1)) return std::int32_t{SORREL_STATUS_NO_FILE};
-    put(serial, f->serial, SORREL_SERIAL_SIZE);
+    putPadded(serial, f->serial, SORREL_SERIAL_SIZE);
     if (first) first[0] = first[1] = 0;  // 64-bit sample numbers: two words each
     if (last) {
       last[0] = f->dataCount - 1;
@@ -73,12 +54,12 @@ SorrelFunctions fakeSorrelFunctions(FakeSorrelFile& file) {
                                          std::int32_t* word56, std::int32_t* fourth, std::int32_t* field66,
                                          char* fileMessage, std::int32_t* field188, std::int32_t* crcFlag) {
     if (!usable(handle, 2)) return std::int32_t{SORREL_STATUS_NO_FILE};
-    put(model, f->model, SORREL_MODEL_SIZE);
+    putPadded(model, f->model, SORREL_MODEL_SIZE);
     put(field54, 0);
     put(word56, 0);
     put(fourth, 1);
     put(field66, 0);
-    put(fileMessage, f->message, SORREL_FILE_MESSAGE_SIZE);
+    putPadded(fileMessage, f->message, SORREL_FILE_MESSAGE_SIZE);
     put(field188, 0);
     put(crcFlag, f->crc);
     return std::int32_t{SORREL_STATUS_OK};
@@ -104,23 +85,23 @@ SorrelFunctions fakeSorrelFunctions(FakeSorrelFile& file) {
     if (!usable(handle, 4)) return std::int32_t{SORREL_STATUS_NO_FILE};
     put(startKind, f->startKind);
     put(stopKind, f->stopKind);
-    put(startUser, f->startUser, SORREL_USER_SIZE);
-    put(stopUser, f->stopUser, SORREL_USER_SIZE);
+    putPadded(startUser, f->startUser, SORREL_USER_SIZE);
+    putPadded(stopUser, f->stopUser, SORREL_USER_SIZE);
     put(present, f->batchPresent);
     return std::int32_t{SORREL_STATUS_OK};
   };
   s.DllSorrelGetBatchNames = [f, usable](std::uint32_t handle, char* name, std::int32_t* number,
                                          std::int32_t* field66) {
     if (!usable(handle, 5)) return std::int32_t{SORREL_STATUS_NO_FILE};
-    put(name, f->batchName, SORREL_BATCH_NAME_SIZE);
+    putPadded(name, f->batchName, SORREL_BATCH_NAME_SIZE);
     put(number, f->batchNumber);
     put(field66, 0);
     return std::int32_t{SORREL_STATUS_OK};
   };
   s.DllSorrelGetBatchDescription = [f, usable](std::uint32_t handle, std::int32_t index, char* title, char* text) {
     if (!usable(handle, 5) || !inRange(index, f->titles)) return std::int32_t{SORREL_STATUS_NO_FILE};
-    put(title, f->titles[static_cast<std::size_t>(index)], SORREL_DESCRIPTION_TITLE_SIZE);
-    put(text, f->texts[static_cast<std::size_t>(index)], SORREL_DESCRIPTION_TEXT_SIZE);
+    putPadded(title, f->titles[static_cast<std::size_t>(index)], SORREL_DESCRIPTION_TITLE_SIZE);
+    putPadded(text, f->texts[static_cast<std::size_t>(index)], SORREL_DESCRIPTION_TEXT_SIZE);
     return std::int32_t{SORREL_STATUS_OK};
   };
   s.DllSorrelGetBatchComment = [f, usable](std::uint32_t handle, std::int32_t index, std::int32_t* seconds,
@@ -129,8 +110,8 @@ SorrelFunctions fakeSorrelFunctions(FakeSorrelFile& file) {
     const auto& c = f->comments[static_cast<std::size_t>(index)];
     put(seconds, c.seconds);
     put(ms, c.ms);
-    put(user, c.user, SORREL_USER_SIZE);
-    put(text, c.text, SORREL_COMMENT_TEXT_SIZE);
+    putPadded(user, c.user, SORREL_USER_SIZE);
+    putPadded(text, c.text, SORREL_COMMENT_TEXT_SIZE);
     return std::int32_t{SORREL_STATUS_OK};
   };
   s.DllSorrelGetMessageNum = [f, usable](std::uint32_t handle, std::int32_t* count) {
@@ -146,9 +127,9 @@ SorrelFunctions fakeSorrelFunctions(FakeSorrelFile& file) {
     if (!inRange(index, f->messages)) return std::int32_t{SORREL_STATUS_NOT_FOUND};
     const auto& m = f->messages[static_cast<std::size_t>(index)];
     put(position, m.position);
-    put(user, m.user, SORREL_USER_SIZE);
+    putPadded(user, m.user, SORREL_USER_SIZE);
     put(number, m.number);
-    put(text, m.text, SORREL_MESSAGE_TEXT_SIZE);
+    putPadded(text, m.text, SORREL_MESSAGE_TEXT_SIZE);
     put(kind, m.kind);
     if (mask) mask[0] = mask[1] = -1;
     put(seconds1, m.seconds1);
@@ -169,7 +150,7 @@ SorrelFunctions fakeSorrelFunctions(FakeSorrelFile& file) {
     if (!inRange(index, f->groups)) return std::int32_t{SORREL_STATUS_NOT_FOUND};
     const auto& g = f->groups[static_cast<std::size_t>(index)];
     if (g.valid) {
-      put(name, g.name, SORREL_GROUP_NAME_SIZE);
+      putPadded(name, g.name, SORREL_GROUP_NAME_SIZE);
       put(channels, g.channels);
     }
     put(number, index + 1);
@@ -195,9 +176,9 @@ SorrelFunctions fakeSorrelFunctions(FakeSorrelFile& file) {
     const auto& c = f->channels[static_cast<std::size_t>(index)];
     put(kind, c.kind);
     put(valueType, c.valueType);
-    put(identifier, c.identifier, SORREL_CHANNEL_ID_SIZE);
-    put(tag, c.tag, SORREL_TAG_SIZE);
-    put(unit, c.unit, SORREL_UNIT_SIZE);
+    putPadded(identifier, c.identifier, SORREL_CHANNEL_ID_SIZE);
+    putPadded(tag, c.tag, SORREL_TAG_SIZE);
+    putPadded(unit, c.unit, SORREL_UNIT_SIZE);
     put(decimals, c.decimals);
     put(scaleLow, c.scaleLow);
     put(scaleHigh, c.scaleHigh);

@@ -4,24 +4,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/bindings/tests/fake_library_outputs.h"
+
 namespace qm::bindings::test {
-namespace {
-
-// Writes exactly `size` bytes: the text cut to size - 1 and NUL-padded, as the
-// library does.
-void put(char* out, const std::string& text, std::size_t size) {
-  if (!out) return;
-  std::memset(out, 0, size);
-  std::memcpy(out, text.data(), std::min(text.size(), size - 1));
-}
-
-template <typename T>
-void put(T* out, T value) {
-  if (out) *out = value;
-}
-
-}  // namespace
-
 VelFunctions fakeVelFunctions(FakeVelFile& file) {
   FakeVelFile* f = &file;
   const auto open = [f](std::uint32_t handle) { return handle == FakeVelFile::kHandle; };
@@ -42,7 +27,7 @@ VelFunctions fakeVelFunctions(FakeVelFile& file) {
                                             std::int32_t* lastSeconds, std::int32_t* lastEighths, std::int32_t*,
                                             std::int32_t*, std::int32_t*) -> std::int16_t {
     if (!open(handle) || f->connectStatus < 0) return -1;
-    put(serial, f->serial, VEL_SERIAL_SIZE);
+    putTerminated(serial, f->serial, VEL_SERIAL_SIZE);
     put(firstSeconds, f->startSeconds);
     put(firstEighths, f->startEighths);
     put(lastSeconds, f->endSeconds);
@@ -68,7 +53,7 @@ VelFunctions fakeVelFunctions(FakeVelFile& file) {
     put(triggerEighths, f->triggerEighths);
     put(four, 4);
     put(messages, static_cast<std::int32_t>(f->messages.size()));
-    put(model, f->model, VEL_MODEL_SIZE);
+    putTerminated(model, f->model, VEL_MODEL_SIZE);
     put(crc, f->crc);
     put(alarms, static_cast<std::int32_t>(f->alarms.size()));
     put(external, f->external);
@@ -86,28 +71,28 @@ VelFunctions fakeVelFunctions(FakeVelFile& file) {
     if (!open(handle)) return std::int32_t{VEL_STATUS_NO_FILE};
     if (f->info2Status != VEL_STATUS_OK) return f->info2Status;
     put(type, f->typeCode);
-    put(serial, f->serial, VEL_SERIAL_SIZE);
-    put(message, f->message, VEL_FILE_MESSAGE_SIZE);
+    putTerminated(serial, f->serial, VEL_SERIAL_SIZE);
+    putTerminated(message, f->message, VEL_FILE_MESSAGE_SIZE);
     put(timeChange, f->timeChange);
     put(startCondition, f->startCondition);
     put(dividingCondition, f->dividingCondition);
     put(extBlock, f->extBlock);
     put(startedBy, f->startedBy);
-    put(startUser, f->startUser, VEL_USER_SIZE);
+    putTerminated(startUser, f->startUser, VEL_USER_SIZE);
     put(stoppedBy, f->stoppedBy);
-    put(stopUser, f->stopUser, VEL_USER_SIZE);
+    putTerminated(stopUser, f->stopUser, VEL_USER_SIZE);
     put(batch, f->batchFlag);
-    put(application, f->application, VEL_BATCH_TEXT_SIZE);
-    put(supervisor, f->supervisor, VEL_BATCH_TEXT_SIZE);
-    put(manager, f->manager, VEL_BATCH_TEXT_SIZE);
-    put(batchName, f->batchName, VEL_BATCH_TEXT_SIZE);
+    putTerminated(application, f->application, VEL_BATCH_TEXT_SIZE);
+    putTerminated(supervisor, f->supervisor, VEL_BATCH_TEXT_SIZE);
+    putTerminated(manager, f->manager, VEL_BATCH_TEXT_SIZE);
+    putTerminated(batchName, f->batchName, VEL_BATCH_TEXT_SIZE);
     put(batchNumber, f->batchNumber);
-    put(commentUser, f->commentUser, VEL_USER_SIZE);
+    putTerminated(commentUser, f->commentUser, VEL_USER_SIZE);
     put(commentSeconds, f->commentSeconds);
     put(commentEighths, f->commentEighths);
-    put(comment1, f->comments[0], VEL_COMMENT_SIZE);
-    put(comment2, f->comments[1], VEL_COMMENT_SIZE);
-    put(comment3, f->comments[2], VEL_COMMENT_SIZE);
+    putTerminated(comment1, f->comments[0], VEL_COMMENT_SIZE);
+    putTerminated(comment2, f->comments[1], VEL_COMMENT_SIZE);
+    putTerminated(comment3, f->comments[2], VEL_COMMENT_SIZE);
     return std::int32_t{VEL_STATUS_OK};
   };
   v.DllVelgetGroupNumFile = [f, open](std::uint32_t handle, std::int32_t* groups, std::int32_t* perGroup) {
@@ -121,7 +106,7 @@ VelFunctions fakeVelFunctions(FakeVelFile& file) {
     if (!open(handle) || group < 0 || group >= static_cast<std::int32_t>(f->groups.size())) {
       return std::int32_t{VEL_STATUS_OUT_OF_RANGE};
     }
-    put(name, f->groups[static_cast<std::size_t>(group)], VEL_GROUP_NAME_SIZE);
+    putTerminated(name, f->groups[static_cast<std::size_t>(group)], VEL_GROUP_NAME_SIZE);
     put(count, f->channelsPerGroup);
     return std::int32_t{VEL_STATUS_OK};
   };
@@ -136,10 +121,10 @@ VelFunctions fakeVelFunctions(FakeVelFile& file) {
     if (!c) return std::int32_t{VEL_STATUS_OUT_OF_RANGE};
     put(isMath, c->math ? 1 : 0);
     put(isMath2, c->math ? 1 : 0);
-    put(name, c->name, VEL_CHANNEL_NAME_SIZE);
-    put(tag, c->tag, VEL_TAG_SIZE);
-    put(spare, "", VEL_SPARE_SIZE);
-    put(unit, c->unit, VEL_UNIT_SIZE);
+    putTerminated(name, c->name, VEL_CHANNEL_NAME_SIZE);
+    putTerminated(tag, c->tag, VEL_TAG_SIZE);
+    putTerminated(spare, "", VEL_SPARE_SIZE);
+    putTerminated(unit, c->unit, VEL_UNIT_SIZE);
     put(decimals, c->decimals);
     return std::int32_t{VEL_STATUS_OK};
   };
@@ -205,10 +190,10 @@ VelFunctions fakeVelFunctions(FakeVelFile& file) {
     put(record, m.record);
     put(seconds, m.seconds);
     put(eighths, m.eighths);
-    put(text, m.text, VEL_MESSAGE_TEXT_SIZE);
+    putTerminated(text, m.text, VEL_MESSAGE_TEXT_SIZE);
     put(number, m.number);
     put(kind, m.kind);
-    put(user, m.user, VEL_USER_SIZE);
+    putTerminated(user, m.user, VEL_USER_SIZE);
     return std::int32_t{VEL_STATUS_OK};
   };
   v.DllVelgetAlarmInfoFile = [f, open](std::uint32_t handle, std::int32_t index, std::int32_t* channel,

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/grid_compare.h"
+#include "app/engine/tests/reference_files.h"
 #include "app/engine/tests/xls_readers.h"
 #include "app/services/cls_ini.h"
 #include "app/services/program_context.h"
@@ -26,10 +26,12 @@ namespace qm::engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::expectReference;
 using testing::Grid;
+using testing::referenceFile;
+using testing::rowOf;
+using testing::withoutSoftwareLine;
 using namespace qm::testsupport;
-
-fs::path reference(const std::string& name) { return fs::path(QM_ENGINE_TEST_DIR) / "data" / name; }
 
 DataImageChannel channel(std::int16_t number, std::string tag, std::string unit, std::uint8_t decimals) {
   DataImageChannel c;
@@ -184,32 +186,11 @@ class LumoConverter : public ::testing::Test {
   std::string csvText() const { return testing::fileText(fs::path(target).concat(".tmp")); }
   fs::path xls() const { return fs::path(target).concat(".xls"); }
 
-  // The CSV without its "Software" line, which carries the program's version.
-  static std::string withoutSoftwareLine(const std::string& csv) {
-    std::string out;
-    for (std::size_t at = 0; at < csv.size();) {
-      std::size_t end = csv.find('\n', at);
-      end = end == std::string::npos ? csv.size() : end + 1;
-      const std::string_view line(csv.data() + at, end - at);
-      if (!line.starts_with("\"Software\"")) out += line;
-      at = end;
-    }
-    return out;
-  }
-
   ScopedEnv zone_{"TZ", kZoneUtc};
   testing::EngineTestContext engine;
   fs::path source;
   fs::path target = engine.folder() / "golden";
 };
-
-// The row whose first cell is `label`, without its trailing empty cells.
-std::vector<std::string> rowOf(const Grid& grid, const std::string& label) {
-  for (const auto& row : testing::trimmed(grid)) {
-    if (!row.empty() && row[0] == label) return row;
-  }
-  return {};
-}
 
 // Every cell quoted, so the reference reads back as the grid it was made of.
 std::string csvOf(const Grid& grid) {
@@ -224,16 +205,6 @@ std::string csvOf(const Grid& grid) {
     out += "\r\n";
   }
   return out;
-}
-
-// Compares `actual` with the reference file, or writes it under QM_UPDATE_GOLDEN.
-void expectReference(const fs::path& reference, const std::string& actual,
-                     std::string (*comparable)(const std::string&)) {
-  if (std::getenv("QM_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream(reference, std::ios::binary) << actual;
-  } else {
-    EXPECT_EQ(comparable(testing::fileText(reference)), comparable(actual)) << reference;
-  }
 }
 
 std::string withoutSoftwareRow(const std::string& sheetCsv) {
@@ -251,11 +222,11 @@ TEST_F(LumoConverter, CsvIsTheReferenceAndTheWorksheetHoldsItsCells) {
     engine.program().options.scaleinfoinclusive = fixture.scaleInfo;
     ASSERT_EQ(0, convert(fixture.build(), fixture.extension, kOutputCsv));
     const std::string csv = csvText();
-    expectReference(reference(std::string(fixture.name) + ".csv"), csv, withoutSoftwareLine);
+    expectReference(referenceFile(std::string(fixture.name) + ".csv"), csv, withoutSoftwareLine);
     ASSERT_EQ(0, convert(fixture.build(), fixture.extension, kOutputWorksheet));
     const Grid sheet = testing::trimmed(testing::readWithXlrd(xls()));
     if (fixture.sheetReference) {
-      expectReference(reference(std::string(fixture.name) + ".sheet.csv"), csvOf(sheet), withoutSoftwareRow);
+      expectReference(referenceFile(std::string(fixture.name) + ".sheet.csv"), csvOf(sheet), withoutSoftwareRow);
     } else {
       testing::expectSameCells(testing::trimmed(testing::parseCsv(csv)), sheet);
     }

@@ -16,6 +16,7 @@
 
 #include "app/engine/qn_converter.h"
 #include "app/engine/tests/engine_test_context.h"
+#include "app/engine/tests/reference_files.h"
 #include "testsupport/damage.h"
 #include "testsupport/qn_file_builder.h"
 
@@ -23,14 +24,14 @@ namespace qm::engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::referenceFile;
+using testing::withoutSoftwareLine;
 
 constexpr std::int32_t kStartSeconds = 1716555909;  // 2024-05-24 13:05:09 UTC
 constexpr std::uint32_t kScans = 9000;              // more than two of the binding's read blocks
 constexpr std::uint32_t kRingSlots = 9500;
 constexpr std::uint32_t kRingStart = 7000;  // the oldest scan: the ring wraps after 2500 scans
 constexpr std::uint32_t kBiffLabel = 0x0004;
-
-fs::path reference(const std::string& name) { return fs::path(QM_ENGINE_TEST_DIR) / "data" / name; }
 
 // Five channels of every value kind in one scan-wise FIFO, 100 ms apart.
 testsupport::QnFileDescription recording() {
@@ -72,19 +73,6 @@ testsupport::QnFileDescription recording() {
   }
   file.units = {{.serialNumber = 0x4142434445464748, .fifos = {fifo}}};
   return file;
-}
-
-std::string withoutSoftwareLine(const std::string& csv) {
-  std::string out;
-  std::size_t at = 0;
-  while (at < csv.size()) {
-    std::size_t end = csv.find('\n', at);
-    end = end == std::string::npos ? csv.size() : end + 1;
-    const std::string_view line(csv.data() + at, end - at);
-    if (!line.starts_with("\"Software\"")) out += line;
-    at = end;
-  }
-  return out;
 }
 
 struct BiffRecord {
@@ -143,11 +131,11 @@ class QNGolden : public ::testing::Test {
 
   void compare(const std::string& actual, const std::string& name, std::string (*withoutSoftware)(const std::string&)) {
     if (std::getenv("QM_UPDATE_GOLDEN") != nullptr) {
-      std::ofstream(reference(name), std::ios::binary) << actual;
+      std::ofstream(referenceFile(name), std::ios::binary) << actual;
       return;
     }
-    const std::string expected = testing::fileText(reference(name));
-    ASSERT_FALSE(expected.empty()) << reference(name);
+    const std::string expected = testing::fileText(referenceFile(name));
+    ASSERT_FALSE(expected.empty()) << referenceFile(name);
     // Not EXPECT_EQ: a difference of megabytes would flood the log.
     const std::string a = withoutSoftware(expected);
     const std::string b = withoutSoftware(actual);

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/grid_compare.h"
 #include "app/engine/tests/recording_run_page.h"
+#include "app/engine/tests/reference_files.h"
 #include "app/engine/tests/xls_readers.h"
 #include "testsupport/damage.h"
 #include "testsupport/scoped_env.h"
@@ -25,15 +25,17 @@ namespace qm::engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::expectReference;
 using testing::Grid;
+using testing::referenceFile;
+using testing::rowOf;
+using testing::withoutSoftwareLine;
 using testsupport::SorrelChannel;
 using testsupport::SorrelFileDescription;
 using testsupport::SorrelFileKind;
 
 constexpr std::uint32_t kLast = 1'700'000'000;  // 14.11.2023 22:13:20 UTC
 constexpr std::uint16_t kMs = 1000;
-
-fs::path reference(const std::string& name) { return fs::path(QM_ENGINE_TEST_DIR) / "data" / name; }
 
 SorrelChannel channel(std::int16_t number, std::string tag, std::string unit, std::int16_t decimals,
                       std::uint32_t flags = 0x2) {
@@ -171,19 +173,6 @@ class SorrelConverter : public ::testing::Test {
   std::string csvText() const { return testing::fileText(fs::path(target).concat(".tmp")); }
   fs::path xls() const { return fs::path(target).concat(".xls"); }
 
-  // The CSV without its "Software" line, which carries the program's version.
-  static std::string withoutSoftwareLine(const std::string& csv) {
-    std::string out;
-    for (std::size_t at = 0; at < csv.size();) {
-      std::size_t end = csv.find('\n', at);
-      end = end == std::string::npos ? csv.size() : end + 1;
-      const std::string_view line(csv.data() + at, end - at);
-      if (!line.starts_with("\"Software\"")) out += line;
-      at = end;
-    }
-    return out;
-  }
-
   testsupport::ScopedEnv zone_{"TZ", testsupport::kZoneUtc};
   testing::EngineTestContext engine;
   fs::path source;
@@ -196,24 +185,11 @@ TEST_F(SorrelConverter, CsvIsTheReferenceAndTheWorksheetHoldsItsCells) {
     engine.program().options.channellist = fixture.channels;
     ASSERT_EQ(0, convert(fixture.build(), fixture.extension, kOutputCsv));
     const std::string csv = csvText();
-    const fs::path golden = reference(std::string(fixture.name) + ".csv");
-    if (std::getenv("QM_UPDATE_GOLDEN") != nullptr) {
-      std::ofstream(golden, std::ios::binary) << csv;
-    } else {
-      EXPECT_EQ(withoutSoftwareLine(testing::fileText(golden)), withoutSoftwareLine(csv));
-    }
+    expectReference(referenceFile(std::string(fixture.name) + ".csv"), csv, withoutSoftwareLine);
     ASSERT_EQ(0, convert(fixture.build(), fixture.extension, kOutputWorksheet));
     testing::expectSameCells(testing::trimmed(testing::parseCsv(csv)), testing::trimmed(testing::readWithXlrd(xls())));
     EXPECT_EQ("", engine.errorLog());
   }
-}
-
-// The row whose first cell is `label`, without its trailing empty cells.
-std::vector<std::string> rowOf(const Grid& grid, const std::string& label) {
-  for (const auto& row : testing::trimmed(grid)) {
-    if (!row.empty() && row[0] == label) return row;
-  }
-  return {};
 }
 
 TEST_F(SorrelConverter, AlarmsLogScaleAndChannelListAsDecided) {

@@ -10,6 +10,7 @@
 #include "app/engine/message_section.h"
 #include "app/engine/recorder_header_rows.h"
 #include "app/engine/regional_number.h"
+#include "app/engine/sample_walk.h"
 #include "app/services/program_context.h"
 
 namespace qm::engine {
@@ -78,7 +79,7 @@ class LumoFamily : public ConverterFamily {
   }
 
   void closeSource() override {
-    samples_.reset();
+    samples_.stop();
     hold_.reset();
   }
 
@@ -185,33 +186,28 @@ class LumoFamily : public ConverterFamily {
         logScale_.fkt_logvalue(0, channel.logHigh, channel.logLow, channel.scaleLow, channel.scaleHigh);
       }
     }
-    samples_.emplace(binding_.LumoGetMeasData(source_, request));
+    samples_.start(binding_.LumoGetMeasData(source_, request));
     stopIfReported(binding_.failureReported());
     return static_cast<std::size_t>(std::max(state_.header.validdatacount, 0));
   }
 
   std::size_t nextSamples() override {
-    if (samples_->next(block_)) {
-      read_ += block_.rows;
-      return block_.rows;
-    }
-    if (samples_->failed()) {
-      if (samples_->failureReported()) throw ConversionStopped{};
-      throw std::runtime_error("LumoGetMeasData: the library delivered " + std::to_string(read_) + " of " +
-                               std::to_string(state_.header.validdatacount) + " records");
-    }
-    return 0;
+    return samples_.next([this](std::size_t read) {
+      return "LumoGetMeasData: the library delivered " + std::to_string(read) + " of " +
+             std::to_string(state_.header.validdatacount) + " records";
+    });
   }
 
-  std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
-  std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
-  std::string_view sampleClock(std::size_t r) const override { return block_.ClockTextsNoMs[r]; }
+  std::string_view sampleDate(std::size_t r) const override { return samples_.date(r); }
+  std::string_view sampleTime(std::size_t r) const override { return samples_.time(r); }
+  std::string_view sampleClock(std::size_t r) const override { return samples_.clock(r); }
 
   bool timesWithMilliseconds() const override { return state_.intervalEighths % 8 != 0; }
 
   SampleCell sampleValue(std::size_t position, std::size_t r, SampleField field) const override {
     if (state_.unscalable[position]) return {std::string_view(), kValueText};
-    double value = field == SampleField::Maximum ? block_.secondValue(position, r) : block_.value(position, r);
+    double value =
+        field == SampleField::Maximum ? samples_.block().secondValue(position, r) : samples_.block().value(position, r);
     const auto& channel = state_.channels[position];
     if (channel.scaleKind == kLogScale) {
       value = logScale_.fkt_logvalue(value, channel.logHigh, channel.logLow, channel.scaleLow, channel.scaleHigh);
@@ -346,9 +342,7 @@ class LumoFamily : public ConverterFamily {
   LumoConvertState state_;
   // Holds the file open from the header to the last sample; closed on every exit.
   std::optional<bindings::DllLumoFileAccess::Hold> hold_;
-  std::optional<bindings::LumoMeasData> samples_;
-  bindings::LumoMeasBlock block_;
-  std::size_t read_ = 0;
+  SampleWalk<bindings::LumoMeasBlock> samples_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/bindings/qn_time_texts.h"
 #include "app/engine/channel_selection.h"
 #include "app/engine/converter_frame.h"
+#include "app/engine/sample_walk.h"
 #include "app/services/program_context.h"
 
 namespace qm::engine {
@@ -41,7 +42,7 @@ class QNFamily : public ConverterFamily {
 
   // ResetQNConvertState.
   void reset() override {
-    samples_.reset();
+    samples_.stop();
     state_ = {};
   }
 
@@ -160,32 +161,28 @@ class QNFamily : public ConverterFamily {
     // The rows show the date and the clock with milliseconds, nothing else.
     request.tables = {.DateTexts = true, .ClockTexts = true, .ClockTextsNoMs = false, .MsTexts = false,
                       .AlarmTexts = false};
-    samples_.emplace(binding_.QNGetMeasData(state_.handle, source_, request));
+    samples_.start(binding_.QNGetMeasData(state_.handle, source_, request));
     stopIfReported(binding_.failureReported());
     return static_cast<std::size_t>(std::max(h.maxdatacount, 0));
   }
 
   // One row per sample time of the shown channels' FIFOs.
   std::size_t nextSamples() override {
-    if (samples_->next(block_)) return block_.rows;
-    if (samples_->failed()) {
-      if (samples_->failureReported()) throw ConversionStopped{};
-      throw std::runtime_error("QNGetMeasData: the library refused samples of the file");
-    }
-    return 0;
+    return samples_.next(
+        [](std::size_t) { return std::string("QNGetMeasData: the library refused samples of the file"); });
   }
 
-  std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
-  std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
+  std::string_view sampleDate(std::size_t r) const override { return samples_.date(r); }
+  std::string_view sampleTime(std::size_t r) const override { return samples_.time(r); }
   std::string_view sampleClock(std::size_t r) const override {
-    const std::string_view clock = block_.ClockTexts[r];
+    const std::string_view clock = samples_.block().ClockTexts[r];
     return clock.substr(0, clock.rfind('.'));
   }
   bool timesWithMilliseconds() const override { return true; }
 
   SampleCell sampleValue(std::size_t position, std::size_t r, SampleField /*field*/) const override {
-    if (position < block_.positions) {
-      if (const auto& value = block_.value(position, r)) return {*value, kValueNumber};
+    if (position < samples_.block().positions) {
+      if (const auto& value = samples_.block().value(position, r)) return {*value, kValueNumber};
     }
     return {std::string_view(), kValueNumber};
   }
@@ -196,8 +193,7 @@ class QNFamily : public ConverterFamily {
   std::string source_;
   QNConvertState state_;
   // The sample read of the file, block by block; it needs the binding.
-  std::optional<bindings::QNMeasData> samples_;
-  bindings::QNMeasTables block_;
+  SampleWalk<bindings::QNMeasTables> samples_;
 };
 
 }  // namespace

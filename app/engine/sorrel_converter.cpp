@@ -8,6 +8,7 @@
 #include "app/engine/message_section.h"
 #include "app/engine/recorder_header_rows.h"
 #include "app/engine/regional_number.h"
+#include "app/engine/sample_walk.h"
 #include "app/services/program_context.h"
 
 namespace qm::engine {
@@ -73,7 +74,7 @@ class SorrelFamily : public ConverterFamily {
   }
 
   void closeSource() override {
-    samples_.reset();
+    samples_.stop();
     file_.reset();
   }
 
@@ -179,32 +180,26 @@ class SorrelFamily : public ConverterFamily {
         binding_.fkt_logvalue(0, channel.logHigh, channel.logLow, channel.scaleLow, channel.scaleHigh);
       }
     }
-    samples_.emplace(binding_.SorrelGetMeasData(handle(), source_, request));
+    samples_.start(binding_.SorrelGetMeasData(handle(), source_, request));
     stopIfReported(binding_.failureReported());
     return static_cast<std::size_t>(std::max(state_.header.validdatacount, 0));
   }
 
   std::size_t nextSamples() override {
-    if (samples_->next(block_)) {
-      read_ += block_.rows;
-      return block_.rows;
-    }
-    if (samples_->failed()) {
-      if (samples_->failureReported()) throw ConversionStopped{};
-      throw std::runtime_error("SorrelGetMeasData: the library refused sample " + std::to_string(read_ + 1));
-    }
-    return 0;
+    return samples_.next(
+        [](std::size_t read) { return "SorrelGetMeasData: the library refused sample " + std::to_string(read + 1); });
   }
 
-  std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
-  std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
-  std::string_view sampleClock(std::size_t r) const override { return block_.ClockTextsNoMs[r]; }
+  std::string_view sampleDate(std::size_t r) const override { return samples_.date(r); }
+  std::string_view sampleTime(std::size_t r) const override { return samples_.time(r); }
+  std::string_view sampleClock(std::size_t r) const override { return samples_.clock(r); }
 
   bool timesWithMilliseconds() const override { return state_.numbers.intervalMs % 1000 != 0; }
 
   SampleCell sampleValue(std::size_t position, std::size_t r, SampleField field) const override {
     if (state_.unscalable[position]) return {std::string_view(), kValueText};
-    double value = field == SampleField::Maximum ? block_.second(position, r) : block_.value(position, r);
+    double value =
+        field == SampleField::Maximum ? samples_.block().second(position, r) : samples_.block().value(position, r);
     const auto& channel = state_.channels[position];
     if (channel.scaleKind == kLogScale) {
       value = binding_.fkt_logvalue(value, channel.logHigh, channel.logLow, channel.scaleLow, channel.scaleHigh);
@@ -245,9 +240,7 @@ class SorrelFamily : public ConverterFamily {
   SorrelConvertState state_;
   // Opened once for the header and held to the last sample; closed on every exit.
   std::optional<bindings::ScopedReader> file_;
-  std::optional<bindings::SorrelMeasData> samples_;
-  bindings::SorrelMeasBlock block_;
-  std::size_t read_ = 0;
+  SampleWalk<bindings::SorrelMeasBlock> samples_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/engine/converter_frame.h"
 #include "app/engine/message_section.h"
 #include "app/engine/recorder_header_rows.h"
+#include "app/engine/sample_walk.h"
 #include "app/services/program_context.h"
 
 namespace qm::engine {
@@ -56,7 +57,7 @@ class VelFamily : public ConverterFamily {
   }
 
   void closeSource() override {
-    samples_.reset();
+    samples_.stop();
     hold_.reset();
   }
 
@@ -162,26 +163,19 @@ class VelFamily : public ConverterFamily {
     request.Math = state_.chmath;
     request.Count = state_.header.validdatacount;
     request.EventFile = state_.layout == DataLayout::Event;
-    samples_.emplace(binding_.VelGetMeasData(source_, request));
+    samples_.start(binding_.VelGetMeasData(source_, request));
     stopIfReported(binding_.failureReported());
     return static_cast<std::size_t>(std::max(state_.header.validdatacount, 0));
   }
 
   std::size_t nextSamples() override {
-    if (samples_->next(block_)) {
-      read_ += block_.rows;
-      return block_.rows;
-    }
-    if (samples_->failed()) {
-      if (samples_->failureReported()) throw ConversionStopped{};
-      throw std::runtime_error("VelGetMeasData: the library refused record " + std::to_string(read_ + 1));
-    }
-    return 0;
+    return samples_.next(
+        [](std::size_t read) { return "VelGetMeasData: the library refused record " + std::to_string(read + 1); });
   }
 
-  std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
-  std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
-  std::string_view sampleClock(std::size_t r) const override { return block_.ClockTextsNoMs[r]; }
+  std::string_view sampleDate(std::size_t r) const override { return samples_.date(r); }
+  std::string_view sampleTime(std::size_t r) const override { return samples_.time(r); }
+  std::string_view sampleClock(std::size_t r) const override { return samples_.clock(r); }
 
   // Milliseconds when the interval has eighths: its text after the
   // separator is their milliseconds, "0" for a whole second.
@@ -196,9 +190,12 @@ class VelFamily : public ConverterFamily {
 
   SampleCell sampleValue(std::size_t position, std::size_t r, SampleField field) const override {
     switch (field) {
-      case SampleField::Value: return {block_.value(position, r), kValueNumber};
-      case SampleField::Minimum: return {block_.value(position, r), kValueText};
-      case SampleField::Maximum: return {block_.maximum(position, r), kValueText};
+      case SampleField::Value:
+        return {samples_.block().value(position, r), kValueNumber};
+      case SampleField::Minimum:
+        return {samples_.block().value(position, r), kValueText};
+      case SampleField::Maximum:
+        return {samples_.block().maximum(position, r), kValueText};
     }
     return {std::string_view(), kValueText};
   }
@@ -211,9 +208,7 @@ class VelFamily : public ConverterFamily {
   // The file stays open from the header to the last sample, so that it is
   // opened (and its checksum computed) once, not once per record read.
   std::optional<bindings::DllVelFileAccess::Hold> hold_;
-  std::optional<bindings::VelMeasData> samples_;
-  bindings::VelMeasBlock block_;
-  std::size_t read_ = 0;
+  SampleWalk<bindings::VelMeasBlock> samples_;
 };
 
 }  // namespace

@@ -7,73 +7,45 @@
 #include "app/bindings/lumo_binding.h"
 #include "app/bindings/lumo_time_texts.h"
 #include "app/bindings/meas_stream_open.h"
+#include "app/bindings/record_block_reader.h"
 #include "app/bindings/scaled_values.h"
-#include "app/bindings/reentry_guard.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
 
 namespace qm::bindings {
 
-class LumoMeasReader final : public LumoMeasData::Reader {
+class LumoMeasReader final : public RecordBlockReader<LumoMeasBlock> {
  public:
   LumoMeasReader(services::ProgramContext& context, const LumoFunctions& functions, bool& busy,
                  const LumoMeasRequest& request)
-      : context_(context),
+      : RecordBlockReader(context, busy, "LumoGetMeasData of Modul DllLumoFileAccess", kLumoMeasBlockRows,
+                          request.Count),
         functions_(functions),
-        busy_(busy),
         request_(request),
         format_(context.regionalSettings),
         timeTexts_(functions, format_),
-        divisors_(decimalDivisors(request_.Decimals)) {
-    remaining_ = static_cast<std::size_t>(std::max(request_.Count, 0));
-  }
+        divisors_(decimalDivisors(request_.Decimals)) {}
 
-  void open(ScopedReader file) {
-    file_.emplace(std::move(file));
-    if (!file_->isOpen()) {
-      failed_ = remaining_ > 0;
-      remaining_ = 0;
-    }
-  }
+ private:
+  std::size_t positions() const override { return divisors_.size(); }
 
-  bool next(LumoMeasBlock& block) override {
-    block.rows = 0;
-    block.positions = divisors_.size();
-    if (remaining_ == 0) return false;
-    const std::size_t count = std::min(kLumoMeasBlockRows, remaining_);
+  void size(LumoMeasBlock& block, std::size_t count) override {
     const std::size_t cells = count * block.positions;
     block.Values.resize(cells);
     block.SecondValues.resize(request_.EventFile ? 0 : cells);
     block.AlarmBits.resize(cells);
     for (auto* texts : {&block.DateTexts, &block.ClockTexts, &block.ClockTextsNoMs}) texts->resize(count);
-    services::Trap trap(context_, "LumoGetMeasData of Modul DllLumoFileAccess");
-    try {
-      ReentryGuard guard(busy_);
-      trap.step(10);
-      if (wide_.empty() && !probeWidths()) {
-        failed_ = true;
-      } else {
-        trap.step(20);
-        const std::size_t done = readRecords(block, count);
-        failed_ = done < count;
-        setTimes(block, done);
-        block.rows = done;
-      }
-    } catch (...) {
-      failed_ = true;
-      reported_ = true;
-      block.rows = 0;
-      trap.report();
-    }
-    start_ += block.rows;
-    remaining_ = failed_ ? 0 : remaining_ - block.rows;
-    return block.rows > 0;
   }
 
-  bool failed() const override { return failed_; }
-  bool failureReported() const override { return reported_; }
+  bool fillBlock(LumoMeasBlock& block, std::size_t count, services::Trap& trap) override {
+    if (wide_.empty() && !probeWidths()) return false;
+    trap.step(20);
+    const std::size_t done = readRecords(block, count);
+    setTimes(block, done);
+    block.rows = done;
+    return done == count;
+  }
 
- private:
   std::int32_t column(std::size_t p, bool second) const {
     return static_cast<std::int32_t>(request_.EventFile ? p : 2 * p + (second ? 1 : 0));
   }
@@ -151,13 +123,10 @@ class LumoMeasReader final : public LumoMeasData::Reader {
     }
   }
 
-  services::ProgramContext& context_;
   const LumoFunctions& functions_;
-  bool& busy_;
   LumoMeasRequest request_;
   RecorderTimeFormat format_;
   LumoScanTimeTexts timeTexts_;
-  std::optional<ScopedReader> file_;
   std::vector<double> divisors_;  // per position: 10 to the decimals
   std::vector<bool> wide_;        // per column: 32-bit entries; empty until asked
   // What one library call delivers: 4 bytes per value, whatever the column.
@@ -165,10 +134,6 @@ class LumoMeasReader final : public LumoMeasData::Reader {
   std::vector<std::uint8_t> alarms_ = std::vector<std::uint8_t>(kLumoMeasBlockRows);
   std::vector<std::uint32_t> seconds_ = std::vector<std::uint32_t>(kLumoMeasBlockRows);
   std::vector<std::int32_t> eighths_ = std::vector<std::int32_t>(kLumoMeasBlockRows);
-  std::size_t start_ = 0;
-  std::size_t remaining_ = 0;
-  bool failed_ = false;
-  bool reported_ = false;
 };
 
 LumoMeasData DllLumoFileAccess::LumoGetMeasData(const std::string& FileName, const LumoMeasRequest& request) {

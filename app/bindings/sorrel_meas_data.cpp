@@ -2,8 +2,8 @@
 // sample, read from the library a block of samples at a time.
 #include <optional>
 
-#include "app/bindings/reentry_guard.h"
 #include "app/bindings/meas_stream_open.h"
+#include "app/bindings/record_block_reader.h"
 #include "app/bindings/scaled_values.h"
 #include "app/bindings/sorrel_binding.h"
 #include "app/bindings/sorrel_time_texts.h"
@@ -19,27 +19,19 @@ constexpr std::int32_t kTimeChannel = 0;
 
 }  // namespace
 
-class SorrelMeasReader final : public SorrelMeasData::Reader {
+class SorrelMeasReader final : public RecordBlockReader<SorrelMeasBlock> {
  public:
   SorrelMeasReader(services::ProgramContext& context, const SorrelFunctions& functions, bool& busy,
                    const SorrelMeasRequest& request)
-      : context_(context),
+      : RecordBlockReader(context, busy, kProcedure, kSorrelMeasBlockRows, request.Count),
         functions_(functions),
-        busy_(busy),
         request_(request),
         format_(context.regionalSettings),
         timeTexts_(functions.DllSorreltoDateTime, format_),
-        divisors_(decimalDivisors(request_.Decimals)) {
-    remaining_ = static_cast<std::size_t>(std::max(request_.Count, 0));
-  }
+        divisors_(decimalDivisors(request_.Decimals)) {}
 
-  void open(ScopedReader file) {
-    file_.emplace(std::move(file));
-    if (!file_->isOpen()) {
-      failed_ = remaining_ > 0;
-      remaining_ = 0;
-      return;
-    }
+ private:
+  void opened() override {
     if (remaining_ == 0) return;
     // Stored times only when they tell the samples apart: a single sample,
     // samples within one second or a refused time read give computed times.
@@ -49,11 +41,9 @@ class SorrelMeasReader final : public SorrelMeasData::Reader {
                    firstSeconds != lastSeconds;
   }
 
-  bool next(SorrelMeasBlock& block) override {
-    block.rows = 0;
-    block.positions = divisors_.size();
-    if (remaining_ == 0) return false;
-    const std::size_t count = std::min(kSorrelMeasBlockRows, remaining_);
+  std::size_t positions() const override { return divisors_.size(); }
+
+  void size(SorrelMeasBlock& block, std::size_t count) override {
     const std::size_t cells = count * block.positions;
     block.Values.resize(cells);
     block.SecondValues.resize(request_.SingleValue ? 0 : cells);
@@ -61,31 +51,15 @@ class SorrelMeasReader final : public SorrelMeasData::Reader {
     for (auto* texts : {&block.DateTexts, &block.ClockTexts, &block.ClockTextsNoMs, &block.MsTexts}) {
       texts->resize(count);
     }
-    services::Trap trap(context_, kProcedure);
-    try {
-      ReentryGuard guard(busy_);
-      trap.step(10);
-      if (readBlock(block, count)) {
-        trap.step(20);
-        block.rows = count;
-      } else {
-        failed_ = true;
-      }
-    } catch (...) {
-      failed_ = true;
-      reported_ = true;
-      block.rows = 0;
-      trap.report();
-    }
-    start_ += block.rows;
-    remaining_ = failed_ ? 0 : remaining_ - block.rows;
-    return block.rows > 0;
   }
 
-  bool failed() const override { return failed_; }
-  bool failureReported() const override { return reported_; }
+  bool fillBlock(SorrelMeasBlock& block, std::size_t count, services::Trap& trap) override {
+    if (!readBlock(block, count)) return false;
+    trap.step(20);
+    block.rows = count;
+    return true;
+  }
 
- private:
   bool readTime(std::int32_t position, std::int32_t& seconds, std::int32_t& ms) {
     std::int32_t value = 0;  // 4 bytes, whatever the channel's width
     return functions_.DllSorrelGetShortData(file_->handle(), kTimeChannel, position, 0, 1, &value, &seconds, &ms) ==
@@ -144,22 +118,15 @@ class SorrelMeasReader final : public SorrelMeasData::Reader {
     ms = static_cast<std::int32_t>(total % 1000);
   }
 
-  services::ProgramContext& context_;
   const SorrelFunctions& functions_;
-  bool& busy_;
   SorrelMeasRequest request_;
   RecorderTimeFormat format_;
   CalendarScanTimeTexts timeTexts_;
-  std::optional<ScopedReader> file_;
   std::vector<double> divisors_;  // per position: 10 to the decimals, 1 for none
   bool storedTimes_ = false;
   // What one library call delivers: 4 bytes per value, whatever the channel.
   std::vector<std::int32_t> raw_ = std::vector<std::int32_t>(kSorrelMeasBlockRows);
   std::vector<std::uint8_t> alarmBytes_ = std::vector<std::uint8_t>(kSorrelMeasBlockRows);
-  std::size_t start_ = 0;
-  std::size_t remaining_ = 0;
-  bool failed_ = false;
-  bool reported_ = false;
 };
 
 SorrelMeasData DllSorrelFileAccess::SorrelGetMeasData(std::uint32_t hFile, const std::string& FileName,

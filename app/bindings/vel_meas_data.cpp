@@ -2,8 +2,8 @@
 // read from the library a block of records at a time.
 #include <optional>
 
-#include "app/bindings/reentry_guard.h"
 #include "app/bindings/meas_stream_open.h"
+#include "app/bindings/record_block_reader.h"
 #include "app/bindings/scaled_values.h"
 #include "app/bindings/vel_binding.h"
 #include "app/bindings/vel_time_texts.h"
@@ -12,67 +12,42 @@
 
 namespace qm::bindings {
 
-class VelMeasReader final : public VelMeasData::Reader {
+class VelMeasReader final : public RecordBlockReader<VelMeasBlock> {
  public:
   VelMeasReader(services::ProgramContext& context, const VelFunctions& functions, bool& busy,
                 const VelMeasRequest& request)
-      : context_(context),
+      : RecordBlockReader(context, busy, "VelGetMeasData()", kVelMeasBlockRows, request.Count),
         functions_(functions),
-        busy_(busy),
         request_(request),
         format_(context.regionalSettings),
         timeTexts_(functions, format_),
-        divisors_(decimalDivisors(request_.Decimals)) {
-    remaining_ = static_cast<std::size_t>(std::max(request_.Count, 0));
-  }
+        divisors_(decimalDivisors(request_.Decimals)) {}
 
-  void open(ScopedReader file) {
-    file_.emplace(std::move(file));
-    if (!file_->isOpen()) {
-      failed_ = remaining_ > 0;
-      remaining_ = 0;
-    }
-  }
+ private:
+  std::size_t positions() const override { return divisors_.size(); }
 
-  bool next(VelMeasBlock& block) override {
-    block.rows = 0;
-    block.positions = divisors_.size();
-    if (remaining_ == 0) return false;
-    const std::size_t count = std::min(kVelMeasBlockRows, remaining_);
+  void size(VelMeasBlock& block, std::size_t count) override {
     const std::size_t cells = count * block.positions;
     block.Values.resize(cells);
     block.Maximum.resize(request_.EventFile ? 0 : cells);
     for (auto* texts : {&block.DateTexts, &block.ClockTexts, &block.ClockTextsNoMs}) texts->resize(count);
-    services::Trap trap(context_, "VelGetMeasData()");
-    try {
-      ReentryGuard guard(busy_);
-      trap.step(10);
-      // A block the library refuses is read again record by record, so the
-      // records before the faulty one are kept.
-      std::size_t done = count;
-      if (!readRecords(block, start_, count, 0)) {
-        done = 0;
-        while (done < count && readRecords(block, start_ + done, 1, done)) ++done;
-        failed_ = true;
-      }
-      trap.step(20);
-      setTimes(block, done);
-      block.rows = done;
-    } catch (...) {
-      failed_ = true;
-      reported_ = true;
-      block.rows = 0;
-      trap.report();
-    }
-    start_ += block.rows;
-    remaining_ = failed_ ? 0 : remaining_ - block.rows;
-    return block.rows > 0;
   }
 
-  bool failed() const override { return failed_; }
-  bool failureReported() const override { return reported_; }
+  bool fillBlock(VelMeasBlock& block, std::size_t count, services::Trap& trap) override {
+    // A block the library refuses is read again record by record, so the
+    // records before the faulty one are kept.
+    std::size_t done = count;
+    const bool whole = readRecords(block, start_, count, 0);
+    if (!whole) {
+      done = 0;
+      while (done < count && readRecords(block, start_ + done, 1, done)) ++done;
+    }
+    trap.step(20);
+    setTimes(block, done);
+    block.rows = done;
+    return whole;
+  }
 
- private:
   // Records [start, start + n) into the block from row `row` on.
   bool readRecords(VelMeasBlock& block, std::size_t start, std::size_t n, std::size_t row) {
     const auto first = static_cast<std::int32_t>(start);
@@ -119,22 +94,15 @@ class VelMeasReader final : public VelMeasData::Reader {
     }
   }
 
-  services::ProgramContext& context_;
   const VelFunctions& functions_;
-  bool& busy_;
   VelMeasRequest request_;
   RecorderTimeFormat format_;
   VelScanTimeTexts timeTexts_;
-  std::optional<ScopedReader> file_;
   std::vector<double> divisors_;  // per position: 10 to the decimals, 1 for none
   // What one library call delivers: 4 bytes per value, whatever the channel.
   std::vector<std::int32_t> raw_ = std::vector<std::int32_t>(kVelMeasBlockRows);
   std::vector<std::int32_t> seconds_ = std::vector<std::int32_t>(kVelMeasBlockRows);
   std::vector<std::int32_t> eighths_ = std::vector<std::int32_t>(kVelMeasBlockRows);
-  std::size_t start_ = 0;
-  std::size_t remaining_ = 0;
-  bool failed_ = false;
-  bool reported_ = false;
 };
 
 VelMeasData DllVelFileAccess::VelGetMeasData(const std::string& FileName, const VelMeasRequest& request) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace qm::bindings::test {
@@ -28,6 +29,21 @@ inline void putPadded(char* out, const std::string& text, std::size_t size) {
   if (!out) return;
   std::memset(out, 0, size);
   std::memcpy(out, text.data(), std::min(text.size(), size));
+}
+
+// A time split into calendar fields in UTC, as the libraries' toDateTime
+// functions do; every field 0 for a time before 1970.
+inline void putCalendarSplit(std::int32_t seconds, std::int32_t* year, std::int32_t* month, std::int32_t* day,
+                             std::int32_t* hour, std::int32_t* minute, std::int32_t* second) {
+  std::tm parts{};
+  const std::time_t when = seconds;
+  const bool ok = seconds >= 0 && gmtime_r(&when, &parts);
+  put(year, ok ? parts.tm_year + 1900 : 0);
+  put(month, ok ? parts.tm_mon + 1 : 0);
+  put(day, ok ? parts.tm_mday : 0);
+  put(hour, ok ? parts.tm_hour : 0);
+  put(minute, ok ? parts.tm_min : 0);
+  put(second, ok ? parts.tm_sec : 0);
 }
 
 // `index` names an item of `items`.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstring>
 
 #include "app/bindings/tests/fake_library_outputs.h"
@@ -192,21 +191,8 @@ QNFunctions fakeQnFunctions(FakeQnFile& file) {
     return readFifo(*d, handle, unit, fifo, position, count, start, seconds, ms, alarms, values);
   };
   f.DllQNGetFileFifoFloatData = f.DllQNGetFileFifoLongData;
-  f.DllQNtoDateTime = [](std::int32_t seconds, std::int32_t* year, std::int32_t* month, std::int32_t* day,
-                         std::int32_t* hour, std::int32_t* minute, std::int32_t* second) {
-    using namespace std::chrono;
-    const sys_seconds when{std::chrono::seconds(seconds)};
-    const auto midnight = floor<days>(when);
-    const year_month_day date{midnight};
-    const hh_mm_ss clock{when - midnight};
-    const bool splittable = seconds >= 0;
-    put(year, splittable ? static_cast<std::int32_t>(date.year()) : 0);
-    put(month, splittable ? static_cast<std::int32_t>(static_cast<unsigned>(date.month())) : 0);
-    put(day, splittable ? static_cast<std::int32_t>(static_cast<unsigned>(date.day())) : 0);
-    put(hour, splittable ? static_cast<std::int32_t>(clock.hours().count()) : 0);
-    put(minute, splittable ? static_cast<std::int32_t>(clock.minutes().count()) : 0);
-    put(second, splittable ? static_cast<std::int32_t>(clock.seconds().count()) : 0);
-  };
+  f.DllQNtoDateTime = putCalendarSplit;
+
   return f;
 }
 

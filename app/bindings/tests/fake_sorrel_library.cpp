@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 
 #include "app/bindings/tests/fake_library_outputs.h"
 
@@ -251,19 +250,8 @@ SorrelFunctions fakeSorrelFunctions(FakeSorrelFile& file) {
     }
     return std::int32_t{SORREL_STATUS_OK};
   };
-  s.DllSorreltoDateTime = [](std::int32_t seconds, std::int32_t* year, std::int32_t* month, std::int32_t* day,
-                             std::int32_t* hour, std::int32_t* minute, std::int32_t* second) {
-    std::tm parts{};
-    const std::time_t t = seconds;
-    if (seconds < 0 || !gmtime_r(&t, &parts)) parts = {};
-    const bool split = seconds >= 0;
-    put(year, split ? parts.tm_year + 1900 : 0);
-    put(month, split ? parts.tm_mon + 1 : 0);
-    put(day, split ? parts.tm_mday : 0);
-    put(hour, parts.tm_hour);
-    put(minute, parts.tm_min);
-    put(second, parts.tm_sec);
-  };
+  s.DllSorreltoDateTime = putCalendarSplit;
+
   return s;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 
 #include "app/bindings/tests/fake_library_outputs.h"
 
@@ -215,18 +214,8 @@ VelFunctions fakeVelFunctions(FakeVelFile& file) {
     put(offEighths, a.offEighths);
     return std::int32_t{VEL_STATUS_OK};
   };
-  v.DllVeltoDateTime = [](std::int32_t seconds, std::int32_t* year, std::int32_t* month, std::int32_t* day,
-                          std::int32_t* hour, std::int32_t* minute, std::int32_t* second) {
-    std::tm parts{};
-    const std::time_t when = seconds;
-    const bool ok = seconds >= 0 && gmtime_r(&when, &parts);
-    put(year, ok ? parts.tm_year + 1900 : 0);
-    put(month, ok ? parts.tm_mon + 1 : 0);
-    put(day, ok ? parts.tm_mday : 0);
-    put(hour, ok ? parts.tm_hour : 0);
-    put(minute, ok ? parts.tm_min : 0);
-    put(second, ok ? parts.tm_sec : 0);
-  };
+  v.DllVeltoDateTime = putCalendarSplit;
+
   return v;
 }
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <optional>
 
+#include "app/bindings/name_elements.h"
 #include "app/bindings/qn_binding.h"
 #include "app/bindings/qn_header.h"
 #include "app/services/error_report.h"
@@ -15,12 +16,6 @@ using services::TargetNameElements;
 constexpr std::array<std::string TargetNameElements::*, 6> kGroupElements = {
     &TargetNameElements::ti_1, &TargetNameElements::ti_2, &TargetNameElements::ti_3,
     &TargetNameElements::ti_4, &TargetNameElements::ti_5, &TargetNameElements::ti_6};
-
-// At least two digits.
-std::string twoDigits(std::int32_t value) {
-  std::string digits = std::to_string(value);
-  return digits.size() < 2 ? "0" + digits : digits;
-}
 
 }  // namespace
 
@@ -43,17 +38,7 @@ void DllQNFileAccess::QNGetFileElements(std::uint32_t hFile, const std::string& 
     }
 
     trap.step(40);
-    std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    functions_.DllQNtoDateTime(header->startSeconds, &year, &month, &day, &hour, &minute, &second);
-    if (year == 0) return;  // a start time the library cannot split
-    elements.ti_DD = twoDigits(day);
-    elements.ti_MM = twoDigits(month);
-    elements.ti_HH = twoDigits(hour);
-    elements.ti_mm = twoDigits(minute);
-    elements.ti_SS = twoDigits(second);
-    elements.ti_YY = twoDigits(year % 100);
-    // The year as the library split it, not guessed from its last two digits.
-    elements.ti_YYYY = std::to_string(year);
+    setStartTimeElements(elements, splitCalendar(functions_.DllQNtoDateTime, header->startSeconds));
   });
 }
 

@@ -1,6 +1,7 @@
 // SorrelGetFileElements: the target-name elements of a Sorrel file's header.
 #include <array>
 
+#include "app/bindings/name_elements.h"
 #include "app/bindings/sorrel_binding.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
@@ -16,13 +17,6 @@ constexpr std::size_t kGroupNameWidth = 16;
 constexpr std::size_t kBatchNameWidth = 32;
 constexpr std::size_t kCommentTextWidth = 50;
 constexpr std::int32_t kGroupElements = 36;  // ti_1 to ti_36
-
-// At least `width` digits.
-std::string digits(std::int32_t value, std::size_t width) {
-  std::string text = std::to_string(value);
-  if (value >= 0 && text.size() < width) text.insert(0, width - text.size(), '0');
-  return text;
-}
 
 // ti_1 to ti_36 by group index.
 std::string TargetNameElements::*groupElement(std::int32_t index) {
@@ -75,18 +69,7 @@ bool DllSorrelFileAccess::readElements(std::uint32_t handle) {
     if (valid != 0) elements.*groupElement(g) = nameElement(name, kGroupNameWidth);
   }
 
-  std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  functions_.DllSorreltoDateTime(startSeconds, &year, &month, &day, &hour, &minute, &second);
-  if (year != 0) {  // a start time the library cannot split leaves the time elements empty
-    elements.ti_DD = digits(day, 2);
-    elements.ti_MM = digits(month, 2);
-    elements.ti_HH = digits(hour, 2);
-    elements.ti_mm = digits(minute, 2);
-    elements.ti_SS = digits(second, 2);
-    elements.ti_YY = digits(year % 100, 2);
-    // The year as the library split it, not guessed from its last two digits.
-    elements.ti_YYYY = std::to_string(year);
-  }
+  setStartTimeElements(elements, splitCalendar(functions_.DllSorreltoDateTime, startSeconds));
 
   std::int32_t startKind = 0, stopKind = 0, present = 0;
   LibraryText startUser(SORREL_USER_SIZE), stopUser(SORREL_USER_SIZE);
@@ -95,9 +78,7 @@ bool DllSorrelFileAccess::readElements(std::uint32_t handle) {
     return false;
   }
   if (present == 0) {
-    elements.ti_LL = "00";
-    elements.ti_LLL = "000";
-    elements.ti_LLLL = "0000";
+    setBatchNumberElements(elements, std::nullopt);
     return true;
   }
   LibraryText batchName(SORREL_BATCH_NAME_SIZE);
@@ -106,10 +87,7 @@ bool DllSorrelFileAccess::readElements(std::uint32_t handle) {
     return false;
   }
   elements.ti_B = nameElement(batchName, kBatchNameWidth);
-  elements.ti_L = std::to_string(number);
-  elements.ti_LL = digits(number, 2);
-  elements.ti_LLL = digits(number, 3);
-  elements.ti_LLLL = digits(number, 4);
+  setBatchNumberElements(elements, number);
   const std::array<std::string TargetNameElements::*, 3> comments = {
       &TargetNameElements::ti_C1, &TargetNameElements::ti_C2, &TargetNameElements::ti_C3};
   for (std::size_t c = 0; c < comments.size(); ++c) {

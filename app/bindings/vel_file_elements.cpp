@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/bindings/name_elements.h"
 #include "app/bindings/vel_binding.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
@@ -13,13 +14,6 @@ using services::TargetNameElements;
 
 constexpr std::array<std::string TargetNameElements::*, 4> kGroupElements = {
     &TargetNameElements::ti_1, &TargetNameElements::ti_2, &TargetNameElements::ti_3, &TargetNameElements::ti_4};
-
-// At least `width` digits.
-std::string digits(std::int32_t value, std::size_t width) {
-  std::string text = std::to_string(value);
-  if (value >= 0 && text.size() < width) text.insert(0, width - text.size(), '0');
-  return text;
-}
 
 }  // namespace
 
@@ -47,8 +41,7 @@ bool DllVelFileAccess::VelGetFileElements(const std::string& FileName) {
                                       nullptr, nullptr, nullptr) != VEL_STATUS_OK) {
       return false;
     }
-    std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    functions_.DllVeltoDateTime(times.lStartTime, &year, &month, &day, &hour, &minute, &second);
+    const CalendarParts start = splitCalendar(functions_.DllVeltoDateTime, times.lStartTime);
 
     trap.step(30);
     // The name-element set holds no blank: trimming is done by the filter.
@@ -61,26 +54,12 @@ bool DllVelFileAccess::VelGetFileElements(const std::string& FileName) {
       name.erase(std::remove(name.begin(), name.end(), '/'), name.end());
       elements.*kGroupElements[g] = std::move(name);
     }
-    if (year != 0) {  // a start time the library cannot split leaves the time elements empty
-      elements.ti_DD = digits(day, 2);
-      elements.ti_MM = digits(month, 2);
-      elements.ti_HH = digits(hour, 2);
-      elements.ti_mm = digits(minute, 2);
-      elements.ti_SS = digits(second, 2);
-      elements.ti_YY = digits(year % 100, 2);
-      // The year as the library split it, not guessed from its last two digits.
-      elements.ti_YYYY = std::to_string(year);
-    }
+    setStartTimeElements(elements, start);
     if (batchFlag < 1) {
-      elements.ti_LL = "00";
-      elements.ti_LLL = "000";
-      elements.ti_LLLL = "0000";
+      setBatchNumberElements(elements, std::nullopt);
     } else {
       elements.ti_B = nameElement(batchName);
-      elements.ti_L = std::to_string(batchNumber);
-      elements.ti_LL = digits(batchNumber, 2);
-      elements.ti_LLL = digits(batchNumber, 3);
-      elements.ti_LLLL = digits(batchNumber, 4);
+      setBatchNumberElements(elements, batchNumber);
       elements.ti_C1 = nameElement(comment1);
       elements.ti_C2 = nameElement(comment2);
       elements.ti_C3 = nameElement(comment3);

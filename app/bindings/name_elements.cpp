@@ -1,0 +1,50 @@
+#include "app/bindings/name_elements.h"
+
+#include <string>
+
+#include "app/services/target_name_elements.h"
+
+namespace qm::bindings {
+namespace {
+
+// At least `width` digits.
+std::string digits(std::int32_t value, std::size_t width) {
+  std::string text = std::to_string(value);
+  if (value >= 0 && text.size() < width) text.insert(0, width - text.size(), '0');
+  return text;
+}
+
+}  // namespace
+
+CalendarParts splitCalendar(const CalendarSplit& split, std::int32_t seconds) {
+  CalendarParts parts;
+  split(seconds, &parts.year, &parts.month, &parts.day, &parts.hour, &parts.minute, &parts.second);
+  return parts;
+}
+
+void setStartTimeElements(services::TargetNameElements& elements, const CalendarParts& start) {
+  if (start.year == 0) return;
+  elements.ti_DD = digits(start.day, 2);
+  elements.ti_MM = digits(start.month, 2);
+  elements.ti_HH = digits(start.hour, 2);
+  elements.ti_mm = digits(start.minute, 2);
+  elements.ti_SS = digits(start.second, 2);
+  elements.ti_YY = digits(start.year % 100, 2);
+  // The year as the library split it, not guessed from its last two digits.
+  elements.ti_YYYY = std::to_string(start.year);
+}
+
+void setBatchNumberElements(services::TargetNameElements& elements, std::optional<std::int32_t> number) {
+  if (!number) {
+    elements.ti_LL = "00";
+    elements.ti_LLL = "000";
+    elements.ti_LLLL = "0000";
+    return;
+  }
+  elements.ti_L = std::to_string(*number);
+  elements.ti_LL = digits(*number, 2);
+  elements.ti_LLL = digits(*number, 3);
+  elements.ti_LLLL = digits(*number, 4);
+}
+
+}  // namespace qm::bindings

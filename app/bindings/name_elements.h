@@ -1,0 +1,36 @@
+// The target-name elements every family's GetFileElements procedure sets
+// alike: those of the start time and of the batch number.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/bindings/calendar_time_texts.h"
+
+namespace qm::services {
+struct TargetNameElements;
+}  // namespace qm::services
+
+namespace qm::bindings {
+
+// A start time as the library split it into calendar parts.
+struct CalendarParts {
+  std::int32_t year = 0;  // 0: the library could not split the time
+  std::int32_t month = 0;
+  std::int32_t day = 0;
+  std::int32_t hour = 0;
+  std::int32_t minute = 0;
+  std::int32_t second = 0;
+};
+
+CalendarParts splitCalendar(const CalendarSplit& split, std::int32_t seconds);
+
+// ti_DD, ti_MM, ti_HH, ti_mm, ti_SS, ti_YY and ti_YYYY; left as they are for
+// a time the library could not split.
+void setStartTimeElements(services::TargetNameElements& elements, const CalendarParts& start);
+
+// ti_L to ti_LLLL of the batch number; without a batch only ti_LL to ti_LLLL,
+// as zeros.
+void setBatchNumberElements(services::TargetNameElements& elements, std::optional<std::int32_t> number);
+
+}  // namespace qm::bindings

@@ -154,7 +154,7 @@ class LumoFamily : public ConverterFamily {
               [this](ConverterFrame& f) { writeControlModeRows(f); });
     listBlock(frame, "PV.Messages", state_.header.pveventcount, options.pveventinclusive,
               [this](ConverterFrame& f) { writeEventRows(f); });
-    writeBatchRows(frame);
+    writeRecorderBatchRows(frame, state_.batch);
   }
 
   // Read with the header: the alarm rows name their channels by number.
@@ -317,22 +317,6 @@ class LumoFamily : public ConverterFamily {
       frame.cell(c + 7, e.offDate, kValueText, false);
       frame.cell(c + 8, e.offClock, kValueText, true);
     }
-  }
-
-  void writeBatchRows(ConverterFrame& frame) {
-    const auto& b = state_.batch;
-    if (b.batchpresent <= 0) return;
-    frame.setStep(kStepBatch);
-    frame.labelRow("Batchname", b.batchname, kValueText);
-    frame.labelRow("Batchno", static_cast<double>(b.batchno), kValueInteger);
-    frame.labelRow("Batch Comment User", b.batchcommentuser, kValueText);
-    frame.labelRow("Batch Comment Time", b.batchcommenttime, kValueText);
-    frame.labelRow("Batch Comment 1", b.batchcomment1, kValueText);
-    frame.labelRow("Batch Comment 2", b.batchcomment2, kValueText);
-    frame.labelRow("Batch Comment 3", b.batchcomment3, kValueText);
-    frame.labelRow("Application", b.batchapplication, kValueText);
-    frame.labelRow("Supervisor", b.batchsupervisor, kValueText);
-    frame.labelRow("Manager", b.batchmanager, kValueText);
   }
 
   const services::ProgramContext& context_;

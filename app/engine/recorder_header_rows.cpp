@@ -55,4 +55,19 @@ std::optional<services::ReportedError> kindWithoutSamples(DataLayout layout, con
   return services::ReportedError{services::kProgramError, library, "the file kind holds no samples", 0};
 }
 
+void writeRecorderBatchRows(ConverterFrame& frame, const bindings::RecorderBatchInfo& b) {
+  if (b.batchpresent <= 0) return;
+  frame.setStep(kStepBatch);
+  frame.labelRow("Batchname", b.batchname, kValueText);
+  frame.labelRow("Batchno", static_cast<double>(b.batchno), kValueInteger);
+  frame.labelRow("Batch Comment User", b.batchcommentuser, kValueText);
+  frame.labelRow("Batch Comment Time", b.batchcommenttime, kValueText);
+  frame.labelRow("Batch Comment 1", b.batchcomment1, kValueText);
+  frame.labelRow("Batch Comment 2", b.batchcomment2, kValueText);
+  frame.labelRow("Batch Comment 3", b.batchcomment3, kValueText);
+  frame.labelRow("Application", b.batchapplication, kValueText);
+  frame.labelRow("Supervisor", b.batchsupervisor, kValueText);
+  frame.labelRow("Manager", b.batchmanager, kValueText);
+}
+
 }  // namespace qm::engine

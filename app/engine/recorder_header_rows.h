@@ -1,5 +1,6 @@
 // What the Vel, Sorrel and Lumo converters take alike from a recorder file's
-// header record: the header rows and the data layout its file kind names.
+// header and batch records: the header rows, the data layout the file kind
+// names and the batch rows.
 #pragma once
 
 #include <optional>
@@ -30,5 +31,9 @@ DataLayout recorderDataLayout(std::string_view filetype);
 // measurementsinclusive asks for them; none else.
 std::optional<services::ReportedError> kindWithoutSamples(DataLayout layout, const services::ProgramContext& program,
                                                           const char* library);
+
+// The batch rows of the Vel and Lumo converters, from "Batchname" to
+// "Manager"; none for a file without a batch.
+void writeRecorderBatchRows(ConverterFrame& frame, const bindings::RecorderBatchInfo& batch);
 
 }  // namespace qm::engine

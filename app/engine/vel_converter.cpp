@@ -105,21 +105,7 @@ class VelFamily : public ConverterFamily {
     writeTriggerRow(frame, h.triggerpoint, h.triggerdate, h.triggerclock);
   }
 
-  void writeBatchSection(ConverterFrame& frame) override {
-    const auto& b = state_.batch;
-    if (b.batchpresent <= 0) return;
-    frame.setStep(kStepBatch);
-    frame.labelRow("Batchname", b.batchname, kValueText);
-    frame.labelRow("Batchno", static_cast<double>(b.batchno), kValueInteger);
-    frame.labelRow("Batch Comment User", b.batchcommentuser, kValueText);
-    frame.labelRow("Batch Comment Time", b.batchcommenttime, kValueText);
-    frame.labelRow("Batch Comment 1", b.batchcomment1, kValueText);
-    frame.labelRow("Batch Comment 2", b.batchcomment2, kValueText);
-    frame.labelRow("Batch Comment 3", b.batchcomment3, kValueText);
-    frame.labelRow("Application", b.batchapplication, kValueText);
-    frame.labelRow("Supervisor", b.batchsupervisor, kValueText);
-    frame.labelRow("Manager", b.batchmanager, kValueText);
-  }
+  void writeBatchSection(ConverterFrame& frame) override { writeRecorderBatchRows(frame, state_.batch); }
 
   void readChannelHeads(ConverterFrame& frame) override {
     const auto& h = state_.header;

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "app/bindings/calendar_time_texts.h"
+#include "app/bindings/eighths_time_texts.h"
 #include "app/bindings/lumo_functions.h"
 
 namespace qm::bindings {
@@ -22,17 +23,10 @@ TimeTexts LumoTimeText(const LumoFunctions& functions, const RecorderTimeFormat&
 static_assert(std::is_same_v<decltype(LumoFunctions::DllLumotoDateTime), CalendarSplit>);
 
 // LumoTimeText for the records of a file, one after the other.
-class LumoScanTimeTexts {
+class LumoScanTimeTexts : public EighthsScanTimeTexts {
  public:
   LumoScanTimeTexts(const LumoFunctions& functions, const RecorderTimeFormat& format)
-      : scan_(functions.DllLumotoDateTime, format) {}
-
-  // The texts of this time, valid until the next call.
-  const TimeTexts& texts(std::int32_t seconds, std::int32_t eighths);
-
- private:
-  CalendarScanTimeTexts scan_;
-  TimeTexts empty_;
+      : EighthsScanTimeTexts(functions.DllLumotoDateTime, format, true) {}
 };
 
 }  // namespace qm::bindings

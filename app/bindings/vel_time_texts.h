@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <type_traits>
 
 #include "app/bindings/calendar_time_texts.h"
+#include "app/bindings/eighths_time_texts.h"
 #include "app/bindings/vel_functions.h"
 
 namespace qm::bindings {
@@ -22,17 +22,10 @@ TimeTexts VelTimeText(const VelFunctions& functions, const RecorderTimeFormat& f
 static_assert(std::is_same_v<decltype(VelFunctions::DllVeltoDateTime), CalendarSplit>);
 
 // VelTimeText for the records of a file, one after the other.
-class VelScanTimeTexts {
+class VelScanTimeTexts : public EighthsScanTimeTexts {
  public:
   VelScanTimeTexts(const VelFunctions& functions, const RecorderTimeFormat& format)
-      : scan_(functions.DllVeltoDateTime, format) {}
-
-  // The texts of this time, valid until the next call.
-  const TimeTexts& texts(std::int32_t seconds, std::int32_t eighths);
-
- private:
-  CalendarScanTimeTexts scan_;
-  TimeTexts empty_;
+      : EighthsScanTimeTexts(functions.DllVeltoDateTime, format, false) {}
 };
 
 }  // namespace qm::bindings

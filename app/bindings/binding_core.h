@@ -117,18 +117,10 @@ Result BindingCore::procedure(const char* name, Result failed, Clear clear, Body
 
 template <typename Clear, typename Body>
 void BindingCore::procedure(const char* name, Clear clear, Body body) {
-  clear();
-  reported_ = false;
-  services::Trap trap(context_, name);
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
+  procedure(name, false, clear, [&](services::Trap& trap) {
     body(trap);
-  } catch (...) {
-    clear();
-    reported_ = true;
-    trap.report();
-  }
+    return true;
+  });
 }
 
 template <typename Result, typename Clear, typename Body>

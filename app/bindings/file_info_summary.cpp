@@ -17,4 +17,8 @@ void markFileDamage(services::ListSink& list, bool damaged) {
   list.setBackgroundColour(damaged ? services::kListBackgroundRed : services::kListBackgroundWhite);
 }
 
+void SummaryLines::operator()(const char* label, const std::string& value) const { list_.appendLine(label + value); }
+
+void SummaryLines::operator()(const char* label, std::int32_t value) const { (*this)(label, std::to_string(value)); }
+
 }  // namespace qm::bindings

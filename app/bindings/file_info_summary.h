@@ -1,5 +1,9 @@
-// The start of a page's file-information summary, alike for every family.
+// What the pages' file-information summaries of every family share: the
+// start, the damage mark and the form of a line.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 namespace qm::services {
 class ListSink;
@@ -14,5 +18,16 @@ bool startFileSummary(services::ListSink& list, bool readable);
 
 // Marks a damaged file above the summary lines and colours the list by it.
 void markFileDamage(services::ListSink& list, bool damaged);
+
+// The lines of a summary: the label, then the value.
+class SummaryLines {
+ public:
+  explicit SummaryLines(services::ListSink& list) : list_(list) {}
+  void operator()(const char* label, const std::string& value) const;
+  void operator()(const char* label, std::int32_t value) const;
+
+ private:
+  services::ListSink& list_;
+};
 
 }  // namespace qm::bindings

@@ -1,28 +1,10 @@
 // LumoGetChDataInfo: one channel head of a Lumo file.
-#include <limits>
-
+#include "app/bindings/channel_number.h"
 #include "app/bindings/lumo_binding.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
 
 namespace qm::bindings {
-namespace {
-
-// The digits of a channel name read as one number (CH012 gives 12); 0 when
-// it has none or they do not fit.
-std::int16_t channelNumberOf(const std::string& name) {
-  std::int32_t number = 0;
-  bool any = false;
-  for (const char c : name) {
-    if (c < '0' || c > '9') continue;
-    any = true;
-    number = number * 10 + (c - '0');
-    if (number > std::numeric_limits<std::int16_t>::max()) return 0;
-  }
-  return any ? static_cast<std::int16_t>(number) : 0;
-}
-
-}  // namespace
 
 LumoTableRead DllLumoFileAccess::LumoGetChDataInfo(const std::string& FileName, std::int32_t Index,
                                                    LumoChannelHead& head) {

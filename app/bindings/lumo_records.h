@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/bindings/table_read.h"
+
 namespace qm::bindings {
 
 // One channel head, by its position in the file's channel table.
@@ -94,9 +96,7 @@ struct LumoControlMode {
   std::string controlSetPoint;
 };
 
-// How a read by table position ended: read, past the end of the table (the
-// library's answer, not a failure), or failed.
-enum class LumoTableRead { kRead, kPastEnd, kFailed };
+using LumoTableRead = TableRead;
 
 // What LumoGetMeasData reads: the channels at table positions 0 to
 // Decimals.size() - 1, as the caller took them from LumoGetChDataInfo.

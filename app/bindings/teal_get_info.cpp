@@ -1,0 +1,199 @@
+// TealGetInfo and TealGetBatchInfo: the header and batch records of a Teal
+// file.
+#include <array>
+
+#include "app/bindings/reentry_guard.h"
+#include "app/bindings/teal_binding.h"
+#include "app/bindings/teal_code_texts.h"
+#include "app/bindings/teal_header.h"
+#include "app/bindings/teal_time_texts.h"
+#include "app/bindings/vel_code_texts.h"
+#include "app/services/error_report.h"
+#include "app/services/program_context.h"
+
+namespace qm::bindings {
+namespace {
+
+// The fields TealGetInfo owns, moved from a record filled aside (or from an
+// empty one after a failed read).
+void setHeaderFields(RecorderFileInfo& to, RecorderFileInfo&& from) {
+  to.crcstatus = from.crcstatus;
+  to.filetype = std::move(from.filetype);
+  to.recordertype = std::move(from.recordertype);
+  to.serialno = std::move(from.serialno);
+  to.filemessage = std::move(from.filemessage);
+  to.measchannelcount = from.measchannelcount;
+  to.mathchannelcount = from.mathchannelcount;
+  to.validdatacount = from.validdatacount;
+  to.starttime = std::move(from.starttime);
+  to.endtime = std::move(from.endtime);
+  to.samplerate = std::move(from.samplerate);
+  to.timechange = std::move(from.timechange);
+  to.triggertime = std::move(from.triggertime);
+  to.triggerdate = std::move(from.triggerdate);
+  to.triggerclock = std::move(from.triggerclock);
+  to.triggerpoint = from.triggerpoint;
+  to.startuser = std::move(from.startuser);
+  to.stopuser = std::move(from.stopuser);
+  to.startedby = std::move(from.startedby);
+  to.stoppedby = std::move(from.stoppedby);
+  to.startingcond = std::move(from.startingcond);
+  to.dividingcond = std::move(from.dividingcond);
+  to.groupcount = from.groupcount;
+  to.groupchannels = from.groupchannels;
+  to.groupname = std::move(from.groupname);
+  to.alarmcount = from.alarmcount;
+  to.eventcount = from.eventcount;
+  to.opelogcount = from.opelogcount;
+}
+
+// Date, blank and clock; empty for no time, not even the blank.
+std::string fullText(const TimeTexts& texts) { return texts.dateText.empty() ? std::string() : texts.fullText(); }
+
+}  // namespace
+
+bool DllTealFileAccess::TealGetInfo(std::uint32_t hFile, const std::string& FileName, RecorderFileInfo& info,
+                                    std::int32_t* intervalEighths) {
+  setHeaderFields(info, {});
+  if (intervalEighths) *intervalEighths = 0;
+  reported_ = false;
+  services::Trap trap(context_, "TealGetInfo()");
+  try {
+    ReentryGuard guard(busy_);
+    trap.step(10);
+    const ScopedReader file = reader(hFile, FileName);
+    if (!file.isOpen()) return false;
+    trap.step(20);
+    return readInfo(file.handle(), info, intervalEighths);
+  } catch (...) {
+    setHeaderFields(info, {});
+    if (intervalEighths) *intervalEighths = 0;
+    reported_ = true;
+    trap.report();
+    return false;
+  }
+}
+
+bool DllTealFileAccess::readInfo(std::uint32_t handle, RecorderFileInfo& info, std::int32_t* intervalOut) {
+  TealBasicInfo basic;
+  if (readBasicInfo(functions_, handle, basic) != TEAL_STATUS_OK) return false;
+  TealConnectInfo cnct;
+  if (readConnectInfo(functions_, handle, cnct) != TEAL_STATUS_OK) return false;
+
+  // Filled aside, so that a failed call leaves the record's fields empty.
+  RecorderFileInfo i;
+  i.serialno = trimmedFiltered(basic.serial);
+  i.recordertype = filtered(basic.model);
+  i.measchannelcount = basic.measured;
+  i.mathchannelcount = basic.math;
+  i.triggerpoint = basic.samplesBefore;
+  i.validdatacount = basic.records;
+  i.filemessage = filtered(basic.message);
+  i.eventcount = basic.messages;
+  i.alarmcount = basic.alarms;
+  i.crcstatus = functions_.DllTealgetCrcStatus(handle);
+  i.filetype = tealFileTypeText(cnct.blockMask);
+  i.samplerate = velSampleRateText(static_cast<std::int32_t>(basic.intervalSeconds), basic.intervalEighths,
+                                   context_.options.decseparator);
+
+  const RecorderTimeFormat format(context_.regionalSettings);
+  // Library times are unsigned seconds; the split takes them as int32.
+  i.starttime = fullText(TealTimeText(toDateTime_, format, static_cast<std::int32_t>(cnct.firstTime), cnct.firstEighths));
+  i.endtime = fullText(TealTimeText(toDateTime_, format, static_cast<std::int32_t>(cnct.lastTime), cnct.lastEighths));
+  i.timechange = cnct.timeChange == 0 ? "None" : "YES";
+  const TimeTexts trigger = TealTimeText(toDateTime_, format, static_cast<std::int32_t>(basic.triggerTime), basic.triggerEighths);
+  i.triggerdate = trigger.dateText;
+  i.triggerclock = trigger.clockMsText;
+  i.triggertime = fullText(trigger);
+  i.startingcond = tealStartingCondText(cnct.startCondition);
+  i.dividingcond = tealDividingCondText(cnct.stopCondition);
+  i.groupcount = basic.groups;
+  i.groupchannels = basic.perGroup;
+
+  std::uint32_t logEntries = 0;
+  const std::int32_t logStatus = functions_.DllTealgetOpeLogInf(handle, &logEntries);
+  if (logStatus != TEAL_STATUS_OK && logStatus != TEAL_STATUS_NO_BLOCK) return false;
+  i.opelogcount = logStatus == TEAL_STATUS_OK ? static_cast<std::int32_t>(logEntries) : 0;
+
+  // Only the groups the file has: no default name for a file without groups.
+  for (std::int32_t g = 0; g < basic.groups; ++g) {
+    LibraryText name(TEAL_GROUP_NAME_SIZE);
+    std::int32_t members = 0;
+    if (functions_.DllTealgetGroupInfo(handle, g, name.blank(), &members) != TEAL_STATUS_OK) return false;
+    if (g > 0) i.groupname += " - ";
+    i.groupname += filtered(name);
+  }
+
+  TealBatchHead batch;
+  const std::int32_t batchStatus = readBatchHead(functions_, handle, batch);
+  // Without a batch block the file still answers: kinds 0, no users.
+  if (batchStatus != TEAL_STATUS_OK && batchStatus != TEAL_STATUS_NO_RECORD) return false;
+  i.startedby = tealBatchKindText(batch.startKind, filtered(batch.startUser));
+  i.stoppedby = tealBatchKindText(batch.stopKind, filtered(batch.stopUser));
+
+  setHeaderFields(info, std::move(i));
+  if (intervalOut) *intervalOut = static_cast<std::int32_t>(basic.intervalSeconds) * 8 + basic.intervalEighths;
+  return true;
+}
+
+bool DllTealFileAccess::TealGetBatchInfo(std::uint32_t hFile, const std::string& FileName,
+                                         RecorderBatchInfo& batch) {
+  batch = {};
+  reported_ = false;
+  services::Trap trap(context_, "TealGetBatchInfo()");
+  try {
+    ReentryGuard guard(busy_);
+    trap.step(10);
+    const ScopedReader file = reader(hFile, FileName);
+    if (!file.isOpen()) return false;
+    trap.step(20);
+    return readBatch(file.handle(), batch);
+  } catch (...) {
+    batch = {};
+    reported_ = true;
+    trap.report();
+    return false;
+  }
+}
+
+bool DllTealFileAccess::readBatch(std::uint32_t handle, RecorderBatchInfo& batch) {
+  TealBatchHead head;
+  const std::int32_t status = readBatchHead(functions_, handle, head);
+  // A file without a batch block carries no batch data: nothing to read.
+  if (status == TEAL_STATUS_NO_RECORD) return true;
+  if (status != TEAL_STATUS_OK) return false;
+
+  RecorderBatchInfo b;
+  b.batchpresent = head.present;
+  b.batchapplication = filtered(head.text1);
+  b.batchsupervisor = filtered(head.text2);
+  b.batchmanager = filtered(head.text3);
+  b.batchname = filtered(head.name);
+  b.batchno = head.number;
+
+  const RecorderTimeFormat format(context_.regionalSettings);
+  struct CommentFields {
+    std::string* text;
+    std::string* user;
+    std::string* time;
+  };
+  const std::array<CommentFields, 3> fields = {{{&b.batchcomment1, &b.batchcommentuser1, &b.batchcommenttime1},
+                                                {&b.batchcomment2, &b.batchcommentuser2, &b.batchcommenttime2},
+                                                {&b.batchcomment3, &b.batchcommentuser3, &b.batchcommenttime3}}};
+  for (std::int32_t c = 0; c < static_cast<std::int32_t>(fields.size()); ++c) {
+    LibraryText user(TEAL_COMMENT_USER_SIZE), text(TEAL_COMMENT_SIZE);
+    std::uint32_t time = 0;
+    std::int32_t eighths = 0;
+    if (functions_.DllTealgetBatchComment(handle, c, user.blank(), &time, &eighths, text.blank()) !=
+        TEAL_STATUS_OK) {
+      return false;
+    }
+    *fields[c].text = filtered(text);
+    *fields[c].user = filtered(user);
+    *fields[c].time = fullText(TealTimeText(toDateTime_, format, static_cast<std::int32_t>(time), eighths));
+  }
+  batch = std::move(b);
+  return true;
+}
+
+}  // namespace qm::bindings

@@ -1,0 +1,208 @@
+// TealGetMeasData: the values of every channel and the times of every
+// record, read from the library a block of records at a time.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "app/bindings/meas_stream_open.h"
+#include "app/bindings/reentry_guard.h"
+#include "app/bindings/scaled_values.h"
+#include "app/bindings/teal_binding.h"
+#include "app/bindings/teal_time_texts.h"
+#include "app/services/error_report.h"
+#include "app/services/program_context.h"
+
+namespace qm::bindings {
+namespace {
+
+// What the library writes where no joined recording covers a position.
+constexpr std::int16_t kNarrowPlaceholder = static_cast<std::int16_t>(0x8005);
+constexpr std::int32_t kWidePlaceholder = static_cast<std::int32_t>(0x80058005u);
+
+}  // namespace
+
+// The library's functions and, for the time texts, the Sorrel split.
+struct TealMeasLibrary {
+  const TealFunctions& functions;
+  const SorrelToDateTime& toDateTime;
+};
+
+class TealMeasData::Reader {
+ public:
+  Reader(services::ProgramContext& context, const TealMeasLibrary& library, bool& busy,
+         const TealMeasRequest& request)
+      : context_(context), functions_(library.functions), busy_(busy), request_(request),
+        format_(context.regionalSettings), timeTexts_(library.toDateTime, format_),
+        divisors_(decimalDivisors(request_.Decimals)) {
+    remaining_ = static_cast<std::size_t>(std::max(request_.Count, 0));
+  }
+
+  void open(ScopedReader file) {
+    file_.emplace(std::move(file));
+    if (!file_->isOpen()) {
+      failed_ = remaining_ > 0;
+      remaining_ = 0;
+    }
+  }
+
+  bool next(TealMeasBlock& block) {
+    block.rows = 0;
+    block.positions = divisors_.size();
+    if (remaining_ == 0) return false;
+    const std::size_t count = std::min(kTealMeasBlockRows, remaining_);
+    const std::size_t cells = count * block.positions;
+    block.Values.assign(cells, std::nullopt);
+    block.SecondValues.assign(request_.SingleValue ? 0 : cells, std::nullopt);
+    for (auto* texts : {&block.DateTexts, &block.ClockTexts, &block.ClockTextsNoMs}) texts->resize(count);
+    services::Trap trap(context_, "TealGetMeasData()");
+    try {
+      ReentryGuard guard(busy_);
+      trap.step(10);
+      if (wide_.empty() && !probeWidths()) {
+        failed_ = true;
+      } else {
+        trap.step(20);
+        const std::size_t done = readRecords(block, count);
+        failed_ = done < count;
+        trap.step(30);
+        setTimes(block, done);
+        block.rows = done;
+      }
+    } catch (...) {
+      failed_ = true;
+      reported_ = true;
+      block.rows = 0;
+      trap.report();
+    }
+    start_ += block.rows;
+    remaining_ = failed_ ? 0 : remaining_ - block.rows;
+    return block.rows > 0;
+  }
+
+  bool failed() const { return failed_; }
+  bool failureReported() const { return reported_; }
+
+ private:
+  std::int32_t column(std::size_t p, bool second) const {
+    return static_cast<std::int32_t>(request_.SingleValue ? p : 2 * p + (second ? 1 : 0));
+  }
+
+  // The width of every column, asked of the library (a measured channel can
+  // hold 32-bit values too): one value read into a buffer of 0x00 and then
+  // of 0xFF; bytes 2 and 3 left alone both times mean 16-bit entries.
+  bool probeWidths() {
+    const std::size_t columns = divisors_.size() * (request_.SingleValue ? 1 : 2);
+    wide_.assign(columns, false);
+    for (std::size_t c = 0; c < columns; ++c) {
+      bool untouched = true;
+      for (const unsigned char fill : {0x00, 0xFF}) {
+        unsigned char probe[4];
+        std::memset(probe, fill, sizeof probe);
+        std::uint32_t time = 0;
+        std::int32_t eighths = 0, written = 0;
+        if (functions_.DllTealgetMeasData(file_->handle(), static_cast<std::int32_t>(c), 0, 1, &time, &eighths, probe,
+                                          &written) != TEAL_STATUS_OK) {
+          return false;
+        }
+        untouched = untouched && probe[2] == fill && probe[3] == fill;
+      }
+      wide_[c] = !untouched;
+    }
+    return true;
+  }
+
+  // Records [start_, start_ + count) into the block; the number of records
+  // that every call delivered.
+  std::size_t readRecords(TealMeasBlock& block, std::size_t count) {
+    const auto first = static_cast<std::int32_t>(start_);
+    const auto records = static_cast<std::int32_t>(count);
+    std::int32_t written = 0;
+    if (functions_.DllTealgetTimes(file_->handle(), first, records, seconds_.data(), eighths_.data(), &written) !=
+        TEAL_STATUS_OK) {
+      return 0;
+    }
+    std::size_t done = std::min(static_cast<std::size_t>(std::max(written, 0)), count);
+    const std::size_t positions = block.positions;
+    for (std::size_t p = 0; p < positions && done > 0; ++p) {
+      done = std::min(done, readColumn(p, column(p, false), first, records, block.Values.data() + p, positions));
+      if (!request_.SingleValue) {
+        done = std::min(done,
+                        readColumn(p, column(p, true), first, records, block.SecondValues.data() + p, positions));
+      }
+    }
+    return done;
+  }
+
+  // One data column into every `stride`-th cell from `out`, scaled; the
+  // number of values the library delivered. Placeholders stay empty.
+  std::size_t readColumn(std::size_t p, std::int32_t c, std::int32_t first, std::int32_t records,
+                         std::optional<double>* out, std::size_t stride) {
+    const bool wide = wide_[static_cast<std::size_t>(c)];
+    // Sample buffers hold 4 bytes per entry, whatever the column's width.
+    std::uint32_t time = 0;
+    std::int32_t eighths = 0, written = 0;
+    if (functions_.DllTealgetMeasData(file_->handle(), c, first, records, &time, &eighths, raw_.data(), &written) !=
+        TEAL_STATUS_OK) {
+      return 0;
+    }
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(written, 0)), static_cast<std::size_t>(records));
+    const double divisor = divisors_[p];
+    const auto* bytes = reinterpret_cast<const unsigned char*>(raw_.data());
+    for (std::size_t k = 0; k < n; ++k) {
+      if (wide) {
+        if (raw_[k] != kWidePlaceholder) out[k * stride] = raw_[k] / divisor;
+        continue;
+      }
+      std::int16_t value = 0;
+      std::memcpy(&value, bytes + k * sizeof value, sizeof value);
+      if (value != kNarrowPlaceholder) out[k * stride] = value / divisor;
+    }
+    return n;
+  }
+
+  void setTimes(TealMeasBlock& block, std::size_t rows) {
+    for (std::size_t r = 0; r < rows; ++r) {
+      const TimeTexts& texts = timeTexts_.texts(static_cast<std::int32_t>(seconds_[r]), eighths_[r]);
+      block.DateTexts[r] = texts.dateText;
+      block.ClockTexts[r] = texts.clockMsText;
+      block.ClockTextsNoMs[r] = texts.clockText;
+    }
+  }
+
+  services::ProgramContext& context_;
+  const TealFunctions& functions_;
+  bool& busy_;
+  TealMeasRequest request_;
+  RecorderTimeFormat format_;
+  TealScanTimeTexts timeTexts_;
+  std::optional<ScopedReader> file_;
+  std::vector<double> divisors_;  // per position: 10 to the decimals
+  std::vector<bool> wide_;        // per column: 32-bit entries; empty until asked
+  std::vector<std::int32_t> raw_ = std::vector<std::int32_t>(kTealMeasBlockRows);
+  std::vector<std::uint32_t> seconds_ = std::vector<std::uint32_t>(kTealMeasBlockRows);
+  std::vector<std::int32_t> eighths_ = std::vector<std::int32_t>(kTealMeasBlockRows);
+  std::size_t start_ = 0;
+  std::size_t remaining_ = 0;
+  bool failed_ = false;
+  bool reported_ = false;
+};
+
+TealMeasData::TealMeasData(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
+TealMeasData::TealMeasData(TealMeasData&&) noexcept = default;
+TealMeasData& TealMeasData::operator=(TealMeasData&&) noexcept = default;
+TealMeasData::~TealMeasData() = default;
+
+bool TealMeasData::next(TealMeasBlock& block) { return reader_->next(block); }
+bool TealMeasData::failed() const { return reader_->failed(); }
+bool TealMeasData::failureReported() const { return reader_->failureReported(); }
+
+TealMeasData DllTealFileAccess::TealGetMeasData(std::uint32_t hFile, const std::string& FileName,
+                                                const TealMeasRequest& request) {
+  TealMeasRequest none;
+  none.Count = 0;
+  return TealMeasData(openMeasReader<TealMeasData::Reader>(context_, TealMeasLibrary{functions_, toDateTime_}, busy_, reported_,
+                                                  "TealGetMeasData()", request, none,
+                                                  [&] { return reader(hFile, FileName); }));
+}
+
+}  // namespace qm::bindings

@@ -2,10 +2,12 @@
 
 #include "app/bindings/qn_binding.h"
 #include "app/bindings/sorrel_binding.h"
+#include "app/bindings/teal_binding.h"
 #include "app/bindings/vel_binding.h"
 #include "app/engine/lumo_converter.h"
 #include "app/engine/qn_converter.h"
 #include "app/engine/sorrel_converter.h"
+#include "app/engine/teal_converter.h"
 #include "app/engine/vel_converter.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
@@ -33,6 +35,11 @@ void SorrelFileElements(EngineContext& engine, const std::string& sourcePath) {
   bindings::DllSorrelFileAccess(engine.program, engine.sorrelFunctions).SorrelGetFileElements(0, sourcePath);
 }
 
+void TealFileElements(EngineContext& engine, const std::string& sourcePath) {
+  bindings::DllTealFileAccess(engine.program, engine.tealFunctions, engine.sorrelFunctions.DllSorreltoDateTime)
+      .TealGetFileElements(0, sourcePath);
+}
+
 FamilyConverters pendingFamily(const std::string& family) {
   return {noFileElements, pendingConverter("fkt_" + family + "convertCSVXLS"),
           pendingConverter("fkt_" + family + "convertXLSTPL"), pendingConverter("fkt_" + family + "convertXLSTPLALML")};
@@ -57,6 +64,8 @@ ConverterTable standardConverterTable() {
   table.of(RecorderFamily::Sorrel).fileElements = SorrelFileElements;
   table.of(RecorderFamily::Sorrel).direct = fkt_SorrelconvertCSVXLS;
   table.of(RecorderFamily::Teal) = pendingFamily("Teal");
+  table.of(RecorderFamily::Teal).fileElements = TealFileElements;
+  table.of(RecorderFamily::Teal).direct = fkt_TealconvertCSVXLS;
   table.of(RecorderFamily::QN) = pendingFamily("QN");
   table.of(RecorderFamily::QN).fileElements = QNFileElements;
   table.of(RecorderFamily::QN).direct = fkt_QNconvertCSVXLS;

@@ -11,6 +11,7 @@
 #include "app/bindings/lumo_functions.h"
 #include "app/bindings/qn_functions.h"
 #include "app/bindings/sorrel_functions.h"
+#include "app/bindings/teal_functions.h"
 #include "app/bindings/vel_functions.h"
 #include "app/engine/cell_writer.h"
 #include "app/engine/excel_file.h"
@@ -35,9 +36,10 @@ struct ReportPrinting {
 struct EngineContext {
   EngineContext(services::ProgramContext& programContext, bindings::QNFunctions qn, ReportPrinting printers,
                 bindings::VelFunctions vel = {}, bindings::SorrelFunctions sorrel = {},
-                bindings::LumoFunctions lumo = {})
+                bindings::LumoFunctions lumo = {}, bindings::TealFunctions teal = {})
       : program(programContext), qnFunctions(std::move(qn)), velFunctions(std::move(vel)),
-        sorrelFunctions(std::move(sorrel)), lumoFunctions(std::move(lumo)), printing(std::move(printers)) {}
+        sorrelFunctions(std::move(sorrel)), lumoFunctions(std::move(lumo)), tealFunctions(std::move(teal)),
+        printing(std::move(printers)) {}
   EngineContext(const EngineContext&) = delete;
   EngineContext& operator=(const EngineContext&) = delete;
 
@@ -48,6 +50,7 @@ struct EngineContext {
   bindings::VelFunctions velFunctions;
   bindings::SorrelFunctions sorrelFunctions;
   bindings::LumoFunctions lumoFunctions;
+  bindings::TealFunctions tealFunctions;  // its time texts take the Sorrel split
   ReportPrinting printing;
 };
 

@@ -5,6 +5,7 @@
 #include "app/bindings/lumo_functions.h"
 #include "app/bindings/qn_functions.h"
 #include "app/bindings/sorrel_functions.h"
+#include "app/bindings/teal_functions.h"
 #include "app/bindings/vel_functions.h"
 #include "app/bindings/reader_library.h"
 #include "app/engine/convert_main.h"
@@ -42,6 +43,12 @@ bindings::LumoFunctions lumoFunctionsOf(const services::ProgramContext& context)
       std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kLumoLibraryName));
 }
 
+bindings::TealFunctions tealFunctionsOf(const services::ProgramContext& context) {
+  auto loader = std::make_shared<platform::DlopenLoader>();
+  return bindings::tealLibraryFunctions(
+      std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kTealLibraryName));
+}
+
 struct EngineParts {
   explicit EngineParts(services::ProgramContext& context)
       : printer(context, printSystem),
@@ -50,7 +57,8 @@ struct EngineParts {
                 [this](const std::string& path, std::int32_t orientation) {
                   return printer.PrintFile2(path, orientation);
                 }},
-               velFunctionsOf(context), sorrelFunctionsOf(context), lumoFunctionsOf(context)),
+               velFunctionsOf(context), sorrelFunctionsOf(context), lumoFunctionsOf(context),
+               tealFunctionsOf(context)),
         converters(engine::standardConverterTable()) {}
 
   platform::CupsPrintSystem printSystem;

@@ -454,12 +454,13 @@ TEST_F(ConvertMain, ReportIsDeletedOnlyWhenItWasPrinted) {
 TEST_F(ConvertMain, PendingConverterFailsTheConversion) {
   converters = standardConverterTable();
   context->options.binfilemodus = 1;
+  context->options.targetformat = 2;  // the Teal template filler is not built yet
   const fs::path teal = sandbox / "in" / "RUN0815.VBD";
   writeFile(teal, kSourceText);
 
   EXPECT_EQ(ConvertOutcome::Failed, fkt_convertmain(engine, converters, teal.string(), "", "", false));
   EXPECT_TRUE(fs::exists(sandbox / "in" / "RUN0815.VBD.Error.vbd"));
-  EXPECT_NE(std::string::npos, context.errorLog().find("fkt_TealconvertCSVXLS() ; Errorsource: Quillmark; "
+  EXPECT_NE(std::string::npos, context.errorLog().find("fkt_TealconvertXLSTPL() ; Errorsource: Quillmark; "
                                                        "Errornumber:  1 ; Errorline:  0 ; Errordescription: "
                                                        "no converter"));
 }

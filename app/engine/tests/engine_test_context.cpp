@@ -17,7 +17,9 @@ EngineTestContext::EngineTestContext()
               bindings::sorrelLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
                   std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, bindings::kSorrelLibraryName)),
               bindings::lumoLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
-                  std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, bindings::kLumoLibraryName))) {
+                  std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, bindings::kLumoLibraryName)),
+              bindings::tealLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
+                  std::make_shared<platform::DlopenLoader>(), QM_PROGRAM_DIR, bindings::kTealLibraryName))) {
   auto& options = services_->options;
   options.row = "1";
   options.col = "1";

@@ -15,6 +15,7 @@
 #include "app/bindings/lumo_functions.h"
 #include "app/bindings/qn_functions.h"
 #include "app/bindings/sorrel_functions.h"
+#include "app/bindings/teal_functions.h"
 #include "app/bindings/reader_library.h"
 #include "app/engine/convert_main.h"
 #include "app/services/option_file.h"
@@ -118,7 +119,9 @@ int main(int argc, char** argv) {
       bindings::sorrelLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
           std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kSorrelLibraryName)),
       bindings::lumoLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
-          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kLumoLibraryName)));
+          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kLumoLibraryName)),
+      bindings::tealLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
+          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kTealLibraryName)));
   const engine::ConverterTable converters = engine::standardConverterTable();
   const ConvertOutcome outcome = engine::fkt_convertmain(engine, converters, arguments.source, arguments.subfolder,
                                                          arguments.target, arguments.interactive);

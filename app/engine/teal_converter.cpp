@@ -1,0 +1,301 @@
+#include "app/engine/teal_converter.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include "app/bindings/teal_binding.h"
+#include "app/engine/converter_frame.h"
+#include "app/engine/message_section.h"
+#include "app/services/program_context.h"
+
+namespace qm::engine {
+namespace {
+
+constexpr std::string_view kStepHeadRowsEvent = " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vev)";
+constexpr std::string_view kStepHeadRowsDisplay =
+    " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vds)";
+constexpr std::string_view kStepDataEvent = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vev)";
+constexpr std::string_view kStepDataDisplay = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vds)";
+constexpr char kDamagedMark[] = " <File damaged [CRC Error]>";
+constexpr std::size_t kSignatures = 3;
+
+// What the converter keeps of one Teal file.
+struct TealConvertState {
+  std::uint32_t handle = 0;
+  bindings::RecorderFileInfo header;
+  bindings::RecorderBatchInfo batch;
+  std::int32_t intervalEighths = 0;
+  std::vector<std::string> signatureCells;  // one per signature row, when asked for
+  bindings::TealAlarm alarm;
+  bindings::TealMessage message;
+  bindings::TealChannelHead channel;
+  ChannelHeads heads;
+  std::vector<std::int32_t> decimals;  // per channel position
+  DataLayout layout = DataLayout::None;
+};
+
+class TealFamily : public ConverterFamily {
+ public:
+  TealFamily(EngineContext& engine, const std::string& source)
+      : context_(engine.program),
+        functions_(engine.tealFunctions),
+        binding_(engine.program, engine.tealFunctions, engine.sorrelFunctions.DllSorreltoDateTime),
+        source_(source) {}
+  ~TealFamily() override { closeSource(); }
+
+  std::string procedureName() const override { return "fkt_TealconvertCSVXLS"; }
+
+  void reset() override {
+    closeSource();
+    state_ = {};
+    bindings::DllTealFileAccess::ClearTealInfo(state_.header, state_.batch);
+  }
+
+  // Header, batch, signatures and channel heads, one after the other on the
+  // file opened once.
+  std::optional<services::ReportedError> readHeader(ConverterFrame& frame) override {
+    std::int32_t blockMask = 0;
+    std::uint32_t handle = 0;
+    const std::int32_t status = functions_.DllTealopenReadFile(source_.c_str(), &blockMask, &handle);
+    if (status != TEAL_STATUS_OK || handle == 0) {
+      return services::ReportedError{status, bindings::kTealLibraryName,
+                                     "the file cannot be opened as a Teal file (status " + std::to_string(status) +
+                                         ")"};
+    }
+    state_.handle = handle;
+    if (!binding_.TealGetInfo(handle, source_, state_.header, &state_.intervalEighths) ||
+        !binding_.TealGetBatchInfo(handle, source_, state_.batch)) {
+      stopIfReported(binding_.failureReported());
+      return services::ReportedError{services::kProgramError, bindings::kTealLibraryName,
+                                     "the file cannot be read as a Teal file", 0};
+    }
+    if (state_.header.filetype == "Event File") state_.layout = DataLayout::Event;
+    if (state_.header.filetype == "Display File") state_.layout = DataLayout::Display;
+    if (state_.layout == DataLayout::None && context_.options.measurementsinclusive) {
+      return services::ReportedError{services::kProgramError, bindings::kTealLibraryName,
+                                     "the file kind holds no samples", 0};
+    }
+    if (context_.options.signatureinclusive) readSignatures();
+    readHeads(frame);
+    return std::nullopt;
+  }
+
+  void closeSource() override {
+    samples_.reset();
+    if (state_.handle != 0) functions_.DllTealcloseReadFile(state_.handle);
+    state_.handle = 0;
+  }
+
+  bool damaged() const override { return state_.header.crcstatus > 0; }
+
+  std::vector<HeaderRow> headerRows() const override {
+    const auto& h = state_.header;
+    const auto count = [](std::int32_t value) { return static_cast<double>(value); };
+    std::vector<HeaderRow> rows = {
+        {"Recorder", h.recordertype},
+        {"Serial No.", h.serialno},
+        {"File Message", h.crcstatus > 0 ? h.filemessage + kDamagedMark : h.filemessage},
+        {"File", h.filetype},
+        {"Start Time", h.starttime},
+        {"End Time", h.endtime},
+        {"Time Change", h.timechange},
+        {"Started by", h.startedby},
+        {"Stopped by", h.stoppedby},
+        {"Starting Cond.", h.startingcond},
+        {"Dividing Cond.", h.dividingcond},
+        {"Number of Mess-Channels", count(h.measchannelcount), kValueInteger},
+        {"Number of Math-Channels", count(h.mathchannelcount), kValueInteger},
+        {"Number of Data", count(h.validdatacount), kValueInteger},
+        {"Sample Rate", h.samplerate},
+        {"Trigger Time", h.triggertime},
+        {"Trigger Point", count(h.triggerpoint), kValueInteger},
+        {"Group Name", h.groupname},
+        {"Operating Log Count", count(h.opelogcount), kValueInteger},
+    };
+    for (std::size_t k = 0; k < state_.signatureCells.size(); ++k) {
+      rows.push_back({"Signature " + std::to_string(k + 1), state_.signatureCells[k]});
+    }
+    return rows;
+  }
+
+  std::int32_t alarmcount() const override { return state_.header.alarmcount; }
+  std::int32_t eventcount() const override { return state_.header.eventcount; }
+
+  void writeAlarmRows(ConverterFrame& frame) override {
+    static constexpr std::array<std::string_view, 14> kHeads = {
+        "Channel",      "Level",        "Type",          "Date occurence",   "Time occurence",
+        "Serial no. occurence", "Date release", "Time release", "Serial no. release", "Serial no. ackn.",
+        "Date ackn.",   "Time ackn.",   "User ackn.",    "User flag ackn."};
+    const std::int32_t c = frame.colbase();
+    frame.nextRow();
+    for (std::size_t k = 0; k < kHeads.size(); ++k) {
+      frame.cell(c + static_cast<std::int32_t>(k), kHeads[k], kValueText, k + 1 == kHeads.size());
+    }
+    for (std::int32_t k = 0; k < state_.header.alarmcount; ++k) {
+      bindings::TealAlarm& a = state_.alarm;
+      if (!binding_.TealGetAlarmInfo(state_.handle, source_, k, a)) {
+        failRead(binding_.failureReported(), "TealGetAlarmInfo", "alarm", k);
+      }
+      frame.nextRow();
+      frame.cell(c, static_cast<double>(a.channel), kValueInteger, false);
+      frame.cell(c + 1, static_cast<double>(a.level), kValueInteger, false);
+      frame.cell(c + 2, a.typeText, kValueText, false);
+      frame.cell(c + 3, a.onDate, kValueText, false);
+      frame.cell(c + 4, a.onClock, kValueText, false);
+      frame.cell(c + 5, static_cast<double>(a.onRecord), kValueInteger, false);
+      frame.cell(c + 6, a.offDate, kValueText, false);
+      frame.cell(c + 7, a.offClock, kValueText, false);
+      // Empty, not 0, without a release: every line keeps its 14 cells.
+      if (a.offRecord) {
+        frame.cell(c + 8, static_cast<double>(*a.offRecord), kValueInteger, false);
+      } else {
+        frame.cell(c + 8, std::string_view(), kValueText, false);
+      }
+      frame.cell(c + 9, a.ackRecord ? std::to_string(*a.ackRecord) : std::string(), kValueText, false);
+      frame.cell(c + 10, a.ackDate, kValueText, false);
+      frame.cell(c + 11, a.ackClock, kValueText, false);
+      frame.cell(c + 12, a.ackUser, kValueText, false);
+      // The acknowledgement's user flag: no Teal file keeps one.
+      frame.cell(c + 13, std::string_view("0"), kValueText, true);
+    }
+  }
+
+  void writeMessageRows(ConverterFrame& frame) override {
+    writeMessageHeading(frame);
+    for (std::int32_t k = 0; k < state_.header.eventcount; ++k) {
+      bindings::TealMessage& m = state_.message;
+      if (!binding_.TealGetEventInfo(state_.handle, source_, k, m)) {
+        failRead(binding_.failureReported(), "TealGetEventInfo", "message", k);
+      }
+      writeMessageRow(frame, {m.record, m.date, m.clock, m.number, m.text, m.user, m.inputTypeText});
+    }
+    const auto& h = state_.header;
+    writeTriggerRow(frame, h.triggerpoint, h.triggerdate, h.triggerclock);
+  }
+
+  void writeBatchSection(ConverterFrame& frame) override {
+    const auto& b = state_.batch;
+    if (b.batchpresent <= 0) return;
+    frame.setStep(kStepBatch);
+    frame.labelRow("Batchname", b.batchname, kValueText);
+    frame.labelRow("Batchno", static_cast<double>(b.batchno), kValueInteger);
+    const std::array<std::array<const std::string*, 3>, 3> comments = {
+        {{&b.batchcommentuser1, &b.batchcommenttime1, &b.batchcomment1},
+         {&b.batchcommentuser2, &b.batchcommenttime2, &b.batchcomment2},
+         {&b.batchcommentuser3, &b.batchcommenttime3, &b.batchcomment3}}};
+    for (std::size_t k = 0; k < comments.size(); ++k) {
+      const std::string n = std::to_string(k + 1);
+      frame.labelRow("Batch Comment User " + n, *comments[k][0], kValueText);
+      frame.labelRow("Batch Comment Time " + n, *comments[k][1], kValueText);
+      frame.labelRow("Batch Comment " + n, *comments[k][2], kValueText);
+    }
+    frame.labelRow("Header 1", b.batchapplication, kValueText);
+    frame.labelRow("Header 2", b.batchsupervisor, kValueText);
+    frame.labelRow("Header 3", b.batchmanager, kValueText);
+  }
+
+  // Read with the header, before anything else is written.
+  void readChannelHeads(ConverterFrame& /*frame*/) override {}
+  const ChannelHeads& channelHeads() const override { return state_.heads; }
+
+  DataLayout dataLayout() const override { return state_.layout; }
+  std::string_view headStepText() const override {
+    return state_.layout == DataLayout::Display ? kStepHeadRowsDisplay : kStepHeadRowsEvent;
+  }
+  std::string_view dataStepText() const override {
+    return state_.layout == DataLayout::Display ? kStepDataDisplay : kStepDataEvent;
+  }
+
+  std::size_t beginSamples(ConverterFrame& /*frame*/) override {
+    bindings::TealMeasRequest request;
+    request.Decimals = state_.decimals;
+    request.Count = state_.header.validdatacount;
+    request.SingleValue = state_.layout == DataLayout::Event;
+    samples_.emplace(binding_.TealGetMeasData(state_.handle, source_, request));
+    stopIfReported(binding_.failureReported());
+    return static_cast<std::size_t>(std::max(state_.header.validdatacount, 0));
+  }
+
+  std::size_t nextSamples() override {
+    if (samples_->next(block_)) {
+      read_ += block_.rows;
+      return block_.rows;
+    }
+    if (samples_->failed()) {
+      if (samples_->failureReported()) throw ConversionStopped{};
+      throw std::runtime_error("TealGetMeasData: the library delivered " + std::to_string(read_) + " of " +
+                               std::to_string(state_.header.validdatacount) + " records");
+    }
+    return 0;
+  }
+
+  std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
+  std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
+  std::string_view sampleClock(std::size_t r) const override { return block_.ClockTextsNoMs[r]; }
+
+  // Whole seconds show no milliseconds; eighths of a second do.
+  bool timesWithMilliseconds() const override { return state_.intervalEighths % 8 != 0; }
+
+  SampleCell sampleValue(std::size_t position, std::size_t r, SampleField field) const override {
+    const std::optional<double>& value =
+        field == SampleField::Maximum ? block_.secondValue(position, r) : block_.value(position, r);
+    // A position no joined recording covers stays empty.
+    if (!value) return {std::string_view(), kValueText};
+    return {*value, kValueText};
+  }
+
+ private:
+  // The three signature cells: date and time, signer, status, comment and
+  // hardware id, joined by " / ".
+  void readSignatures() {
+    for (std::size_t k = 0; k < kSignatures; ++k) {
+      bindings::TealSignature s;
+      if (!binding_.TealGetSignData(state_.handle, source_, static_cast<std::int32_t>(k), s)) {
+        failRead(binding_.failureReported(), "TealGetSignData", "signature", static_cast<std::int32_t>(k));
+      }
+      state_.signatureCells.push_back(s.date + " " + s.time + " / " + s.signer + " / " + s.status + " / " +
+                                      s.comment + " / " + s.hardwareId);
+    }
+  }
+
+  // Every record of the channel table, until the library says it has no more.
+  void readHeads(ConverterFrame& frame) {
+    ChannelHeads& heads = state_.heads;
+    heads.rows = {{"Channel No", kValueInteger, {}}, {"Name", kValueText, {}}, {"Unit", kValueText, {}}};
+    for (std::int32_t index = 0;; ++index) {
+      frame.setStep(kStepChannelHead);
+      bindings::TealChannelHead& channel = state_.channel;
+      const bindings::TableRead read = binding_.TealGetChDataInfo(state_.handle, source_, index, channel);
+      if (read == bindings::TableRead::kPastEnd) break;
+      if (read == bindings::TableRead::kFailed) {
+        failRead(binding_.failureReported(), "TealGetChDataInfo", "channel", index);
+      }
+      heads.numbers.push_back(channel.number);
+      heads.rows[0].values.push_back(std::to_string(channel.number));
+      heads.rows[1].values.push_back(channel.tag.empty() ? channel.name : channel.tag);
+      heads.rows[2].values.push_back(channel.unit);
+      state_.decimals.push_back(channel.decimals);
+    }
+  }
+
+  const services::ProgramContext& context_;
+  const bindings::TealFunctions& functions_;
+  bindings::DllTealFileAccess binding_;
+  std::string source_;
+  TealConvertState state_;
+  std::optional<bindings::TealMeasData> samples_;
+  bindings::TealMeasBlock block_;
+  std::size_t read_ = 0;
+};
+
+}  // namespace
+
+std::int16_t fkt_TealconvertCSVXLS(EngineContext& engine, const std::string& sourcePath,
+                                   const std::string& targetPath, bool force) {
+  TealFamily family(engine, sourcePath);
+  ConverterFrame frame(engine);
+  return frame.run(family, sourcePath, targetPath, force);
+}
+
+}  // namespace qm::engine

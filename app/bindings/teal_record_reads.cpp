@@ -44,17 +44,22 @@ bool DllTealFileAccess::TealGetAlarmInfo(std::uint32_t hFile, const std::string&
       date = texts.dateText;
       clock = texts.clockMsText;
     };
-    a.onRecord = onIndex;
+    a.onRecord = onIndex < 0 ? 0 : onIndex;
     moment(onTime, onEighths, a.onDate, a.onClock);
-    // Record -1: the library reports no release or acknowledgement.
-    if (offIndex >= 0) {
-      a.offRecord = offIndex;
-      moment(offTime, offEighths, a.offDate, a.offClock);
-    }
-    if (ackIndex >= 0) {
-      a.ackRecord = ackIndex;
-      moment(ackTime, ackEighths, a.ackDate, a.ackClock);
-    }
+    // Record -1 or no time: the library reports no release or
+    // acknowledgement, so it gets neither a record number nor texts.
+    const auto ifAny = [&](std::int32_t index, std::uint32_t seconds, std::int32_t eighths,
+                           std::optional<std::int32_t>& record, std::string& date, std::string& clock) {
+      moment(seconds, eighths, date, clock);
+      if (index >= 0 && !clock.empty()) {
+        record = index;
+      } else {
+        date.clear();
+        clock.clear();
+      }
+    };
+    ifAny(offIndex, offTime, offEighths, a.offRecord, a.offDate, a.offClock);
+    ifAny(ackIndex, ackTime, ackEighths, a.ackRecord, a.ackDate, a.ackClock);
     a.ackUser = filtered(ackUser);
     alarm = std::move(a);
     return true;

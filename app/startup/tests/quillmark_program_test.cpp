@@ -21,6 +21,7 @@
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/sorrel_block_file_builder.h"
 #include "testsupport/sorrel_file_builder.h"
+#include "testsupport/teal_container_builder.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/vel_file_builder.h"
 
@@ -103,7 +104,7 @@ class QuillmarkProgram : public ::testing::Test {
   QuillmarkProgram() {
     for (const char* folder : {"program", "in", "out", "config"}) fs::create_directories(dir_ / folder);
     for (const char* file : {"Quillmark", "DllQNFileAccess.so", "DllVelFileAccess32.so", "DllVelEventDisplayFile32.so",
-                             "DllVelExtFileAccess.so", "DllSorrelFileAccess.so", "DllLumoFileAccess.so", "deutsch.lng",
+                             "DllVelExtFileAccess.so", "DllSorrelFileAccess.so", "DllLumoFileAccess.so", "DllTealFileAccess.so", "deutsch.lng",
                              "english.lng"}) {
       fs::copy_file(fs::path(QM_PROGRAM_DIR) / file, dir_ / "program" / file);
     }
@@ -260,6 +261,36 @@ TEST_F(QuillmarkProgram, ServiceStartConvertsALumoDisplayFileAndADamagedCopyCarr
   EXPECT_NE(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + broken.string(), "/SUBFOLDER:"})) << output_;
   EXPECT_FALSE(fs::exists(broken));
   EXPECT_TRUE(fs::exists(dir_ / "in" / "broken.lds.Error.lds"));
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "broken.csv"));
+}
+
+TEST_F(QuillmarkProgram, ServiceStartConvertsATealEventFileAndADamagedCopyCarriesTheErrorName) {
+  testsupport::DataImageSpec spec;
+  spec.fileKind = 0;
+  testsupport::DataImageChannel channel;
+  channel.tag = "TI402";
+  spec.channels = {channel};
+  for (int r = 0; r < 3; ++r) spec.records.push_back({200 + r});
+  testsupport::TealContainerDescription container;
+  container.keyWord = 0x13579BDF;
+  container.blocks = {testsupport::tealBlock(testsupport::kTealEventBlock, testsupport::TealDataBody{spec})};
+  const auto source = dir_ / "in" / "run.vbe";
+  testsupport::writeTealContainer(source, container);
+
+  EXPECT_EQ(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"})) << output_;
+
+  const std::string csv = readFile(dir_ / "out" / "run.csv");
+  EXPECT_NE(std::string::npos, csv.find("\"TI402\"")) << csv;
+  EXPECT_NE(std::string::npos, csv.find(";20.2")) << "the last record's value:\n" << csv;
+  EXPECT_NE(std::string::npos, readFile(dir_ / "program" / "sourcefiledb.dat").find("run.vbe"));
+
+  // Renamed after the failed conversion: the reader let the file go.
+  container.breakCrc = true;
+  const auto broken = dir_ / "in" / "broken.vbe";
+  testsupport::writeTealContainer(broken, container);
+  EXPECT_NE(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + broken.string(), "/SUBFOLDER:"})) << output_;
+  EXPECT_FALSE(fs::exists(broken));
+  EXPECT_TRUE(fs::exists(dir_ / "in" / "broken.vbe.Error.vbe"));
   EXPECT_FALSE(fs::exists(dir_ / "out" / "broken.csv"));
 }
 

@@ -6,10 +6,12 @@
 #include "app/bindings/lumo_functions.h"
 #include "app/bindings/qn_functions.h"
 #include "app/bindings/sorrel_functions.h"
+#include "app/bindings/teal_functions.h"
 #include "app/bindings/vel_functions.h"
 #include "readers/lumo/include/DllLumoFileAccess.h"
 #include "readers/qn/include/DllQNFileAccess.h"
 #include "readers/sorrel/include/DllSorrelFileAccess.h"
+#include "readers/teal/include/DllTealFileAccess.h"
 #include "readers/vel/front/include/DllVelFileAccess32.h"
 
 namespace qm::bench {
@@ -103,6 +105,36 @@ inline qm::bindings::LumoFunctions linkedLumoFunctions() {
   f.DllLumogetCtrlModeInfo = ::DllLumogetCtrlModeInfo;
   f.DllLumogetLoopInfo = ::DllLumogetLoopInfo;
   f.DllLumotoDateTime = ::DllLumotoDateTime;
+  return f;
+}
+
+inline qm::bindings::TealFunctions linkedTealFunctions() {
+  qm::bindings::TealFunctions f;
+  f.DllTealopenReadFile = ::DllTealopenReadFile;
+  f.DllTealcloseReadFile = ::DllTealcloseReadFile;
+  f.DllTealgetCrcStatus = ::DllTealgetCrcStatus;
+  f.DllTealgetCnctInfo = ::DllTealgetCnctInfo;
+  f.DllTealgetBasicInfo = ::DllTealgetBasicInfo;
+  f.DllTealgetChDataInfo = ::DllTealgetChDataInfo;
+  f.DllTealgetChDataInfo2 = ::DllTealgetChDataInfo2;
+  f.DllTealgetBatchInfo = ::DllTealgetBatchInfo;
+  f.DllTealgetBatchComment = ::DllTealgetBatchComment;
+  f.DllTealgetChAlarmInfo = ::DllTealgetChAlarmInfo;
+  f.DllTealgetMessageInfo = ::DllTealgetMessageInfo;
+  f.DllTealgetGroupInfo = ::DllTealgetGroupInfo;
+  f.DllTealgetGroupChInfo = ::DllTealgetGroupChInfo;
+  f.DllTealgetAlarmInfo = ::DllTealgetAlarmInfo;
+  f.DllTealgetMeasData = ::DllTealgetMeasData;
+  f.DllTealgetMathData = ::DllTealgetMathData;
+  f.DllTealgetAlarm = ::DllTealgetAlarm;
+  f.DllTealgetTimes = ::DllTealgetTimes;
+  f.DllTealtoDateTime = ::DllTealtoDateTime;
+  f.DllTealgetSigninInf = ::DllTealgetSigninInf;
+  f.DllTealgetEachSigninInf = ::DllTealgetEachSigninInf;
+  f.DllTealgetSigninSts = ::DllTealgetSigninSts;
+  f.DllTealgetEachSigninSts = ::DllTealgetEachSigninSts;
+  f.DllTealgetOpeLogInf = ::DllTealgetOpeLogInf;
+  f.DllTealgetEachOpeLoginf = ::DllTealgetEachOpeLoginf;
   return f;
 }
 

@@ -1,32 +1,38 @@
 // Writes a large recording for the memory measurement of a conversion
 // (bench/conversion_memory.sh), from the benchmarks' own recordings.
 //
-//   qm_make_recording lumo <path> <records>
+//   qm_make_recording lumo|teal <path> <records>
 #include <charconv>
 #include <cstdint>
 #include <iostream>
 #include <string_view>
 
 #include "bench/lumo_recording.h"
+#include "bench/teal_recording.h"
 #include "testsupport/damage.h"
 
 namespace {
 
 constexpr std::size_t kLumoChannels = 8;
+constexpr std::size_t kTealChannels = 8;
 
 int usage() {
-  std::cerr << "usage: qm_make_recording lumo <path> <records>\n";
+  std::cerr << "usage: qm_make_recording lumo|teal <path> <records>\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || std::string_view(argv[1]) != "lumo") return usage();
+  if (argc != 4 || (std::string_view(argv[1]) != "lumo" && std::string_view(argv[1]) != "teal")) return usage();
   std::int32_t records = 0;
   const std::string_view count(argv[3]);
   const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), records);
   if (error != std::errc() || end != count.data() + count.size() || records < 1) return usage();
+  if (std::string_view(argv[1]) == "teal") {
+    qm::testsupport::writeTealContainer(argv[2], qm::bench::tealEventRecording(records, kTealChannels));
+    return 0;
+  }
   qm::testsupport::writeImage(argv[2],
                               qm::testsupport::buildDataImage(qm::bench::lumoDisplayRecording(records, kLumoChannels)).bytes);
   return 0;

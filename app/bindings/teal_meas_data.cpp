@@ -51,8 +51,9 @@ class TealMeasData::Reader {
     if (remaining_ == 0) return false;
     const std::size_t count = std::min(kTealMeasBlockRows, remaining_);
     const std::size_t cells = count * block.positions;
-    block.Values.assign(cells, std::nullopt);
-    block.SecondValues.assign(request_.SingleValue ? 0 : cells, std::nullopt);
+    // Every cell a read delivers is written, placeholders included.
+    block.Values.resize(cells);
+    block.SecondValues.resize(request_.SingleValue ? 0 : cells);
     for (auto* texts : {&block.DateTexts, &block.ClockTexts, &block.ClockTextsNoMs}) texts->resize(count);
     services::Trap trap(context_, "TealGetMeasData()");
     try {
@@ -149,13 +150,14 @@ class TealMeasData::Reader {
     const double divisor = divisors_[p];
     const auto* bytes = reinterpret_cast<const unsigned char*>(raw_.data());
     for (std::size_t k = 0; k < n; ++k) {
+      std::optional<double>& cell = out[k * stride];
       if (wide) {
-        if (raw_[k] != kWidePlaceholder) out[k * stride] = raw_[k] / divisor;
+        cell = raw_[k] == kWidePlaceholder ? std::nullopt : std::optional<double>(raw_[k] / divisor);
         continue;
       }
       std::int16_t value = 0;
       std::memcpy(&value, bytes + k * sizeof value, sizeof value);
-      if (value != kNarrowPlaceholder) out[k * stride] = value / divisor;
+      cell = value == kNarrowPlaceholder ? std::nullopt : std::optional<double>(value / divisor);
     }
     return n;
   }

@@ -4,12 +4,14 @@
 # in a process of its own under /usr/bin/time -v. The peak should not grow
 # with the recording beyond what the reader keeps of the file.
 #
-#   bench/conversion_memory.sh [qn|lumo] [sizes ...]
+#   bench/conversion_memory.sh [qn|lumo|teal] [sizes ...]
 #
 # qn (default): a QN recording of three channels by the demo writer, sizes in
 # scans (default 1000000 10000000). lumo: a Vel200P display recording of
 # eight channels, sizes in records (default 100000 1000000 3000000); the Lumo
-# reader holds the whole file, so its peak grows by the file's size.
+# reader holds the whole file, so its peak grows by the file's size. teal: a
+# keyed container of an eight-channel event recording, sizes in records
+# (default as lumo); the Teal reader holds the deciphered file likewise.
 #
 # Release build in build/bench-memory; the recordings and outputs go to
 # build/bench-memory/runs and are removed afterwards.
@@ -17,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 family=qn
-if [[ ${1:-} == qn || ${1:-} == lumo ]]; then
+if [[ ${1:-} == qn || ${1:-} == lumo || ${1:-} == teal ]]; then
   family=$1
   shift
 fi
@@ -25,14 +27,15 @@ sizes=("$@")
 if ((${#sizes[@]} == 0)); then
   case $family in
     qn) sizes=(1000000 10000000) ;;
-    lumo) sizes=(100000 1000000 3000000) ;;
+    lumo | teal) sizes=(100000 1000000 3000000) ;;
   esac
 fi
 build=build/bench-memory
 
 scripts/setup >/dev/null
 cmake --preset release -B "$build" -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target Quillmark DllLumoFileAccess qm_make_demo qm_make_recording >/dev/null
+cmake --build "$build" --target Quillmark DllLumoFileAccess DllTealFileAccess DllSorrelFileAccess qm_make_demo \
+  qm_make_recording >/dev/null
 
 runs="$build/runs"
 trap 'rm -rf "$runs"' EXIT
@@ -51,6 +54,12 @@ for size in "${sizes[@]}"; do
       rm "$runs/in/demo.qnd"
       source_file="$runs/in/demo.lds"
       "$build/tools/qm_make_recording" lumo "$source_file" "$size"
+      ;;
+    teal)
+      "$build/tools/qm_make_demo" "$runs" >/dev/null
+      rm "$runs/in/demo.qnd"
+      source_file="$runs/in/demo.vbe"
+      "$build/tools/qm_make_recording" teal "$source_file" "$size"
       ;;
   esac
   cp "$build/bin/Quillmark" "$build"/bin/*.so "$build"/bin/*.lng "$runs/program/"

@@ -181,6 +181,38 @@ TEST_F(TealLibrary, ReadsHeaderSignaturesHeadsAndSamplesAsTheBuilderWroteThem) {
   EXPECT_TRUE(context_.reportedProcedures().empty());
 }
 
+TEST_F(TealLibrary, ReadsTheOperationLogOfEitherEntryFormAsTheBuilderWroteIt) {
+  const char* inputTypes[] = {"Remote control", "User key", "Comm. entry", "Key operation", "Remote control"};
+  // The short form has no codes: its entries read by action ('2', '3', '5',
+  // 'A' and 32).
+  const char* actions[] = {"WarningXXX", "UsrLockACK", "ConctClose", "unknown-65", "PowerOn"};
+  for (const bool longEntries : {true, false}) {
+    SCOPED_TRACE(longEntries);
+    TealContainerDescription d = keyedContainer();
+    d.blocks[1] = tealBlock(kTealLogBlock, tealLogSample(longEntries));
+    writeTealContainer(path_, d);
+    std::vector<TealLogEntry> log;
+    ASSERT_TRUE(teal_.TealGetOperatingLogInf(0, path_, 5, log));
+    ASSERT_EQ(5u, log.size());
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      SCOPED_TRACE(i);
+      const std::int32_t sequence = static_cast<std::int32_t>(i + 1);
+      EXPECT_EQ(sequence, log[i].serialNumber);
+      EXPECT_EQ(0x1200 + sequence, log[i].configSerialNumber);
+      EXPECT_EQ(0x1600 + sequence, log[i].dataNumber);
+      EXPECT_EQ("user" + std::to_string(sequence), log[i].user);
+      EXPECT_EQ("06.05.2024", log[i].date);
+      if (longEntries) {
+        EXPECT_EQ(std::string("Warning: ") + inputTypes[i], log[i].inputType);
+        EXPECT_EQ("Code" + std::to_string(0x4400 + sequence), log[i].action);
+      } else {
+        EXPECT_EQ(inputTypes[i], log[i].inputType);
+        EXPECT_EQ(actions[i], log[i].action);
+      }
+    }
+  }
+}
+
 TEST_F(TealLibrary, AFileTheLibraryCannotOpenGivesEmptyOutputs) {
   writeImage(path_, std::vector<std::uint8_t>(64, 0x42));
   RecorderFileInfo info;

@@ -5,6 +5,7 @@
 
 #include "app/bindings/teal_binding.h"
 #include "app/bindings/tests/binding_test_context.h"
+#include "app/bindings/tests/recording_list.h"
 #include "platform/shared_library.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/teal_container_builder.h"
@@ -211,6 +212,18 @@ TEST_F(TealLibrary, ReadsTheOperationLogOfEitherEntryFormAsTheBuilderWroteIt) {
       }
     }
   }
+}
+
+TEST_F(TealLibrary, SummaryOfAFileWithBatchData) {
+  writeTealContainer(path_, keyedContainer());
+  test::RecordingList list;
+  ASSERT_TRUE(teal_.fkt_ReadTealFileInfo(path_, list));
+  ASSERT_EQ(47u, list.lines.size());
+  EXPECT_EQ(services::kListBackgroundWhite, list.colour);
+  EXPECT_EQ("File Type: \tEvent File", list.lines[0]);
+  EXPECT_EQ("Sign. 1 Name: \talice", list.lines[22]);
+  EXPECT_EQ("Sign. 2 Sts.: \tFAIL", list.lines[31]);
+  EXPECT_EQ("Batch No: \t\t7", list.lines[42]);
 }
 
 TEST_F(TealLibrary, AFileTheLibraryCannotOpenGivesEmptyOutputs) {

@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings/library_text.h"
+#include "app/bindings/binding_core.h"
 #include "app/bindings/recorder_records.h"
-#include "app/bindings/scoped_reader.h"
 #include "app/bindings/sorrel_functions.h"
 #include "app/bindings/teal_functions.h"
 #include "app/bindings/teal_records.h"
@@ -54,7 +53,7 @@ class TealMeasData {
   std::unique_ptr<Reader> reader_;
 };
 
-class DllTealFileAccess {
+class DllTealFileAccess : public BindingCore {
  public:
   DllTealFileAccess(services::ProgramContext& context, TealFunctions functions, SorrelToDateTime toDateTime,
                     platform::CodePage codePage = recorderCodePage());
@@ -95,14 +94,7 @@ class DllTealFileAccess {
   // The header summary shown by the pages' open dialogs.
   bool fkt_ReadTealFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo);
 
-  // The last procedure failed with a run-time error it has already reported
-  // (a missing library among them); a plain refusal of the library is not.
-  bool failureReported() const { return reported_; }
-
  private:
-  ScopedReader reader(std::uint32_t hFile, const std::string& FileName) const;
-  std::string filtered(const LibraryText& buffer);
-  std::string trimmedFiltered(const LibraryText& buffer);
   // The procedures without their traps; false when the file cannot be read.
   bool readInfo(std::uint32_t handle, RecorderFileInfo& info, std::int32_t* intervalOut);
   bool readBatch(std::uint32_t handle, RecorderBatchInfo& batch);
@@ -112,12 +104,8 @@ class DllTealFileAccess {
   // else english.bin in the program folder; empty when neither exists.
   std::string messageFile() const;
 
-  services::ProgramContext& context_;
   TealFunctions functions_;
   SorrelToDateTime toDateTime_;
-  platform::CodePage codePage_;
-  bool busy_ = false;  // a procedure of this module runs
-  bool reported_ = false;
 };
 
 }  // namespace qm::bindings

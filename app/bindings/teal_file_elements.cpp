@@ -2,10 +2,8 @@
 #include <algorithm>
 #include <array>
 
-#include "app/bindings/reentry_guard.h"
 #include "app/bindings/teal_binding.h"
 #include "app/bindings/teal_header.h"
-#include "app/bindings/text_filters.h"
 #include "app/services/error_report.h"
 #include "app/services/program_context.h"
 
@@ -32,33 +30,18 @@ std::string digits(std::int32_t value, std::size_t width) {
 
 bool DllTealFileAccess::TealGetFileElements(std::uint32_t hFile, const std::string& FileName) {
   TargetNameElements& elements = context_.targetNameElements;
-  services::sub_resetfileelements(elements);
-  reported_ = false;
-  services::Trap trap(context_, "TealGetFileElements()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    const ScopedReader file = reader(hFile, FileName);
-    if (!file.isOpen()) return false;
-    trap.step(20);
-    if (readElements(file.handle())) return true;
-    services::sub_resetfileelements(elements);
-    return false;
-  } catch (...) {
-    services::sub_resetfileelements(elements);
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return fileProcedure(
+      "TealGetFileElements()", hFile, FileName, false, [&] { services::sub_resetfileelements(elements); },
+      [&](services::Trap&, const ScopedReader& file) {
+        if (readElements(file.handle())) return true;
+        services::sub_resetfileelements(elements);
+        return false;
+      });
 }
 
 bool DllTealFileAccess::readElements(std::uint32_t handle) {
   TargetNameElements& elements = context_.targetNameElements;
   // The name-element set holds no blank: trimming is done by the filter.
-  const auto nameElement = [this](const LibraryText& buffer) {
-    return fkt_StrFilter(context_, buffer.decoded(codePage_), kNameElementSet, true, kTextCompare);
-  };
-
   TealBasicInfo basic;
   if (readBasicInfo(functions_, handle, basic) != TEAL_STATUS_OK) return false;
   elements.ti_F = nameElement(basic.message);

@@ -1,16 +1,14 @@
 // fkt_ReadTealFileInfo: the summary of a Teal file in a page's file-information list.
 #include <array>
 
-#include "app/bindings/reentry_guard.h"
+#include "app/bindings/file_info_summary.h"
 #include "app/bindings/teal_binding.h"
 #include "app/services/error_report.h"
-#include "app/services/list_sink.h"
 #include "app/services/program_context.h"
 
 namespace qm::bindings {
 namespace {
 
-constexpr char kCannotBeRead[] = "\tFile cannot be read!";
 constexpr std::size_t kSignatures = 3;
 
 }  // namespace
@@ -22,84 +20,70 @@ bool DllTealFileAccess::fkt_ReadTealFileInfo(const std::string& FileName, servic
   std::array<TealSignature, kSignatures> signatures;
   bool readable = false;
   {
-    const ScopedReader file = reader(0, FileName);  // one open for every read
-    readable = file.isOpen() && TealGetInfo(file.handle(), FileName, info) &&
-               TealGetBatchInfo(file.handle(), FileName, batch);
+    const Hold hold(*this, FileName);  // one open for every read
+    readable = TealGetInfo(0, FileName, info) && TealGetBatchInfo(0, FileName, batch);
     for (std::size_t k = 0; readable && k < kSignatures; ++k) {
-      readable = TealGetSignData(file.handle(), FileName, static_cast<std::int32_t>(k), signatures[k]);
+      readable = TealGetSignData(0, FileName, static_cast<std::int32_t>(k), signatures[k]);
     }
   }
-  reported_ = false;
-  services::Trap trap(context_, "fkt_ReadTealFileInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    lst_fileinfo.clear();
-    if (!readable) {
-      // Shown like a damaged file, so nobody takes it for an empty recording.
-      lst_fileinfo.setBackgroundColour(services::kListBackgroundRed);
-      lst_fileinfo.appendLine(kCannotBeRead);
-      return false;
-    }
-    const bool damaged = info.crcstatus > 0;
-    if (damaged) lst_fileinfo.appendLine("\tFile damaged!");
-    lst_fileinfo.setBackgroundColour(damaged ? services::kListBackgroundRed : services::kListBackgroundWhite);
-    trap.step(20);
-    const auto line = [&](const std::string& label, const std::string& value) {
-      lst_fileinfo.appendLine(label + "\t" + value);
-    };
-    const auto number = [](std::int32_t value) { return std::to_string(value); };
-    line("File Type: ", info.filetype);
-    line("Device Type: ", info.recordertype);
-    line("Serial No: ", info.serialno);
-    line("File Message: ", info.filemessage);
-    line("Meas. Ch. Count: ", number(info.measchannelcount));
-    line("Math. Ch. Count: ", number(info.mathchannelcount));
-    line("Data Count: ", number(info.validdatacount));
-    line("Start Time: ", info.starttime);
-    line("End Time: ", info.endtime);
-    line("Ope.Log Num: ", number(info.opelogcount));
-    line("Alarm Num.: ", number(info.alarmcount));
-    line("Event Num.: ", number(info.eventcount));
-    line("Sampling Int.: ", info.samplerate);
-    line("Time Correct.: ", info.timechange);
-    line("Trigger Time: ", info.triggertime);
-    line("Trigger No: ", number(info.triggerpoint));
-    line("Started by: ", info.startedby);
-    line("Stopped by: ", info.stoppedby);
-    line("Starting Cond.: ", info.startingcond);
-    line("Dividing Cond.: ", info.dividingcond);
-    line("Group Name: ", info.groupname);
-    lst_fileinfo.appendLine(" ");
-    trap.step(30);
-    for (std::size_t k = 0; k < kSignatures; ++k) {
-      const TealSignature& s = signatures[k];
-      const std::string sign = "Sign. " + std::to_string(k + 1) + " ";
-      line(sign + "Name: ", s.signer);
-      line(sign + "Comment: ", s.comment);
-      line(sign + "Date: ", s.date.empty() ? std::string() : s.date + " " + s.time);
-      line(sign + "HW: ", s.hardwareId);
-      line(sign + "Sts.: ", s.status);
-    }
-    if (batch.batchpresent > 0) {
-      trap.step(40);
-      lst_fileinfo.appendLine("");
-      line("Header 1: ", batch.batchapplication);
-      line("Header 2: ", batch.batchsupervisor);
-      line("Header 3: ", batch.batchmanager);
-      line("Batch Name: ", batch.batchname);
-      line("Batch No: \t", number(batch.batchno));
-      line("Comment 1: ", batch.batchcomment1);
-      line("Comment 2: ", batch.batchcomment2);
-      line("Comment 3: ", batch.batchcomment3);
-      lst_fileinfo.appendLine("");
-    }
-    return true;
-  } catch (...) {
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return procedure(
+      "fkt_ReadTealFileInfo()", false, [] {},
+      [&](services::Trap& trap) {
+        if (!startFileSummary(lst_fileinfo, readable)) return false;
+        markFileDamage(lst_fileinfo, info.crcstatus > 0);
+        trap.step(20);
+        const SummaryLines line(lst_fileinfo);
+        line("File Type: \t", info.filetype);
+        line("Device Type: \t", info.recordertype);
+        line("Serial No: \t", info.serialno);
+        line("File Message: \t", info.filemessage);
+        line("Meas. Ch. Count: \t", info.measchannelcount);
+        line("Math. Ch. Count: \t", info.mathchannelcount);
+        line("Data Count: \t", info.validdatacount);
+        line("Start Time: \t", info.starttime);
+        line("End Time: \t", info.endtime);
+        line("Ope.Log Num: \t", info.opelogcount);
+        line("Alarm Num.: \t", info.alarmcount);
+        line("Event Num.: \t", info.eventcount);
+        line("Sampling Int.: \t", info.samplerate);
+        line("Time Correct.: \t", info.timechange);
+        line("Trigger Time: \t", info.triggertime);
+        line("Trigger No: \t", info.triggerpoint);
+        line("Started by: \t", info.startedby);
+        line("Stopped by: \t", info.stoppedby);
+        line("Starting Cond.: \t", info.startingcond);
+        line("Dividing Cond.: \t", info.dividingcond);
+        line("Group Name: \t", info.groupname);
+        lst_fileinfo.appendLine(" ");
+        trap.step(30);
+        static constexpr const char* kSignatureLabels[kSignatures][5] = {
+            {"Sign. 1 Name: \t", "Sign. 1 Comment: \t", "Sign. 1 Date: \t", "Sign. 1 HW: \t", "Sign. 1 Sts.: \t"},
+            {"Sign. 2 Name: \t", "Sign. 2 Comment: \t", "Sign. 2 Date: \t", "Sign. 2 HW: \t", "Sign. 2 Sts.: \t"},
+            {"Sign. 3 Name: \t", "Sign. 3 Comment: \t", "Sign. 3 Date: \t", "Sign. 3 HW: \t", "Sign. 3 Sts.: \t"}};
+        for (std::size_t k = 0; k < kSignatures; ++k) {
+          const TealSignature& s = signatures[k];
+          const auto* labels = kSignatureLabels[k];
+          line(labels[0], s.signer);
+          line(labels[1], s.comment);
+          line(labels[2], s.date.empty() ? std::string() : s.date + " " + s.time);
+          line(labels[3], s.hardwareId);
+          line(labels[4], s.status);
+        }
+        if (batch.batchpresent > 0) {
+          trap.step(40);
+          lst_fileinfo.appendLine("");
+          line("Header 1: \t", batch.batchapplication);
+          line("Header 2: \t", batch.batchsupervisor);
+          line("Header 3: \t", batch.batchmanager);
+          line("Batch Name: \t", batch.batchname);
+          line("Batch No: \t\t", batch.batchno);
+          line("Comment 1: \t", batch.batchcomment1);
+          line("Comment 2: \t", batch.batchcomment2);
+          line("Comment 3: \t", batch.batchcomment3);
+          lst_fileinfo.appendLine("");
+        }
+        return true;
+      });
 }
 
 }  // namespace qm::bindings

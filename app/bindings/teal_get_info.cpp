@@ -2,7 +2,6 @@
 // file.
 #include <array>
 
-#include "app/bindings/reentry_guard.h"
 #include "app/bindings/teal_binding.h"
 #include "app/bindings/teal_code_texts.h"
 #include "app/bindings/teal_header.h"
@@ -54,24 +53,13 @@ std::string fullText(const TimeTexts& texts) { return texts.dateText.empty() ? s
 
 bool DllTealFileAccess::TealGetInfo(std::uint32_t hFile, const std::string& FileName, RecorderFileInfo& info,
                                     std::int32_t* intervalEighths) {
-  setHeaderFields(info, {});
-  if (intervalEighths) *intervalEighths = 0;
-  reported_ = false;
-  services::Trap trap(context_, "TealGetInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    const ScopedReader file = reader(hFile, FileName);
-    if (!file.isOpen()) return false;
-    trap.step(20);
-    return readInfo(file.handle(), info, intervalEighths);
-  } catch (...) {
-    setHeaderFields(info, {});
-    if (intervalEighths) *intervalEighths = 0;
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return fileProcedure(
+      "TealGetInfo()", hFile, FileName, false,
+      [&] {
+        setHeaderFields(info, {});
+        if (intervalEighths) *intervalEighths = 0;
+      },
+      [&](services::Trap&, const ScopedReader& file) { return readInfo(file.handle(), info, intervalEighths); });
 }
 
 bool DllTealFileAccess::readInfo(std::uint32_t handle, RecorderFileInfo& info, std::int32_t* intervalOut) {
@@ -138,22 +126,9 @@ bool DllTealFileAccess::readInfo(std::uint32_t handle, RecorderFileInfo& info, s
 
 bool DllTealFileAccess::TealGetBatchInfo(std::uint32_t hFile, const std::string& FileName,
                                          RecorderBatchInfo& batch) {
-  batch = {};
-  reported_ = false;
-  services::Trap trap(context_, "TealGetBatchInfo()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    const ScopedReader file = reader(hFile, FileName);
-    if (!file.isOpen()) return false;
-    trap.step(20);
-    return readBatch(file.handle(), batch);
-  } catch (...) {
-    batch = {};
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return fileProcedure(
+      "TealGetBatchInfo()", hFile, FileName, false, [&] { batch = {}; },
+      [&](services::Trap&, const ScopedReader& file) { return readBatch(file.handle(), batch); });
 }
 
 bool DllTealFileAccess::readBatch(std::uint32_t handle, RecorderBatchInfo& batch) {

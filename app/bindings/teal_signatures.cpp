@@ -1,5 +1,4 @@
 // TealGetSignData: one electronic signature of a Teal file.
-#include "app/bindings/reentry_guard.h"
 #include "app/bindings/teal_binding.h"
 #include "app/bindings/teal_code_texts.h"
 #include "app/bindings/teal_time_texts.h"
@@ -15,22 +14,9 @@ constexpr std::int32_t kNotSigned = -1;
 
 bool DllTealFileAccess::TealGetSignData(std::uint32_t hFile, const std::string& FileName, std::int32_t Index,
                                         TealSignature& signature) {
-  signature = {};
-  reported_ = false;
-  services::Trap trap(context_, "TealGetSignData()");
-  try {
-    ReentryGuard guard(busy_);
-    trap.step(10);
-    const ScopedReader file = reader(hFile, FileName);
-    if (!file.isOpen()) return false;
-    trap.step(20);
-    return readSignature(file.handle(), Index, signature);
-  } catch (...) {
-    signature = {};
-    reported_ = true;
-    trap.report();
-    return false;
-  }
+  return fileProcedure(
+      "TealGetSignData()", hFile, FileName, false, [&] { signature = {}; },
+      [&](services::Trap&, const ScopedReader& file) { return readSignature(file.handle(), Index, signature); });
 }
 
 bool DllTealFileAccess::readSignature(std::uint32_t handle, std::int32_t index, TealSignature& signature) {

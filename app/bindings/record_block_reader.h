@@ -1,4 +1,4 @@
-// What the sample readers of the Vel, Sorrel and Lumo bindings share: the
+// What the sample readers of the Vel, Sorrel, Lumo and Teal bindings share: the
 // file, the records left to read, and the frame of one block's read. Under
 // the procedure's trap and the module's re-entry guard a failed read ends
 // the stream after the records before it; a run-time error is reported once.

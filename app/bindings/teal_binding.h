@@ -8,11 +8,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/bindings/binding_core.h"
+#include "app/bindings/meas_stream.h"
 #include "app/bindings/recorder_records.h"
 #include "app/bindings/sorrel_functions.h"
 #include "app/bindings/teal_functions.h"
@@ -28,30 +28,9 @@ namespace qm::bindings {
 // Records of one block of TealGetMeasData.
 inline constexpr std::size_t kTealMeasBlockRows = 4096;
 
-// The samples TealGetMeasData reads, handed out block by block, so that
-// memory stays flat however long the recording is. Keeps a file it opened
-// itself open until it is destroyed; the binding must outlive it.
-class TealMeasData {
- public:
-  class Reader;
-
-  explicit TealMeasData(std::unique_ptr<Reader> reader);
-  TealMeasData(TealMeasData&&) noexcept;
-  TealMeasData& operator=(TealMeasData&&) noexcept;
-  ~TealMeasData();
-
-  // The next records (at most kTealMeasBlockRows) into `block`; false, with
-  // no rows, when none is left or a read failed.
-  bool next(TealMeasBlock& block);
-  // A read failed or delivered fewer records than asked: the records before
-  // it were handed out, no more follow.
-  bool failed() const;
-  // The failure was a run-time error, already reported.
-  bool failureReported() const;
-
- private:
-  std::unique_ptr<Reader> reader_;
-};
+// The samples TealGetMeasData reads (at most kTealMeasBlockRows records a
+// block); a read that delivers fewer records than asked fails.
+using TealMeasData = MeasStream<TealMeasBlock>;
 
 class DllTealFileAccess : public BindingCore {
  public:

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/bindings/meas_stream_open.h"
-#include "app/bindings/reentry_guard.h"
+#include "app/bindings/record_block_reader.h"
 #include "app/bindings/scaled_values.h"
 #include "app/bindings/teal_binding.h"
 #include "app/bindings/teal_time_texts.h"
@@ -15,11 +15,10 @@
 namespace qm::bindings {
 namespace {
 
+constexpr char kProcedure[] = "TealGetMeasData()";
 // What the library writes where no joined recording covers a position.
 constexpr std::int16_t kNarrowPlaceholder = static_cast<std::int16_t>(0x8005);
 constexpr std::int32_t kWidePlaceholder = static_cast<std::int32_t>(0x80058005u);
-
-}  // namespace
 
 // The library's functions and, for the time texts, the Sorrel split.
 struct TealMeasLibrary {
@@ -27,63 +26,38 @@ struct TealMeasLibrary {
   const SorrelToDateTime& toDateTime;
 };
 
-class TealMeasData::Reader {
+class TealMeasReader final : public RecordBlockReader<TealMeasBlock> {
  public:
-  Reader(services::ProgramContext& context, const TealMeasLibrary& library, bool& busy,
-         const TealMeasRequest& request)
-      : context_(context), functions_(library.functions), busy_(busy), request_(request),
-        format_(context.regionalSettings), timeTexts_(library.toDateTime, format_),
-        divisors_(decimalDivisors(request_.Decimals)) {
-    remaining_ = static_cast<std::size_t>(std::max(request_.Count, 0));
-  }
+  TealMeasReader(services::ProgramContext& context, const TealMeasLibrary& library, bool& busy,
+                 const TealMeasRequest& request)
+      : RecordBlockReader(context, busy, kProcedure, kTealMeasBlockRows, request.Count),
+        functions_(library.functions),
+        request_(request),
+        format_(context.regionalSettings),
+        timeTexts_(library.toDateTime, format_),
+        divisors_(decimalDivisors(request_.Decimals)) {}
 
-  void open(ScopedReader file) {
-    file_.emplace(std::move(file));
-    if (!file_->isOpen()) {
-      failed_ = remaining_ > 0;
-      remaining_ = 0;
-    }
-  }
+ private:
+  std::size_t positions() const override { return divisors_.size(); }
 
-  bool next(TealMeasBlock& block) {
-    block.rows = 0;
-    block.positions = divisors_.size();
-    if (remaining_ == 0) return false;
-    const std::size_t count = std::min(kTealMeasBlockRows, remaining_);
+  // Every cell a read delivers is written, placeholders included.
+  void size(TealMeasBlock& block, std::size_t count) override {
     const std::size_t cells = count * block.positions;
-    // Every cell a read delivers is written, placeholders included.
     block.Values.resize(cells);
     block.SecondValues.resize(request_.SingleValue ? 0 : cells);
     for (auto* texts : {&block.DateTexts, &block.ClockTexts, &block.ClockTextsNoMs}) texts->resize(count);
-    services::Trap trap(context_, "TealGetMeasData()");
-    try {
-      ReentryGuard guard(busy_);
-      trap.step(10);
-      if (wide_.empty() && !probeWidths()) {
-        failed_ = true;
-      } else {
-        trap.step(20);
-        const std::size_t done = readRecords(block, count);
-        failed_ = done < count;
-        trap.step(30);
-        setTimes(block, done);
-        block.rows = done;
-      }
-    } catch (...) {
-      failed_ = true;
-      reported_ = true;
-      block.rows = 0;
-      trap.report();
-    }
-    start_ += block.rows;
-    remaining_ = failed_ ? 0 : remaining_ - block.rows;
-    return block.rows > 0;
   }
 
-  bool failed() const { return failed_; }
-  bool failureReported() const { return reported_; }
+  bool fillBlock(TealMeasBlock& block, std::size_t count, services::Trap& trap) override {
+    if (wide_.empty() && !probeWidths()) return false;
+    trap.step(20);
+    const std::size_t done = readRecords(block, count);
+    trap.step(30);
+    setTimes(block, done);
+    block.rows = done;
+    return done == count;
+  }
 
- private:
   std::int32_t column(std::size_t p, bool second) const {
     return static_cast<std::int32_t>(request_.SingleValue ? p : 2 * p + (second ? 1 : 0));
   }
@@ -171,40 +145,26 @@ class TealMeasData::Reader {
     }
   }
 
-  services::ProgramContext& context_;
   const TealFunctions& functions_;
-  bool& busy_;
   TealMeasRequest request_;
   RecorderTimeFormat format_;
   TealScanTimeTexts timeTexts_;
-  std::optional<ScopedReader> file_;
   std::vector<double> divisors_;  // per position: 10 to the decimals
   std::vector<bool> wide_;        // per column: 32-bit entries; empty until asked
   std::vector<std::int32_t> raw_ = std::vector<std::int32_t>(kTealMeasBlockRows);
   std::vector<std::uint32_t> seconds_ = std::vector<std::uint32_t>(kTealMeasBlockRows);
   std::vector<std::int32_t> eighths_ = std::vector<std::int32_t>(kTealMeasBlockRows);
-  std::size_t start_ = 0;
-  std::size_t remaining_ = 0;
-  bool failed_ = false;
-  bool reported_ = false;
 };
 
-TealMeasData::TealMeasData(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
-TealMeasData::TealMeasData(TealMeasData&&) noexcept = default;
-TealMeasData& TealMeasData::operator=(TealMeasData&&) noexcept = default;
-TealMeasData::~TealMeasData() = default;
-
-bool TealMeasData::next(TealMeasBlock& block) { return reader_->next(block); }
-bool TealMeasData::failed() const { return reader_->failed(); }
-bool TealMeasData::failureReported() const { return reader_->failureReported(); }
+}  // namespace
 
 TealMeasData DllTealFileAccess::TealGetMeasData(std::uint32_t hFile, const std::string& FileName,
                                                 const TealMeasRequest& request) {
   TealMeasRequest none;
   none.Count = 0;
-  return TealMeasData(openMeasReader<TealMeasData::Reader>(context_, TealMeasLibrary{functions_, toDateTime_}, busy_, reported_,
-                                                  "TealGetMeasData()", request, none,
-                                                  [&] { return reader(hFile, FileName); }));
+  return TealMeasData(openMeasReader<TealMeasReader>(context_, TealMeasLibrary{functions_, toDateTime_}, busy_,
+                                                     reported_, kProcedure, request, none,
+                                                     [&] { return reader(hFile, FileName); }));
 }
 
 }  // namespace qm::bindings

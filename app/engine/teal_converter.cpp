@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 
 #include "app/bindings/teal_binding.h"
 #include "app/engine/converter_frame.h"
 #include "app/engine/message_section.h"
+#include "app/engine/recorder_header_rows.h"
+#include "app/engine/sample_walk.h"
 #include "app/services/program_context.h"
 
 namespace qm::engine {
@@ -17,7 +18,6 @@ constexpr std::string_view kStepHeadRowsDisplay =
     " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vds)";
 constexpr std::string_view kStepDataEvent = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vev)";
 constexpr std::string_view kStepDataDisplay = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vds)";
-constexpr char kDamagedMark[] = " <File damaged [CRC Error]>";
 constexpr std::size_t kSignatures = 3;
 
 // What the converter keeps of one Teal file.
@@ -70,19 +70,15 @@ class TealFamily : public ConverterFamily {
       return services::ReportedError{services::kProgramError, bindings::kTealLibraryName,
                                      "the file cannot be read as a Teal file", 0};
     }
-    if (state_.header.filetype == "Event File") state_.layout = DataLayout::Event;
-    if (state_.header.filetype == "Display File") state_.layout = DataLayout::Display;
-    if (state_.layout == DataLayout::None && context_.options.measurementsinclusive) {
-      return services::ReportedError{services::kProgramError, bindings::kTealLibraryName,
-                                     "the file kind holds no samples", 0};
-    }
+    state_.layout = recorderDataLayout(state_.header.filetype);
+    if (auto error = kindWithoutSamples(state_.layout, context_, bindings::kTealLibraryName)) return error;
     if (context_.options.signatureinclusive) readSignatures();
     readHeads(frame);
     return std::nullopt;
   }
 
   void closeSource() override {
-    samples_.reset();
+    samples_.stop();
     if (state_.handle != 0) functions_.DllTealcloseReadFile(state_.handle);
     state_.handle = 0;
   }
@@ -90,29 +86,9 @@ class TealFamily : public ConverterFamily {
   bool damaged() const override { return state_.header.crcstatus > 0; }
 
   std::vector<HeaderRow> headerRows() const override {
-    const auto& h = state_.header;
-    const auto count = [](std::int32_t value) { return static_cast<double>(value); };
-    std::vector<HeaderRow> rows = {
-        {"Recorder", h.recordertype},
-        {"Serial No.", h.serialno},
-        {"File Message", h.crcstatus > 0 ? h.filemessage + kDamagedMark : h.filemessage},
-        {"File", h.filetype},
-        {"Start Time", h.starttime},
-        {"End Time", h.endtime},
-        {"Time Change", h.timechange},
-        {"Started by", h.startedby},
-        {"Stopped by", h.stoppedby},
-        {"Starting Cond.", h.startingcond},
-        {"Dividing Cond.", h.dividingcond},
-        {"Number of Mess-Channels", count(h.measchannelcount), kValueInteger},
-        {"Number of Math-Channels", count(h.mathchannelcount), kValueInteger},
-        {"Number of Data", count(h.validdatacount), kValueInteger},
-        {"Sample Rate", h.samplerate},
-        {"Trigger Time", h.triggertime},
-        {"Trigger Point", count(h.triggerpoint), kValueInteger},
-        {"Group Name", h.groupname},
-        {"Operating Log Count", count(h.opelogcount), kValueInteger},
-    };
+    std::vector<HeaderRow> rows =
+        recorderHeaderRows(state_.header, {.fileKindAfterMessage = true, .extChannels = false});
+    rows.push_back({"Operating Log Count", static_cast<double>(state_.header.opelogcount), kValueInteger});
     for (std::size_t k = 0; k < state_.signatureCells.size(); ++k) {
       rows.push_back({"Signature " + std::to_string(k + 1), state_.signatureCells[k]});
     }
@@ -212,34 +188,28 @@ class TealFamily : public ConverterFamily {
     request.Decimals = state_.decimals;
     request.Count = state_.header.validdatacount;
     request.SingleValue = state_.layout == DataLayout::Event;
-    samples_.emplace(binding_.TealGetMeasData(state_.handle, source_, request));
+    samples_.start(binding_.TealGetMeasData(state_.handle, source_, request));
     stopIfReported(binding_.failureReported());
     return static_cast<std::size_t>(std::max(state_.header.validdatacount, 0));
   }
 
   std::size_t nextSamples() override {
-    if (samples_->next(block_)) {
-      read_ += block_.rows;
-      return block_.rows;
-    }
-    if (samples_->failed()) {
-      if (samples_->failureReported()) throw ConversionStopped{};
-      throw std::runtime_error("TealGetMeasData: the library delivered " + std::to_string(read_) + " of " +
-                               std::to_string(state_.header.validdatacount) + " records");
-    }
-    return 0;
+    return samples_.next([this](std::size_t read) {
+      return "TealGetMeasData: the library delivered " + std::to_string(read) + " of " +
+             std::to_string(state_.header.validdatacount) + " records";
+    });
   }
 
-  std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
-  std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
-  std::string_view sampleClock(std::size_t r) const override { return block_.ClockTextsNoMs[r]; }
+  std::string_view sampleDate(std::size_t r) const override { return samples_.date(r); }
+  std::string_view sampleTime(std::size_t r) const override { return samples_.time(r); }
+  std::string_view sampleClock(std::size_t r) const override { return samples_.clock(r); }
 
   // Whole seconds show no milliseconds; eighths of a second do.
   bool timesWithMilliseconds() const override { return state_.intervalEighths % 8 != 0; }
 
   SampleCell sampleValue(std::size_t position, std::size_t r, SampleField field) const override {
     const std::optional<double>& value =
-        field == SampleField::Maximum ? block_.secondValue(position, r) : block_.value(position, r);
+        field == SampleField::Maximum ? samples_.block().secondValue(position, r) : samples_.block().value(position, r);
     // A position no joined recording covers stays empty.
     if (!value) return {std::string_view(), kValueText};
     return {*value, kValueText};
@@ -284,9 +254,7 @@ class TealFamily : public ConverterFamily {
   bindings::DllTealFileAccess binding_;
   std::string source_;
   TealConvertState state_;
-  std::optional<bindings::TealMeasData> samples_;
-  bindings::TealMeasBlock block_;
-  std::size_t read_ = 0;
+  SampleWalk<bindings::TealMeasBlock> samples_;
 };
 
 }  // namespace

@@ -100,9 +100,9 @@ class TealFamily : public ConverterFamily {
 
   void writeAlarmRows(ConverterFrame& frame) override {
     static constexpr std::array<std::string_view, 14> kHeads = {
-        "Channel",      "Level",        "Type",          "Date occurence",   "Time occurence",
+        "Channel",         "Level",        "Type",         "Date occurence",     "Time occurence",
         "Serial no. occurence", "Date release", "Time release", "Serial no. release", "Serial no. ackn.",
-        "Date ackn.",   "Time ackn.",   "User ackn.",    "User flag ackn."};
+        "Date ackn.",      "Time ackn.",   "User ackn.",   "User flag ackn."};
     const std::int32_t c = frame.colbase();
     frame.nextRow();
     for (std::size_t k = 0; k < kHeads.size(); ++k) {

@@ -7,8 +7,10 @@
 namespace qm::bindings {
 namespace {
 
-// At least `width` digits.
-std::string digits(std::int32_t value, std::size_t width) {
+// At least `width` digits; a negative number only with `zerosAfterSign`,
+// its zeros behind the sign.
+std::string digits(std::int32_t value, std::size_t width, bool zerosAfterSign = false) {
+  if (value < 0 && zerosAfterSign) return "-" + digits(static_cast<std::int32_t>(-std::int64_t{value}), width);
   std::string text = std::to_string(value);
   if (value >= 0 && text.size() < width) text.insert(0, width - text.size(), '0');
   return text;
@@ -34,7 +36,8 @@ void setStartTimeElements(services::TargetNameElements& elements, const Calendar
   elements.ti_YYYY = std::to_string(start.year);
 }
 
-void setBatchNumberElements(services::TargetNameElements& elements, std::optional<std::int32_t> number) {
+void setBatchNumberElements(services::TargetNameElements& elements, std::optional<std::int32_t> number,
+                            bool zerosAfterSign) {
   if (!number) {
     elements.ti_LL = "00";
     elements.ti_LLL = "000";
@@ -42,9 +45,9 @@ void setBatchNumberElements(services::TargetNameElements& elements, std::optiona
     return;
   }
   elements.ti_L = std::to_string(*number);
-  elements.ti_LL = digits(*number, 2);
-  elements.ti_LLL = digits(*number, 3);
-  elements.ti_LLLL = digits(*number, 4);
+  elements.ti_LL = digits(*number, 2, zerosAfterSign);
+  elements.ti_LLL = digits(*number, 3, zerosAfterSign);
+  elements.ti_LLLL = digits(*number, 4, zerosAfterSign);
 }
 
 }  // namespace qm::bindings

@@ -30,7 +30,9 @@ CalendarParts splitCalendar(const CalendarSplit& split, std::int32_t seconds);
 void setStartTimeElements(services::TargetNameElements& elements, const CalendarParts& start);
 
 // ti_L to ti_LLLL of the batch number; without a batch only ti_LL to ti_LLLL,
-// as zeros.
-void setBatchNumberElements(services::TargetNameElements& elements, std::optional<std::int32_t> number);
+// as zeros. A negative number keeps its digits unpadded, or with
+// `zerosAfterSign` gets the zeros behind its minus sign (-1 gives -01).
+void setBatchNumberElements(services::TargetNameElements& elements, std::optional<std::int32_t> number,
+                            bool zerosAfterSign = false);
 
 }  // namespace qm::bindings

@@ -16,16 +16,6 @@ constexpr std::size_t kSignedEntries = 3;  // entries that mark a signed file
 
 bool isData(std::uint32_t type) { return type == kDisplayData || type == kEventData; }
 
-// The whole file in memory, so the file is closed again at once.
-int readWhole(const std::string& path, std::unique_ptr<ByteSource>& out) {
-  const auto file = FileSource::open(path);
-  if (!file) return TEAL_STATUS_CANNOT_OPEN;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
-  if (!file->read(0, bytes)) return TEAL_STATUS_CANNOT_READ;
-  out = std::make_unique<MemorySource>(std::move(bytes));
-  return TEAL_STATUS_OK;
-}
-
 }  // namespace
 
 int blockTableSlot(std::uint32_t type) {
@@ -54,8 +44,10 @@ void CDllTealFileAccess::initParams() {
 
 int CDllTealFileAccess::open(const std::string& path, std::int32_t& blockMask) {
   if (container_) return TEAL_STATUS_ALREADY_OPEN;
-  std::unique_ptr<ByteSource> source;
-  if (const int status = readWhole(path, source); status != TEAL_STATUS_OK) return status;
+  // Every block is read and deciphered here and the file closed again, so
+  // the raw bytes are never held beside their deciphered copy.
+  std::unique_ptr<ByteSource> source = FileSource::open(path);
+  if (!source) return TEAL_STATUS_CANNOT_OPEN;
   auto container = std::make_unique<TealContainer>();
   ContainerOpenResult opened;
   if (const int status = container->open(std::move(source), opened); status != TEAL_STATUS_OK) return status;

@@ -31,16 +31,6 @@ constexpr std::size_t kProgressEvery = 10;
 constexpr std::int32_t kPortrait = 1;
 constexpr std::int32_t kLandscape = 2;
 
-// The whole number a text begins with, rounded half to even (0 for none).
-std::int32_t wholeNumber(std::string_view text) {
-  text = trimmedBlanks(text);
-  double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  const double whole = std::nearbyint(value);
-  return static_cast<std::int32_t>(std::clamp<double>(whole, std::numeric_limits<std::int32_t>::min(),
-                                                      std::numeric_limits<std::int32_t>::max()));
-}
-
 CellValue view(const OwnedValue& value) {
   if (const auto* text = std::get_if<std::string>(&value)) return std::string_view(*text);
   return std::get<double>(value);

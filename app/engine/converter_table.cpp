@@ -4,6 +4,7 @@
 #include "app/bindings/sorrel_binding.h"
 #include "app/bindings/teal_binding.h"
 #include "app/bindings/vel_binding.h"
+#include "app/engine/customer_export.h"
 #include "app/engine/lumo_converter.h"
 #include "app/engine/qn_converter.h"
 #include "app/engine/sorrel_converter.h"
@@ -75,7 +76,7 @@ ConverterTable standardConverterTable() {
     return std::string(kDefaultWorkbookExtension);
   };
   table.workbooks.fkt_exceltemplate = [](EngineContext&, const std::string&, const std::string&) {};
-  table.customerExport = pendingConverter("fkt_convertMeridane");
+  table.customerExport = fkt_convertMeridane;
   return table;
 }
 

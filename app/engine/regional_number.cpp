@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace qm::engine {
 namespace {
@@ -177,6 +178,15 @@ void appendRegionalNumber(double value, std::string_view decimalSymbol, std::str
   out.append(digits.data(), point);
   out += decimalSymbol;
   out.append(point + 1, end);
+}
+
+std::int32_t wholeNumber(std::string_view text) {
+  text = trimmedBlanks(text);
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  const double whole = std::nearbyint(value);
+  return static_cast<std::int32_t>(std::clamp<double>(whole, std::numeric_limits<std::int32_t>::min(),
+                                                      std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace qm::engine

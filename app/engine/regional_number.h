@@ -2,6 +2,7 @@
 // and the text form of numbers that CSV cells show.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ std::optional<double> readRegionalNumber(std::string_view text, const RegionalNu
 std::string regionalNumberText(double value, std::string_view decimalSymbol);
 // The same text appended to `out`, for writers that build a line in place.
 void appendRegionalNumber(double value, std::string_view decimalSymbol, std::string& out);
+
+// The whole number an option text begins with, rounded half to even (0 for
+// none).
+std::int32_t wholeNumber(std::string_view text);
 
 // The text without leading and trailing blanks.
 std::string_view trimmedBlanks(std::string_view text);

@@ -108,8 +108,13 @@ class QuillmarkProgram : public ::testing::Test {
                              "english.lng"}) {
       fs::copy_file(fs::path(QM_PROGRAM_DIR) / file, dir_ / "program" / file);
     }
+    writeOptions("");
+  }
+
+  // The option file; `fileKeys` are further lines of its [file] section.
+  void writeOptions(const std::string& fileKeys) {
     std::ofstream(dir_ / "program" / "Quillmark.ini", std::ios::binary)
-        << "[file]\r\ntargetpath=" << (dir_ / "out").string() << "\r\nbinfilemodus=2\r\n"
+        << "[file]\r\ntargetpath=" << (dir_ / "out").string() << "\r\nbinfilemodus=2\r\n" << fileKeys
         << "[userdefined]\r\nChannels=ALL\r\nlistseparator=;\r\ndecseparator=.\r\n";
   }
 
@@ -292,6 +297,28 @@ TEST_F(QuillmarkProgram, ServiceStartConvertsATealEventFileAndADamagedCopyCarrie
   EXPECT_FALSE(fs::exists(broken));
   EXPECT_TRUE(fs::exists(dir_ / "in" / "broken.vbe.Error.vbe"));
   EXPECT_FALSE(fs::exists(dir_ / "out" / "broken.csv"));
+}
+
+TEST_F(QuillmarkProgram, CustomerTextOfAVelFileAndALumoFileThatGivesNone) {
+  writeOptions("targetformat=3\r\n");
+  const auto source = dir_ / "in" / "run.vev";
+  testsupport::writeImage(source, velRecording().bytes);
+  EXPECT_EQ(kExitConverted, run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"})) << output_;
+  EXPECT_EQ("TI205;01.03.24 12:00:00;20.5\r\nTI205;01.03.24 12:00:01;21.5\r\nTI205;01.03.24 12:00:02;22.5\r\n",
+            readFile(dir_ / "out" / "run.txt"));
+  EXPECT_TRUE(fs::exists(source)) << "the source stays and is listed";
+
+  const auto lumo = dir_ / "in" / "lumo.lds";
+  testsupport::DataImageSpec spec;
+  spec.channels = {testsupport::DataImageChannel{}};
+  spec.records = {{200, 210}};
+  testsupport::writeImage(lumo, testsupport::buildDataImage(spec).bytes);
+  EXPECT_EQ(kExitConversionFailed, run({"/STARTSFROMSERVICE", "/SOURCE:" + lumo.string(), "/SUBFOLDER:"}))
+      << output_;
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "lumo.txt.Error.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "lumo.txt"));
+  EXPECT_FALSE(fs::exists(lumo));
+  EXPECT_TRUE(fs::exists(dir_ / "in" / "lumo.lds.Error.lds"));
 }
 
 TEST_F(QuillmarkProgram, MissingFileOrTargetFolderIsReportedInASentence) {

@@ -1,0 +1,107 @@
+// The customer export's reader of QN data files (.qnd, .qns).
+#include <optional>
+#include <stdexcept>
+
+#include "app/bindings/qn_binding.h"
+#include "app/bindings/qn_time_texts.h"
+#include "app/engine/converter_frame.h"
+#include "app/engine/customer_reader.h"
+#include "app/engine/regional_number.h"
+
+namespace qm::engine {
+namespace {
+
+class QNCustomerReader : public CustomerReader {
+ public:
+  QNCustomerReader(EngineContext& engine, const std::string& source)
+      : program_(engine.program), functions_(engine.qnFunctions), binding_(engine.program, engine.qnFunctions),
+        source_(source) {}
+
+  CustomerHeader readHeader() override {
+    const auto& f = functions_;
+    std::int32_t status = QN_STATUS_OK;
+    file_.emplace(
+        0,
+        [&](std::uint32_t& h) {
+          status = f.DllQNOpenReadFile(source_.c_str(), &h);
+          return status;
+        },
+        [&f](std::uint32_t h) { f.DllQNCloseReadFile(&h); });
+    if (!file_->isOpen()) {
+      throw std::runtime_error("DllQNOpenReadFile: the file cannot be opened as a QN data file (status " +
+                               std::to_string(status) + ")");
+    }
+    if (!binding_.QNGetInfo(file_->handle(), source_, header_)) {
+      stopIfReported(binding_.failureReported());
+      throw std::runtime_error("QNGetInfo: the header of the file cannot be read");
+    }
+    return {header_.filetype, header_.measchannelcount, 0, 0, header_.maxdatacount};
+  }
+
+  CustomerChannel readChannel(std::int32_t index) override {
+    bindings::QNChannelInfo channel;
+    if (!binding_.QNGetChDataInfo(file_->handle(), source_, index, channel)) {
+      failRead(binding_.failureReported(), "QNGetChDataInfo", "channel", index);
+    }
+    numbers_.push_back(std::to_string(channel.number));
+    decimals_.push_back(channel.decimals);
+    kinds_.push_back(channel.kind);
+    // An empty tag stays empty: the QN channel name does not stand in for it.
+    return {channel.number, trimmedBlanks(channel.tag).empty() ? std::string() : channel.tag};
+  }
+
+  void beginSamples(const std::vector<bool>& shown, bool /*oneValue*/) override {
+    bindings::QNMeasRequest request;
+    request.ChannelNumbers = numbers_;
+    request.Decimals = decimals_;
+    request.Kinds = kinds_;
+    request.Shown = shown;
+    request.Count = header_.maxdatacount;
+    request.recordertype = header_.recordertype;
+    request.startMsOfDay = bindings::fkt_DateTimeToMsec(program_, header_.startclock, "");
+    request.startdate = header_.startdate;
+    request.tables = {.DateTexts = true, .ClockTexts = true, .ClockTextsNoMs = false, .MsTexts = false,
+                      .AlarmTexts = false};
+    samples_.emplace(binding_.QNGetMeasData(file_->handle(), source_, request));
+    stopIfReported(binding_.failureReported());
+  }
+
+  std::size_t nextSamples() override {
+    if (samples_->next(block_)) return block_.rows;
+    if (samples_->failed()) {
+      stopIfReported(samples_->failureReported());
+      throw std::runtime_error("QNGetMeasData: the library refused samples of the file");
+    }
+    return 0;
+  }
+
+  std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
+  std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
+  std::optional<double> sampleValue(std::size_t position, std::size_t r) const override {
+    return position < block_.positions ? block_.value(position, r) : std::nullopt;
+  }
+  // QN files hold one value per sample.
+  std::optional<double> sampleMaximum(std::size_t, std::size_t) const override { return std::nullopt; }
+
+ private:
+  services::ProgramContext& program_;
+  const bindings::QNFunctions& functions_;
+  bindings::DllQNFileAccess binding_;
+  std::string source_;
+  bindings::QNFileInfo header_;
+  std::vector<std::string> numbers_;  // per head read
+  std::vector<std::int32_t> decimals_;
+  std::vector<std::int32_t> kinds_;
+  // Opened once for the header and held to the last sample.
+  std::optional<bindings::ScopedReader> file_;
+  std::optional<bindings::QNMeasData> samples_;
+  bindings::QNMeasTables block_;
+};
+
+}  // namespace
+
+std::unique_ptr<CustomerReader> qnCustomerReader(EngineContext& engine, const std::string& source) {
+  return std::make_unique<QNCustomerReader>(engine, source);
+}
+
+}  // namespace qm::engine

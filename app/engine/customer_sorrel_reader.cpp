@@ -1,0 +1,105 @@
+// The customer export's reader of Sorrel files (.vse, .vsd, .vae, .vad).
+#include <optional>
+#include <stdexcept>
+
+#include "app/bindings/sorrel_binding.h"
+#include "app/engine/converter_frame.h"
+#include "app/engine/customer_reader.h"
+#include "app/engine/regional_number.h"
+
+namespace qm::engine {
+namespace {
+
+class SorrelCustomerReader : public CustomerReader {
+ public:
+  SorrelCustomerReader(EngineContext& engine, const std::string& source)
+      : binding_(engine.program, engine.sorrelFunctions), source_(source) {}
+
+  CustomerHeader readHeader() override {
+    const auto& f = binding_.functions();
+    std::int32_t status = SORREL_STATUS_OK;
+    file_.emplace(
+        0,
+        [&](std::uint32_t& h) {
+          status = f.DllSorrelOpenReadFile(source_.c_str(), &h);
+          return status;
+        },
+        [&f](std::uint32_t h) { f.DllSorrelCloseFile(&h); });
+    if (!file_->isOpen()) {
+      throw std::runtime_error("DllSorrelOpenReadFile: the file cannot be opened (status " + std::to_string(status) +
+                               ")");
+    }
+    bindings::RecorderFileInfo info;
+    if (!binding_.VelGetInfo(file_->handle(), source_, info, &numbers_)) {
+      stopIfReported(binding_.failureReported());
+      throw std::runtime_error("VelGetInfo: the file cannot be read as a Sorrel file");
+    }
+    return {info.filetype, info.measchannelcount, info.mathchannelcount, info.extchannelcount, info.validdatacount};
+  }
+
+  CustomerChannel readChannel(std::int32_t index) override {
+    bindings::SorrelChannelHead head;
+    if (!binding_.SorrelGetChDataInfo(file_->handle(), source_, index, head)) {
+      failRead(binding_.failureReported(), "SorrelGetChDataInfo", "channel", index);
+    }
+    decimals_.push_back(head.decimals);
+    wide_.push_back(head.valueType != 0);
+    // The tag keeps its padding; only an empty one gives way to the identifier.
+    return {head.number, trimmedBlanks(head.tag).empty() ? head.identifier : head.tag};
+  }
+
+  void beginSamples(const std::vector<bool>& shown, bool oneValue) override {
+    bindings::SorrelMeasRequest request;
+    request.Decimals = decimals_;
+    request.Wide = wide_;
+    // Positions without a head: 16-bit samples without decimals.
+    request.Decimals.resize(shown.size(), 0);
+    request.Wide.resize(shown.size(), false);
+    request.Count = numbers_.dataCount;
+    request.SingleValue = oneValue;
+    request.Header = numbers_;  // the start and interval of computed sample times
+    samples_.emplace(binding_.SorrelGetMeasData(file_->handle(), source_, request));
+    stopIfReported(binding_.failureReported());
+  }
+
+  std::size_t nextSamples() override {
+    if (samples_->next(block_)) {
+      read_ += block_.rows;
+      return block_.rows;
+    }
+    if (samples_->failed()) {
+      stopIfReported(samples_->failureReported());
+      throw std::runtime_error("SorrelGetMeasData: the library refused sample " + std::to_string(read_ + 1));
+    }
+    return 0;
+  }
+
+  std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
+  std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
+  std::optional<double> sampleValue(std::size_t position, std::size_t r) const override {
+    return block_.value(position, r);
+  }
+  std::optional<double> sampleMaximum(std::size_t position, std::size_t r) const override {
+    return block_.second(position, r);
+  }
+
+ private:
+  bindings::DllSorrelFileAccess binding_;
+  std::string source_;
+  bindings::SorrelHeaderNumbers numbers_;
+  std::vector<std::int32_t> decimals_;  // per head read
+  std::vector<bool> wide_;
+  // Opened once for the header and held to the last sample.
+  std::optional<bindings::ScopedReader> file_;
+  std::optional<bindings::SorrelMeasData> samples_;
+  bindings::SorrelMeasBlock block_;
+  std::size_t read_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<CustomerReader> sorrelCustomerReader(EngineContext& engine, const std::string& source) {
+  return std::make_unique<SorrelCustomerReader>(engine, source);
+}
+
+}  // namespace qm::engine

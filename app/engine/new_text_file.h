@@ -1,0 +1,38 @@
+// A text output that is made new: creating it fails when a file of that name
+// exists already, so no output ever overwrites one. Lines are gathered and
+// written in large pieces.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "fileio/file_descriptor.h"
+
+namespace qm::engine {
+
+class NewTextFile {
+ public:
+  // Throws std::system_error when the file exists or cannot be created.
+  explicit NewTextFile(std::string path);
+  // Writes what is gathered, ignoring faults, and closes.
+  ~NewTextFile();
+  NewTextFile(const NewTextFile&) = delete;
+  NewTextFile& operator=(const NewTextFile&) = delete;
+
+  // The gathered text, to append a line to; flush() hands it to the file.
+  std::string& pending() { return pending_; }
+  // Writes the gathered text once it is large; throws std::system_error on
+  // a write fault.
+  void flush();
+  // Writes the rest and closes; throws std::system_error on a fault.
+  void close();
+
+ private:
+  void writePending();
+
+  std::string path_;
+  fileio::FileDescriptor file_;
+  std::string pending_;
+};
+
+}  // namespace qm::engine

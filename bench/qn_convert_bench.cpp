@@ -8,62 +8,23 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "app/engine/qn_converter.h"
 #include "app/services/tests/test_context.h"
 #include "bench/linked_libraries.h"
+#include "bench/qn_recording.h"
 #include "readers/qn/include/DllQNFileAccess.h"
-#include "testsupport/damage.h"
-#include "testsupport/qn_file_builder.h"
-#include "testsupport/temp_dir.h"
 
 namespace {
 
-constexpr std::uint32_t kChannels = 8;
-constexpr std::int32_t kStart = 1716555909;
-
-qm::testsupport::TempDir& folder() {
-  static qm::testsupport::TempDir dir;
-  return dir;
-}
-
-// A recording of `scans` scans of kChannels 2-byte channels with one decimal,
-// ten scans a second, written once per size.
-const std::string& recording(std::uint32_t scans) {
-  static std::map<std::uint32_t, std::string> paths;
-  auto& path = paths[scans];
-  if (!path.empty()) return path;
-  qm::testsupport::QnFileDescription file;
-  file.startEndTime = {kStart, 0, kStart + static_cast<std::int32_t>(scans / 10), 0};
-  for (std::uint32_t c = 0; c < kChannels; ++c) {
-    qm::testsupport::QnChannelDescription channel;
-    channel.tag = "CH" + std::to_string(c + 1);
-    channel.word4 = c;
-    channel.word76 = 1;
-    channel.position = c;
-    file.channels.push_back(channel);
-  }
-  qm::testsupport::QnFifoDescription fifo;
-  fifo.samplingInterval = 100;
-  fifo.scans.resize(scans);
-  for (std::uint32_t i = 0; i < scans; ++i) {
-    auto& scan = fifo.scans[i];
-    scan.seconds = kStart + static_cast<std::int32_t>(i / 10);
-    scan.milliseconds = static_cast<std::int32_t>(i % 10) * 100;
-    for (std::uint32_t c = 0; c < kChannels; ++c) scan.slots.push_back({0, (i * 7 + c * 13) % 5000});
-  }
-  file.units = {{.serialNumber = 1, .fifos = {fifo}}};
-  path = (folder() / ("scans" + std::to_string(scans) + ".qnd")).string();
-  qm::testsupport::writeImage(path, qm::testsupport::buildQnFile(file).bytes);
-  return path;
-}
+using qm::bench::folder;
+using qm::bench::kQnBenchChannels;
 
 void convert(benchmark::State& state, double targetformat) {
   const auto scans = static_cast<std::uint32_t>(state.range(0));
-  const std::string& source = recording(scans);
+  const std::string& source = qm::bench::qnRecording(scans);
   qm::services::TestContext program;
   program->options.targetformat = targetformat;
   program->options.row = "1";
@@ -77,7 +38,7 @@ void convert(benchmark::State& state, double targetformat) {
     if (qm::engine::fkt_QNconvertCSVXLS(engine, source, target, false) != 0) state.SkipWithError("conversion failed");
   }
   state.counters["values_per_second"] =
-      benchmark::Counter(double(scans) * kChannels * double(state.iterations()), benchmark::Counter::kIsRate);
+      benchmark::Counter(double(scans) * kQnBenchChannels * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The limit: the same rows written by a bare loop over the library, with the
@@ -86,10 +47,10 @@ void convert(benchmark::State& state, double targetformat) {
 void BM_QnBareLoopToCsv(benchmark::State& state) {
   constexpr std::int32_t kBlock = 4096;
   const auto scans = static_cast<std::int32_t>(state.range(0));
-  const std::string& source = recording(static_cast<std::uint32_t>(scans));
+  const std::string& source = qm::bench::qnRecording(static_cast<std::uint32_t>(scans));
   const std::string target = (folder() / "bare.csv").string();
   std::vector<std::int32_t> seconds(kBlock), milliseconds(kBlock);
-  std::vector<std::vector<std::int16_t>> values(kChannels, std::vector<std::int16_t>(kBlock));
+  std::vector<std::vector<std::int16_t>> values(kQnBenchChannels, std::vector<std::int16_t>(kBlock));
   std::string out;
   out.reserve(512 * 1024);
   for (auto _ : state) {
@@ -103,7 +64,7 @@ void BM_QnBareLoopToCsv(benchmark::State& state) {
       const std::int32_t n = std::min(kBlock, scans - start);
       DllQNGetFileFifoShortData(handle, 0, 0, 0, n, start, nullptr, seconds.data(), milliseconds.data(), nullptr,
                                 nullptr);
-      for (std::uint32_t c = 0; c < kChannels; ++c) {
+      for (std::uint32_t c = 0; c < kQnBenchChannels; ++c) {
         DllQNGetFileFifoShortData(handle, 0, 0, static_cast<std::int32_t>(c), n, start, nullptr, nullptr, nullptr,
                                   nullptr, values[c].data());
       }
@@ -124,7 +85,7 @@ void BM_QnBareLoopToCsv(benchmark::State& state) {
                               digit(second / 600 % 6), digit(second / 60 % 10), ':', digit(second % 60 / 10),
                               digit(second % 10), '.', digit(ms / 100), digit(ms / 10 % 10), digit(ms % 10), '"'};
         out.append(clock, sizeof clock);
-        for (std::uint32_t c = 0; c < kChannels; ++c) {
+        for (std::uint32_t c = 0; c < kQnBenchChannels; ++c) {
           char number[32];
           number[0] = ';';
           char* end = std::to_chars(number + 1, number + sizeof number, values[c][static_cast<std::size_t>(k)] / 10.0).ptr;
@@ -144,7 +105,7 @@ void BM_QnBareLoopToCsv(benchmark::State& state) {
     DllQNCloseReadFile(&handle);
   }
   state.counters["values_per_second"] =
-      benchmark::Counter(double(scans) * kChannels * double(state.iterations()), benchmark::Counter::kIsRate);
+      benchmark::Counter(double(scans) * kQnBenchChannels * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_QnToCsv(benchmark::State& state) { convert(state, 0); }

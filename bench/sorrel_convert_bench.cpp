@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
-#include <malloc.h>
 #include <map>
 #include <string>
 #include <utility>
@@ -16,6 +14,7 @@
 #include "app/engine/sorrel_converter.h"
 #include "app/services/tests/test_context.h"
 #include "bench/bare_csv_rows.h"
+#include "bench/peak_memory.h"
 #include "bench/linked_libraries.h"
 #include "readers/sorrel/include/DllSorrelFileAccess.h"
 #include "testsupport/damage.h"
@@ -60,25 +59,6 @@ const std::string& recording(std::int32_t records, bool blockFile) {
   return path;
 }
 
-// Resident memory in MiB from /proc/self/status (Linux): the field `VmRSS:`
-// now or `VmHWM:`, the peak since the last reset through clear_refs; 0 where
-// the system does not tell.
-double residentMiB(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with(field)) return std::stod(line.substr(field.size())) / 1024;
-  }
-  return 0;
-}
-// The resident memory now, from which the peak is measured; the heap the
-// file builder freed goes back to the system first, so that the conversion
-// cannot reuse it unseen.
-double resetPeakMemory() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return residentMiB("VmRSS:");
-}
-
 void BM_SorrelToCsv(benchmark::State& state) {
   const auto records = static_cast<std::int32_t>(state.range(0));
   const std::string& source = recording(records, state.range(1) != 0);
@@ -92,7 +72,7 @@ void BM_SorrelToCsv(benchmark::State& state) {
   program->options.measurementsinclusive = true;
   qm::engine::EngineContext engine(*program, {}, {}, {}, qm::bench::linkedSorrelFunctions());
   const std::string target = (folder().path() / "out").string();
-  const double before = resetPeakMemory();
+  const double before = qm::bench::resetPeakMemory();
   for (auto _ : state) {
     if (qm::engine::fkt_SorrelconvertCSVXLS(engine, source, target, false) != 0) {
       state.SkipWithError("conversion failed");
@@ -100,7 +80,7 @@ void BM_SorrelToCsv(benchmark::State& state) {
   }
   // What the conversion added at its peak: should not grow with the file
   // beyond the reader's own copy of a block file.
-  state.counters["peak_added_MiB"] = residentMiB("VmHWM:") - before;
+  state.counters["peak_added_MiB"] = qm::bench::residentMiB("VmHWM:") - before;
   state.counters["values_per_second"] =
       benchmark::Counter(double(records) * kValuesPerSample * double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -304,6 +305,45 @@ TEST(CustomerExport, AnExistingOutputIsNeverWrittenOver) {
   EXPECT_EQ(1, fkt_convertMeridane(*engine, source.string(), target.string(), false));
   EXPECT_EQ("earlier", testing::fileText(fs::path(target).concat(".tmp")));
   EXPECT_NE(std::string::npos, engine.errorLog().find("cannot be created"));
+}
+
+TEST(CustomerExport, ASampleReadThatFailsKeepsTheLinesBeforeIt) {
+  // One channel, more scans than one block of the data read, the file cut
+  // within the scans of the second block.
+  constexpr std::uint32_t kScans = 5000;
+  testsupport::QnFileDescription file;
+  file.startEndTime = {kQnStart, 0, kQnStart + static_cast<std::int32_t>(kScans) - 1, 0};
+  file.channels = {{.tag = "TEMP", .name = "Oven", .unit = "degC", .width = 2}};
+  testsupport::QnFifoDescription fifo;
+  fifo.samplingInterval = 1000;
+  std::string complete;  // the lines of every scan
+  for (std::uint32_t i = 0; i < kScans; ++i) {
+    testsupport::QnScan scan;
+    scan.seconds = kQnStart + static_cast<std::int32_t>(i);
+    scan.slots = {{0, i % 1000}};
+    fifo.scans.push_back(scan);
+    const std::uint32_t second = 13 * 3600 + 5 * 60 + 9 + i;
+    char line[64];
+    std::snprintf(line, sizeof line, "TEMP;24.05.24 %02u:%02u:%02u;%u\r\n", second / 3600, second / 60 % 60,
+                  second % 60, i % 1000);
+    complete += line;
+  }
+  file.units = {{.fifos = {fifo}}};
+  const std::vector<std::uint8_t> whole = testsupport::buildQnFile(file).bytes;
+
+  testing::EngineTestContext engine;
+  engine.program().options.channellist = {"ALL"};
+  const fs::path source = engine.folder() / "cut.qnd";
+  testsupport::writeImage(source, testsupport::truncatedAt(whole, whole.size() - 100));
+  const fs::path target = engine.folder() / "cut";
+
+  EXPECT_EQ(1, fkt_convertMeridane(*engine, source.string(), target.string(), false));
+  const std::string text = testing::fileText(fs::path(target).concat(".tmp"));
+  const std::string firstBlock = complete.substr(0, complete.find("TEMP;24.05.24 14:13:25;"));  // scan 4096
+  EXPECT_LT(text.size(), complete.size());
+  EXPECT_EQ(firstBlock, text.substr(0, firstBlock.size()));
+  EXPECT_EQ(complete.substr(0, text.size()), text) << "whole lines of the scans before the damage";
+  EXPECT_EQ(1u, reportsIn(engine.errorLog())) << engine.errorLog();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/engine/converter_frame.h"
 #include "app/engine/customer_reader.h"
 #include "app/engine/regional_number.h"
+#include "app/engine/sample_walk.h"
 
 namespace qm::engine {
 namespace {
@@ -62,23 +63,19 @@ class QNCustomerReader : public CustomerReader {
     request.startdate = header_.startdate;
     request.tables = {.DateTexts = true, .ClockTexts = true, .ClockTextsNoMs = false, .MsTexts = false,
                       .AlarmTexts = false};
-    samples_.emplace(binding_.QNGetMeasData(file_->handle(), source_, request));
+    samples_.start(binding_.QNGetMeasData(file_->handle(), source_, request));
     stopIfReported(binding_.failureReported());
   }
 
   std::size_t nextSamples() override {
-    if (samples_->next(block_)) return block_.rows;
-    if (samples_->failed()) {
-      stopIfReported(samples_->failureReported());
-      throw std::runtime_error("QNGetMeasData: the library refused samples of the file");
-    }
-    return 0;
+    return samples_.next(
+        [](std::size_t) { return std::string("QNGetMeasData: the library refused samples of the file"); });
   }
 
-  std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
-  std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
+  std::string_view sampleDate(std::size_t r) const override { return samples_.date(r); }
+  std::string_view sampleTime(std::size_t r) const override { return samples_.time(r); }
   std::optional<double> sampleValue(std::size_t position, std::size_t r) const override {
-    return position < block_.positions ? block_.value(position, r) : std::nullopt;
+    return position < samples_.block().positions ? samples_.block().value(position, r) : std::nullopt;
   }
   // QN files hold one value per sample.
   std::optional<double> sampleMaximum(std::size_t, std::size_t) const override { return std::nullopt; }
@@ -94,8 +91,7 @@ class QNCustomerReader : public CustomerReader {
   std::vector<std::int32_t> kinds_;
   // Opened once for the header and held to the last sample.
   std::optional<bindings::ScopedReader> file_;
-  std::optional<bindings::QNMeasData> samples_;
-  bindings::QNMeasTables block_;
+  SampleWalk<bindings::QNMeasTables> samples_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/engine/converter_frame.h"
 #include "app/engine/customer_reader.h"
 #include "app/engine/regional_number.h"
+#include "app/engine/sample_walk.h"
 
 namespace qm::engine {
 namespace {
@@ -58,29 +59,22 @@ class SorrelCustomerReader : public CustomerReader {
     request.Count = numbers_.dataCount;
     request.SingleValue = oneValue;
     request.Header = numbers_;  // the start and interval of computed sample times
-    samples_.emplace(binding_.SorrelGetMeasData(file_->handle(), source_, request));
+    samples_.start(binding_.SorrelGetMeasData(file_->handle(), source_, request));
     stopIfReported(binding_.failureReported());
   }
 
   std::size_t nextSamples() override {
-    if (samples_->next(block_)) {
-      read_ += block_.rows;
-      return block_.rows;
-    }
-    if (samples_->failed()) {
-      stopIfReported(samples_->failureReported());
-      throw std::runtime_error("SorrelGetMeasData: the library refused sample " + std::to_string(read_ + 1));
-    }
-    return 0;
+    return samples_.next(
+        [](std::size_t read) { return "SorrelGetMeasData: the library refused sample " + std::to_string(read + 1); });
   }
 
-  std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
-  std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
+  std::string_view sampleDate(std::size_t r) const override { return samples_.date(r); }
+  std::string_view sampleTime(std::size_t r) const override { return samples_.time(r); }
   std::optional<double> sampleValue(std::size_t position, std::size_t r) const override {
-    return block_.value(position, r);
+    return samples_.block().value(position, r);
   }
   std::optional<double> sampleMaximum(std::size_t position, std::size_t r) const override {
-    return block_.second(position, r);
+    return samples_.block().second(position, r);
   }
 
  private:
@@ -91,9 +85,7 @@ class SorrelCustomerReader : public CustomerReader {
   std::vector<bool> wide_;
   // Opened once for the header and held to the last sample.
   std::optional<bindings::ScopedReader> file_;
-  std::optional<bindings::SorrelMeasData> samples_;
-  bindings::SorrelMeasBlock block_;
-  std::size_t read_ = 0;
+  SampleWalk<bindings::SorrelMeasBlock> samples_;
 };
 
 }  // namespace

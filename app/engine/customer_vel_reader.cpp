@@ -5,6 +5,7 @@
 #include "app/engine/converter_frame.h"
 #include "app/engine/customer_reader.h"
 #include "app/engine/regional_number.h"
+#include "app/engine/sample_walk.h"
 #include "platform/ascii_case.h"
 
 namespace qm::engine {
@@ -53,29 +54,22 @@ class VelCustomerReader : public CustomerReader {
     request.Math.resize(shown.size(), false);
     request.Count = count_;
     request.EventFile = oneValue;
-    samples_.emplace(binding_.VelGetMeasData(source_, request));
+    samples_.start(binding_.VelGetMeasData(source_, request));
     stopIfReported(binding_.failureReported());
   }
 
   std::size_t nextSamples() override {
-    if (samples_->next(block_)) {
-      read_ += block_.rows;
-      return block_.rows;
-    }
-    if (samples_->failed()) {
-      stopIfReported(samples_->failureReported());
-      throw std::runtime_error("VelGetMeasData: the library refused record " + std::to_string(read_ + 1));
-    }
-    return 0;
+    return samples_.next(
+        [](std::size_t read) { return "VelGetMeasData: the library refused record " + std::to_string(read + 1); });
   }
 
-  std::string_view sampleDate(std::size_t r) const override { return block_.DateTexts[r]; }
-  std::string_view sampleTime(std::size_t r) const override { return block_.ClockTexts[r]; }
+  std::string_view sampleDate(std::size_t r) const override { return samples_.date(r); }
+  std::string_view sampleTime(std::size_t r) const override { return samples_.time(r); }
   std::optional<double> sampleValue(std::size_t position, std::size_t r) const override {
-    return block_.value(position, r);
+    return samples_.block().value(position, r);
   }
   std::optional<double> sampleMaximum(std::size_t position, std::size_t r) const override {
-    return block_.maximum(position, r);
+    return samples_.block().maximum(position, r);
   }
 
  private:
@@ -86,9 +80,7 @@ class VelCustomerReader : public CustomerReader {
   std::int32_t count_ = 0;
   std::vector<std::int32_t> decimals_;  // per head read
   std::vector<bool> math_;
-  std::optional<bindings::VelMeasData> samples_;
-  bindings::VelMeasBlock block_;
-  std::size_t read_ = 0;
+  SampleWalk<bindings::VelMeasBlock> samples_;
 };
 
 }  // namespace

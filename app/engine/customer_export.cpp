@@ -48,6 +48,7 @@ std::unique_ptr<CustomerReader> readerOf(EngineContext& engine, const std::strin
   const std::optional<RecorderFamily> family = familyOfExtension(extension);
   if (family == RecorderFamily::Vel) return velCustomerReader(engine, source);
   if (family == RecorderFamily::Sorrel) return sorrelCustomerReader(engine, source);
+  if (family == RecorderFamily::Teal) return tealCustomerReader(engine, source);
   if (family == RecorderFamily::QN) return qnCustomerReader(engine, source);
   return nullptr;
 }

@@ -1,6 +1,6 @@
-// The customer text export (output kind 3): the samples of a Vel, Sorrel or
-// QN file as plain lines for a customer's import, one per selected channel
-// and sample: tag, date and time, value (or minimum and maximum).
+// The customer text export (output kind 3): the samples of a Vel, Sorrel,
+// Teal or QN file as plain lines for a customer's import, one per selected
+// channel and sample: tag, date and time, value (or minimum and maximum).
 #pragma once
 
 #include <cstdint>

@@ -58,6 +58,7 @@ class CustomerReader {
 
 std::unique_ptr<CustomerReader> velCustomerReader(EngineContext& engine, const std::string& source);
 std::unique_ptr<CustomerReader> sorrelCustomerReader(EngineContext& engine, const std::string& source);
+std::unique_ptr<CustomerReader> tealCustomerReader(EngineContext& engine, const std::string& source);
 std::unique_ptr<CustomerReader> qnCustomerReader(EngineContext& engine, const std::string& source);
 
 }  // namespace qm::engine

@@ -20,6 +20,7 @@
 #include "testsupport/data_image_builder.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/sorrel_file_builder.h"
+#include "testsupport/teal_container_builder.h"
 #include "testsupport/vel_file_builder.h"
 
 namespace qm::engine {
@@ -126,6 +127,25 @@ Recording sorrelEvent() {
   return {"vae", testsupport::buildSorrelFixedFile(d).bytes};
 }
 
+// A keyed container holding an event data image: a channel with a tag and
+// one decimal, one without tag; three records.
+Recording tealEvent() {
+  testsupport::DataImageSpec image;
+  image.fileKind = 0;
+  testsupport::DataImageChannel tagged;
+  tagged.tag = "TI401";
+  testsupport::DataImageChannel untagged;
+  untagged.number = 2;
+  untagged.tag = "";
+  untagged.decimals = 0;
+  image.channels = {tagged, untagged};
+  image.records = {{200, -5}, {201, 6}, {202, 7}};
+  testsupport::TealContainerDescription container;
+  container.keyWord = 0x13579BDF;
+  container.blocks = {testsupport::tealBlock(testsupport::kTealEventBlock, testsupport::TealDataBody{image})};
+  return {"vbe", testsupport::buildTealContainer(container).bytes};
+}
+
 Recording lumoDisplay() {
   testsupport::DataImageSpec spec;
   spec.channels = {testsupport::DataImageChannel{}};
@@ -223,6 +243,9 @@ const Case kCases[] = {
      kSorrelTag + ";14.11.23 22:13:18;-1\r\nCH003;14.11.23 22:13:18;90\r\n" + kSorrelTag +
          ";14.11.23 22:13:19;-0,3\r\nCH003;14.11.23 22:13:19;97\r\n" + kSorrelTag +
          ";14.11.23 22:13:20;0,4\r\nCH003;14.11.23 22:13:20;104\r\n"},
+    {"teal event: an empty tag gives the channel's id text", tealEvent, list({"ALL"}), 0,
+     "TI401;01.03.24 12:00:00;20\r\nCH003;01.03.24 12:00:00;-5\r\nTI401;01.03.24 12:00:01;20,1\r\n"
+     "CH003;01.03.24 12:00:01;6\r\nTI401;01.03.24 12:00:02;20,2\r\nCH003;01.03.24 12:00:02;7\r\n"},
     {"lumo: nothing is read", lumoDisplay, list({"ALL"}), 1, "", 1},
     {"an unreadable header", unreadableQn, list({"ALL"}), 1, "", 1},
 };

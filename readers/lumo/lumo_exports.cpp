@@ -1,13 +1,12 @@
 // The plain C exports of DllLumoFileAccess: resolve the handle, ask the
 // parser, and only on status 0 hand the outputs out through the caller's
 // pointers.
-#include <cstring>
 #include <memory>
-#include <string>
 
 #include "readers/common/handle_table.h"
 #include "readers/common/reader_export.h"
 #include "readers/common/to_date_time.h"
+#include "readers/dataimage/data_image_output_writers.h"
 #include "readers/lumo/include/DllLumoFileAccess.h"
 #include "readers/lumo/lumo_file_access.h"
 
@@ -20,21 +19,6 @@ namespace {
 qm::readers::HandleTable<CDllLumoFileAccess>& readers() {
   static qm::readers::HandleTable<CDllLumoFileAccess> table;
   return table;
-}
-
-template <typename T, typename V>
-void put(T* out, V value) {
-  if (out) *out = static_cast<T>(value);
-}
-
-// The text and its NUL; the texts are already cut to their field.
-void putText(char* out, const std::string& text) {
-  if (out) std::memcpy(out, text.c_str(), text.size() + 1);
-}
-
-void putTime(std::uint32_t* seconds, std::int32_t* eighths, const ImageTime& time) {
-  put(seconds, time.seconds);
-  put(eighths, time.eighths);
 }
 
 // Runs a query on the handle's parser: 1 for a dead handle, the status of
@@ -95,15 +79,8 @@ QM_READER_EXPORT int32_t DllLumogetCnctInfo(uint32_t handle, char* serial, uint3
   return query<ConnectInfo>(
       handle, [](const CDataImageParser& p, ConnectInfo& o) { return p.getCnctInfo(o); },
       [&](const ConnectInfo& o) {
-        putText(serial, o.serial);
-        put(count60Marker, o.count60Marker);
-        put(count64, o.count64);
-        putTime(firstTime, firstEighths, o.first);
-        putTime(lastTime, lastEighths, o.last);
-        put(typeWord, o.typeWord);
-        put(byte72, o.byte72);
-        put(startReason, o.startReason);
-        put(stopReason, o.stopReason);
+        writeConnectInfo(o, serial, count60Marker, count64, firstTime, firstEighths, lastTime, lastEighths, typeWord,
+                         byte72, startReason, stopReason);
       });
 }
 
@@ -119,39 +96,11 @@ QM_READER_EXPORT int32_t DllLumogetBasicInfo(
   return query<BasicInfo>(
       handle, [](const CDataImageParser& p, BasicInfo& o) { return p.getBasicInfo(o); },
       [&](const BasicInfo& o) {
-        putText(serial, o.serial);
-        putText(headerText, o.headerText);
-        put(measuredChannels, o.measuredChannels);
-        put(mathChannels, o.mathChannels);
-        put(recordsKept, o.recordsKept);
-        put(count60, o.count60);
-        put(count64, o.count64);
-        put(totalSamples, o.totalSamples);
-        put(word10, o.word10);
-        putText(fileMessage, o.fileMessage);
-        put(byte72, o.byte72);
-        put(startReason, o.startReason);
-        put(stopReason, o.stopReason);
-        put(tagsUsed, o.tagsUsed);
-        put(intervalSeconds, o.intervalSeconds);
-        put(intervalEighths, o.intervalEighths);
-        put(samplesBefore, o.samplesBefore);
-        putTime(startTime, startEighths, o.start);
-        put(constant4, o.constant4);
-        put(alarmCount, o.alarmCount);
-        put(messageCount, o.messageCount);
-        put(batchTextsPresent, o.batchTextsPresent);
-        put(batchExists, o.batchExists);
-        put(eventCount, o.eventCount);
-        put(controlModeCount, o.controlModeCount);
-        put(groupCount, o.groupCount);
-        put(membersPerGroup, o.membersPerGroup);
-        put(loopCount, o.loopCount);
-        put(byte185, o.byte185);
-        put(periodSeconds, o.periodSeconds);
-        put(constant0, o.constant0);
-        putText(model, o.model);
-        put(crcStatus, o.crcStatus);
+        writeBasicInfo(o, serial, headerText, measuredChannels, mathChannels, recordsKept, count60, count64,
+                       totalSamples, word10, fileMessage, byte72, startReason, stopReason, tagsUsed, intervalSeconds,
+                       intervalEighths, samplesBefore, startTime, startEighths, constant4, alarmCount, messageCount,
+                       batchTextsPresent, batchExists, eventCount, controlModeCount, groupCount, membersPerGroup,
+                       loopCount, byte185, periodSeconds, constant0, model, crcStatus);
         put(controlChannels, o.controlChannels);
         put(externalChannels, o.externalChannels);
       });
@@ -164,19 +113,8 @@ QM_READER_EXPORT int32_t DllLumogetChDataInfo2(uint32_t handle, int32_t channel,
   return query<ChannelInfo>(
       handle, [&](const CDataImageParser& p, ChannelInfo& o) { return p.getChDataInfo(channel, o); },
       [&](const ChannelInfo& o) {
-        put(flag1, o.flag1);
-        put(flag2, o.flag2);
-        putText(name, o.name);
-        putText(tag, o.tag);
-        putText(unit, o.unit);
-        put(decimals, o.decimals);
-        put(minimum, o.minimum);
-        put(maximum, o.maximum);
-        put(colour, o.colour);
-        put(logScale, o.logScale);
-        put(scaleType, o.scaleType);
-        put(exponentLow, o.exponentLow);
-        put(exponentHigh, o.exponentHigh);
+        writeChannelInfo(o, flag1, flag2, name, tag, unit, decimals, minimum, maximum, colour, logScale, scaleType,
+                         exponentLow, exponentHigh);
       });
 }
 
@@ -193,17 +131,8 @@ QM_READER_EXPORT int32_t DllLumogetBatchInfo(uint32_t handle, int32_t* startKind
   return query<BatchInfo>(
       handle, [](const CDataImageParser& p, BatchInfo& o) { return p.getBatchInfo(o); },
       [&](const BatchInfo& o) {
-        put(startKind, o.startKind);
-        putText(startUser, o.startUser);
-        put(stopKind, o.stopKind);
-        putText(stopUser, o.stopUser);
-        put(textsPresent, o.textsPresent);
-        putText(text1, o.texts[0]);
-        putText(text2, o.texts[1]);
-        putText(text3, o.texts[2]);
-        putText(batchName, o.name);
-        put(batchNumber, o.number);
-        put(commentCount, o.commentCount);
+        writeBatchInfo(o, startKind, startUser, stopKind, stopUser, textsPresent, text1, text2, text3, batchName,
+                       batchNumber, commentCount);
       });
 }
 
@@ -211,21 +140,14 @@ QM_READER_EXPORT int32_t DllLumogetBatchComment(uint32_t handle, int32_t comment
                                                 int32_t* eighths, char* text) {
   return query<BatchComment>(
       handle, [&](const CDataImageParser& p, BatchComment& o) { return p.getBatchComment(comment, o); },
-      [&](const BatchComment& o) {
-        putText(user, o.user);
-        putTime(time, eighths, o.time);
-        putText(text, o.text);
-      });
+      [&](const BatchComment& o) { writeBatchComment(o, user, time, eighths, text); });
 }
 
 QM_READER_EXPORT int32_t DllLumogetChAlarmInfo(uint32_t handle, int32_t channel, int32_t* anyAlarm,
                                                int32_t* alarmTypes) {
   return query<ChannelAlarmInfo>(
       handle, [&](const CDataImageParser& p, ChannelAlarmInfo& o) { return p.getChAlarmInfo(channel, o); },
-      [&](const ChannelAlarmInfo& o) {
-        put(anyAlarm, o.anyAlarm);
-        if (o.listsKept && alarmTypes) std::memcpy(alarmTypes, o.types.data(), sizeof(int32_t) * o.types.size());
-      });
+      [&](const ChannelAlarmInfo& o) { writeChannelAlarmInfo(o, anyAlarm, alarmTypes); });
 }
 
 QM_READER_EXPORT int32_t DllLumogetMessageInfo(uint32_t handle, int32_t index, int32_t* dataIndex, uint32_t* time,
@@ -234,23 +156,14 @@ QM_READER_EXPORT int32_t DllLumogetMessageInfo(uint32_t handle, int32_t index, i
   return query<MessageInfo>(
       handle, [&](const CDataImageParser& p, MessageInfo& o) { return p.getMessageInfo(index, o); },
       [&](const MessageInfo& o) {
-        put(dataIndex, o.dataIndex);
-        putTime(time, eighths, o.time);
-        putText(text, o.text);
-        put(attributeA, o.attributeA);
-        put(attributeB, o.attributeB);
-        put(attributeC, o.attributeC);
-        putText(user, o.user);
+        writeMessageInfo(o, dataIndex, time, eighths, text, attributeA, attributeB, attributeC, user);
       });
 }
 
 QM_READER_EXPORT int32_t DllLumogetGroupInfo(uint32_t handle, int32_t group, char* name, int32_t* memberCount) {
   return query<GroupInfo>(
       handle, [&](const CDataImageParser& p, GroupInfo& o) { return p.getGroupInfo(group, o); },
-      [&](const GroupInfo& o) {
-        putText(name, o.name);
-        put(memberCount, o.memberCount);
-      });
+      [&](const GroupInfo& o) { writeGroupInfo(o, name, memberCount); });
 }
 
 QM_READER_EXPORT int32_t DllLumogetGroupChInfo(uint32_t handle, int32_t group, int32_t member, int32_t* channelIndex,
@@ -261,20 +174,8 @@ QM_READER_EXPORT int32_t DllLumogetGroupChInfo(uint32_t handle, int32_t group, i
   return query<GroupMemberInfo>(
       handle, [&](const CDataImageParser& p, GroupMemberInfo& o) { return p.getGroupChInfo(group, member, o); },
       [&](const GroupMemberInfo& o) {
-        put(channelIndex, o.channelIndex);
-        put(found, o.found);
-        if (!o.found) return;  // a missing member writes its index and flag only
-        put(minimum, o.minimum);
-        put(maximum, o.maximum);
-        put(spanLow, o.spanLow);
-        put(spanHigh, o.spanHigh);
-        put(markAShown, o.markAShown);
-        put(markBShown, o.markBShown);
-        put(markA, o.markA);
-        put(markB, o.markB);
-        put(colour, o.colour);
-        put(colourFlag, o.colourFlag);
-        put(logScale, o.logScale);
+        writeGroupMemberInfo(o, channelIndex, found, minimum, maximum, spanLow, spanHigh, markAShown, markBShown, markA,
+                             markB, colour, colourFlag, logScale);
       });
 }
 
@@ -286,18 +187,8 @@ QM_READER_EXPORT int32_t DllLumogetAlarmInfo(uint32_t handle, int32_t index, int
   return query<AlarmInfo>(
       handle, [&](const CDataImageParser& p, AlarmInfo& o) { return p.getAlarmInfo(index, o); },
       [&](const AlarmInfo& o) {
-        put(channelIndex, o.channelIndex);
-        put(level, o.level);
-        put(type, o.type);
-        put(onIndex, o.onIndex);
-        putTime(onTime, onEighths, o.on);
-        put(offIndex, o.offIndex);
-        putTime(offTime, offEighths, o.off);
-        put(longForm, o.longForm);
-        put(ackIndex, o.ackIndex);
-        putText(ackUser, o.ackUser);
-        put(ackSource, o.ackSource);
-        putTime(ackTime, ackEighths, o.ack);
+        writeAlarmInfo(o, channelIndex, level, type, onIndex, onTime, onEighths, offIndex, offTime, offEighths,
+                       longForm, ackIndex, ackUser, ackSource, ackTime, ackEighths);
       });
 }
 

@@ -3,11 +3,11 @@
 // caller's pointers (the count queries also write their 0 with status 11).
 #include <cstring>
 #include <memory>
-#include <string>
 
 #include "readers/common/handle_table.h"
 #include "readers/common/reader_export.h"
 #include "readers/common/to_date_time.h"
+#include "readers/dataimage/data_image_output_writers.h"
 #include "readers/teal/include/DllTealFileAccess.h"
 #include "readers/teal/teal_file_access.h"
 
@@ -21,21 +21,6 @@ namespace {
 qm::readers::HandleTable<CDllTealFileAccess>& readers() {
   static qm::readers::HandleTable<CDllTealFileAccess> table;
   return table;
-}
-
-template <typename T, typename V>
-void put(T* out, V value) {
-  if (out) *out = static_cast<T>(value);
-}
-
-// The text and its NUL; the texts are already cut to their field.
-void putText(char* out, const std::string& text) {
-  if (out) std::memcpy(out, text.c_str(), text.size() + 1);
-}
-
-void putTime(std::uint32_t* seconds, std::int32_t* eighths, const ImageTime& time) {
-  put(seconds, time.seconds);
-  put(eighths, time.eighths);
 }
 
 // Runs a query on the handle's reader: 1 for a dead handle, the status of
@@ -109,15 +94,8 @@ QM_READER_EXPORT int32_t DllTealgetCnctInfo(uint32_t handle, char* serial, uint3
   return query<TealConnectInfo>(
       handle, [](const CDllTealFileAccess& r, TealConnectInfo& o) { return r.getCnctInfo(o); },
       [&](const TealConnectInfo& o) {
-        putText(serial, o.image.serial);
-        put(count60Marker, o.image.count60Marker);
-        put(count64, o.image.count64);
-        putTime(firstTime, firstEighths, o.image.first);
-        putTime(lastTime, lastEighths, o.image.last);
-        put(blockMask, o.image.typeWord);
-        put(byte72, o.image.byte72);
-        put(startReason, o.image.startReason);
-        put(stopReason, o.image.stopReason);
+        writeConnectInfo(o.image, serial, count60Marker, count64, firstTime, firstEighths, lastTime, lastEighths,
+                         blockMask, byte72, startReason, stopReason);
         put(infoWord16, o.informationWord16);
         put(infoWord28, o.informationWord28);
         put(word192, o.image.word192);
@@ -140,39 +118,11 @@ QM_READER_EXPORT int32_t DllTealgetBasicInfo(
       [&](const TealBasicInfo& t) {
         const BasicInfo& o = t.image;
         put(signedFlag, t.signedFlag);
-        putText(serial, o.serial);
-        putText(headerText, o.headerText);
-        put(measuredChannels, o.measuredChannels);
-        put(mathChannels, o.mathChannels);
-        put(recordsKept, o.recordsKept);
-        put(count60, o.count60);
-        put(count64, o.count64);
-        put(totalSamples, o.totalSamples);
-        put(word10, o.word10);
-        putText(fileMessage, o.fileMessage);
-        put(byte72, o.byte72);
-        put(startReason, o.startReason);
-        put(stopReason, o.stopReason);
-        put(tagsUsed, o.tagsUsed);
-        put(intervalSeconds, o.intervalSeconds);
-        put(intervalEighths, o.intervalEighths);
-        put(samplesBefore, o.samplesBefore);
-        putTime(startTime, startEighths, o.start);
-        put(constant4, o.constant4);
-        put(alarmCount, o.alarmCount);
-        put(messageCount, o.messageCount);
-        put(batchTextsPresent, o.batchTextsPresent);
-        put(batchExists, o.batchExists);
-        put(eventCount, o.eventCount);
-        put(controlModeCount, o.controlModeCount);
-        put(groupCount, o.groupCount);
-        put(membersPerGroup, o.membersPerGroup);
-        put(loopCount, o.loopCount);
-        put(byte185, o.byte185);
-        put(periodSeconds, o.periodSeconds);
-        put(constant0, o.constant0);
-        putText(model, o.model);
-        put(crcStatus, o.crcStatus);
+        writeBasicInfo(o, serial, headerText, measuredChannels, mathChannels, recordsKept, count60, count64,
+                       totalSamples, word10, fileMessage, byte72, startReason, stopReason, tagsUsed, intervalSeconds,
+                       intervalEighths, samplesBefore, startTime, startEighths, constant4, alarmCount, messageCount,
+                       batchTextsPresent, batchExists, eventCount, controlModeCount, groupCount, membersPerGroup,
+                       loopCount, byte185, periodSeconds, constant0, model, crcStatus);
         put(word88, t.word88);
       });
 }
@@ -185,19 +135,8 @@ QM_READER_EXPORT int32_t DllTealgetChDataInfo2(uint32_t handle, int32_t channel,
   return query<ChannelInfo>(
       handle, [&](const CDllTealFileAccess& r, ChannelInfo& o) { return r.getChDataInfo(channel, o); },
       [&](const ChannelInfo& o) {
-        put(flag1, o.flag1);
-        put(flag2, o.flag2);
-        putText(name, o.name);
-        putText(tag, o.tag);
-        putText(unit, o.unit);
-        put(decimals, o.decimals);
-        put(minimum, o.minimum);
-        put(maximum, o.maximum);
-        put(colour, o.colour);
-        put(logScale, o.logScale);
-        put(scaleType, o.scaleType);
-        put(exponentLow, o.exponentLow);
-        put(exponentHigh, o.exponentHigh);
+        writeChannelInfo(o, flag1, flag2, name, tag, unit, decimals, minimum, maximum, colour, logScale, scaleType,
+                         exponentLow, exponentHigh);
         put(byte45, o.byte45);
       });
 }
@@ -215,17 +154,8 @@ QM_READER_EXPORT int32_t DllTealgetBatchInfo(uint32_t handle, int32_t* startKind
   return query<BatchInfo>(
       handle, [](const CDllTealFileAccess& r, BatchInfo& o) { return r.getBatchInfo(o); },
       [&](const BatchInfo& o) {
-        put(startKind, o.startKind);
-        putText(startUser, o.startUser);
-        put(stopKind, o.stopKind);
-        putText(stopUser, o.stopUser);
-        put(textsPresent, o.textsPresent);
-        putText(text1, o.texts[0]);
-        putText(text2, o.texts[1]);
-        putText(text3, o.texts[2]);
-        putText(batchName, o.name);
-        put(batchNumber, o.number);
-        put(commentCount, o.commentCount);
+        writeBatchInfo(o, startKind, startUser, stopKind, stopUser, textsPresent, text1, text2, text3, batchName,
+                       batchNumber, commentCount);
       });
 }
 
@@ -233,21 +163,14 @@ QM_READER_EXPORT int32_t DllTealgetBatchComment(uint32_t handle, int32_t comment
                                                 int32_t* eighths, char* text) {
   return query<BatchComment>(
       handle, [&](const CDllTealFileAccess& r, BatchComment& o) { return r.getBatchComment(comment, o); },
-      [&](const BatchComment& o) {
-        putText(user, o.user);
-        putTime(time, eighths, o.time);
-        putText(text, o.text);
-      });
+      [&](const BatchComment& o) { writeBatchComment(o, user, time, eighths, text); });
 }
 
 QM_READER_EXPORT int32_t DllTealgetChAlarmInfo(uint32_t handle, int32_t channel, int32_t* anyAlarm,
                                                int32_t* alarmTypes) {
   return query<ChannelAlarmInfo>(
       handle, [&](const CDllTealFileAccess& r, ChannelAlarmInfo& o) { return r.getChAlarmInfo(channel, o); },
-      [&](const ChannelAlarmInfo& o) {
-        put(anyAlarm, o.anyAlarm);
-        if (o.listsKept && alarmTypes) std::memcpy(alarmTypes, o.types.data(), sizeof(int32_t) * o.types.size());
-      });
+      [&](const ChannelAlarmInfo& o) { writeChannelAlarmInfo(o, anyAlarm, alarmTypes); });
 }
 
 QM_READER_EXPORT int32_t DllTealgetMessageInfo(uint32_t handle, int32_t index, int32_t* dataIndex, uint32_t* time,
@@ -256,23 +179,14 @@ QM_READER_EXPORT int32_t DllTealgetMessageInfo(uint32_t handle, int32_t index, i
   return query<MessageInfo>(
       handle, [&](const CDllTealFileAccess& r, MessageInfo& o) { return r.getMessageInfo(index, o); },
       [&](const MessageInfo& o) {
-        put(dataIndex, o.dataIndex);
-        putTime(time, eighths, o.time);
-        putText(text, o.text);
-        put(attributeA, o.attributeA);
-        put(attributeB, o.attributeB);
-        put(attributeC, o.attributeC);
-        putText(user, o.user);
+        writeMessageInfo(o, dataIndex, time, eighths, text, attributeA, attributeB, attributeC, user);
       });
 }
 
 QM_READER_EXPORT int32_t DllTealgetGroupInfo(uint32_t handle, int32_t group, char* name, int32_t* memberCount) {
   return query<GroupInfo>(
       handle, [&](const CDllTealFileAccess& r, GroupInfo& o) { return r.getGroupInfo(group, o); },
-      [&](const GroupInfo& o) {
-        putText(name, o.name);
-        put(memberCount, o.memberCount);
-      });
+      [&](const GroupInfo& o) { writeGroupInfo(o, name, memberCount); });
 }
 
 QM_READER_EXPORT int32_t DllTealgetGroupChInfo(uint32_t handle, int32_t group, int32_t member, int32_t* channelIndex,
@@ -283,20 +197,8 @@ QM_READER_EXPORT int32_t DllTealgetGroupChInfo(uint32_t handle, int32_t group, i
   return query<GroupMemberInfo>(
       handle, [&](const CDllTealFileAccess& r, GroupMemberInfo& o) { return r.getGroupChInfo(group, member, o); },
       [&](const GroupMemberInfo& o) {
-        put(channelIndex, o.channelIndex);
-        put(found, o.found);
-        if (!o.found) return;  // a missing member writes its index and flag only
-        put(minimum, o.minimum);
-        put(maximum, o.maximum);
-        put(spanLow, o.spanLow);
-        put(spanHigh, o.spanHigh);
-        put(markAShown, o.markAShown);
-        put(markBShown, o.markBShown);
-        put(markA, o.markA);
-        put(markB, o.markB);
-        put(colour, o.colour);
-        put(colourFlag, o.colourFlag);
-        put(logScale, o.logScale);
+        writeGroupMemberInfo(o, channelIndex, found, minimum, maximum, spanLow, spanHigh, markAShown, markBShown, markA,
+                             markB, colour, colourFlag, logScale);
       });
 }
 
@@ -308,18 +210,8 @@ QM_READER_EXPORT int32_t DllTealgetAlarmInfo(uint32_t handle, int32_t index, int
   return query<AlarmInfo>(
       handle, [&](const CDllTealFileAccess& r, AlarmInfo& o) { return r.getAlarmInfo(index, o); },
       [&](const AlarmInfo& o) {
-        put(channelIndex, o.channelIndex);
-        put(level, o.level);
-        put(type, o.type);
-        put(onIndex, o.onIndex);
-        putTime(onTime, onEighths, o.on);
-        put(offIndex, o.offIndex);
-        putTime(offTime, offEighths, o.off);
-        put(longForm, o.longForm);
-        put(ackIndex, o.ackIndex);
-        putText(ackUser, o.ackUser);
-        put(ackSource, o.ackSource);
-        putTime(ackTime, ackEighths, o.ack);
+        writeAlarmInfo(o, channelIndex, level, type, onIndex, onTime, onEighths, offIndex, offTime, offEighths,
+                       longForm, ackIndex, ackUser, ackSource, ackTime, ackEighths);
       });
 }
 

@@ -21,4 +21,23 @@ void SummaryLines::operator()(const char* label, const std::string& value) const
 
 void SummaryLines::operator()(const char* label, std::int32_t value) const { (*this)(label, std::to_string(value)); }
 
+void SummaryLines::fileHead(const RecorderFileInfo& info) const {
+  const SummaryLines& line = *this;
+  line("File Type: \t", info.filetype);
+  line("Device Type: \t", info.recordertype);
+  line("Serial No: \t", info.serialno);
+  line("File Message: \t", info.filemessage);
+  line("Meas. Ch. Count: \t", info.measchannelcount);
+  line("Math. Ch. Count: \t", info.mathchannelcount);
+}
+
+void SummaryLines::recordingConditions(const RecorderFileInfo& info) const {
+  const SummaryLines& line = *this;
+  line("Started by: \t", info.startedby);
+  line("Stopped by: \t", info.stoppedby);
+  line("Starting Cond.: \t", info.startingcond);
+  line("Dividing Cond.: \t", info.dividingcond);
+  line("Group Name: \t", info.groupname);
+}
+
 }  // namespace qm::bindings

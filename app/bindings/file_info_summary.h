@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/bindings/recorder_records.h"
+
 namespace qm::services {
 class ListSink;
 }  // namespace qm::services
@@ -25,6 +27,12 @@ class SummaryLines {
   explicit SummaryLines(services::ListSink& list) : list_(list) {}
   void operator()(const char* label, const std::string& value) const;
   void operator()(const char* label, std::int32_t value) const;
+
+  // The lines every family's summary opens with: what the file is and its
+  // channel counts.
+  void fileHead(const RecorderFileInfo& info) const;
+  // How the recording was started and cut, and its groups.
+  void recordingConditions(const RecorderFileInfo& info) const;
 
  private:
   services::ListSink& list_;

@@ -33,12 +33,7 @@ bool DllTealFileAccess::fkt_ReadTealFileInfo(const std::string& FileName, servic
         markFileDamage(lst_fileinfo, info.crcstatus > 0);
         trap.step(20);
         const SummaryLines line(lst_fileinfo);
-        line("File Type: \t", info.filetype);
-        line("Device Type: \t", info.recordertype);
-        line("Serial No: \t", info.serialno);
-        line("File Message: \t", info.filemessage);
-        line("Meas. Ch. Count: \t", info.measchannelcount);
-        line("Math. Ch. Count: \t", info.mathchannelcount);
+        line.fileHead(info);
         line("Data Count: \t", info.validdatacount);
         line("Start Time: \t", info.starttime);
         line("End Time: \t", info.endtime);
@@ -49,11 +44,7 @@ bool DllTealFileAccess::fkt_ReadTealFileInfo(const std::string& FileName, servic
         line("Time Correct.: \t", info.timechange);
         line("Trigger Time: \t", info.triggertime);
         line("Trigger No: \t", info.triggerpoint);
-        line("Started by: \t", info.startedby);
-        line("Stopped by: \t", info.stoppedby);
-        line("Starting Cond.: \t", info.startingcond);
-        line("Dividing Cond.: \t", info.dividingcond);
-        line("Group Name: \t", info.groupname);
+        line.recordingConditions(info);
         lst_fileinfo.appendLine(" ");
         trap.step(30);
         static constexpr const char* kSignatureLabels[kSignatures][5] = {

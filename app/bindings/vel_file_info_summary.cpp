@@ -16,12 +16,7 @@ bool DllVelFileAccess::fkt_ReadVelFileInfo(const std::string& FileName, services
         markFileDamage(lst_fileinfo, info.crcstatus > 0);
         trap.step(20);
         const SummaryLines line(lst_fileinfo);
-        line("File Type: \t", info.filetype);
-        line("Device Type: \t", info.recordertype);
-        line("Serial No: \t", info.serialno);
-        line("File Message: \t", info.filemessage);
-        line("Meas. Ch. Count: \t", info.measchannelcount);
-        line("Math. Ch. Count: \t", info.mathchannelcount);
+        line.fileHead(info);
         line("Data Count: \t", info.validdatacount);
         line("Start Time: \t", info.starttime);
         line("End Time: \t", info.endtime);
@@ -36,11 +31,7 @@ bool DllVelFileAccess::fkt_ReadVelFileInfo(const std::string& FileName, services
           line("Start User: \t", info.startuser);
           line("Stop User: \t", info.stopuser);
         }
-        line("Started by: \t", info.startedby);
-        line("Stopped by: \t", info.stoppedby);
-        line("Starting Cond.: \t", info.startingcond);
-        line("Dividing Cond.: \t", info.dividingcond);
-        line("Group Name: \t", info.groupname);
+        line.recordingConditions(info);
         if (batch.batchpresent > 0) {
           trap.step(30);
           lst_fileinfo.appendLine("");

@@ -4,6 +4,7 @@
 // not fill stays empty or 0.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -78,5 +79,18 @@ struct RecorderBatchInfo {
   std::string batchstopaction;
   std::string batchstopuser;
 };
+
+// Where each of a batch's three comments goes: its text, user and time.
+struct BatchCommentFields {
+  std::string* text;
+  std::string* user;
+  std::string* time;
+};
+
+inline std::array<BatchCommentFields, 3> batchCommentFields(RecorderBatchInfo& b) {
+  return {{{&b.batchcomment1, &b.batchcommentuser1, &b.batchcommenttime1},
+           {&b.batchcomment2, &b.batchcommentuser2, &b.batchcommenttime2},
+           {&b.batchcomment3, &b.batchcommentuser3, &b.batchcommenttime3}}};
+}
 
 }  // namespace qm::bindings

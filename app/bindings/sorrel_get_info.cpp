@@ -24,7 +24,6 @@ constexpr std::size_t kDescriptionTextWidth = 30;
 constexpr std::size_t kCommentTextWidth = 50;
 
 constexpr std::int32_t kDescriptions = 8;
-constexpr std::int32_t kComments = 3;
 
 // An empty record but for the fields this procedure does not write (the
 // extended block, users and group counts, and other families' fields): those
@@ -188,23 +187,19 @@ bool DllSorrelFileAccess::readBatch(std::uint32_t handle, RecorderBatchInfo& bat
       if (d == 0) b.batchapplication = filtered(title, kDescriptionTitleWidth);
     }
 
-    const std::array<std::string*, kComments> comments = {&b.batchcomment1, &b.batchcomment2, &b.batchcomment3};
-    const std::array<std::string*, kComments> users = {&b.batchcommentuser1, &b.batchcommentuser2,
-                                                       &b.batchcommentuser3};
-    const std::array<std::string*, kComments> times = {&b.batchcommenttime1, &b.batchcommenttime2,
-                                                       &b.batchcommenttime3};
+    const std::array<BatchCommentFields, 3> fields = batchCommentFields(b);
     const RecorderTimeFormat format(context_.regionalSettings);
-    for (std::int32_t c = 0; c < kComments; ++c) {
+    for (std::int32_t c = 0; c < static_cast<std::int32_t>(fields.size()); ++c) {
       LibraryText user(SORREL_USER_SIZE), text(SORREL_COMMENT_TEXT_SIZE);
       std::int32_t seconds = 0, ms = 0;
       if (functions_.DllSorrelGetBatchComment(handle, c, &seconds, &ms, user.blank(), text.blank()) !=
           SORREL_STATUS_OK) {
         return false;
       }
-      const auto at = static_cast<std::size_t>(c);
-      *comments[at] = filtered(text, kCommentTextWidth, ' ');
-      *users[at] = filtered(user, kUserWidth, ' ');
-      *times[at] = SorrelTimeText(functions_.DllSorreltoDateTime, format, seconds, ms).fullText();
+      const BatchCommentFields& to = fields[static_cast<std::size_t>(c)];
+      *to.text = filtered(text, kCommentTextWidth, ' ');
+      *to.user = filtered(user, kUserWidth, ' ');
+      *to.time = SorrelTimeText(functions_.DllSorreltoDateTime, format, seconds, ms).fullText();
     }
   }
   batch = std::move(b);

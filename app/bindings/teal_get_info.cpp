@@ -147,14 +147,7 @@ bool DllTealFileAccess::readBatch(std::uint32_t handle, RecorderBatchInfo& batch
   b.batchno = head.number;
 
   const RecorderTimeFormat format(context_.regionalSettings);
-  struct CommentFields {
-    std::string* text;
-    std::string* user;
-    std::string* time;
-  };
-  const std::array<CommentFields, 3> fields = {{{&b.batchcomment1, &b.batchcommentuser1, &b.batchcommenttime1},
-                                                {&b.batchcomment2, &b.batchcommentuser2, &b.batchcommenttime2},
-                                                {&b.batchcomment3, &b.batchcommentuser3, &b.batchcommenttime3}}};
+  const std::array<BatchCommentFields, 3> fields = batchCommentFields(b);
   for (std::int32_t c = 0; c < static_cast<std::int32_t>(fields.size()); ++c) {
     LibraryText user(TEAL_COMMENT_USER_SIZE), text(TEAL_COMMENT_SIZE);
     std::uint32_t time = 0;

@@ -1,7 +1,6 @@
 // LumoGetMeasData: the values and alarm bits of every channel and the times
 // of every record, read from the library a block of records at a time.
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "app/bindings/lumo_binding.h"
@@ -41,7 +40,7 @@ class LumoMeasReader final : public RecordBlockReader<LumoMeasBlock> {
     if (wide_.empty() && !probeWidths()) return false;
     trap.step(20);
     const std::size_t done = readRecords(block, count);
-    setTimes(block, done);
+    setTimeTexts(block, done, timeTexts_, seconds_, eighths_);
     block.rows = done;
     return done == count;
   }
@@ -50,27 +49,15 @@ class LumoMeasReader final : public RecordBlockReader<LumoMeasBlock> {
     return static_cast<std::int32_t>(request_.EventFile ? p : 2 * p + (second ? 1 : 0));
   }
 
-  // The width of every column, asked of the library: one value read into a
-  // buffer of 0x00 and then of 0xFF; bytes 2 and 3 left alone both times
-  // mean 16-bit entries.
   bool probeWidths() {
-    const std::size_t columns = divisors_.size() * (request_.EventFile ? 1 : 2);
-    wide_.assign(columns, false);
-    for (std::size_t c = 0; c < columns; ++c) {
-      bool untouched = true;
-      for (const unsigned char fill : {0x00, 0xFF}) {
-        unsigned char probe[4];
-        std::memset(probe, fill, sizeof probe);
-        std::int32_t written = 0;
-        if (functions_.DllLumogetMeasData(file_->handle(), static_cast<std::int32_t>(c), 0, 1, nullptr, nullptr, probe,
-                                          &written) != LUMO_STATUS_OK) {
-          return false;
-        }
-        untouched = untouched && probe[2] == fill && probe[3] == fill;
-      }
-      wide_[c] = !untouched;
-    }
-    return true;
+    return probeWideColumns(
+        divisors_.size() * (request_.EventFile ? 1 : 2),
+        [&](std::int32_t c, unsigned char* probe) {
+          std::int32_t written = 0;
+          return functions_.DllLumogetMeasData(file_->handle(), c, 0, 1, nullptr, nullptr, probe, &written) ==
+                 LUMO_STATUS_OK;
+        },
+        wide_);
   }
 
   // Records [start_, start_ + count) into the block; the number of records
@@ -112,15 +99,6 @@ class LumoMeasReader final : public RecordBlockReader<LumoMeasBlock> {
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(written, 0)), static_cast<std::size_t>(records));
     putScaled(raw_.data(), wide, n, divisors_[p], out, stride);
     return n;
-  }
-
-  void setTimes(LumoMeasBlock& block, std::size_t rows) {
-    for (std::size_t r = 0; r < rows; ++r) {
-      const TimeTexts& texts = timeTexts_.texts(static_cast<std::int32_t>(seconds_[r]), eighths_[r]);
-      block.DateTexts[r] = texts.dateText;
-      block.ClockTexts[r] = texts.clockMsText;
-      block.ClockTextsNoMs[r] = texts.clockText;
-    }
   }
 
   const LumoFunctions& functions_;

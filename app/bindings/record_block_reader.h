@@ -77,6 +77,20 @@ class RecordBlockReader : public MeasStream<Block>::Reader {
   // read; false when a read failed.
   virtual bool fillBlock(Block& block, std::size_t count, services::Trap& trap) = 0;
 
+  // The time texts of the block's first `rows` records from the library's
+  // seconds and eighths: the date and the clock with and without
+  // milliseconds.
+  template <typename ScanTimeTexts, typename Seconds, typename Eighths>
+  static void setTimeTexts(Block& block, std::size_t rows, ScanTimeTexts& timeTexts, const Seconds& seconds,
+                           const Eighths& eighths) {
+    for (std::size_t r = 0; r < rows; ++r) {
+      const auto& texts = timeTexts.texts(static_cast<std::int32_t>(seconds[r]), eighths[r]);
+      block.DateTexts[r] = texts.dateText;
+      block.ClockTexts[r] = texts.clockMsText;
+      block.ClockTextsNoMs[r] = texts.clockText;
+    }
+  }
+
   std::optional<ScopedReader> file_;
   std::size_t start_ = 0;      // the first record of the next block
   std::size_t remaining_ = 0;  // records not yet read

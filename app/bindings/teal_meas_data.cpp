@@ -53,7 +53,7 @@ class TealMeasReader final : public RecordBlockReader<TealMeasBlock> {
     trap.step(20);
     const std::size_t done = readRecords(block, count);
     trap.step(30);
-    setTimes(block, done);
+    setTimeTexts(block, done, timeTexts_, seconds_, eighths_);
     block.rows = done;
     return done == count;
   }
@@ -62,28 +62,17 @@ class TealMeasReader final : public RecordBlockReader<TealMeasBlock> {
     return static_cast<std::int32_t>(request_.SingleValue ? p : 2 * p + (second ? 1 : 0));
   }
 
-  // The width of every column, asked of the library (a measured channel can
-  // hold 32-bit values too): one value read into a buffer of 0x00 and then
-  // of 0xFF; bytes 2 and 3 left alone both times mean 16-bit entries.
+  // The width of every column (a measured channel can hold 32-bit values too).
   bool probeWidths() {
-    const std::size_t columns = divisors_.size() * (request_.SingleValue ? 1 : 2);
-    wide_.assign(columns, false);
-    for (std::size_t c = 0; c < columns; ++c) {
-      bool untouched = true;
-      for (const unsigned char fill : {0x00, 0xFF}) {
-        unsigned char probe[4];
-        std::memset(probe, fill, sizeof probe);
-        std::uint32_t time = 0;
-        std::int32_t eighths = 0, written = 0;
-        if (functions_.DllTealgetMeasData(file_->handle(), static_cast<std::int32_t>(c), 0, 1, &time, &eighths, probe,
-                                          &written) != TEAL_STATUS_OK) {
-          return false;
-        }
-        untouched = untouched && probe[2] == fill && probe[3] == fill;
-      }
-      wide_[c] = !untouched;
-    }
-    return true;
+    return probeWideColumns(
+        divisors_.size() * (request_.SingleValue ? 1 : 2),
+        [&](std::int32_t c, unsigned char* probe) {
+          std::uint32_t time = 0;
+          std::int32_t eighths = 0, written = 0;
+          return functions_.DllTealgetMeasData(file_->handle(), c, 0, 1, &time, &eighths, probe, &written) ==
+                 TEAL_STATUS_OK;
+        },
+        wide_);
   }
 
   // Records [start_, start_ + count) into the block; the number of records
@@ -134,15 +123,6 @@ class TealMeasReader final : public RecordBlockReader<TealMeasBlock> {
       cell = value == kNarrowPlaceholder ? std::nullopt : std::optional<double>(value / divisor);
     }
     return n;
-  }
-
-  void setTimes(TealMeasBlock& block, std::size_t rows) {
-    for (std::size_t r = 0; r < rows; ++r) {
-      const TimeTexts& texts = timeTexts_.texts(static_cast<std::int32_t>(seconds_[r]), eighths_[r]);
-      block.DateTexts[r] = texts.dateText;
-      block.ClockTexts[r] = texts.clockMsText;
-      block.ClockTextsNoMs[r] = texts.clockText;
-    }
   }
 
   const TealFunctions& functions_;

@@ -43,7 +43,7 @@ class VelMeasReader final : public RecordBlockReader<VelMeasBlock> {
       while (done < count && readRecords(block, start_ + done, 1, done)) ++done;
     }
     trap.step(20);
-    setTimes(block, done);
+    setTimeTexts(block, done, timeTexts_, seconds_, eighths_);
     block.rows = done;
     return whole;
   }
@@ -83,15 +83,6 @@ class VelMeasReader final : public RecordBlockReader<VelMeasBlock> {
     // A measuring channel's values are 16-bit, a math channel's 32-bit.
     putScaled(raw_.data(), math, static_cast<std::size_t>(records), divisors_[p], out, stride);
     return true;
-  }
-
-  void setTimes(VelMeasBlock& block, std::size_t rows) {
-    for (std::size_t r = 0; r < rows; ++r) {
-      const TimeTexts& texts = timeTexts_.texts(seconds_[r], eighths_[r]);
-      block.DateTexts[r] = texts.dateText;
-      block.ClockTexts[r] = texts.clockMsText;
-      block.ClockTextsNoMs[r] = texts.clockText;
-    }
   }
 
   const VelFunctions& functions_;

@@ -73,6 +73,24 @@ inline constexpr std::string_view kStepMessages = " - Daten werden jetzt convert
 inline constexpr std::string_view kStepBatch = " - Daten werden jetzt convertiert...(Batchdaten)";
 inline constexpr std::string_view kStepChannelHead = " - Daten werden jetzt convertiert...(Kanalheader definieren)";
 
+// The step texts of the head rows and of the data rows, each for an event
+// file and for a display file.
+struct LayoutStepTexts {
+  std::string_view headEvent;
+  std::string_view headDisplay;
+  std::string_view dataEvent;
+  std::string_view dataDisplay;
+  std::string_view head(DataLayout layout) const { return layout == DataLayout::Display ? headDisplay : headEvent; }
+  std::string_view data(DataLayout layout) const { return layout == DataLayout::Display ? dataDisplay : dataEvent; }
+};
+
+// Those of the families that name the layouts by Vel's file kinds.
+inline constexpr LayoutStepTexts kVelKindStepTexts = {
+    " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vev)",
+    " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vds)",
+    " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vev)",
+    " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vds)"};
+
 class ConverterFrame;
 
 // Thrown by a family hook whose read failed and has already been reported:

@@ -16,11 +16,6 @@
 namespace qm::engine {
 namespace {
 
-constexpr std::string_view kStepHeadRowsEvent = " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vev)";
-constexpr std::string_view kStepHeadRowsDisplay =
-    " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vds)";
-constexpr std::string_view kStepDataEvent = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vev)";
-constexpr std::string_view kStepDataDisplay = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vds)";
 constexpr std::int32_t kLogScale = 3;
 
 // The shortest text that reads back as `value`; the cell writer formats it by its type.
@@ -165,12 +160,8 @@ class LumoFamily : public ConverterFamily {
   DataLayout dataLayout() const override {
     return context_.options.measurementsinclusive ? state_.layout : DataLayout::None;
   }
-  std::string_view headStepText() const override {
-    return state_.layout == DataLayout::Display ? kStepHeadRowsDisplay : kStepHeadRowsEvent;
-  }
-  std::string_view dataStepText() const override {
-    return state_.layout == DataLayout::Display ? kStepDataDisplay : kStepDataEvent;
-  }
+  std::string_view headStepText() const override { return kVelKindStepTexts.head(state_.layout); }
+  std::string_view dataStepText() const override { return kVelKindStepTexts.data(state_.layout); }
 
   std::size_t beginSamples(ConverterFrame& /*frame*/) override {
     bindings::LumoMeasRequest request;
@@ -192,10 +183,7 @@ class LumoFamily : public ConverterFamily {
   }
 
   std::size_t nextSamples() override {
-    return samples_.next([this](std::size_t read) {
-      return "LumoGetMeasData: the library delivered " + std::to_string(read) + " of " +
-             std::to_string(state_.header.validdatacount) + " records";
-    });
+    return samples_.nextOf("LumoGetMeasData", state_.header.validdatacount);
   }
 
   std::string_view sampleDate(std::size_t r) const override { return samples_.date(r); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,15 @@ class SampleWalk {
       throw std::runtime_error(refused(read_));
     }
     return 0;
+  }
+
+  // As next(), a failed read told as how many of the `expected` records the
+  // library behind `procedure` delivered.
+  std::size_t nextOf(std::string_view procedure, std::int32_t expected) {
+    return next([&](std::size_t read) {
+      return std::string(procedure) + ": the library delivered " + std::to_string(read) + " of " +
+             std::to_string(expected) + " records";
+    });
   }
 
   const Block& block() const { return block_; }

@@ -14,11 +14,11 @@
 namespace qm::engine {
 namespace {
 
-constexpr std::string_view kStepHeadRowsEvent = " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vae)";
-constexpr std::string_view kStepHeadRowsDisplay =
-    " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vad)";
-constexpr std::string_view kStepDataEvent = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vev)";
-constexpr std::string_view kStepDataDisplay = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vds)";
+// The head rows name Sorrel's own file kinds, the data rows Vel's.
+constexpr LayoutStepTexts kStepTexts = {
+    " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vae)",
+    " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vad)",
+    kVelKindStepTexts.dataEvent, kVelKindStepTexts.dataDisplay};
 constexpr std::int32_t kLogScale = 3;
 
 // What the converter keeps of one Sorrel file.
@@ -153,14 +153,10 @@ class SorrelFamily : public ConverterFamily {
   const ChannelHeads& channelHeads() const override { return state_.heads; }
 
   DataLayout dataLayout() const override { return state_.layout; }
-  std::string_view headStepText() const override {
-    return state_.layout == DataLayout::Display ? kStepHeadRowsDisplay : kStepHeadRowsEvent;
-  }
+  std::string_view headStepText() const override { return kStepTexts.head(state_.layout); }
   // Skipping the data rows by option skips no step after them.
   bool closeLineWithoutData() const override { return true; }
-  std::string_view dataStepText() const override {
-    return state_.layout == DataLayout::Display ? kStepDataDisplay : kStepDataEvent;
-  }
+  std::string_view dataStepText() const override { return kStepTexts.data(state_.layout); }
 
   std::size_t beginSamples(ConverterFrame& /*frame*/) override {
     bindings::SorrelMeasRequest request;

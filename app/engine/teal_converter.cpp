@@ -13,11 +13,6 @@
 namespace qm::engine {
 namespace {
 
-constexpr std::string_view kStepHeadRowsEvent = " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vev)";
-constexpr std::string_view kStepHeadRowsDisplay =
-    " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vds)";
-constexpr std::string_view kStepDataEvent = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vev)";
-constexpr std::string_view kStepDataDisplay = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vds)";
 constexpr std::size_t kSignatures = 3;
 
 // What the converter keeps of one Teal file.
@@ -176,12 +171,8 @@ class TealFamily : public ConverterFamily {
   const ChannelHeads& channelHeads() const override { return state_.heads; }
 
   DataLayout dataLayout() const override { return state_.layout; }
-  std::string_view headStepText() const override {
-    return state_.layout == DataLayout::Display ? kStepHeadRowsDisplay : kStepHeadRowsEvent;
-  }
-  std::string_view dataStepText() const override {
-    return state_.layout == DataLayout::Display ? kStepDataDisplay : kStepDataEvent;
-  }
+  std::string_view headStepText() const override { return kVelKindStepTexts.head(state_.layout); }
+  std::string_view dataStepText() const override { return kVelKindStepTexts.data(state_.layout); }
 
   std::size_t beginSamples(ConverterFrame& /*frame*/) override {
     bindings::TealMeasRequest request;
@@ -194,10 +185,7 @@ class TealFamily : public ConverterFamily {
   }
 
   std::size_t nextSamples() override {
-    return samples_.next([this](std::size_t read) {
-      return "TealGetMeasData: the library delivered " + std::to_string(read) + " of " +
-             std::to_string(state_.header.validdatacount) + " records";
-    });
+    return samples_.nextOf("TealGetMeasData", state_.header.validdatacount);
   }
 
   std::string_view sampleDate(std::size_t r) const override { return samples_.date(r); }

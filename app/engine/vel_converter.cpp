@@ -13,12 +13,6 @@
 namespace qm::engine {
 namespace {
 
-constexpr std::string_view kStepHeadRowsEvent = " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vev)";
-constexpr std::string_view kStepHeadRowsDisplay =
-    " - Daten werden jetzt convertiert...(KanalKopfDaten schreiben *.vds)";
-constexpr std::string_view kStepDataEvent = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vev)";
-constexpr std::string_view kStepDataDisplay = " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vds)";
-
 // What the converter keeps of one Vel file.
 struct VelConvertState {
   bindings::RecorderFileInfo header;
@@ -136,12 +130,8 @@ class VelFamily : public ConverterFamily {
   const ChannelHeads& channelHeads() const override { return state_.heads; }
 
   DataLayout dataLayout() const override { return state_.layout; }
-  std::string_view headStepText() const override {
-    return state_.layout == DataLayout::Display ? kStepHeadRowsDisplay : kStepHeadRowsEvent;
-  }
-  std::string_view dataStepText() const override {
-    return state_.layout == DataLayout::Display ? kStepDataDisplay : kStepDataEvent;
-  }
+  std::string_view headStepText() const override { return kVelKindStepTexts.head(state_.layout); }
+  std::string_view dataStepText() const override { return kVelKindStepTexts.data(state_.layout); }
 
   std::size_t beginSamples(ConverterFrame& /*frame*/) override {
     bindings::VelMeasRequest request;

@@ -247,11 +247,8 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
     putTerminated(second, loop.second, LUMO_LOOP_TEXT_SIZE);
     return status;
   };
-  // How many of `count` records from `first` a data call delivers, of `kept`.
   const auto delivered = [f](std::int32_t first, std::int32_t count, std::size_t kept) {
-    const std::int64_t end = std::min<std::int64_t>({std::int64_t{first} + count, static_cast<std::int64_t>(kept),
-                                                     f->deliveredRecords});
-    return static_cast<std::int32_t>(std::max<std::int64_t>(end - first, 0));
+    return deliveredCount(first, count, kept, f->deliveredRecords);
   };
   const auto values = [f, answer, delivered](std::uint32_t handle, std::int32_t column, std::int32_t first,
                                              std::int32_t count, std::uint32_t*, std::int32_t*, void* out,
@@ -263,15 +260,7 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
     const FakeLumoChannel& c = f->channels[channel];
     const std::vector<std::int32_t>& source = column % 2 == 1 && !f->eventFile ? c.secondValues : c.values;
     const std::int32_t n = delivered(first, count, source.size());
-    for (std::int32_t k = 0; k < n; ++k) {
-      const std::int32_t v = source[static_cast<std::size_t>(first + k)];
-      if (c.wide) {
-        std::memcpy(static_cast<char*>(out) + 4 * k, &v, 4);
-      } else {
-        const auto narrow = static_cast<std::int16_t>(v);
-        std::memcpy(static_cast<char*>(out) + 2 * k, &narrow, 2);
-      }
-    }
+    putSampleValues(source, first, n, c.wide, out);
     put(written, n);
     return std::int32_t{LUMO_STATUS_OK};
   };
@@ -292,11 +281,7 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
   l.DllLumogetTimes = [f, answer](std::uint32_t handle, std::int32_t first, std::int32_t count,
                                   std::uint32_t* seconds, std::int32_t* eighths, std::int32_t* written) {
     if (handle != FakeLumoFile::kHandle) return answer(handle, 0);
-    const std::int64_t end = std::min<std::int64_t>(std::int64_t{first} + count, f->seconds.size());
-    const std::int32_t n = static_cast<std::int32_t>(std::max<std::int64_t>(end - first, 0));
-    std::copy_n(f->seconds.begin() + first, n, seconds);
-    std::copy_n(f->eighths.begin() + first, n, eighths);
-    put(written, n);
+    put(written, putSampleTimes(f->seconds, f->eighths, first, count, seconds, eighths));
     return std::int32_t{LUMO_STATUS_OK};
   };
   l.DllLumotoDateTime = putCalendarSplit;

@@ -3,31 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+
+#include "app/bindings/tests/fake_library_outputs.h"
 
 namespace qm::bindings::test {
-namespace {
-
-// Writes exactly `size` bytes: the text cut to size - 1 and NUL-padded, as the
-// library does.
-void put(char* out, const std::string& text, std::size_t size) {
-  if (!out) return;
-  std::memset(out, 0, size);
-  std::memcpy(out, text.data(), std::min(text.size(), size - 1));
-}
-
-template <typename T, typename V>
-void put(T* out, V value) {
-  if (out) *out = static_cast<T>(value);
-}
-
-template <typename Records>
-bool inside(const Records& records, std::int32_t index) {
-  return index >= 0 && static_cast<std::size_t>(index) < records.size();
-}
-
-}  // namespace
-
 TealFunctions fakeTealFunctions(FakeTealFile& file) {
   FakeTealFile* f = &file;
   // The status of a call on `handle` that answers `status` when open.
@@ -52,7 +31,7 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
                                      std::uint32_t*, std::uint32_t*, std::int32_t*, std::int32_t*) {
     const std::int32_t status = answer(handle, f->cnctStatus);
     if (status != TEAL_STATUS_OK) return status;
-    put(serial, f->serial, TEAL_SERIAL_SIZE);
+    putTerminated(serial, f->serial, TEAL_SERIAL_SIZE);
     put(firstTime, f->firstSeconds);
     put(firstEighths, f->firstEighths);
     put(lastTime, f->lastSeconds);
@@ -75,12 +54,12 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
                   std::int32_t* crc, std::uint32_t*, std::int32_t*) {
         const std::int32_t status = answer(handle, f->basicStatus);
         if (status != TEAL_STATUS_OK) return status;
-        put(serial, f->serial, TEAL_SERIAL_SIZE);
-        put(headerText, f->headerText, TEAL_HEADER_TEXT_SIZE);
+        putTerminated(serial, f->serial, TEAL_SERIAL_SIZE);
+        putTerminated(headerText, f->headerText, TEAL_HEADER_TEXT_SIZE);
         put(meas, f->measuring);
         put(math, f->math);
         put(records, f->records);
-        put(message, f->message, TEAL_FILE_MESSAGE_SIZE);
+        putTerminated(message, f->message, TEAL_FILE_MESSAGE_SIZE);
         // The basic information's reasons and flag; the connection
         // information's ones are the binding's.
         put(byte72, 0);
@@ -98,7 +77,7 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
         put(batchExists, f->batchStatus == TEAL_STATUS_OK ? 1 : 0);
         put(groups, f->groups.size());
         put(perGroup, 10);
-        put(model, f->model, TEAL_MODEL_SIZE);
+        putTerminated(model, f->model, TEAL_MODEL_SIZE);
         put(crc, f->crc);
         return status;
       };
@@ -109,8 +88,9 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
     // Beyond the groups the library names a default group.
     char fallback[TEAL_GROUP_NAME_SIZE];
     std::snprintf(fallback, sizeof fallback, "Group%02d", group + 1);
-    const bool known = inside(f->groups, group);
-    put(name, known ? f->groups[static_cast<std::size_t>(group)].name : std::string(fallback), TEAL_GROUP_NAME_SIZE);
+    const bool known = inRange(group, f->groups);
+    putTerminated(name, known ? f->groups[static_cast<std::size_t>(group)].name : std::string(fallback),
+                  TEAL_GROUP_NAME_SIZE);
     put(memberCount, known ? f->groups[static_cast<std::size_t>(group)].members : 0);
     return status;
   };
@@ -121,14 +101,14 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
     const std::int32_t status = answer(handle, f->batchStatus);
     if (status != TEAL_STATUS_OK) return status;
     put(startKind, f->startKind);
-    put(startUser, f->startUser, TEAL_BATCH_USER_SIZE);
+    putTerminated(startUser, f->startUser, TEAL_BATCH_USER_SIZE);
     put(stopKind, f->stopKind);
-    put(stopUser, f->stopUser, TEAL_BATCH_USER_SIZE);
+    putTerminated(stopUser, f->stopUser, TEAL_BATCH_USER_SIZE);
     put(textsPresent, f->textsPresent);
-    put(text1, f->batchTexts[0], TEAL_BATCH_TEXT_SIZE);
-    put(text2, f->batchTexts[1], TEAL_BATCH_TEXT_SIZE);
-    put(text3, f->batchTexts[2], TEAL_BATCH_TEXT_SIZE);
-    put(batchName, f->batchName, TEAL_BATCH_NAME_SIZE);
+    putTerminated(text1, f->batchTexts[0], TEAL_BATCH_TEXT_SIZE);
+    putTerminated(text2, f->batchTexts[1], TEAL_BATCH_TEXT_SIZE);
+    putTerminated(text3, f->batchTexts[2], TEAL_BATCH_TEXT_SIZE);
+    putTerminated(batchName, f->batchName, TEAL_BATCH_NAME_SIZE);
     put(batchNumber, f->batchNumber);
     put(commentCount, f->commentCount);
     return status;
@@ -136,27 +116,27 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
   t.DllTealgetBatchComment = [f, answer](std::uint32_t handle, std::int32_t comment, char* user,
                                          std::uint32_t* time, std::int32_t* eighths, char* text) {
     std::int32_t status = answer(handle, f->batchStatus != TEAL_STATUS_OK ? f->batchStatus : f->commentStatus);
-    if (status == TEAL_STATUS_OK && !inside(f->comments, comment)) status = TEAL_STATUS_NO_RECORD;
+    if (status == TEAL_STATUS_OK && !inRange(comment, f->comments)) status = TEAL_STATUS_NO_RECORD;
     if (status != TEAL_STATUS_OK) return status;
     const FakeTealComment& c = f->comments[static_cast<std::size_t>(comment)];
-    put(user, c.user, TEAL_COMMENT_USER_SIZE);
+    putTerminated(user, c.user, TEAL_COMMENT_USER_SIZE);
     put(time, c.seconds);
     put(eighths, c.eighths);
-    put(text, c.text, TEAL_COMMENT_SIZE);
+    putTerminated(text, c.text, TEAL_COMMENT_SIZE);
     return status;
   };
   const auto channelInfo = [f, answer](std::uint32_t handle, std::int32_t channel, std::int32_t* flag1,
                                        std::int32_t* flag2, char* name, char* tag, char* unit,
                                        std::int32_t* decimals) {
     std::int32_t status = answer(handle, f->channelStatus);
-    if (status == TEAL_STATUS_OK && !inside(f->channels, channel)) status = TEAL_STATUS_NO_CHANNEL;
+    if (status == TEAL_STATUS_OK && !inRange(channel, f->channels)) status = TEAL_STATUS_NO_CHANNEL;
     if (status != TEAL_STATUS_OK) return status;
     const FakeTealChannel& c = f->channels[static_cast<std::size_t>(channel)];
     put(flag1, c.flag);
     put(flag2, c.flag);
-    put(name, c.name, TEAL_CHANNEL_NAME_SIZE);
-    put(tag, c.tag, TEAL_TAG_SIZE);
-    put(unit, c.unit, TEAL_UNIT_SIZE);
+    putTerminated(name, c.name, TEAL_CHANNEL_NAME_SIZE);
+    putTerminated(tag, c.tag, TEAL_TAG_SIZE);
+    putTerminated(unit, c.unit, TEAL_UNIT_SIZE);
     put(decimals, c.decimals);
     return status;
   };
@@ -187,7 +167,7 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
                                       std::int32_t* ackIndex, char* ackUser, std::int32_t* ackSource,
                                       std::uint32_t* ackTime, std::int32_t* ackEighths) {
     std::int32_t status = answer(handle, 0);
-    if (status == TEAL_STATUS_OK && !inside(f->alarmRecords, index)) status = TEAL_STATUS_NO_RECORD;
+    if (status == TEAL_STATUS_OK && !inRange(index, f->alarmRecords)) status = TEAL_STATUS_NO_RECORD;
     if (status != TEAL_STATUS_OK) return status;
     const FakeTealAlarm& a = f->alarmRecords[static_cast<std::size_t>(index)];
     put(channelIndex, a.channelIndex);
@@ -201,7 +181,7 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
     put(offEighths, a.offEighths);
     put(longForm, 1);
     put(ackIndex, a.ackIndex);
-    put(ackUser, a.ackUser, TEAL_ALARM_USER_SIZE);
+    putTerminated(ackUser, a.ackUser, TEAL_ALARM_USER_SIZE);
     put(ackSource, 0);
     put(ackTime, a.ackSeconds);
     put(ackEighths, a.ackEighths);
@@ -212,24 +192,21 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
                                         std::int32_t* attributeA, std::int32_t* attributeB,
                                         std::int32_t* attributeC, char* user) {
     std::int32_t status = answer(handle, 0);
-    if (status == TEAL_STATUS_OK && !inside(f->messageRecords, index)) status = TEAL_STATUS_NO_RECORD;
+    if (status == TEAL_STATUS_OK && !inRange(index, f->messageRecords)) status = TEAL_STATUS_NO_RECORD;
     if (status != TEAL_STATUS_OK) return status;
     const FakeTealMessage& m = f->messageRecords[static_cast<std::size_t>(index)];
     put(dataIndex, m.dataIndex);
     put(time, m.seconds);
     put(eighths, m.eighths);
-    put(text, m.text, TEAL_MESSAGE_SIZE);
+    putTerminated(text, m.text, TEAL_MESSAGE_SIZE);
     put(attributeA, 0);
     put(attributeB, m.number);
     put(attributeC, m.inputType);
-    put(user, m.user, TEAL_MESSAGE_USER_SIZE);
+    putTerminated(user, m.user, TEAL_MESSAGE_USER_SIZE);
     return status;
   };
-  // How many of `count` records from `first` a data call delivers, of `kept`.
   const auto delivered = [f](std::int32_t first, std::int32_t count, std::size_t kept) {
-    const std::int64_t end = std::min<std::int64_t>({std::int64_t{first} + count, static_cast<std::int64_t>(kept),
-                                                     f->deliveredRecords});
-    return static_cast<std::int32_t>(std::max<std::int64_t>(end - first, 0));
+    return deliveredCount(first, count, kept, f->deliveredRecords);
   };
   const auto values = [f, answer, delivered](std::uint32_t handle, std::int32_t column, std::int32_t first,
                                              std::int32_t count, std::uint32_t*, std::int32_t*, void* out,
@@ -241,15 +218,7 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
     const FakeTealChannel& c = f->channels[channel];
     const std::vector<std::int32_t>& source = column % 2 == 1 && !f->eventFile ? c.secondValues : c.values;
     const std::int32_t n = delivered(first, count, source.size());
-    for (std::int32_t k = 0; k < n; ++k) {
-      const std::int32_t v = source[static_cast<std::size_t>(first + k)];
-      if (c.wide) {
-        std::memcpy(static_cast<char*>(out) + 4 * k, &v, 4);
-      } else {
-        const auto narrow = static_cast<std::int16_t>(v);
-        std::memcpy(static_cast<char*>(out) + 2 * k, &narrow, 2);
-      }
-    }
+    putSampleValues(source, first, n, c.wide, out);
     put(written, n);
     return std::int32_t{TEAL_STATUS_OK};
   };
@@ -258,38 +227,23 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
   t.DllTealgetTimes = [f, answer](std::uint32_t handle, std::int32_t first, std::int32_t count,
                                   std::uint32_t* seconds, std::int32_t* eighths, std::int32_t* written) {
     if (handle != FakeTealFile::kHandle) return answer(handle, 0);
-    const std::int64_t end = std::min<std::int64_t>(std::int64_t{first} + count, f->seconds.size());
-    const std::int32_t n = static_cast<std::int32_t>(std::max<std::int64_t>(end - first, 0));
-    std::copy_n(f->seconds.begin() + first, n, seconds);
-    std::copy_n(f->eighths.begin() + first, n, eighths);
-    put(written, n);
+    put(written, putSampleTimes(f->seconds, f->eighths, first, count, seconds, eighths));
     return std::int32_t{TEAL_STATUS_OK};
   };
-  t.DllTealtoDateTime = [](std::int32_t seconds, std::int32_t* year, std::int32_t* month, std::int32_t* day,
-                           std::int32_t* hour, std::int32_t* minute, std::int32_t* second) {
-    std::tm parts{};
-    const std::time_t when = seconds;
-    const bool ok = seconds >= 0 && gmtime_r(&when, &parts);
-    put(year, ok ? parts.tm_year + 1900 : 0);
-    put(month, ok ? parts.tm_mon + 1 : 0);
-    put(day, ok ? parts.tm_mday : 0);
-    put(hour, ok ? parts.tm_hour : 0);
-    put(minute, ok ? parts.tm_min : 0);
-    put(second, ok ? parts.tm_sec : 0);
-  };
+  t.DllTealtoDateTime = putCalendarSplit;
   t.DllTealgetEachSigninSts = [f, answer](std::uint32_t handle, std::int32_t index, std::int32_t* status,
                                           char* signer, char* comment, std::uint32_t* time, std::int32_t* eighths,
                                           char* text) {
     std::int32_t result = answer(handle, f->signatureBlockStatus);
-    if (result == TEAL_STATUS_OK && !inside(f->signatures, index)) result = TEAL_STATUS_NO_RECORD;
+    if (result == TEAL_STATUS_OK && !inRange(index, f->signatures)) result = TEAL_STATUS_NO_RECORD;
     if (result != TEAL_STATUS_OK) return result;
     const FakeTealSignature& s = f->signatures[static_cast<std::size_t>(index)];
     put(status, s.status);
-    put(signer, s.signer, TEAL_SIGNER_SIZE);
-    put(comment, s.comment, TEAL_SIGN_COMMENT_SIZE);
+    putTerminated(signer, s.signer, TEAL_SIGNER_SIZE);
+    putTerminated(comment, s.comment, TEAL_SIGN_COMMENT_SIZE);
     put(time, s.seconds);
     put(eighths, s.eighths);
-    put(text, s.hardwareId, TEAL_SIGN_TEXT_SIZE);
+    putTerminated(text, s.hardwareId, TEAL_SIGN_TEXT_SIZE);
     return result;
   };
   t.DllTealgetOpeLogInf = [f, answer](std::uint32_t handle, std::uint32_t* count) {
@@ -304,7 +258,7 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
                                           std::uint32_t* word16, std::int32_t* inputType, std::int32_t* actionCode,
                                           char* user, std::uint32_t* word44, char* detail) {
     std::int32_t status = answer(handle, f->logStatus);
-    if (status == TEAL_STATUS_OK && !inside(f->log, index)) status = TEAL_STATUS_NO_RECORD;
+    if (status == TEAL_STATUS_OK && !inRange(index, f->log)) status = TEAL_STATUS_NO_RECORD;
     if (status != TEAL_STATUS_OK) return status;
     const FakeTealLogEntry& e = f->log[static_cast<std::size_t>(index)];
     put(time, e.seconds);
@@ -314,7 +268,7 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
     put(word16, e.dataNumber);
     put(inputType, e.inputType);
     put(actionCode, e.action);
-    put(user, e.user, TEAL_LOG_USER_SIZE);
+    putTerminated(user, e.user, TEAL_LOG_USER_SIZE);
     if (e.code) {
       put(word44, static_cast<std::uint32_t>(*e.code));
       std::memset(detail, 'D', TEAL_LOG_DETAIL_SIZE);

@@ -147,6 +147,15 @@ std::vector<std::uint8_t> alarmRecord(const DataImageAlarm& a, bool longForm) {
   return w.take();
 }
 
+std::vector<std::uint8_t> alarmRecords(const std::vector<DataImageAlarm>& alarms, bool longForm) {
+  std::vector<std::uint8_t> bytes;
+  for (const DataImageAlarm& a : alarms) {
+    const std::vector<std::uint8_t> record = alarmRecord(a, longForm);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
+}
+
 std::vector<std::uint8_t> messageRecord(const DataImageMessage& m, std::size_t size) {
   ByteWriter w(Order::Big);
   const auto a = static_cast<std::uint8_t>(m.attributeA);
@@ -162,6 +171,15 @@ std::vector<std::uint8_t> messageRecord(const DataImageMessage& m, std::size_t s
     stamp(w, m.time).u32(m.sample).u8(static_cast<std::uint8_t>(m.attributeB)).u8(c).text(m.user, 16).zeros(2);
   }
   return w.take();
+}
+
+std::vector<std::uint8_t> messageRecords(const std::vector<DataImageMessage>& messages, std::size_t size) {
+  std::vector<std::uint8_t> bytes;
+  for (const DataImageMessage& m : messages) {
+    const std::vector<std::uint8_t> record = messageRecord(m, size);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
 }
 
 std::vector<std::uint8_t> batchRecord(const DataImageBatch& b, bool layoutB) {

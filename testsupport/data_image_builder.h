@@ -101,6 +101,8 @@ struct DataImageAlarm {
   std::int8_t source = 0;
 };
 std::vector<std::uint8_t> alarmRecord(const DataImageAlarm& alarm, bool longForm);
+// The records of an alarm list, one after another.
+std::vector<std::uint8_t> alarmRecords(const std::vector<DataImageAlarm>& alarms, bool longForm);
 
 struct DataImageMessage {
   std::string text;
@@ -113,6 +115,8 @@ struct DataImageMessage {
 };
 // size 48, 52 or 68
 std::vector<std::uint8_t> messageRecord(const DataImageMessage& message, std::size_t size);
+// The records of a message list, one after another.
+std::vector<std::uint8_t> messageRecords(const std::vector<DataImageMessage>& messages, std::size_t size);
 
 struct DataImageBatch {
   std::int8_t startKind = 1, stopKind = 2;

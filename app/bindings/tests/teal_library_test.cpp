@@ -54,9 +54,6 @@ DataImageSpec eventImage() {
   DataImageAlarm open;
   open.onSample = 12;
   open.off[5] = 0xFF;  // never released
-  std::vector<std::uint8_t> alarms = alarmRecord(released, true);
-  const std::vector<std::uint8_t> second = alarmRecord(open, true);
-  alarms.insert(alarms.end(), second.begin(), second.end());
   DataImageMessage message;
   message.text = "Valve open";
   message.sample = 4;
@@ -75,7 +72,7 @@ DataImageSpec eventImage() {
   batch.number = 7;
   batch.users = {"u0", "u1", "u2"};
   batch.comments = {"c0", "c1", "c2"};
-  spec.blocks = {{0x01, 2, alarms},
+  spec.blocks = {{0x01, 2, alarmRecords({released, open}, true)},
                  {0x10, 1, messageRecord(message, 68)},
                  {0x40, 1, groupRecord(group)},
                  {0x20, 1, batchRecord(batch, true)}};

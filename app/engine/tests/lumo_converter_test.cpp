@@ -78,10 +78,7 @@ DataImageSpec eventFile() {
   open.type = 12;
   open.onSample = 3;
   open.off[5] = 0xFF;  // not released
-  std::vector<std::uint8_t> alarms = alarmRecord(alarm, true);
-  const std::vector<std::uint8_t> second = alarmRecord(open, true);
-  alarms.insert(alarms.end(), second.begin(), second.end());
-  spec.blocks.push_back({0x01, 2, alarms});
+  spec.blocks.push_back({0x01, 2, alarmRecords({alarm, open}, true)});
 
   DataImageMessage message;
   message.text = "Valve open";

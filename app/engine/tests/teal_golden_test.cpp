@@ -6,12 +6,10 @@
 // QM_UPDATE_GOLDEN=1 writes the references anew from the outputs.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
 #include "app/engine/teal_converter.h"
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/grid_compare.h"
+#include "app/engine/tests/reference_files.h"
 #include "app/engine/tests/xls_readers.h"
 #include "app/services/program_context.h"
 #include "testsupport/scoped_env.h"
@@ -21,10 +19,12 @@ namespace qm::engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::expectReference;
 using testing::Grid;
+using testing::referenceFile;
+using testing::rowOf;
+using testing::withoutSoftwareLine;
 using namespace qm::testsupport;
-
-fs::path reference(const std::string& name) { return fs::path(QM_ENGINE_TEST_DIR) / "data" / name; }
 
 DataImageChannel channel(std::int16_t number, std::string tag, std::string unit, std::uint8_t decimals) {
   DataImageChannel c;
@@ -68,9 +68,6 @@ DataImageSpec eventImage() {
   open.offSample = 0;
   open.ack[5] = 0xFF;
   open.ackSample = 0;
-  std::vector<std::uint8_t> alarms = alarmRecord(released, true);
-  const std::vector<std::uint8_t> second = alarmRecord(open, true);
-  alarms.insert(alarms.end(), second.begin(), second.end());
   DataImageMessage start;
   start.text = "Valve open";
   start.sample = 2;
@@ -81,9 +78,6 @@ DataImageSpec eventImage() {
   stop.text = "Valve shut";
   stop.sample = 5;
   stop.attributeC = 5;
-  std::vector<std::uint8_t> messages = messageRecord(start, 68);
-  const std::vector<std::uint8_t> more = messageRecord(stop, 68);
-  messages.insert(messages.end(), more.begin(), more.end());
   DataImageGroup group;
   group.name = "Boiler";
   group.members = {0, 1, 2, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -96,7 +90,9 @@ DataImageSpec eventImage() {
   batch.number = -1;
   batch.users = {"u0", "u1", "u2"};
   batch.comments = {"c0", "c1", "c2"};
-  spec.blocks = {{0x01, 2, alarms}, {0x10, 2, messages}, {0x40, 1, groupRecord(group)},
+  spec.blocks = {{0x01, 2, alarmRecords({released, open}, true)},
+                 {0x10, 2, messageRecords({start, stop}, 68)},
+                 {0x40, 1, groupRecord(group)},
                  {0x20, 1, batchRecord(batch, true)}};
   return spec;
 }
@@ -172,49 +168,18 @@ class TealGolden : public ::testing::Test {
     return status == TEAL_STATUS_OK;
   }
 
-  // The CSV without its "Software" line, which carries the program's version.
-  static std::string withoutSoftwareLine(const std::string& csv) {
-    std::string out;
-    for (std::size_t at = 0; at < csv.size();) {
-      std::size_t end = csv.find('\n', at);
-      end = end == std::string::npos ? csv.size() : end + 1;
-      const std::string_view line(csv.data() + at, end - at);
-      if (!line.starts_with("\"Software\"")) out += line;
-      at = end;
-    }
-    return out;
-  }
-
   ScopedEnv zone_{"TZ", kZoneUtc};
   testing::EngineTestContext engine;
   fs::path source;
   fs::path target = engine.folder() / "golden";
 };
 
-// Compares `actual` with the reference file, or writes it under QM_UPDATE_GOLDEN.
-void expectReference(const fs::path& reference, const std::string& actual,
-                     std::string (*comparable)(const std::string&)) {
-  if (std::getenv("QM_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream(reference, std::ios::binary) << actual;
-  } else {
-    EXPECT_EQ(comparable(testing::fileText(reference)), comparable(actual)) << reference;
-  }
-}
-
-// The row whose first cell is `label`, without its trailing empty cells.
-std::vector<std::string> rowOf(const Grid& grid, const std::string& label) {
-  for (const auto& row : testing::trimmed(grid)) {
-    if (!row.empty() && row[0] == label) return row;
-  }
-  return {};
-}
-
 TEST_F(TealGolden, CsvIsTheReferenceAndTheWorksheetHoldsItsCells) {
   for (const Fixture& fixture : kFixtures) {
     SCOPED_TRACE(fixture.name);
     ASSERT_EQ(0, convert(fixture.build(), fixture.extension, kOutputCsv));
     const std::string csv = csvText();
-    expectReference(reference(std::string(fixture.name) + ".csv"), csv, TealGolden::withoutSoftwareLine);
+    expectReference(referenceFile(std::string(fixture.name) + ".csv"), csv, withoutSoftwareLine);
     ASSERT_EQ(0, convert(fixture.build(), fixture.extension, kOutputWorksheet));
     testing::expectSameCells(testing::trimmed(testing::parseCsv(csv)),
                              testing::trimmed(testing::readWithXlrd(xls())));

@@ -44,9 +44,6 @@ DataImageSpec everyBlockSpec() {
   a2.type = 3;
   a2.onSample = 15;
   a2.offSample = 0;
-  auto alarms = alarmRecord(a1, true);
-  const auto second = alarmRecord(a2, true);
-  alarms.insert(alarms.end(), second.begin(), second.end());
 
   DataImageMessage m;
   m.text = "hello";
@@ -92,7 +89,7 @@ DataImageSpec everyBlockSpec() {
 
   spec.blocks = {
       {0x00, 1, alarmRecord(a2, false)},  // replaced by the later alarm entry
-      {0x01, 2, alarms},
+      {0x01, 2, alarmRecords({a1, a2}, true)},
       {0x10, 1, messageRecord(m, 48)},
       {0x20, 1, batchRecord(b, false)},
       {0x30, 1, eventRecord(e)},

@@ -24,7 +24,7 @@ void BM_QnToCustomerText(benchmark::State& state) {
   program->options.listseparator = ";";
   program->options.channellist = {"ALL"};
   qm::engine::EngineContext engine(*program, qm::bench::linkedQnFunctions(), {});
-  const std::string target = (qm::bench::folder() / "customer").string();
+  const std::string target = (qm::bench::benchFolder() / "customer").string();
   const std::string written = target + ".tmp";
   const double before = qm::bench::resetPeakMemory();
   for (auto _ : state) {

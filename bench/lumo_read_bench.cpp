@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/recording_samples.h"
 #include "readers/lumo/include/DllLumoFileAccess.h"
 #include "testsupport/data_image_builder.h"
 #include "testsupport/damage.h"
@@ -29,26 +30,7 @@ const std::string& recording(std::int32_t records) {
   qm::testsupport::DataImageSpec spec;
   spec.model = 0x21;
   spec.fileKind = 1;
-  std::vector<std::uint8_t> alarms;
-  for (std::int16_t c = 0; c < kChannels; ++c) {
-    qm::testsupport::DataImageChannel channel;
-    channel.number = c;
-    spec.channels.push_back(channel);
-    qm::testsupport::DataImageAlarm alarm;
-    alarm.channel = c;
-    alarm.onSample = static_cast<std::uint32_t>(records / 4);
-    alarm.offSample = static_cast<std::uint32_t>(records / 2);
-    const auto record = qm::testsupport::alarmRecord(alarm, false);
-    alarms.insert(alarms.end(), record.begin(), record.end());
-  }
-  spec.blocks = {{0x00, kChannels, alarms}};
-  spec.records.resize(static_cast<std::size_t>(records));
-  for (std::int32_t r = 0; r < records; ++r) {
-    auto& values = spec.records[static_cast<std::size_t>(r)];
-    values.resize(kColumns);
-    for (std::int32_t k = 0; k < kColumns; ++k) values[static_cast<std::size_t>(k)] = (r + k) & 0x7FFF;
-  }
-  spec.ringStart = static_cast<std::uint32_t>(records / 2);
+  qm::bench::addReadSamples(spec, records, kChannels, false);
   path = (dir / ("records" + std::to_string(records) + ".lds")).string();
   qm::testsupport::writeImage(path, qm::testsupport::buildDataImage(spec).bytes);
   return path;

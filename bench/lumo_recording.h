@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bench/recording_samples.h"
 #include "testsupport/data_image_builder.h"
 
 namespace qm::bench {
@@ -14,20 +15,8 @@ inline testsupport::DataImageSpec lumoDisplayRecording(std::int32_t records, std
   testsupport::DataImageSpec spec;
   spec.model = 0x31;
   spec.fileKind = 1;
-  for (std::size_t c = 0; c < channels; ++c) {
-    testsupport::DataImageChannel channel;
-    channel.number = static_cast<std::int16_t>(c);
-    spec.channels.push_back(channel);
-  }
-  const std::size_t valuesPerRecord = channels * 2;
-  spec.records.resize(static_cast<std::size_t>(records));
-  for (std::size_t r = 0; r < spec.records.size(); ++r) {
-    auto& values = spec.records[r];
-    values.resize(valuesPerRecord);
-    for (std::size_t k = 0; k < valuesPerRecord; ++k) {
-      values[k] = static_cast<std::int32_t>((r * 7 + k * 13) % 5000) - 2500;
-    }
-  }
+  addNumberedChannels(spec, channels);
+  addConversionSamples(spec, records, channels * 2);
   return spec;
 }
 

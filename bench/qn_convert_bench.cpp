@@ -13,27 +13,23 @@
 
 #include "app/engine/qn_converter.h"
 #include "app/services/tests/test_context.h"
+#include "bench/conversion_bench_setup.h"
 #include "bench/linked_libraries.h"
 #include "bench/qn_recording.h"
 #include "readers/qn/include/DllQNFileAccess.h"
 
 namespace {
 
-using qm::bench::folder;
+using qm::bench::benchFolder;
 using qm::bench::kQnBenchChannels;
 
 void convert(benchmark::State& state, double targetformat) {
   const auto scans = static_cast<std::uint32_t>(state.range(0));
   const std::string& source = qm::bench::qnRecording(scans);
   qm::services::TestContext program;
-  program->options.targetformat = targetformat;
-  program->options.row = "1";
-  program->options.col = "1";
-  program->options.listseparator = ";";
-  program->options.decseparator = ",";
-  program->options.channellist = {"ALL"};
+  qm::bench::setConversionOptions(program->options, targetformat);
   qm::engine::EngineContext engine(*program, qm::bench::linkedQnFunctions(), {});
-  const std::string target = (folder() / "out").string();
+  const std::string target = (benchFolder() / "out").string();
   for (auto _ : state) {
     if (qm::engine::fkt_QNconvertCSVXLS(engine, source, target, false) != 0) state.SkipWithError("conversion failed");
   }
@@ -48,7 +44,7 @@ void BM_QnBareLoopToCsv(benchmark::State& state) {
   constexpr std::int32_t kBlock = 4096;
   const auto scans = static_cast<std::int32_t>(state.range(0));
   const std::string& source = qm::bench::qnRecording(static_cast<std::uint32_t>(scans));
-  const std::string target = (folder() / "bare.csv").string();
+  const std::string target = (benchFolder() / "bare.csv").string();
   std::vector<std::int32_t> seconds(kBlock), milliseconds(kBlock);
   std::vector<std::vector<std::int16_t>> values(kQnBenchChannels, std::vector<std::int16_t>(kBlock));
   std::string out;

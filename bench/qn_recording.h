@@ -7,21 +7,15 @@
 #include <map>
 #include <string>
 
+#include "bench/conversion_bench_setup.h"
 #include "testsupport/damage.h"
 #include "testsupport/qn_file_builder.h"
-#include "testsupport/temp_dir.h"
 
 namespace qm::bench {
 
 inline constexpr std::uint32_t kQnBenchChannels = 8;
 
 inline constexpr std::int32_t kQnBenchStart = 1716555909;
-
-// The folder of the recordings and of the outputs written from them.
-inline qm::testsupport::TempDir& folder() {
-  static qm::testsupport::TempDir dir;
-  return dir;
-}
 
 // The path of the recording of `scans` scans.
 inline const std::string& qnRecording(std::uint32_t scans) {
@@ -48,7 +42,7 @@ inline const std::string& qnRecording(std::uint32_t scans) {
     for (std::uint32_t c = 0; c < kQnBenchChannels; ++c) scan.slots.push_back({0, (i * 7 + c * 13) % 5000});
   }
   file.units = {{.serialNumber = 1, .fifos = {fifo}}};
-  path = (folder() / ("scans" + std::to_string(scans) + ".qnd")).string();
+  path = (benchFolder() / ("scans" + std::to_string(scans) + ".qnd")).string();
   qm::testsupport::writeImage(path, qm::testsupport::buildQnFile(file).bytes);
   return path;
 }

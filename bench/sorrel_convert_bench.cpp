@@ -14,23 +14,20 @@
 #include "app/engine/sorrel_converter.h"
 #include "app/services/tests/test_context.h"
 #include "bench/bare_csv_rows.h"
-#include "bench/peak_memory.h"
+#include "bench/conversion_bench_setup.h"
 #include "bench/linked_libraries.h"
+#include "bench/peak_memory.h"
 #include "readers/sorrel/include/DllSorrelFileAccess.h"
 #include "testsupport/damage.h"
 #include "testsupport/sorrel_block_file_builder.h"
 #include "testsupport/sorrel_file_builder.h"
-#include "testsupport/temp_dir.h"
 
 namespace {
 
 constexpr std::size_t kChannels = 8;
 constexpr std::size_t kValuesPerSample = kChannels * 2;  // minimum and maximum
 
-qm::testsupport::TempDir& folder() {
-  static qm::testsupport::TempDir dir;
-  return dir;
-}
+using qm::bench::benchFolder;
 
 // A display recording of `records` samples of kChannels 16-bit channels with
 // one decimal, one sample a second, written once per size and layout.
@@ -47,7 +44,7 @@ const std::string& recording(std::int32_t records, bool blockFile) {
   file.value = [](std::size_t c, std::int32_t p, int k) {
     return static_cast<std::int32_t>((static_cast<std::size_t>(p) * 7 + c * 13) % 5000) - 2500 + k;
   };
-  path = (folder().path() / ("records" + std::to_string(records) + (blockFile ? ".vsd" : ".vad"))).string();
+  path = (benchFolder().path() / ("records" + std::to_string(records) + (blockFile ? ".vsd" : ".vad"))).string();
   if (blockFile) {
     qm::testsupport::SorrelBlockFileDescription blocks;
     blocks.blocks = {qm::testsupport::sorrelBlock(qm::testsupport::kSorrelDataBlock,
@@ -63,15 +60,10 @@ void BM_SorrelToCsv(benchmark::State& state) {
   const auto records = static_cast<std::int32_t>(state.range(0));
   const std::string& source = recording(records, state.range(1) != 0);
   qm::services::TestContext program;
-  program->options.targetformat = 0;
-  program->options.row = "1";
-  program->options.col = "1";
-  program->options.listseparator = ";";
-  program->options.decseparator = ",";
-  program->options.channellist = {"ALL"};
+  qm::bench::setConversionOptions(program->options, 0);
   program->options.measurementsinclusive = true;
   qm::engine::EngineContext engine(*program, {}, {}, {}, qm::bench::linkedSorrelFunctions());
-  const std::string target = (folder().path() / "out").string();
+  const std::string target = (benchFolder().path() / "out").string();
   const double before = qm::bench::resetPeakMemory();
   for (auto _ : state) {
     if (qm::engine::fkt_SorrelconvertCSVXLS(engine, source, target, false) != 0) {
@@ -92,7 +84,7 @@ void BM_SorrelBareLoopToCsv(benchmark::State& state) {
   constexpr std::int32_t kBlock = 4096;
   const auto records = static_cast<std::int32_t>(state.range(0));
   const std::string& source = recording(records, state.range(1) != 0);
-  const std::string target = (folder().path() / "bare.csv").string();
+  const std::string target = (benchFolder().path() / "bare.csv").string();
   std::vector<std::vector<std::int16_t>> values(kValuesPerSample, std::vector<std::int16_t>(kBlock));
   std::vector<std::uint8_t> alarms(kBlock);
   for (auto _ : state) {

@@ -13,25 +13,22 @@
 #include "app/engine/teal_converter.h"
 #include "app/services/tests/test_context.h"
 #include "bench/bare_csv_rows.h"
+#include "bench/conversion_bench_setup.h"
 #include "bench/linked_libraries.h"
 #include "bench/teal_recording.h"
-#include "testsupport/temp_dir.h"
 
 namespace {
 
 constexpr std::size_t kChannels = 8;
 
-qm::testsupport::TempDir& folder() {
-  static qm::testsupport::TempDir dir;
-  return dir;
-}
+using qm::bench::benchFolder;
 
 // The event recording of `records` records, written once per size.
 const std::string& recording(std::int32_t records) {
   static std::map<std::int32_t, std::string> paths;
   auto& path = paths[records];
   if (!path.empty()) return path;
-  path = (folder().path() / ("records" + std::to_string(records) + ".vbe")).string();
+  path = (benchFolder().path() / ("records" + std::to_string(records) + ".vbe")).string();
   qm::testsupport::writeTealContainer(path, qm::bench::tealEventRecording(records, kChannels));
   return path;
 }
@@ -40,16 +37,11 @@ void BM_TealToCsv(benchmark::State& state) {
   const auto records = static_cast<std::int32_t>(state.range(0));
   const std::string& source = recording(records);
   qm::services::TestContext program;
-  program->options.targetformat = 0;
-  program->options.row = "1";
-  program->options.col = "1";
-  program->options.listseparator = ";";
-  program->options.decseparator = ",";
-  program->options.channellist = {"ALL"};
+  qm::bench::setConversionOptions(program->options, 0);
   program->options.measurementsinclusive = true;
   qm::engine::EngineContext engine(*program, {}, {}, {}, qm::bench::linkedSorrelFunctions(), {},
                                    qm::bench::linkedTealFunctions());
-  const std::string target = (folder().path() / "out").string();
+  const std::string target = (benchFolder().path() / "out").string();
   for (auto _ : state) {
     if (qm::engine::fkt_TealconvertCSVXLS(engine, source, target, false) != 0) {
       state.SkipWithError("conversion failed");
@@ -65,7 +57,7 @@ void BM_TealBareLoopToCsv(benchmark::State& state) {
   constexpr std::int32_t kBlock = 4096;
   const auto records = static_cast<std::int32_t>(state.range(0));
   const std::string& source = recording(records);
-  const std::string target = (folder().path() / "bare.csv").string();
+  const std::string target = (benchFolder().path() / "bare.csv").string();
   std::vector<std::vector<std::int32_t>> values(kChannels, std::vector<std::int32_t>(kBlock));
   std::vector<std::uint32_t> seconds(kBlock);
   std::vector<std::int32_t> eighths(kBlock);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/recording_samples.h"
 #include "readers/teal/include/DllTealFileAccess.h"
 #include "testsupport/teal_container_builder.h"
 #include "testsupport/temp_dir.h"
@@ -32,26 +33,7 @@ const std::string& recording(std::int32_t records) {
   if (!path.empty()) return path;
   ts::DataImageSpec spec = ts::tealDataImageSample(18, true, 0);
   spec.channels.clear();
-  std::vector<std::uint8_t> alarms;
-  for (std::int16_t c = 0; c < kChannels; ++c) {
-    ts::DataImageChannel channel;
-    channel.number = c;
-    spec.channels.push_back(channel);
-    ts::DataImageAlarm alarm;
-    alarm.channel = c;
-    alarm.onSample = static_cast<std::uint32_t>(records / 4);
-    alarm.offSample = static_cast<std::uint32_t>(records / 2);
-    const auto record = ts::alarmRecord(alarm, true);
-    alarms.insert(alarms.end(), record.begin(), record.end());
-  }
-  spec.blocks = {{0x00, kChannels, alarms}};
-  spec.records.resize(static_cast<std::size_t>(records));
-  for (std::int32_t r = 0; r < records; ++r) {
-    auto& values = spec.records[static_cast<std::size_t>(r)];
-    values.resize(kColumns);
-    for (std::int32_t k = 0; k < kColumns; ++k) values[static_cast<std::size_t>(k)] = (r + k) & 0x7FFF;
-  }
-  spec.ringStart = static_cast<std::uint32_t>(records / 2);
+  qm::bench::addReadSamples(spec, records, kChannels, true);
 
   ts::TealContainerDescription d = ts::tealContainerSample(kKeyWord);
   for (auto& block : d.blocks) {

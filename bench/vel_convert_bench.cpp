@@ -12,20 +12,17 @@
 #include "app/engine/vel_converter.h"
 #include "app/services/tests/test_context.h"
 #include "bench/bare_csv_rows.h"
+#include "bench/conversion_bench_setup.h"
 #include "bench/linked_libraries.h"
 #include "readers/vel/front/include/DllVelFileAccess32.h"
 #include "testsupport/damage.h"
-#include "testsupport/temp_dir.h"
 #include "testsupport/vel_file_builder.h"
 
 namespace {
 
 constexpr std::size_t kChannels = 8;
 
-qm::testsupport::TempDir& folder() {
-  static qm::testsupport::TempDir dir;
-  return dir;
-}
+using qm::bench::benchFolder;
 
 // An event recording of `records` records of kChannels measuring channels
 // with one decimal, one record a second, written once per size.
@@ -46,7 +43,7 @@ const std::string& recording(std::uint32_t records) {
   file.value = [](std::uint32_t record, std::size_t column) {
     return static_cast<std::int32_t>((record * 7 + column * 13) % 5000) - 2500;
   };
-  path = (folder().path() / ("records" + std::to_string(records) + ".vev")).string();
+  path = (benchFolder().path() / ("records" + std::to_string(records) + ".vev")).string();
   qm::testsupport::writeImage(path, qm::testsupport::buildVelFile(file).bytes);
   return path;
 }
@@ -55,15 +52,10 @@ void BM_VelToCsv(benchmark::State& state) {
   const auto records = static_cast<std::uint32_t>(state.range(0));
   const std::string& source = recording(records);
   qm::services::TestContext program;
-  program->options.targetformat = 0;
-  program->options.row = "1";
-  program->options.col = "1";
-  program->options.listseparator = ";";
-  program->options.decseparator = ",";
-  program->options.channellist = {"ALL"};
+  qm::bench::setConversionOptions(program->options, 0);
   program->options.measurementsinclusive = true;
   qm::engine::EngineContext engine(*program, {}, {}, qm::bench::linkedVelFunctions());
-  const std::string target = (folder().path() / "out").string();
+  const std::string target = (benchFolder().path() / "out").string();
   for (auto _ : state) {
     if (qm::engine::fkt_VelconvertCSVXLS(engine, source, target, false) != 0) state.SkipWithError("conversion failed");
   }
@@ -76,7 +68,7 @@ void BM_VelBareLoopToCsv(benchmark::State& state) {
   constexpr std::int32_t kBlock = 4096;
   const auto records = static_cast<std::int32_t>(state.range(0));
   const std::string& source = recording(static_cast<std::uint32_t>(records));
-  const std::string target = (folder().path() / "bare.csv").string();
+  const std::string target = (benchFolder().path() / "bare.csv").string();
   std::vector<std::int32_t> seconds(kBlock), eighths(kBlock);
   std::vector<std::vector<std::int16_t>> values(kChannels, std::vector<std::int16_t>(kBlock));
   for (auto _ : state) {

@@ -213,4 +213,14 @@ class ConverterFrame {
   bool lineEnded_ = false;  // the last cell written ended its line
 };
 
+// A direct converter's entry: one run of the frame with a `Family` made
+// for the source.
+template <typename Family>
+std::int16_t convertWith(EngineContext& engine, const std::string& sourcePath, const std::string& targetPath,
+                         bool force) {
+  Family family(engine, sourcePath);
+  ConverterFrame frame(engine);
+  return frame.run(family, sourcePath, targetPath, force);
+}
+
 }  // namespace qm::engine

@@ -321,9 +321,7 @@ class LumoFamily : public ConverterFamily {
 
 std::int16_t fkt_LumoconvertCSVXLS(EngineContext& engine, const std::string& sourcePath,
                                    const std::string& targetPath, bool force) {
-  LumoFamily family(engine, sourcePath);
-  ConverterFrame frame(engine);
-  return frame.run(family, sourcePath, targetPath, force);
+  return convertWith<LumoFamily>(engine, sourcePath, targetPath, force);
 }
 
 }  // namespace qm::engine

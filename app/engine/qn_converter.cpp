@@ -200,9 +200,7 @@ class QNFamily : public ConverterFamily {
 
 std::int16_t fkt_QNconvertCSVXLS(EngineContext& engine, const std::string& sourcePath, const std::string& targetPath,
                                  bool force) {
-  QNFamily family(engine, sourcePath);
-  ConverterFrame frame(engine);
-  return frame.run(family, sourcePath, targetPath, force);
+  return convertWith<QNFamily>(engine, sourcePath, targetPath, force);
 }
 
 }  // namespace qm::engine

@@ -243,9 +243,7 @@ class SorrelFamily : public ConverterFamily {
 
 std::int16_t fkt_SorrelconvertCSVXLS(EngineContext& engine, const std::string& sourcePath,
                                      const std::string& targetPath, bool force) {
-  SorrelFamily family(engine, sourcePath);
-  ConverterFrame frame(engine);
-  return frame.run(family, sourcePath, targetPath, force);
+  return convertWith<SorrelFamily>(engine, sourcePath, targetPath, force);
 }
 
 }  // namespace qm::engine

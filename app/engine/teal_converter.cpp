@@ -249,9 +249,7 @@ class TealFamily : public ConverterFamily {
 
 std::int16_t fkt_TealconvertCSVXLS(EngineContext& engine, const std::string& sourcePath,
                                    const std::string& targetPath, bool force) {
-  TealFamily family(engine, sourcePath);
-  ConverterFrame frame(engine);
-  return frame.run(family, sourcePath, targetPath, force);
+  return convertWith<TealFamily>(engine, sourcePath, targetPath, force);
 }
 
 }  // namespace qm::engine

@@ -191,9 +191,7 @@ class VelFamily : public ConverterFamily {
 
 std::int16_t fkt_VelconvertCSVXLS(EngineContext& engine, const std::string& sourcePath,
                                   const std::string& targetPath, bool force) {
-  VelFamily family(engine, sourcePath);
-  ConverterFrame frame(engine);
-  return frame.run(family, sourcePath, targetPath, force);
+  return convertWith<VelFamily>(engine, sourcePath, targetPath, force);
 }
 
 }  // namespace qm::engine

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/read_all_samples.h"
 #include "bench/recording_samples.h"
 #include "readers/lumo/include/DllLumoFileAccess.h"
 #include "testsupport/data_image_builder.h"
@@ -39,27 +40,15 @@ const std::string& recording(std::int32_t records) {
 void BM_LumoReadAllSamples(benchmark::State& state) {
   const auto records = static_cast<std::int32_t>(state.range(0));
   const std::string& path = recording(records);
-  std::vector<std::int16_t> values(static_cast<std::size_t>(records));
-  std::vector<std::uint8_t> bits(static_cast<std::size_t>(records));
-  std::vector<std::uint32_t> seconds(static_cast<std::size_t>(records));
-  std::vector<std::int32_t> eighths(static_cast<std::size_t>(records));
+  qm::bench::SampleBuffers buffers(records);
   for (auto _ : state) {
     std::uint32_t handle = 0;
     if (DllLumoopenReadFile(path.c_str(), &handle) != LUMO_STATUS_OK) {
       state.SkipWithError("cannot open the recording");
       return;
     }
-    std::uint32_t time = 0;
-    std::int32_t part = 0, written = 0;
-    DllLumogetTimes(handle, 0, records, seconds.data(), eighths.data(), &written);
-    for (std::int32_t column = 0; column < kColumns; ++column) {
-      DllLumogetMeasData(handle, column, 0, records, &time, &part, values.data(), &written);
-      if (written != records) state.SkipWithError("short read");
-      if (column % 2 == 0) DllLumogetAlarm(handle, column / 2, 0, records, bits.data(), &written);
-    }
-    benchmark::DoNotOptimize(values.data());
-    benchmark::DoNotOptimize(bits.data());
-    benchmark::DoNotOptimize(seconds.data());
+    qm::bench::readAllSamples(state, handle, records, kColumns, buffers, DllLumogetTimes, DllLumogetMeasData,
+                              DllLumogetAlarm);
     DllLumocloseReadFile(handle);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records) * kColumns);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/bindings/calendar_time_texts.h"
 
@@ -21,6 +22,13 @@ class EighthsScanTimeTexts {
 
   // The texts of this time, valid until the next call.
   const TimeTexts& texts(std::int32_t seconds, std::int32_t eighths);
+  // The date and the clock with milliseconds of a library time: unsigned
+  // seconds, which the split takes as int32.
+  void dateAndClock(std::uint32_t seconds, std::int32_t eighths, std::string& date, std::string& clock) {
+    const TimeTexts& t = texts(static_cast<std::int32_t>(seconds), eighths);
+    date = t.dateText;
+    clock = t.clockMsText;
+  }
 
  private:
   CalendarScanTimeTexts scan_;

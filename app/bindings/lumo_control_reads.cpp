@@ -36,12 +36,8 @@ bool DllLumoFileAccess::LumoGetTPVEventInfo(const std::string& FileName, std::in
         e.number = number;
         const RecorderTimeFormat format(context_.regionalSettings);
         LumoScanTimeTexts times(functions_, format);
-        const TimeTexts& on = times.texts(static_cast<std::int32_t>(onTime), onEighths);
-        e.onDate = on.dateText;
-        e.onClock = on.clockMsText;
-        const TimeTexts& off = times.texts(static_cast<std::int32_t>(offTime), offEighths);
-        e.offDate = off.dateText;
-        e.offClock = off.clockMsText;
+        times.dateAndClock(onTime, onEighths, e.onDate, e.onClock);
+        times.dateAndClock(offTime, offEighths, e.offDate, e.offClock);
         event = std::move(e);
         return true;
       });

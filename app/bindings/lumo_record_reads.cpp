@@ -35,17 +35,12 @@ bool DllLumoFileAccess::LumoGetAlarmInfo(const std::string& FileName, std::int32
         a.typeShortText = types.shortText;
         const RecorderTimeFormat format(context_.regionalSettings);
         LumoScanTimeTexts times(functions_, format);
-        const auto moment = [&](std::uint32_t seconds, std::int32_t eighths, std::string& date, std::string& clock) {
-          const TimeTexts& texts = times.texts(static_cast<std::int32_t>(seconds), eighths);
-          date = texts.dateText;
-          clock = texts.clockMsText;
-        };
         a.onRecord = onIndex;
-        moment(onTime, onEighths, a.onDate, a.onClock);
+        times.dateAndClock(onTime, onEighths, a.onDate, a.onClock);
         a.offRecord = offIndex;
-        moment(offTime, offEighths, a.offDate, a.offClock);
+        times.dateAndClock(offTime, offEighths, a.offDate, a.offClock);
         a.ackRecord = ackIndex > 0 ? ackIndex : 0;
-        moment(ackTime, ackEighths, a.ackDate, a.ackClock);
+        times.dateAndClock(ackTime, ackEighths, a.ackDate, a.ackClock);
         a.ackAction = lumoAckActionText(longForm);
         a.ackSource = lumoAckSourceText(ackSource);
         a.ackUser = filtered(ackUser);

@@ -77,9 +77,7 @@ bool DllTealFileAccess::TealGetOperatingLogInf(std::uint32_t hFile, const std::s
             e.message = tealActionKnown(action) ? message(kActionSection, action) : e.action;
           }
           e.user = filtered(user);
-          const TimeTexts& texts = times.texts(static_cast<std::int32_t>(time), eighths);
-          e.date = texts.dateText;
-          e.time = texts.clockMsText;
+          times.dateAndClock(time, eighths, e.date, e.time);
           entries.push_back(std::move(e));
         }
         log = std::move(entries);

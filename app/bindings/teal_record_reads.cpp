@@ -32,18 +32,13 @@ bool DllTealFileAccess::TealGetAlarmInfo(std::uint32_t hFile, const std::string&
         a.typeShortText = types.typeShort;
         const RecorderTimeFormat format(context_.regionalSettings);
         TealScanTimeTexts times(toDateTime_, format);
-        const auto moment = [&](std::uint32_t seconds, std::int32_t eighths, std::string& date, std::string& clock) {
-          const TimeTexts& texts = times.texts(static_cast<std::int32_t>(seconds), eighths);
-          date = texts.dateText;
-          clock = texts.clockMsText;
-        };
         a.onRecord = onIndex < 0 ? 0 : onIndex;
-        moment(onTime, onEighths, a.onDate, a.onClock);
+        times.dateAndClock(onTime, onEighths, a.onDate, a.onClock);
         // Record -1 or no time: the library reports no release or
         // acknowledgement, so it gets neither a record number nor texts.
         const auto ifAny = [&](std::int32_t index, std::uint32_t seconds, std::int32_t eighths,
                                std::optional<std::int32_t>& record, std::string& date, std::string& clock) {
-          moment(seconds, eighths, date, clock);
+          times.dateAndClock(seconds, eighths, date, clock);
           if (index >= 0 && !clock.empty()) {
             record = index;
           } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace qm::testsupport {
 namespace {
@@ -134,6 +135,15 @@ Image withWord16(Image image, std::size_t offset, std::uint16_t value) {
 Image withWord32(Image image, std::size_t offset, std::uint32_t value) {
   image = withWord16(std::move(image), offset, static_cast<std::uint16_t>(value >> 16));
   return withWord16(std::move(image), offset + 2, static_cast<std::uint16_t>(value));
+}
+
+DataImageChannel dataImageChannel(std::int16_t number, std::string tag, std::string unit, std::uint8_t decimals) {
+  DataImageChannel c;
+  c.number = number;
+  c.tag = std::move(tag);
+  c.unit = std::move(unit);
+  c.decimals = decimals;
+  return c;
 }
 
 std::vector<std::uint8_t> alarmRecord(const DataImageAlarm& a, bool longForm) {

@@ -30,6 +30,8 @@ struct DataImageChannel {
   std::int16_t exponentLow = 0, exponentHigh = 0;
   std::optional<std::uint16_t> valueOffset;  // default: packed in channel order
 };
+// A channel of the defaults but for its number, tag, unit and decimals.
+DataImageChannel dataImageChannel(std::int16_t number, std::string tag, std::string unit, std::uint8_t decimals);
 
 // A block as the directory lists it; `bytes` holds its records.
 struct DataImageBlock {

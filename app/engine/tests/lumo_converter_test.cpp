@@ -34,11 +34,7 @@ using testing::withoutSoftwareLine;
 using namespace qm::testsupport;
 
 DataImageChannel channel(std::int16_t number, std::string tag, std::string unit, std::uint8_t decimals) {
-  DataImageChannel c;
-  c.number = number;
-  c.tag = std::move(tag);
-  c.unit = std::move(unit);
-  c.decimals = decimals;
+  DataImageChannel c = dataImageChannel(number, std::move(tag), std::move(unit), decimals);
   c.colour = static_cast<std::uint8_t>(number % 7 + 1);
   return c;
 }

@@ -26,15 +26,6 @@ using testing::rowOf;
 using testing::withoutSoftwareLine;
 using namespace qm::testsupport;
 
-DataImageChannel channel(std::int16_t number, std::string tag, std::string unit, std::uint8_t decimals) {
-  DataImageChannel c;
-  c.number = number;
-  c.tag = std::move(tag);
-  c.unit = std::move(unit);
-  c.decimals = decimals;
-  return c;
-}
-
 // An event recording sampled every second: a 16-bit channel with one
 // decimal, one without a tag and a measured channel of 32-bit values; a
 // released and an unreleased alarm, two messages, a group and batch data.
@@ -47,9 +38,9 @@ DataImageSpec eventImage() {
   spec.stopReason = 4;
   spec.samplesBefore = 1;
   spec.start = calendarStamp(2024, 3, 1, 12, 0, 0);
-  DataImageChannel wide = channel(2, "COUNT", "pcs", 0);
+  DataImageChannel wide = dataImageChannel(2, "COUNT", "pcs", 0);
   wide.dataType = 6;
-  spec.channels = {channel(0, "TI1", "degC", 1), channel(1, "", "bar", 2), wide};
+  spec.channels = {dataImageChannel(0, "TI1", "degC", 1), dataImageChannel(1, "", "bar", 2), wide};
   for (int r = 0; r < 6; ++r) spec.records.push_back({r * 7 - 10, r * 125, 70000 + r});
   DataImageAlarm released;
   released.channel = 0;
@@ -105,7 +96,7 @@ DataImageSpec displayImage() {
   spec.message = "Display";
   spec.intervalUnit = 3;
   spec.intervalValue = 500;
-  spec.channels = {channel(0, "LI1", "%", 1), channel(1, "FI2", "l/h", 0)};
+  spec.channels = {dataImageChannel(0, "LI1", "%", 1), dataImageChannel(1, "FI2", "l/h", 0)};
   for (int r = 0; r < 4; ++r) spec.records.push_back({r - 2, r + 3, 25 * r, 25 * r + 50});
   return spec;
 }

@@ -16,7 +16,7 @@ LumoTableRead DllLumoFileAccess::LumoGetChDataInfo(const std::string& FileName, 
         std::uint32_t colour = 0;
         LibraryText name(LUMO_CHANNEL_NAME_SIZE), tag(LUMO_TAG_SIZE), unit(LUMO_UNIT_SIZE);
         const std::int32_t status = functions_.DllLumogetChDataInfo2(
-            file.handle(), Index, &h.flag, &secondFlag, name.blank(), tag.blank(), unit.blank(), &h.decimals,
+            file.handle(), Index, &h.inUse, &secondFlag, name.blank(), tag.blank(), unit.blank(), &h.decimals,
             &h.scaleLow, &h.scaleHigh, &colour, &h.logScale, &h.scaleKind, &h.logLow, &h.logHigh);
         if (status == LUMO_STATUS_NO_CHANNEL) return LumoTableRead::kPastEnd;
         if (status != LUMO_STATUS_OK) return LumoTableRead::kFailed;

@@ -8,26 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/bindings/data_image_channel_head.h"
 #include "app/bindings/table_read.h"
 
 namespace qm::bindings {
 
-// One channel head, by its position in the file's channel table.
-struct LumoChannelHead {
-  std::int16_t number = 0;  // the digits of the name: the file's channel number + 1
-  std::string name;
-  std::string tag;
-  std::string unit;
-  std::int32_t flag = 0;  // 0 for a channel of data type 4, else 1
-  std::int32_t decimals = 0;
-  std::int32_t colour = 0;
-  double scaleLow = 0;
-  double scaleHigh = 0;
-  std::int32_t logScale = 0;
-  std::int32_t scaleKind = 0;
-  std::int32_t logLow = 0;
-  std::int32_t logHigh = 0;
-};
+// The digits of the name are the file's channel number + 1.
+using LumoChannelHead = DataImageChannelHead;
 
 // One alarm. The clocks carry milliseconds; a moment without a time has
 // empty texts.

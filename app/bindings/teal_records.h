@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bindings/data_image_channel_head.h"
 #include "app/bindings/table_read.h"
 
 namespace qm::bindings {
@@ -44,22 +45,7 @@ struct TealMessage {
   std::string user;
 };
 
-// One channel head, by its position in the file's channel table.
-struct TealChannelHead {
-  std::int16_t number = 0;  // all digits of the name
-  std::string name;
-  std::string tag;
-  std::string unit;
-  std::int32_t inUse = 0;  // 0 for a channel of data type 4, else 1
-  std::int32_t decimals = 0;
-  std::int32_t colour = 0;
-  double scaleLow = 0;
-  double scaleHigh = 0;
-  std::int32_t logScale = 0;
-  std::int32_t scaleKind = 0;  // 3: logarithmic
-  std::int32_t logLow = 0;
-  std::int32_t logHigh = 0;
-};
+using TealChannelHead = DataImageChannelHead;
 
 // One electronic signature. An unsigned slot, or one the file does not
 // have, reads "unsignin" with empty texts.

@@ -398,7 +398,7 @@ TEST(LumoGetChDataInfo, NumberFromTheNamesDigitsAndTheLibrarySaysWhereTheTableEn
   EXPECT_EQ("CH012", head.name);
   EXPECT_EQ("TI-101 Steam", head.tag);
   EXPECT_EQ("degC", head.unit);
-  EXPECT_EQ(1, head.flag);
+  EXPECT_EQ(1, head.inUse);
   EXPECT_EQ(1, head.decimals);
   EXPECT_EQ(0x00FF00, head.colour);
   EXPECT_EQ(-50.0, head.scaleLow);
@@ -406,7 +406,7 @@ TEST(LumoGetChDataInfo, NumberFromTheNamesDigitsAndTheLibrarySaysWhereTheTableEn
 
   ASSERT_EQ(LumoTableRead::kRead, b.lumo.LumoGetChDataInfo("/data/a.lds", 1, head));
   EXPECT_EQ(201, head.number);
-  EXPECT_EQ(0, head.flag);
+  EXPECT_EQ(0, head.inUse);
   EXPECT_EQ(1, head.logScale);
   EXPECT_EQ(3, head.scaleKind);
   EXPECT_EQ(-1, head.logLow);

@@ -9,29 +9,13 @@
 #include <vector>
 
 #include "app/bindings/lumo_functions.h"
+#include "app/bindings/tests/fake_data_image_records.h"
 
 namespace qm::bindings::test {
 
-struct FakeLumoGroup {
-  std::string name;
-  std::int32_t members = 0;
-};
-
-struct FakeLumoChannel {
-  std::string name = "CH001", tag, unit;  // bytes as the library writes them
-  std::int32_t flag = 1, decimals = 0, logScale = 0, scaleKind = 0, logLow = 0, logHigh = 0;
-  std::uint32_t colour = 0;
-  double scaleLow = 0, scaleHigh = 100;
-  bool wide = false;  // the library then writes 32-bit entries, else 16-bit ones
-  std::vector<std::int32_t> values{}, secondValues{};  // per record; second: display files
-  std::vector<std::uint8_t> alarmBits{};               // per record
-};
-
-struct FakeLumoComment {
-  std::string user, text;
-  std::uint32_t seconds = 0;
-  std::int32_t eighths = 0;
-};
+using FakeLumoGroup = FakeImageGroup;
+using FakeLumoChannel = FakeImageChannel;
+using FakeLumoComment = FakeImageComment;
 
 struct FakeLumoAlarm {
   std::int32_t channelIndex = 0, level = 1, type = 1;

@@ -10,28 +10,13 @@
 #include <vector>
 
 #include "app/bindings/teal_functions.h"
+#include "app/bindings/tests/fake_data_image_records.h"
 
 namespace qm::bindings::test {
 
-struct FakeTealGroup {
-  std::string name;
-  std::int32_t members = 0;
-};
-
-struct FakeTealChannel {
-  std::string name = "CH001", tag, unit;  // bytes as the library writes them
-  std::int32_t flag = 1, decimals = 0, logScale = 0, scaleKind = 0, logLow = 0, logHigh = 0;
-  std::uint32_t colour = 0;
-  double scaleLow = 0, scaleHigh = 100;
-  bool wide = false;  // the library then writes 32-bit entries, else 16-bit ones
-  std::vector<std::int32_t> values{}, secondValues{};  // per record; second: display files
-};
-
-struct FakeTealComment {
-  std::string user, text;
-  std::uint32_t seconds = 0;
-  std::int32_t eighths = 0;
-};
+using FakeTealGroup = FakeImageGroup;
+using FakeTealChannel = FakeImageChannel;
+using FakeTealComment = FakeImageComment;
 
 struct FakeTealAlarm {
   std::int32_t channelIndex = 0, level = 0, type = 1;

@@ -1,5 +1,8 @@
 #include "app/engine/recorder_header_rows.h"
 
+#include <array>
+#include <string>
+
 #include "app/engine/regional_number.h"
 #include "app/services/program_context.h"
 
@@ -68,6 +71,19 @@ void writeRecorderBatchRows(ConverterFrame& frame, const bindings::RecorderBatch
   frame.labelRow("Application", b.batchapplication, kValueText);
   frame.labelRow("Supervisor", b.batchsupervisor, kValueText);
   frame.labelRow("Manager", b.batchmanager, kValueText);
+}
+
+void writeBatchCommentRows(ConverterFrame& frame, const bindings::RecorderBatchInfo& b) {
+  const std::array<std::array<const std::string*, 3>, 3> comments = {
+      {{&b.batchcommentuser1, &b.batchcommenttime1, &b.batchcomment1},
+       {&b.batchcommentuser2, &b.batchcommenttime2, &b.batchcomment2},
+       {&b.batchcommentuser3, &b.batchcommenttime3, &b.batchcomment3}}};
+  for (std::size_t k = 0; k < comments.size(); ++k) {
+    const std::string n = std::to_string(k + 1);
+    frame.labelRow("Batch Comment User " + n, *comments[k][0], kValueText);
+    frame.labelRow("Batch Comment Time " + n, *comments[k][1], kValueText);
+    frame.labelRow("Batch Comment " + n, *comments[k][2], kValueText);
+  }
 }
 
 }  // namespace qm::engine

@@ -1,4 +1,4 @@
-// What the Vel, Sorrel and Lumo converters take alike from a recorder file's
+// What the Vel, Sorrel, Lumo and Teal converters take alike from a recorder file's
 // header and batch records: the header rows, the data layout the file kind
 // names and the batch rows.
 #pragma once
@@ -35,5 +35,9 @@ std::optional<services::ReportedError> kindWithoutSamples(DataLayout layout, con
 // The batch rows of the Vel and Lumo converters, from "Batchname" to
 // "Manager"; none for a file without a batch.
 void writeRecorderBatchRows(ConverterFrame& frame, const bindings::RecorderBatchInfo& batch);
+
+// The user, time and text rows of each of the three batch comments, as the
+// Sorrel and Teal converters write them.
+void writeBatchCommentRows(ConverterFrame& frame, const bindings::RecorderBatchInfo& batch);
 
 }  // namespace qm::engine

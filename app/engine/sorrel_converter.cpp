@@ -132,17 +132,7 @@ class SorrelFamily : public ConverterFamily {
     frame.labelRow("Batch start user", b.batchstartuser, kValueText);
     frame.labelRow("Batch stop action", b.batchstopaction, kValueText);
     frame.labelRow("Batch stop user", b.batchstopuser, kValueText);
-    const std::pair<const std::string*, const std::string*> comments[] = {
-        {&b.batchcommentuser1, &b.batchcommenttime1},
-        {&b.batchcommentuser2, &b.batchcommenttime2},
-        {&b.batchcommentuser3, &b.batchcommenttime3}};
-    const std::string* texts[] = {&b.batchcomment1, &b.batchcomment2, &b.batchcomment3};
-    for (std::size_t k = 0; k < 3; ++k) {
-      const std::string n = std::to_string(k + 1);
-      frame.labelRow("Batch Comment User " + n, *comments[k].first, kValueText);
-      frame.labelRow("Batch Comment Time " + n, *comments[k].second, kValueText);
-      frame.labelRow("Batch Comment " + n, *texts[k], kValueText);
-    }
+    writeBatchCommentRows(frame, b);
     const std::string* batchTexts[] = {&b.batchtext1, &b.batchtext2, &b.batchtext3, &b.batchtext4,
                                        &b.batchtext5, &b.batchtext6, &b.batchtext7, &b.batchtext8};
     for (std::size_t k = 0; k < 8; ++k) frame.labelRow("Text " + std::to_string(k + 1), *batchTexts[k], kValueText);

@@ -151,16 +151,7 @@ class TealFamily : public ConverterFamily {
     frame.setStep(kStepBatch);
     frame.labelRow("Batchname", b.batchname, kValueText);
     frame.labelRow("Batchno", static_cast<double>(b.batchno), kValueInteger);
-    const std::array<std::array<const std::string*, 3>, 3> comments = {
-        {{&b.batchcommentuser1, &b.batchcommenttime1, &b.batchcomment1},
-         {&b.batchcommentuser2, &b.batchcommenttime2, &b.batchcomment2},
-         {&b.batchcommentuser3, &b.batchcommenttime3, &b.batchcomment3}}};
-    for (std::size_t k = 0; k < comments.size(); ++k) {
-      const std::string n = std::to_string(k + 1);
-      frame.labelRow("Batch Comment User " + n, *comments[k][0], kValueText);
-      frame.labelRow("Batch Comment Time " + n, *comments[k][1], kValueText);
-      frame.labelRow("Batch Comment " + n, *comments[k][2], kValueText);
-    }
+    writeBatchCommentRows(frame, b);
     frame.labelRow("Header 1", b.batchapplication, kValueText);
     frame.labelRow("Header 2", b.batchsupervisor, kValueText);
     frame.labelRow("Header 3", b.batchmanager, kValueText);

@@ -108,11 +108,8 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
     std::int32_t status = answer(handle, f->batchStatus != LUMO_STATUS_OK ? f->batchStatus : f->commentStatus);
     if (status == LUMO_STATUS_OK && (comment < 0 || comment > 2)) status = LUMO_STATUS_NO_RECORD;
     if (status != LUMO_STATUS_OK) return status;
-    const FakeLumoComment& c = f->comments[static_cast<std::size_t>(comment)];
-    putTerminated(user, c.user, LUMO_USER_SIZE);
-    put(time, c.seconds);
-    put(eighths, c.eighths);
-    putTerminated(text, c.text, LUMO_COMMENT_SIZE);
+    putComment(f->comments[static_cast<std::size_t>(comment)], user, LUMO_USER_SIZE, time, eighths, text,
+               LUMO_COMMENT_SIZE);
     return status;
   };
   l.DllLumogetChDataInfo2 = [f, answer](std::uint32_t handle, std::int32_t channel, std::int32_t* flag1,
@@ -126,19 +123,8 @@ LumoFunctions fakeLumoFunctions(FakeLumoFile& file) {
     }
     if (status != LUMO_STATUS_OK) return status;
     const FakeLumoChannel& c = f->channels[static_cast<std::size_t>(channel)];
-    put(flag1, c.flag);
-    put(flag2, c.flag);
-    putTerminated(name, c.name, LUMO_CHANNEL_NAME_SIZE);
-    putTerminated(tag, c.tag, LUMO_TAG_SIZE);
-    putTerminated(unit, c.unit, LUMO_UNIT_SIZE);
-    put(decimals, c.decimals);
-    put(minimum, c.scaleLow);
-    put(maximum, c.scaleHigh);
-    put(colour, c.colour);
-    put(logScale, c.logScale);
-    put(scaleType, c.scaleKind);
-    put(exponentLow, c.logLow);
-    put(exponentHigh, c.logHigh);
+    putChannelHead(c, flag1, flag2, name, LUMO_CHANNEL_NAME_SIZE, tag, LUMO_TAG_SIZE, unit, LUMO_UNIT_SIZE, decimals);
+    putChannelScale(c, minimum, maximum, colour, logScale, scaleType, exponentLow, exponentHigh);
     return status;
   };
   l.DllLumogetAlarmInfo = [f, answer](std::uint32_t handle, std::int32_t index, std::int32_t* channelIndex,

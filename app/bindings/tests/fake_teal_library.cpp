@@ -118,11 +118,8 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
     std::int32_t status = answer(handle, f->batchStatus != TEAL_STATUS_OK ? f->batchStatus : f->commentStatus);
     if (status == TEAL_STATUS_OK && !inRange(comment, f->comments)) status = TEAL_STATUS_NO_RECORD;
     if (status != TEAL_STATUS_OK) return status;
-    const FakeTealComment& c = f->comments[static_cast<std::size_t>(comment)];
-    putTerminated(user, c.user, TEAL_COMMENT_USER_SIZE);
-    put(time, c.seconds);
-    put(eighths, c.eighths);
-    putTerminated(text, c.text, TEAL_COMMENT_SIZE);
+    putComment(f->comments[static_cast<std::size_t>(comment)], user, TEAL_COMMENT_USER_SIZE, time, eighths, text,
+               TEAL_COMMENT_SIZE);
     return status;
   };
   const auto channelInfo = [f, answer](std::uint32_t handle, std::int32_t channel, std::int32_t* flag1,
@@ -132,12 +129,7 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
     if (status == TEAL_STATUS_OK && !inRange(channel, f->channels)) status = TEAL_STATUS_NO_CHANNEL;
     if (status != TEAL_STATUS_OK) return status;
     const FakeTealChannel& c = f->channels[static_cast<std::size_t>(channel)];
-    put(flag1, c.flag);
-    put(flag2, c.flag);
-    putTerminated(name, c.name, TEAL_CHANNEL_NAME_SIZE);
-    putTerminated(tag, c.tag, TEAL_TAG_SIZE);
-    putTerminated(unit, c.unit, TEAL_UNIT_SIZE);
-    put(decimals, c.decimals);
+    putChannelHead(c, flag1, flag2, name, TEAL_CHANNEL_NAME_SIZE, tag, TEAL_TAG_SIZE, unit, TEAL_UNIT_SIZE, decimals);
     return status;
   };
   t.DllTealgetChDataInfo = channelInfo;
@@ -150,13 +142,7 @@ TealFunctions fakeTealFunctions(FakeTealFile& file) {
     const std::int32_t status = channelInfo(handle, channel, flag1, flag2, name, tag, unit, decimals);
     if (status != TEAL_STATUS_OK) return status;
     const FakeTealChannel& c = f->channels[static_cast<std::size_t>(channel)];
-    put(minimum, c.scaleLow);
-    put(maximum, c.scaleHigh);
-    put(colour, c.colour);
-    put(logScale, c.logScale);
-    put(scaleType, c.scaleKind);
-    put(exponentLow, c.logLow);
-    put(exponentHigh, c.logHigh);
+    putChannelScale(c, minimum, maximum, colour, logScale, scaleType, exponentLow, exponentHigh);
     put(byte45, 0);
     return status;
   };

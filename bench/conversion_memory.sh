@@ -48,18 +48,12 @@ for size in "${sizes[@]}"; do
       "$build/tools/qm_make_demo" "$runs" "$size" >/dev/null
       source_file="$runs/in/demo.qnd"
       ;;
-    lumo)
-      # The demo's folders and option file, with a Lumo recording in place of its own.
+    lumo | teal)
+      # The demo's folders and option file, with a recording of the family in place of its own.
       "$build/tools/qm_make_demo" "$runs" >/dev/null
       rm "$runs/in/demo.qnd"
-      source_file="$runs/in/demo.lds"
-      "$build/tools/qm_make_recording" lumo "$source_file" "$size"
-      ;;
-    teal)
-      "$build/tools/qm_make_demo" "$runs" >/dev/null
-      rm "$runs/in/demo.qnd"
-      source_file="$runs/in/demo.vbe"
-      "$build/tools/qm_make_recording" teal "$source_file" "$size"
+      source_file="$runs/in/demo.$([[ $family == lumo ]] && echo lds || echo vbe)"
+      "$build/tools/qm_make_recording" "$family" "$source_file" "$size"
       ;;
   esac
   cp "$build/bin/Quillmark" "$build"/bin/*.so "$build"/bin/*.lng "$runs/program/"

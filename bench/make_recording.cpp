@@ -24,16 +24,17 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::string_view(argv[1]) != "lumo" && std::string_view(argv[1]) != "teal")) return usage();
+  const std::string_view family = argc == 4 ? argv[1] : "";
+  if (family != "lumo" && family != "teal") return usage();
   std::int32_t records = 0;
   const std::string_view count(argv[3]);
   const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), records);
   if (error != std::errc() || end != count.data() + count.size() || records < 1) return usage();
-  if (std::string_view(argv[1]) == "teal") {
+  if (family == "teal") {
     qm::testsupport::writeTealContainer(argv[2], qm::bench::tealEventRecording(records, kTealChannels));
-    return 0;
+  } else {
+    const auto image = qm::testsupport::buildDataImage(qm::bench::lumoDisplayRecording(records, kLumoChannels));
+    qm::testsupport::writeImage(argv[2], image.bytes);
   }
-  qm::testsupport::writeImage(argv[2],
-                              qm::testsupport::buildDataImage(qm::bench::lumoDisplayRecording(records, kLumoChannels)).bytes);
   return 0;
 }

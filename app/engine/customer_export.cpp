@@ -1,7 +1,6 @@
 #include "app/engine/customer_export.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -51,11 +50,6 @@ std::unique_ptr<CustomerReader> readerOf(EngineContext& engine, const std::strin
   if (family == RecorderFamily::Teal) return tealCustomerReader(engine, source);
   if (family == RecorderFamily::QN) return qnCustomerReader(engine, source);
   return nullptr;
-}
-
-std::string upperAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // The sample dates as the lines show them ("dd.MM.yy"), read with the
@@ -120,7 +114,7 @@ class CustomerExport {
   }
 
   void writeLines(NewTextFile& output) {
-    const std::string extension = upperAscii(services::Cls_APIFile::GetFileExtension(source_, false));
+    const std::string extension = platform::upperAsciiText(services::Cls_APIFile::GetFileExtension(source_, false));
     const std::unique_ptr<CustomerReader> reader = readerOf(engine_, extension, source_);
     if (!reader) throw std::runtime_error("no customer text is made of " + extension + " files");
     const CustomerHeader header = reader->readHeader();

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "platform/ascii_case.h"
 
 namespace qm::engine {
 namespace {
@@ -103,11 +104,7 @@ std::string_view trimmedBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-std::string trimmedUpper(std::string_view text) {
-  std::string upper(trimmedBlanks(text));
-  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return upper;
-}
+std::string trimmedUpper(std::string_view text) { return platform::upperAsciiText(trimmedBlanks(text)); }
 
 std::optional<double> readRegionalNumber(std::string_view text, const RegionalNumberFormat& format) {
   const std::string_view decimal = format.decimalSymbol.empty() ? "." : format.decimalSymbol;

@@ -2,7 +2,7 @@
 // recordings and outputs, and the options of a conversion to CSV.
 #pragma once
 
-#include "app/services/option_file_settings.h"
+#include "app/services/options/option_file_settings.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::bench {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/engine/customer_export.h"
-#include "app/services/tests/test_context.h"
+#include "app/engine/customer_export/customer_export.h"
+#include "app/services/program/tests/test_context.h"
 #include "bench/linked_libraries.h"
 #include "bench/peak_memory.h"
 #include "bench/qn_recording.h"

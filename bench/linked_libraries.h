@@ -3,11 +3,11 @@
 // only the libraries whose tables it uses.
 #pragma once
 
-#include "app/bindings/lumo_functions.h"
-#include "app/bindings/qn_functions.h"
-#include "app/bindings/sorrel_functions.h"
-#include "app/bindings/teal_functions.h"
-#include "app/bindings/vel_functions.h"
+#include "app/bindings/lumo/lumo_functions.h"
+#include "app/bindings/qn/qn_functions.h"
+#include "app/bindings/sorrel/sorrel_functions.h"
+#include "app/bindings/teal/teal_functions.h"
+#include "app/bindings/vel/vel_functions.h"
 #include "readers/lumo/include/DllLumoFileAccess.h"
 #include "readers/qn/include/DllQNFileAccess.h"
 #include "readers/sorrel/include/DllSorrelFileAccess.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/lumo_converter.h"
-#include "app/services/tests/test_context.h"
+#include "app/engine/lumo/lumo_converter.h"
+#include "app/services/program/tests/test_context.h"
 #include "bench/bare_csv_rows.h"
 #include "bench/conversion_bench_setup.h"
 #include "bench/linked_libraries.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/qn_converter.h"
-#include "app/services/tests/test_context.h"
+#include "app/engine/qn/qn_converter.h"
+#include "app/services/program/tests/test_context.h"
 #include "bench/conversion_bench_setup.h"
 #include "bench/linked_libraries.h"
 #include "bench/qn_recording.h"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/engine/sorrel_converter.h"
-#include "app/services/tests/test_context.h"
+#include "app/engine/sorrel/sorrel_converter.h"
+#include "app/services/program/tests/test_context.h"
 #include "bench/bare_csv_rows.h"
 #include "bench/conversion_bench_setup.h"
 #include "bench/linked_libraries.h"

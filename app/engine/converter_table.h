@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "app/engine/engine_context.h"
-#include "app/engine/recorder_families.h"
+#include "app/engine/frame/engine_context.h"
+#include "app/engine/frame/recorder_families.h"
 
 namespace qm::engine {
 

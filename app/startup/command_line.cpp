@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/services/path_tests.h"
+#include "app/services/files/path_tests.h"
 #include "platform/ascii_case.h"
 
 namespace qm::startup {

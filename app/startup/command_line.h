@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/startup_settings.h"
+#include "app/services/program/startup_settings.h"
 #include "app/startup/startup_request.h"
 
 namespace qm::startup {

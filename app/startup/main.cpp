@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/program_context.h"
+#include "app/services/program/program_context.h"
 #include "app/startup/mod_main.h"
 #include "app/startup/program_conversion.h"
 #include "app/startup/qt_startup_windows.h"

@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
-#include "app/services/custom_registry.h"
-#include "app/services/error_report.h"
-#include "app/services/event_log_gate.h"
-#include "app/services/language_file.h"
-#include "app/services/option_file.h"
-#include "app/services/path_tests.h"
-#include "app/services/program_context.h"
-#include "app/services/program_name.h"
+#include "app/services/ini_registry/custom_registry.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/reports/event_log_gate.h"
+#include "app/services/languages/language_file.h"
+#include "app/services/options/option_file.h"
+#include "app/services/files/path_tests.h"
+#include "app/services/program/program_context.h"
+#include "app/services/program/program_name.h"
 #include "app/startup/command_line.h"
 #include "app/startup/exit_status.h"
 #include "platform/named_mutex.h"

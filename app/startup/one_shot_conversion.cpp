@@ -1,9 +1,9 @@
 #include "app/startup/one_shot_conversion.h"
 
-#include "app/services/error_report.h"
-#include "app/services/language_file.h"
-#include "app/services/path_tests.h"
-#include "app/services/program_context.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/languages/language_file.h"
+#include "app/services/files/path_tests.h"
+#include "app/services/program/program_context.h"
 #include "app/startup/exit_status.h"
 
 namespace qm::startup {

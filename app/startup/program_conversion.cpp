@@ -2,17 +2,17 @@
 
 #include <memory>
 
-#include "app/bindings/lumo_functions.h"
-#include "app/bindings/qn_functions.h"
-#include "app/bindings/sorrel_functions.h"
-#include "app/bindings/teal_functions.h"
-#include "app/bindings/vel_functions.h"
-#include "app/bindings/reader_library.h"
+#include "app/bindings/lumo/lumo_functions.h"
+#include "app/bindings/qn/qn_functions.h"
+#include "app/bindings/sorrel/sorrel_functions.h"
+#include "app/bindings/teal/teal_functions.h"
+#include "app/bindings/vel/vel_functions.h"
+#include "app/bindings/core/reader_library.h"
 #include "app/engine/convert_main.h"
 #include "app/engine/converter_table.h"
-#include "app/engine/engine_context.h"
+#include "app/engine/frame/engine_context.h"
 #include "app/services/print/mod_print.h"
-#include "app/services/program_context.h"
+#include "app/services/program/program_context.h"
 #include "platform/cups_print_system.h"
 #include "platform/shared_library.h"
 

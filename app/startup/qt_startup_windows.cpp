@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "app/services/alert/alert_windows.h"
-#include "app/services/program_context.h"
+#include "app/services/program/program_context.h"
 #include "app/startup/exit_status.h"
 #include "app/startup/frm_systray_once.h"
 #include "platform/display_presence.h"

@@ -1,6 +1,6 @@
-#include "app/bindings/binding_core.h"
+#include "app/bindings/core/binding_core.h"
 
-#include "app/bindings/text_filters.h"
+#include "app/bindings/core/text_filters.h"
 
 namespace qm::bindings {
 

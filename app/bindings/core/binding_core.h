@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "app/bindings/library_text.h"
-#include "app/bindings/reentry_guard.h"
-#include "app/bindings/scoped_reader.h"
-#include "app/services/error_report.h"
+#include "app/bindings/core/library_text.h"
+#include "app/bindings/core/reentry_guard.h"
+#include "app/bindings/core/scoped_reader.h"
+#include "app/services/reports/error_report.h"
 
 namespace qm::services {
 struct ProgramContext;

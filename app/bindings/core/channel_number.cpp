@@ -1,4 +1,4 @@
-#include "app/bindings/channel_number.h"
+#include "app/bindings/core/channel_number.h"
 
 #include <limits>
 

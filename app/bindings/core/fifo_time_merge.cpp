@@ -1,4 +1,4 @@
-#include "app/bindings/fifo_time_merge.h"
+#include "app/bindings/core/fifo_time_merge.h"
 
 namespace qm::bindings {
 

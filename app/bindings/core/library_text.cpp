@@ -1,4 +1,4 @@
-#include "app/bindings/library_text.h"
+#include "app/bindings/core/library_text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "app/bindings/reentry_guard.h"
-#include "app/services/error_report.h"
+#include "app/bindings/core/reentry_guard.h"
+#include "app/services/reports/error_report.h"
 
 namespace qm::bindings {
 

@@ -1,4 +1,4 @@
-#include "app/bindings/reader_library.h"
+#include "app/bindings/core/reader_library.h"
 
 namespace qm::bindings {
 

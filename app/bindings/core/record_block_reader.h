@@ -10,10 +10,10 @@
 #include <optional>
 #include <utility>
 
-#include "app/bindings/meas_stream.h"
-#include "app/bindings/reentry_guard.h"
-#include "app/bindings/scoped_reader.h"
-#include "app/services/error_report.h"
+#include "app/bindings/core/meas_stream.h"
+#include "app/bindings/core/reentry_guard.h"
+#include "app/bindings/core/scoped_reader.h"
+#include "app/services/reports/error_report.h"
 
 namespace qm::bindings {
 

@@ -1,4 +1,4 @@
-#include "app/bindings/scaled_values.h"
+#include "app/bindings/core/scaled_values.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/bindings/scoped_reader.h"
+#include "app/bindings/core/scoped_reader.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
-#include "app/bindings/text_filters.h"
+#include "app/bindings/core/text_filters.h"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/bindings/lumo_binding.h"
+#include "app/bindings/lumo/lumo_binding.h"
 
 namespace qm::bindings {
 

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <string>
 
-#include "app/bindings/binding_core.h"
-#include "app/bindings/library_text.h"
-#include "app/bindings/lumo_functions.h"
-#include "app/bindings/lumo_records.h"
-#include "app/bindings/meas_stream.h"
-#include "app/bindings/recorder_records.h"
+#include "app/bindings/core/binding_core.h"
+#include "app/bindings/core/library_text.h"
+#include "app/bindings/lumo/lumo_functions.h"
+#include "app/bindings/lumo/lumo_records.h"
+#include "app/bindings/core/meas_stream.h"
+#include "app/bindings/core/recorder_records.h"
 
 namespace qm::services {
 struct ProgramContext;

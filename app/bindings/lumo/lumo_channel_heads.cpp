@@ -1,8 +1,8 @@
 // LumoGetChDataInfo: one channel head of a Lumo file.
-#include "app/bindings/channel_number.h"
-#include "app/bindings/lumo_binding.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/core/channel_number.h"
+#include "app/bindings/lumo/lumo_binding.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 

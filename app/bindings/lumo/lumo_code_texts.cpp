@@ -1,4 +1,4 @@
-#include "app/bindings/lumo_code_texts.h"
+#include "app/bindings/lumo/lumo_code_texts.h"
 
 #include <array>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // LumoGetTPVEventInfo and LumoGetCtrlModeInfo: the event and control-mode
 // records that only the controller-recorders write.
-#include "app/bindings/lumo_binding.h"
-#include "app/bindings/lumo_code_texts.h"
-#include "app/bindings/lumo_time_texts.h"
-#include "app/bindings/text_filters.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/lumo/lumo_binding.h"
+#include "app/bindings/lumo/lumo_code_texts.h"
+#include "app/bindings/lumo/lumo_time_texts.h"
+#include "app/bindings/core/text_filters.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

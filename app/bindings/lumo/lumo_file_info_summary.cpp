@@ -1,8 +1,8 @@
 // fkt_ReadLumoFileInfo: the summary of a Lumo file in a page's file-information list.
-#include "app/bindings/file_info_summary.h"
-#include "app/bindings/lumo_binding.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/core/file_info/file_info_summary.h"
+#include "app/bindings/lumo/lumo_binding.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 bool DllLumoFileAccess::fkt_ReadLumoFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo) {

@@ -1,4 +1,4 @@
-#include "app/bindings/lumo_functions.h"
+#include "app/bindings/lumo/lumo_functions.h"
 
 namespace qm::bindings {
 

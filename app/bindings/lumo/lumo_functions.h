@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/bindings/reader_library.h"
+#include "app/bindings/core/reader_library.h"
 #include "readers/lumo/include/DllLumoFileAccess.h"
 
 namespace qm::bindings {

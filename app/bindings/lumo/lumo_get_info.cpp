@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "app/bindings/lumo_binding.h"
-#include "app/bindings/lumo_code_texts.h"
-#include "app/bindings/lumo_time_texts.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/lumo/lumo_binding.h"
+#include "app/bindings/lumo/lumo_code_texts.h"
+#include "app/bindings/lumo/lumo_time_texts.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

@@ -1,10 +1,10 @@
 // LumoGetAlarmInfo and LumoGetEventInfo: one alarm or one message of a Lumo
 // file.
-#include "app/bindings/lumo_binding.h"
-#include "app/bindings/lumo_code_texts.h"
-#include "app/bindings/lumo_time_texts.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/lumo/lumo_binding.h"
+#include "app/bindings/lumo/lumo_code_texts.h"
+#include "app/bindings/lumo/lumo_time_texts.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

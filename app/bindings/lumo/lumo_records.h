@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings/data_image_channel_head.h"
-#include "app/bindings/table_read.h"
+#include "app/bindings/data_image/data_image_channel_head.h"
+#include "app/bindings/data_image/table_read.h"
 
 namespace qm::bindings {
 

@@ -1,4 +1,4 @@
-#include "app/bindings/lumo_time_texts.h"
+#include "app/bindings/lumo/lumo_time_texts.h"
 
 namespace qm::bindings {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "app/bindings/calendar_time_texts.h"
-#include "app/bindings/eighths_time_texts.h"
-#include "app/bindings/lumo_functions.h"
+#include "app/bindings/core/time_texts/calendar_time_texts.h"
+#include "app/bindings/core/time_texts/eighths_time_texts.h"
+#include "app/bindings/lumo/lumo_functions.h"
 
 namespace qm::bindings {
 

@@ -1,11 +1,11 @@
-#include "app/bindings/qn_binding.h"
+#include "app/bindings/qn/qn_binding.h"
 
 #include <array>
 
-#include "app/bindings/qn_code_texts.h"
-#include "app/bindings/qn_header.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/qn/qn_code_texts.h"
+#include "app/bindings/qn/qn_header.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "app/bindings/binding_core.h"
-#include "app/bindings/library_text.h"
-#include "app/bindings/qn_functions.h"
-#include "app/bindings/qn_meas_data.h"
-#include "app/bindings/qn_records.h"
+#include "app/bindings/core/binding_core.h"
+#include "app/bindings/core/library_text.h"
+#include "app/bindings/qn/qn_functions.h"
+#include "app/bindings/qn/qn_meas_data.h"
+#include "app/bindings/qn/qn_records.h"
 
 namespace qm::services {
 struct ProgramContext;

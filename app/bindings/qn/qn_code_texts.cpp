@@ -1,4 +1,4 @@
-#include "app/bindings/qn_code_texts.h"
+#include "app/bindings/qn/qn_code_texts.h"
 
 #include <array>
 #include <map>

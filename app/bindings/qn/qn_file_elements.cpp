@@ -2,11 +2,11 @@
 #include <array>
 #include <optional>
 
-#include "app/bindings/name_elements.h"
-#include "app/bindings/qn_binding.h"
-#include "app/bindings/qn_header.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/core/file_info/name_elements.h"
+#include "app/bindings/qn/qn_binding.h"
+#include "app/bindings/qn/qn_header.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

@@ -1,8 +1,8 @@
 // fkt_ReadQNFileInfo: the summary of a QN file in a page's file-information list.
-#include "app/bindings/file_info_summary.h"
-#include "app/bindings/qn_binding.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/core/file_info/file_info_summary.h"
+#include "app/bindings/qn/qn_binding.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 void DllQNFileAccess::fkt_ReadQNFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo) {

@@ -1,4 +1,4 @@
-#include "app/bindings/qn_functions.h"
+#include "app/bindings/qn/qn_functions.h"
 
 namespace qm::bindings {
 

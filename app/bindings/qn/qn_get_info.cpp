@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/bindings/qn_binding.h"
-#include "app/bindings/qn_code_texts.h"
-#include "app/bindings/qn_header.h"
-#include "app/bindings/qn_time_texts.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/qn/qn_binding.h"
+#include "app/bindings/qn/qn_code_texts.h"
+#include "app/bindings/qn/qn_header.h"
+#include "app/bindings/qn/qn_time_texts.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/bindings/qn_header.h"
+#include "app/bindings/qn/qn_header.h"
 
 #include <bit>
 

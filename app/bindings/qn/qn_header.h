@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/bindings/qn_functions.h"
+#include "app/bindings/qn/qn_functions.h"
 
 namespace qm::bindings {
 

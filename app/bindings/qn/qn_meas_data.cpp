@@ -2,7 +2,7 @@
 // FIFO, with their alarm texts, in rows at the merged sample times of the
 // shown channels' FIFOs. The FIFOs are read a block of scans at a time and
 // the rows handed out a block at a time.
-#include "app/bindings/qn_meas_data.h"
+#include "app/bindings/qn/qn_meas_data.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,16 +12,16 @@
 #include <limits>
 #include <optional>
 
-#include "app/bindings/fifo_time_merge.h"
-#include "app/bindings/meas_stream_open.h"
-#include "app/bindings/msec_to_time.h"
-#include "app/bindings/qn_binding.h"
-#include "app/bindings/qn_code_texts.h"
-#include "app/bindings/qn_header.h"
-#include "app/bindings/qn_time_texts.h"
-#include "app/bindings/reentry_guard.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/core/fifo_time_merge.h"
+#include "app/bindings/core/meas_stream_open.h"
+#include "app/bindings/core/time_texts/msec_to_time.h"
+#include "app/bindings/qn/qn_binding.h"
+#include "app/bindings/qn/qn_code_texts.h"
+#include "app/bindings/qn/qn_header.h"
+#include "app/bindings/qn/qn_time_texts.h"
+#include "app/bindings/core/reentry_guard.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "app/bindings/meas_stream.h"
-#include "app/bindings/qn_records.h"
+#include "app/bindings/core/meas_stream.h"
+#include "app/bindings/qn/qn_records.h"
 
 namespace qm::bindings {
 

@@ -1,11 +1,11 @@
-#include "app/bindings/qn_time_texts.h"
+#include "app/bindings/qn/qn_time_texts.h"
 
 #include <charconv>
 #include <limits>
 #include <stdexcept>
 
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/bindings/qn_functions.h"
-#include "app/bindings/recorder_time_text.h"
+#include "app/bindings/qn/qn_functions.h"
+#include "app/bindings/core/time_texts/recorder_time_text.h"
 
 namespace qm::services {
 struct ProgramContext;

@@ -1,8 +1,8 @@
-#include "app/bindings/sorrel_binding.h"
+#include "app/bindings/sorrel/sorrel_binding.h"
 
 #include <cmath>
 
-#include "app/services/error_report.h"
+#include "app/services/reports/error_report.h"
 
 namespace qm::bindings {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/bindings/sorrel_code_texts.h"
+#include "app/bindings/sorrel/sorrel_code_texts.h"
 
 #include <array>
 

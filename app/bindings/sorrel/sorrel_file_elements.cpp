@@ -1,10 +1,10 @@
 // SorrelGetFileElements: the target-name elements of a Sorrel file's header.
 #include <array>
 
-#include "app/bindings/name_elements.h"
-#include "app/bindings/sorrel_binding.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/core/file_info/name_elements.h"
+#include "app/bindings/sorrel/sorrel_binding.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

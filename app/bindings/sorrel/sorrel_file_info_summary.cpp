@@ -1,8 +1,8 @@
 // fkt_ReadSorrelFileInfo: the summary of a Sorrel file in a page's file-information list.
-#include "app/bindings/file_info_summary.h"
-#include "app/bindings/sorrel_binding.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/core/file_info/file_info_summary.h"
+#include "app/bindings/sorrel/sorrel_binding.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 

@@ -1,4 +1,4 @@
-#include "app/bindings/sorrel_functions.h"
+#include "app/bindings/sorrel/sorrel_functions.h"
 
 namespace qm::bindings {
 

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <limits>
 
-#include "app/bindings/sorrel_binding.h"
-#include "app/bindings/sorrel_code_texts.h"
-#include "app/bindings/sorrel_time_texts.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/sorrel/sorrel_binding.h"
+#include "app/bindings/sorrel/sorrel_code_texts.h"
+#include "app/bindings/sorrel/sorrel_time_texts.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

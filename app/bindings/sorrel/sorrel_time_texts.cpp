@@ -1,4 +1,4 @@
-#include "app/bindings/sorrel_time_texts.h"
+#include "app/bindings/sorrel/sorrel_time_texts.h"
 
 namespace qm::bindings {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "app/bindings/calendar_time_texts.h"
-#include "app/bindings/sorrel_functions.h"
+#include "app/bindings/core/time_texts/calendar_time_texts.h"
+#include "app/bindings/sorrel/sorrel_functions.h"
 
 namespace qm::bindings {
 

@@ -1,4 +1,4 @@
-#include "app/bindings/teal_binding.h"
+#include "app/bindings/teal/teal_binding.h"
 
 namespace qm::bindings {
 

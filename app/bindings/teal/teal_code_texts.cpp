@@ -1,4 +1,4 @@
-#include "app/bindings/teal_code_texts.h"
+#include "app/bindings/teal/teal_code_texts.h"
 
 #include <array>
 #include <utility>

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <array>
 
-#include "app/bindings/name_elements.h"
-#include "app/bindings/teal_binding.h"
-#include "app/bindings/teal_header.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/core/file_info/name_elements.h"
+#include "app/bindings/teal/teal_binding.h"
+#include "app/bindings/teal/teal_header.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

@@ -1,10 +1,10 @@
 // fkt_ReadTealFileInfo: the summary of a Teal file in a page's file-information list.
 #include <array>
 
-#include "app/bindings/file_info_summary.h"
-#include "app/bindings/teal_binding.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/core/file_info/file_info_summary.h"
+#include "app/bindings/teal/teal_binding.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/bindings/teal_functions.h"
+#include "app/bindings/teal/teal_functions.h"
 
 namespace qm::bindings {
 

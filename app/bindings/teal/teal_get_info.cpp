@@ -2,13 +2,13 @@
 // file.
 #include <array>
 
-#include "app/bindings/teal_binding.h"
-#include "app/bindings/teal_code_texts.h"
-#include "app/bindings/teal_header.h"
-#include "app/bindings/teal_time_texts.h"
-#include "app/bindings/vel_code_texts.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/teal/teal_binding.h"
+#include "app/bindings/teal/teal_code_texts.h"
+#include "app/bindings/teal/teal_header.h"
+#include "app/bindings/teal/teal_time_texts.h"
+#include "app/bindings/vel/vel_code_texts.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

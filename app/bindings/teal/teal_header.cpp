@@ -1,4 +1,4 @@
-#include "app/bindings/teal_header.h"
+#include "app/bindings/teal/teal_header.h"
 
 namespace qm::bindings {
 

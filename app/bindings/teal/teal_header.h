@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "app/bindings/library_text.h"
-#include "app/bindings/teal_functions.h"
+#include "app/bindings/core/library_text.h"
+#include "app/bindings/teal/teal_functions.h"
 
 namespace qm::bindings {
 

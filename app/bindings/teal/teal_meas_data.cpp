@@ -4,13 +4,13 @@
 #include <cstring>
 #include <optional>
 
-#include "app/bindings/meas_stream_open.h"
-#include "app/bindings/record_block_reader.h"
-#include "app/bindings/scaled_values.h"
-#include "app/bindings/teal_binding.h"
-#include "app/bindings/teal_time_texts.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/core/meas_stream_open.h"
+#include "app/bindings/core/record_block_reader.h"
+#include "app/bindings/core/scaled_values.h"
+#include "app/bindings/teal/teal_binding.h"
+#include "app/bindings/teal/teal_time_texts.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

@@ -1,14 +1,14 @@
 // TealGetOperatingLogInf: the operation log of a Teal file, with the
 // messages of its codes and actions from the message file of the language.
-#include "app/bindings/teal_binding.h"
-#include "app/bindings/teal_code_texts.h"
-#include "app/bindings/teal_time_texts.h"
-#include "app/services/cls_apifile.h"
-#include "app/services/error_report.h"
-#include "app/services/hex_text.h"
-#include "app/services/ini_profile.h"
-#include "app/services/path_tests.h"
-#include "app/services/program_context.h"
+#include "app/bindings/teal/teal_binding.h"
+#include "app/bindings/teal/teal_code_texts.h"
+#include "app/bindings/teal/teal_time_texts.h"
+#include "app/services/files/cls_apifile.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/helpers/hex_text.h"
+#include "app/services/ini_registry/ini_profile.h"
+#include "app/services/files/path_tests.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

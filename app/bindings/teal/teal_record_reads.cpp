@@ -1,11 +1,11 @@
 // TealGetAlarmInfo, TealGetEventInfo and TealGetChDataInfo: one alarm, one
 // message or one channel head of a Teal file.
-#include "app/bindings/channel_number.h"
-#include "app/bindings/sorrel_code_texts.h"
-#include "app/bindings/teal_binding.h"
-#include "app/bindings/teal_time_texts.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/core/channel_number.h"
+#include "app/bindings/sorrel/sorrel_code_texts.h"
+#include "app/bindings/teal/teal_binding.h"
+#include "app/bindings/teal/teal_time_texts.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 

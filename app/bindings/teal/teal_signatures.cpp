@@ -1,9 +1,9 @@
 // TealGetSignData: one electronic signature of a Teal file.
-#include "app/bindings/teal_binding.h"
-#include "app/bindings/teal_code_texts.h"
-#include "app/bindings/teal_time_texts.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/teal/teal_binding.h"
+#include "app/bindings/teal/teal_code_texts.h"
+#include "app/bindings/teal/teal_time_texts.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

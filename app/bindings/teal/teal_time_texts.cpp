@@ -1,4 +1,4 @@
-#include "app/bindings/teal_time_texts.h"
+#include "app/bindings/teal/teal_time_texts.h"
 
 namespace qm::bindings {
 

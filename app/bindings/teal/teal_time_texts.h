@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "app/bindings/eighths_time_texts.h"
-#include "app/bindings/sorrel_functions.h"
+#include "app/bindings/core/time_texts/eighths_time_texts.h"
+#include "app/bindings/sorrel/sorrel_functions.h"
 
 namespace qm::bindings {
 

@@ -1,4 +1,4 @@
-#include "app/bindings/vel_binding.h"
+#include "app/bindings/vel/vel_binding.h"
 
 namespace qm::bindings {
 

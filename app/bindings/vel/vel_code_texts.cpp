@@ -1,4 +1,4 @@
-#include "app/bindings/vel_code_texts.h"
+#include "app/bindings/vel/vel_code_texts.h"
 
 #include <array>
 

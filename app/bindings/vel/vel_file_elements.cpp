@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <array>
 
-#include "app/bindings/name_elements.h"
-#include "app/bindings/vel_binding.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/core/file_info/name_elements.h"
+#include "app/bindings/vel/vel_binding.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

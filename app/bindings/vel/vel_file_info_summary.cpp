@@ -1,8 +1,8 @@
 // fkt_ReadVelFileInfo: the summary of a Vel file in a page's file-information list.
-#include "app/bindings/file_info_summary.h"
-#include "app/bindings/vel_binding.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/core/file_info/file_info_summary.h"
+#include "app/bindings/vel/vel_binding.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 bool DllVelFileAccess::fkt_ReadVelFileInfo(const std::string& FileName, services::ListSink& lst_fileinfo) {

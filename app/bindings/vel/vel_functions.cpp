@@ -1,4 +1,4 @@
-#include "app/bindings/vel_functions.h"
+#include "app/bindings/vel/vel_functions.h"
 
 namespace qm::bindings {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/bindings/reader_library.h"
+#include "app/bindings/core/reader_library.h"
 #include "readers/vel/front/include/DllVelFileAccess32.h"
 
 namespace qm::bindings {

@@ -2,10 +2,10 @@
 // start/stop probe and the display groups.
 #include <algorithm>
 
-#include "app/bindings/vel_binding.h"
-#include "app/bindings/vel_code_texts.h"
-#include "app/bindings/vel_time_texts.h"
-#include "app/services/program_context.h"
+#include "app/bindings/vel/vel_binding.h"
+#include "app/bindings/vel/vel_code_texts.h"
+#include "app/bindings/vel/vel_time_texts.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 

@@ -4,11 +4,11 @@
 #include <charconv>
 #include <limits>
 
-#include "app/bindings/vel_binding.h"
-#include "app/bindings/vel_code_texts.h"
-#include "app/bindings/vel_time_texts.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/bindings/vel/vel_binding.h"
+#include "app/bindings/vel/vel_code_texts.h"
+#include "app/bindings/vel/vel_time_texts.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/bindings/vel_time_texts.h"
+#include "app/bindings/vel/vel_time_texts.h"
 
 namespace qm::bindings {
 

@@ -1,4 +1,4 @@
-#include "app/engine/customer_export.h"
+#include "app/engine/customer_export/customer_export.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,19 +7,19 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/bindings/recorder_time_text.h"
-#include "app/engine/channel_selection.h"
-#include "app/engine/converter_frame.h"
-#include "app/engine/customer_reader.h"
-#include "app/engine/message_loop.h"
-#include "app/engine/new_text_file.h"
-#include "app/engine/recorder_families.h"
-#include "app/engine/regional_number.h"
-#include "app/services/cls_apifile.h"
-#include "app/services/language_file.h"
-#include "app/services/program_context.h"
-#include "app/services/status_list.h"
-#include "app/services/time_window.h"
+#include "app/bindings/core/time_texts/recorder_time_text.h"
+#include "app/engine/frame/channel_selection.h"
+#include "app/engine/frame/converter_frame.h"
+#include "app/engine/customer_export/customer_reader.h"
+#include "app/engine/frame/message_loop.h"
+#include "app/engine/outputs/new_text_file.h"
+#include "app/engine/frame/recorder_families.h"
+#include "app/engine/outputs/regional_number.h"
+#include "app/services/files/cls_apifile.h"
+#include "app/services/languages/language_file.h"
+#include "app/services/program/program_context.h"
+#include "app/services/reports/status_list.h"
+#include "app/services/helpers/time_window.h"
 #include "platform/ascii_case.h"
 
 namespace qm::engine {

@@ -2,12 +2,12 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/bindings/qn_binding.h"
-#include "app/bindings/qn_time_texts.h"
-#include "app/engine/converter_frame.h"
-#include "app/engine/customer_reader.h"
-#include "app/engine/regional_number.h"
-#include "app/engine/sample_walk.h"
+#include "app/bindings/qn/qn_binding.h"
+#include "app/bindings/qn/qn_time_texts.h"
+#include "app/engine/frame/converter_frame.h"
+#include "app/engine/customer_export/customer_reader.h"
+#include "app/engine/outputs/regional_number.h"
+#include "app/engine/frame/sample_walk.h"
 
 namespace qm::engine {
 namespace {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/engine/engine_context.h"
+#include "app/engine/frame/engine_context.h"
 
 namespace qm::engine {
 

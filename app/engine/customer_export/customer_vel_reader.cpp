@@ -1,11 +1,11 @@
 // The customer export's reader of Vel files (.vev, .vds).
 #include <stdexcept>
 
-#include "app/bindings/vel_binding.h"
-#include "app/engine/converter_frame.h"
-#include "app/engine/customer_reader.h"
-#include "app/engine/regional_number.h"
-#include "app/engine/sample_walk.h"
+#include "app/bindings/vel/vel_binding.h"
+#include "app/engine/frame/converter_frame.h"
+#include "app/engine/customer_export/customer_reader.h"
+#include "app/engine/outputs/regional_number.h"
+#include "app/engine/frame/sample_walk.h"
 #include "platform/ascii_case.h"
 
 namespace qm::engine {

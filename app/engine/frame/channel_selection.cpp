@@ -1,10 +1,10 @@
-#include "app/engine/channel_selection.h"
+#include "app/engine/frame/channel_selection.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
-#include "app/engine/regional_number.h"
+#include "app/engine/outputs/regional_number.h"
 
 namespace qm::engine {
 namespace {

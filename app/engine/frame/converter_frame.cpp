@@ -1,4 +1,4 @@
-#include "app/engine/converter_frame.h"
+#include "app/engine/frame/converter_frame.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,15 +6,15 @@
 #include <limits>
 #include <stdexcept>
 
-#include "app/engine/message_loop.h"
-#include "app/services/cls_apifile.h"
-#include "app/services/cls_ini.h"
-#include "app/services/language_file.h"
-#include "app/services/program_context.h"
-#include "app/services/program_name.h"
-#include "app/services/program_version.h"
-#include "app/services/status_list.h"
-#include "app/services/time_window.h"
+#include "app/engine/frame/message_loop.h"
+#include "app/services/files/cls_apifile.h"
+#include "app/services/ini_registry/cls_ini.h"
+#include "app/services/languages/language_file.h"
+#include "app/services/program/program_context.h"
+#include "app/services/program/program_name.h"
+#include "app/services/program/program_version.h"
+#include "app/services/reports/status_list.h"
+#include "app/services/helpers/time_window.h"
 
 namespace qm::engine {
 namespace {

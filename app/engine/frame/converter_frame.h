@@ -13,11 +13,11 @@
 #include <variant>
 #include <vector>
 
-#include "app/engine/channel_selection.h"
-#include "app/engine/csv_field.h"
-#include "app/engine/engine_context.h"
-#include "app/services/error_report.h"
-#include "app/services/message_ids.h"
+#include "app/engine/frame/channel_selection.h"
+#include "app/engine/outputs/csv_field.h"
+#include "app/engine/frame/engine_context.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/languages/message_ids.h"
 
 namespace qm::engine {
 

@@ -8,13 +8,13 @@
 #include <functional>
 #include <string>
 
-#include "app/bindings/lumo_functions.h"
-#include "app/bindings/qn_functions.h"
-#include "app/bindings/sorrel_functions.h"
-#include "app/bindings/teal_functions.h"
-#include "app/bindings/vel_functions.h"
-#include "app/engine/cell_writer.h"
-#include "app/engine/excel_file.h"
+#include "app/bindings/lumo/lumo_functions.h"
+#include "app/bindings/qn/qn_functions.h"
+#include "app/bindings/sorrel/sorrel_functions.h"
+#include "app/bindings/teal/teal_functions.h"
+#include "app/bindings/vel/vel_functions.h"
+#include "app/engine/outputs/cell_writer.h"
+#include "app/engine/outputs/excel_file.h"
 
 namespace qm::services {
 struct ProgramContext;

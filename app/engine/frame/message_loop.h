@@ -2,7 +2,7 @@
 // the run page stays responsive; nothing to do while it is not open.
 #pragma once
 
-#include "app/services/runtime_flags.h"
+#include "app/services/program/runtime_flags.h"
 
 namespace qm::engine {
 

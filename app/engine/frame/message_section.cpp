@@ -1,8 +1,8 @@
-#include "app/engine/message_section.h"
+#include "app/engine/frame/message_section.h"
 
 #include <string_view>
 
-#include "app/engine/converter_frame.h"
+#include "app/engine/frame/converter_frame.h"
 
 namespace qm::engine {
 

@@ -1,8 +1,8 @@
-#include "app/engine/recorder_families.h"
+#include "app/engine/frame/recorder_families.h"
 
 #include <stdexcept>
 
-#include "app/services/cls_apifile.h"
+#include "app/services/files/cls_apifile.h"
 #include "platform/ascii_case.h"
 
 namespace qm::engine {

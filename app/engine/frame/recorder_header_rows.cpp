@@ -1,10 +1,10 @@
-#include "app/engine/recorder_header_rows.h"
+#include "app/engine/frame/recorder_header_rows.h"
 
 #include <array>
 #include <string>
 
-#include "app/engine/regional_number.h"
-#include "app/services/program_context.h"
+#include "app/engine/outputs/regional_number.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::engine {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/bindings/recorder_records.h"
-#include "app/engine/converter_frame.h"
+#include "app/bindings/core/recorder_records.h"
+#include "app/engine/frame/converter_frame.h"
 
 namespace qm::engine {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/bindings/meas_stream.h"
-#include "app/engine/converter_frame.h"
+#include "app/bindings/core/meas_stream.h"
+#include "app/engine/frame/converter_frame.h"
 
 namespace qm::engine {
 

@@ -1,17 +1,17 @@
-#include "app/engine/lumo_converter.h"
+#include "app/engine/lumo/lumo_converter.h"
 
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
-#include "app/bindings/lumo_binding.h"
-#include "app/bindings/sorrel_binding.h"
-#include "app/engine/converter_frame.h"
-#include "app/engine/message_section.h"
-#include "app/engine/recorder_header_rows.h"
-#include "app/engine/regional_number.h"
-#include "app/engine/sample_walk.h"
-#include "app/services/program_context.h"
+#include "app/bindings/lumo/lumo_binding.h"
+#include "app/bindings/sorrel/sorrel_binding.h"
+#include "app/engine/frame/converter_frame.h"
+#include "app/engine/frame/message_section.h"
+#include "app/engine/frame/recorder_header_rows.h"
+#include "app/engine/outputs/regional_number.h"
+#include "app/engine/frame/sample_walk.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/engine/output_names.h"
+#include "app/engine/names/output_names.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -1,15 +1,15 @@
-#include "app/engine/target_names.h"
+#include "app/engine/names/target_names.h"
 
 #include <optional>
 #include <string_view>
 
-#include "app/engine/message_loop.h"
-#include "app/services/cls_apifile.h"
-#include "app/services/error_report.h"
-#include "app/services/language_file.h"
-#include "app/services/program_context.h"
-#include "app/services/status_list.h"
-#include "app/services/text_helpers.h"
+#include "app/engine/frame/message_loop.h"
+#include "app/services/files/cls_apifile.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/languages/language_file.h"
+#include "app/services/program/program_context.h"
+#include "app/services/reports/status_list.h"
+#include "app/services/helpers/text_helpers.h"
 
 namespace qm::engine {
 namespace {

@@ -1,11 +1,11 @@
-#include "app/engine/cell_writer.h"
+#include "app/engine/outputs/cell_writer.h"
 
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::engine {
 namespace {

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "app/engine/csv_field.h"
-#include "app/engine/excel_file.h"
-#include "app/engine/row_buffer.h"
+#include "app/engine/outputs/csv_field.h"
+#include "app/engine/outputs/excel_file.h"
+#include "app/engine/outputs/row_buffer.h"
 
 namespace qm::services {
 struct ProgramContext;

@@ -1,4 +1,4 @@
-#include "app/engine/csv_field.h"
+#include "app/engine/outputs/csv_field.h"
 
 #include <algorithm>
 

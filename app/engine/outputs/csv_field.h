@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/engine/excel_file.h"
-#include "app/engine/regional_number.h"
+#include "app/engine/outputs/excel_file.h"
+#include "app/engine/outputs/regional_number.h"
 
 namespace qm::engine {
 

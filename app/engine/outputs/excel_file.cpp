@@ -1,4 +1,4 @@
-#include "app/engine/excel_file.h"
+#include "app/engine/outputs/excel_file.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/engine/windows1252.h"
+#include "app/engine/outputs/windows1252.h"
 
 namespace qm::engine {
 namespace {

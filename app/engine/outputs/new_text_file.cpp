@@ -1,4 +1,4 @@
-#include "app/engine/new_text_file.h"
+#include "app/engine/outputs/new_text_file.h"
 
 #include <fcntl.h>
 

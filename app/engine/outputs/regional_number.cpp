@@ -1,4 +1,4 @@
-#include "app/engine/regional_number.h"
+#include "app/engine/outputs/regional_number.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/engine/row_buffer.h"
+#include "app/engine/outputs/row_buffer.h"
 
 namespace qm::engine {
 namespace {

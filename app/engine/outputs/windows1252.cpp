@@ -1,4 +1,4 @@
-#include "app/engine/windows1252.h"
+#include "app/engine/outputs/windows1252.h"
 
 #include <cstdint>
 

@@ -1,14 +1,14 @@
-#include "app/engine/qn_converter.h"
+#include "app/engine/qn/qn_converter.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/bindings/qn_binding.h"
-#include "app/bindings/qn_time_texts.h"
-#include "app/engine/channel_selection.h"
-#include "app/engine/converter_frame.h"
-#include "app/engine/sample_walk.h"
-#include "app/services/program_context.h"
+#include "app/bindings/qn/qn_binding.h"
+#include "app/bindings/qn/qn_time_texts.h"
+#include "app/engine/frame/channel_selection.h"
+#include "app/engine/frame/converter_frame.h"
+#include "app/engine/frame/sample_walk.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::engine {
 namespace {

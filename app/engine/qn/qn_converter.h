@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/engine/engine_context.h"
+#include "app/engine/frame/engine_context.h"
 
 namespace qm::engine {
 

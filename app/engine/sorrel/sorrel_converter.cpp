@@ -1,15 +1,15 @@
-#include "app/engine/sorrel_converter.h"
+#include "app/engine/sorrel/sorrel_converter.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/bindings/sorrel_binding.h"
-#include "app/engine/converter_frame.h"
-#include "app/engine/message_section.h"
-#include "app/engine/recorder_header_rows.h"
-#include "app/engine/regional_number.h"
-#include "app/engine/sample_walk.h"
-#include "app/services/program_context.h"
+#include "app/bindings/sorrel/sorrel_binding.h"
+#include "app/engine/frame/converter_frame.h"
+#include "app/engine/frame/message_section.h"
+#include "app/engine/frame/recorder_header_rows.h"
+#include "app/engine/outputs/regional_number.h"
+#include "app/engine/frame/sample_walk.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::engine {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "app/engine/done_list/mod_comparestring.h"
 #include "app/engine/tests/recording_run_page.h"
-#include "app/services/tests/test_context.h"
+#include "app/services/program/tests/test_context.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/bindings/reader_library.h"
+#include "app/bindings/core/reader_library.h"
 #include "platform/shared_library.h"
 
 namespace qm::engine::testing {

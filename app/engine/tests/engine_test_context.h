@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "app/engine/engine_context.h"
-#include "app/services/tests/test_context.h"
+#include "app/engine/frame/engine_context.h"
+#include "app/services/program/tests/test_context.h"
 
 namespace qm::engine::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/status_page.h"
+#include "app/services/reports/status_page.h"
 
 namespace qm::engine::testing {
 

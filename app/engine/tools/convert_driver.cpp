@@ -12,14 +12,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/bindings/lumo_functions.h"
-#include "app/bindings/qn_functions.h"
-#include "app/bindings/sorrel_functions.h"
-#include "app/bindings/teal_functions.h"
-#include "app/bindings/reader_library.h"
+#include "app/bindings/lumo/lumo_functions.h"
+#include "app/bindings/qn/qn_functions.h"
+#include "app/bindings/sorrel/sorrel_functions.h"
+#include "app/bindings/teal/teal_functions.h"
+#include "app/bindings/core/reader_library.h"
 #include "app/engine/convert_main.h"
-#include "app/services/option_file.h"
-#include "app/services/program_context.h"
+#include "app/services/options/option_file.h"
+#include "app/services/program/program_context.h"
 #include "platform/shared_library.h"
 
 namespace {

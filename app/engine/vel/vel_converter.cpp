@@ -1,14 +1,14 @@
-#include "app/engine/vel_converter.h"
+#include "app/engine/vel/vel_converter.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/bindings/vel_binding.h"
-#include "app/engine/converter_frame.h"
-#include "app/engine/message_section.h"
-#include "app/engine/recorder_header_rows.h"
-#include "app/engine/sample_walk.h"
-#include "app/services/program_context.h"
+#include "app/bindings/vel/vel_binding.h"
+#include "app/engine/frame/converter_frame.h"
+#include "app/engine/frame/message_section.h"
+#include "app/engine/frame/recorder_header_rows.h"
+#include "app/engine/frame/sample_walk.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::engine {
 namespace {

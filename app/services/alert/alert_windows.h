@@ -9,7 +9,7 @@
 
 #include "app/services/alert/alert_slots.h"
 #include "app/services/alert/frm_alert_window.h"
-#include "app/services/alert_display.h"
+#include "app/services/reports/alert_display.h"
 
 namespace qm::services {
 

@@ -1,9 +1,9 @@
-#include "app/services/cls_apifile.h"
+#include "app/services/files/cls_apifile.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "app/services/error_report.h"
+#include "app/services/reports/error_report.h"
 #include "platform/ascii_case.h"
 #include "platform/file_moves.h"
 #include "platform/trash.h"

@@ -1,4 +1,4 @@
-#include "app/services/path_tests.h"
+#include "app/services/files/path_tests.h"
 
 #include <filesystem>
 #include <system_error>

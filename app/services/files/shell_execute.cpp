@@ -1,4 +1,4 @@
-#include "app/services/shell_execute.h"
+#include "app/services/files/shell_execute.h"
 
 #include <filesystem>
 #include <system_error>

@@ -10,9 +10,9 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "app/services/ini_profile.h"
-#include "app/services/language_file.h"
-#include "app/services/program_context.h"
+#include "app/services/ini_registry/ini_profile.h"
+#include "app/services/languages/language_file.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::services {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/services/clock_text.h"
+#include "app/services/helpers/clock_text.h"
 
 #include <array>
 #include <cstdio>

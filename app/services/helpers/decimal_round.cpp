@@ -1,4 +1,4 @@
-#include "app/services/decimal_round.h"
+#include "app/services/helpers/decimal_round.h"
 
 #include <charconv>
 #include <cmath>

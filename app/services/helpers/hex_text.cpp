@@ -1,4 +1,4 @@
-#include "app/services/hex_text.h"
+#include "app/services/helpers/hex_text.h"
 
 #include <optional>
 

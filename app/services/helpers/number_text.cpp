@@ -1,4 +1,4 @@
-#include "app/services/number_text.h"
+#include "app/services/helpers/number_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/services/regional_settings.h"
+#include "app/services/helpers/regional_settings.h"
 
 #include <system_error>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/services/notifier.h"
+#include "app/services/reports/notifier.h"
 #include "platform/regional_profile.h"
 
 namespace qm::services {

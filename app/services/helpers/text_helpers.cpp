@@ -1,4 +1,4 @@
-#include "app/services/text_helpers.h"
+#include "app/services/helpers/text_helpers.h"
 
 #include <string_view>
 

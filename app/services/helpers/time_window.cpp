@@ -1,4 +1,4 @@
-#include "app/services/time_window.h"
+#include "app/services/helpers/time_window.h"
 
 #include <string_view>
 

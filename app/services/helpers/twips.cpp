@@ -1,4 +1,4 @@
-#include "app/services/twips.h"
+#include "app/services/helpers/twips.h"
 
 namespace qm::services {
 namespace {

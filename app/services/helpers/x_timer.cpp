@@ -1,4 +1,4 @@
-#include "app/services/x_timer.h"
+#include "app/services/helpers/x_timer.h"
 
 namespace qm::services {
 

@@ -1,7 +1,7 @@
-#include "app/services/cls_ini.h"
+#include "app/services/ini_registry/cls_ini.h"
 
-#include "app/services/ini_file_access.h"
-#include "app/services/program_name.h"
+#include "app/services/ini_registry/ini_file_access.h"
+#include "app/services/program/program_name.h"
 
 namespace qm::services {
 namespace {

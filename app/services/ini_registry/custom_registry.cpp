@@ -1,4 +1,4 @@
-#include "app/services/custom_registry.h"
+#include "app/services/ini_registry/custom_registry.h"
 
 #include <array>
 #include <string_view>

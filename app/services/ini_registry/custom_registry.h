@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/services/notifier.h"
+#include "app/services/reports/notifier.h"
 #include "platform/registry_store.h"
 
 namespace qm::services {

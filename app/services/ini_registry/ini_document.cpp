@@ -1,4 +1,4 @@
-#include "app/services/ini_document.h"
+#include "app/services/ini_registry/ini_document.h"
 
 #include "platform/ascii_case.h"
 

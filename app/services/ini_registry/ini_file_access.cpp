@@ -1,4 +1,4 @@
-#include "app/services/ini_file_access.h"
+#include "app/services/ini_registry/ini_file_access.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/services/ini_document.h"
+#include "app/services/ini_registry/ini_document.h"
 
 namespace qm::services::ini {
 

@@ -1,6 +1,6 @@
-#include "app/services/ini_profile.h"
+#include "app/services/ini_registry/ini_profile.h"
 
-#include "app/services/ini_file_access.h"
+#include "app/services/ini_registry/ini_file_access.h"
 
 namespace qm::services {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/services/ini_document.h"
-#include "app/services/message_ids.h"
+#include "app/services/ini_registry/ini_document.h"
+#include "app/services/languages/message_ids.h"
 #include "platform/program_location.h"
 
 namespace qm::services {

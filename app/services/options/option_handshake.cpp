@@ -1,10 +1,10 @@
 #include <system_error>
 
-#include "app/services/cls_ini.h"
-#include "app/services/error_report.h"
-#include "app/services/option_file.h"
-#include "app/services/option_values.h"
-#include "app/services/program_context.h"
+#include "app/services/ini_registry/cls_ini.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/options/option_file.h"
+#include "app/services/options/option_values.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::services {
 namespace {

@@ -1,12 +1,12 @@
-#include "app/services/option_file.h"
+#include "app/services/options/option_file.h"
 
 #include <variant>
 
-#include "app/services/cls_ini.h"
-#include "app/services/error_report.h"
-#include "app/services/option_values.h"
-#include "app/services/program_context.h"
-#include "app/services/settings_protection.h"
+#include "app/services/ini_registry/cls_ini.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/options/option_values.h"
+#include "app/services/program/program_context.h"
+#include "app/services/options/settings_protection.h"
 
 namespace qm::services {
 namespace {

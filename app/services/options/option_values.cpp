@@ -1,4 +1,4 @@
-#include "app/services/option_values.h"
+#include "app/services/options/option_values.h"
 
 #include <charconv>
 #include <string>

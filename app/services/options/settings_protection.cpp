@@ -1,4 +1,4 @@
-#include "app/services/settings_protection.h"
+#include "app/services/options/settings_protection.h"
 
 #include <sodium.h>
 
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/services/clock_text.h"
-#include "app/services/program_context.h"
+#include "app/services/helpers/clock_text.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::services {
 namespace {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 #include "platform/file_replace.h"
 
 namespace qm::services {

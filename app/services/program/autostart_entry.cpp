@@ -1,8 +1,8 @@
-#include "app/services/autostart_entry.h"
+#include "app/services/program/autostart_entry.h"
 
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
-#include "app/services/program_name.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
+#include "app/services/program/program_name.h"
 
 namespace qm::services {
 namespace {

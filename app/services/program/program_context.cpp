@@ -1,9 +1,9 @@
-#include "app/services/program_context.h"
+#include "app/services/program/program_context.h"
 
 #include <iostream>
 #include <stdexcept>
 
-#include "app/services/program_name.h"
+#include "app/services/program/program_name.h"
 #include "platform/locale_regional_profile.h"
 #include "platform/syslog_sink.h"
 #include "platform/system_registry_store.h"

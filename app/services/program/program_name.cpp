@@ -1,4 +1,4 @@
-#include "app/services/program_name.h"
+#include "app/services/program/program_name.h"
 
 #include "platform/ascii_case.h"
 

@@ -1,4 +1,4 @@
-#include "app/services/program_version.h"
+#include "app/services/program/program_version.h"
 
 namespace qm::services {
 

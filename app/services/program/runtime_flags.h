@@ -1,7 +1,7 @@
 // The run-time flags that several parts of the main program share.
 #pragma once
 
-#include "app/services/status_page.h"
+#include "app/services/reports/status_page.h"
 
 namespace qm::services {
 

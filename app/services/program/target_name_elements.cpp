@@ -1,4 +1,4 @@
-#include "app/services/target_name_elements.h"
+#include "app/services/program/target_name_elements.h"
 
 namespace qm::services {
 

@@ -1,4 +1,4 @@
-#include "app/services/alert_display.h"
+#include "app/services/reports/alert_display.h"
 
 #include <iostream>
 

@@ -1,12 +1,12 @@
-#include "app/services/error_report.h"
+#include "app/services/reports/error_report.h"
 
 #include <exception>
 #include <system_error>
 #include <vector>
 
-#include "app/services/clock_text.h"
-#include "app/services/program_context.h"
-#include "app/services/program_version.h"
+#include "app/services/helpers/clock_text.h"
+#include "app/services/program/program_context.h"
+#include "app/services/program/program_version.h"
 #include "platform/append_file.h"
 
 namespace qm::services {

@@ -1,4 +1,4 @@
-#include "app/services/event_log_gate.h"
+#include "app/services/reports/event_log_gate.h"
 
 namespace qm::services {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/services/program_context.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::services {
 

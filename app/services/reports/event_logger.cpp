@@ -1,4 +1,4 @@
-#include "app/services/event_logger.h"
+#include "app/services/reports/event_logger.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
-#include "app/services/status_list.h"
+#include "app/services/reports/status_list.h"
 
 #include <stdexcept>
 
-#include "app/services/clock_text.h"
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/services/helpers/clock_text.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 #include "platform/append_file.h"
 
 namespace qm::services {

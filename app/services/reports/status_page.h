@@ -1,7 +1,7 @@
 // The run page as the status line sees it; the page implements it.
 #pragma once
 
-#include "app/services/list_sink.h"
+#include "app/services/reports/list_sink.h"
 
 namespace qm::services {
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <functional>
 
-#include "app/services/tests/test_context.h"
+#include "app/services/program/tests/test_context.h"
 #include "app/startup/exit_status.h"
 #include "platform/named_mutex.h"
 #include "platform/system_log.h"

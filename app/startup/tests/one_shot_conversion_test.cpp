@@ -8,8 +8,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "app/services/option_file.h"
-#include "app/services/tests/test_context.h"
+#include "app/services/options/option_file.h"
+#include "app/services/program/tests/test_context.h"
 #include "app/startup/exit_status.h"
 
 namespace qm::startup {

@@ -15,7 +15,7 @@
 
 #include "app/services/alert/alert_windows.h"
 #include "app/services/alert/frm_alert_window.h"
-#include "app/services/tests/test_context.h"
+#include "app/services/program/tests/test_context.h"
 #include "app/startup/exit_status.h"
 #include "app/startup/frm_systray_once.h"
 #include "app/startup/mod_main.h"

@@ -1,6 +1,6 @@
-#include "app/bindings/file_info_summary.h"
+#include "app/bindings/core/file_info/file_info_summary.h"
 
-#include "app/services/list_sink.h"
+#include "app/services/reports/list_sink.h"
 
 namespace qm::bindings {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/bindings/recorder_records.h"
+#include "app/bindings/core/recorder_records.h"
 
 namespace qm::services {
 class ListSink;

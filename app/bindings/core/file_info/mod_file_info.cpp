@@ -1,10 +1,10 @@
-#include "app/bindings/mod_file_info.h"
+#include "app/bindings/core/file_info/mod_file_info.h"
 
 #include <ctime>
 
-#include "app/services/clock_text.h"
-#include "app/services/list_sink.h"
-#include "app/services/program_context.h"
+#include "app/services/helpers/clock_text.h"
+#include "app/services/reports/list_sink.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

@@ -1,8 +1,8 @@
-#include "app/bindings/name_elements.h"
+#include "app/bindings/core/file_info/name_elements.h"
 
 #include <string>
 
-#include "app/services/target_name_elements.h"
+#include "app/services/program/target_name_elements.h"
 
 namespace qm::bindings {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/bindings/calendar_time_texts.h"
+#include "app/bindings/core/time_texts/calendar_time_texts.h"
 
 namespace qm::services {
 struct TargetNameElements;

@@ -1,4 +1,4 @@
-#include "app/bindings/tests/binding_test_context.h"
+#include "app/bindings/core/tests/binding_test_context.h"
 
 #include <map>
 

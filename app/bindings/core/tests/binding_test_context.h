@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/services/alert_display.h"
-#include "app/services/program_context.h"
+#include "app/services/reports/alert_display.h"
+#include "app/services/program/program_context.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::bindings::test {

@@ -1,5 +1,5 @@
 // Merging the sample times of several FIFOs into rows.
-#include "app/bindings/fifo_time_merge.h"
+#include "app/bindings/core/fifo_time_merge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Text buffers of reader-library calls and the recorder code pages.
-#include "app/bindings/library_text.h"
+#include "app/bindings/core/library_text.h"
 
 #include <gtest/gtest.h>
 

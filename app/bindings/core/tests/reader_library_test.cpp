@@ -1,5 +1,5 @@
 // Reader libraries bound at the first call of a function.
-#include "app/bindings/reader_library.h"
+#include "app/bindings/core/reader_library.h"
 
 #include <gtest/gtest.h>
 

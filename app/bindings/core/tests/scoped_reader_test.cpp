@@ -1,5 +1,5 @@
 // The reader handle of a binding procedure: the caller's, or its own.
-#include "app/bindings/scoped_reader.h"
+#include "app/bindings/core/scoped_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The text filter and number-text trim every binding applies.
-#include "app/bindings/text_filters.h"
+#include "app/bindings/core/text_filters.h"
 
 #include <gtest/gtest.h>
 
-#include "app/bindings/tests/binding_test_context.h"
+#include "app/bindings/core/tests/binding_test_context.h"
 
 namespace qm::bindings {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/bindings/calendar_time_texts.h"
+#include "app/bindings/core/time_texts/calendar_time_texts.h"
 
 namespace qm::bindings {
 

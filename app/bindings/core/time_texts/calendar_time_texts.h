@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/bindings/recorder_time_text.h"
+#include "app/bindings/core/time_texts/recorder_time_text.h"
 
 namespace qm::bindings {
 

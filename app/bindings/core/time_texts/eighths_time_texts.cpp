@@ -1,4 +1,4 @@
-#include "app/bindings/eighths_time_texts.h"
+#include "app/bindings/core/time_texts/eighths_time_texts.h"
 
 namespace qm::bindings {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/bindings/calendar_time_texts.h"
+#include "app/bindings/core/time_texts/calendar_time_texts.h"
 
 namespace qm::bindings {
 

@@ -1,9 +1,9 @@
-#include "app/bindings/msec_to_time.h"
+#include "app/bindings/core/time_texts/msec_to_time.h"
 
 #include <stdexcept>
 
-#include "app/services/error_report.h"
-#include "app/services/program_context.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::bindings {
 namespace {

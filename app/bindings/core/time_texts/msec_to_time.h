@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/bindings/recorder_time_text.h"
+#include "app/bindings/core/time_texts/recorder_time_text.h"
 
 namespace qm::services {
 struct ProgramContext;

@@ -1,11 +1,11 @@
-#include "app/bindings/recorder_time_text.h"
+#include "app/bindings/core/time_texts/recorder_time_text.h"
 
 #include <cctype>
 #include <ctime>
 #include <stdexcept>
 
-#include "app/services/clock_text.h"
-#include "app/services/regional_settings.h"
+#include "app/services/helpers/clock_text.h"
+#include "app/services/helpers/regional_settings.h"
 
 namespace qm::bindings {
 namespace {

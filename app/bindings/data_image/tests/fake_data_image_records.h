@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings/tests/fake_library_outputs.h"
+#include "app/bindings/core/tests/fake_library_outputs.h"
 
 namespace qm::bindings::test {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings/lumo_functions.h"
-#include "app/bindings/tests/fake_data_image_records.h"
+#include "app/bindings/lumo/lumo_functions.h"
+#include "app/bindings/data_image/tests/fake_data_image_records.h"
 
 namespace qm::bindings::test {
 

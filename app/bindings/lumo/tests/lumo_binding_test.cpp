@@ -1,16 +1,16 @@
 // The Lumo binding's code texts, time texts, header and batch procedures, on
 // a faked reader library.
-#include "app/bindings/lumo_binding.h"
+#include "app/bindings/lumo/lumo_binding.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 
-#include "app/bindings/lumo_code_texts.h"
-#include "app/bindings/lumo_time_texts.h"
-#include "app/bindings/tests/binding_test_context.h"
-#include "app/bindings/tests/fake_lumo_library.h"
-#include "app/bindings/tests/recording_list.h"
+#include "app/bindings/lumo/lumo_code_texts.h"
+#include "app/bindings/lumo/lumo_time_texts.h"
+#include "app/bindings/core/tests/binding_test_context.h"
+#include "app/bindings/lumo/tests/fake_lumo_library.h"
+#include "app/bindings/core/file_info/tests/recording_list.h"
 #include "platform/shared_library.h"
 
 namespace qm::bindings {

@@ -2,8 +2,8 @@
 // builder-made files.
 #include <gtest/gtest.h>
 
-#include "app/bindings/lumo_binding.h"
-#include "app/bindings/tests/binding_test_context.h"
+#include "app/bindings/lumo/lumo_binding.h"
+#include "app/bindings/core/tests/binding_test_context.h"
 #include "platform/shared_library.h"
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"

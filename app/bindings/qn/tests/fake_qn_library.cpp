@@ -1,10 +1,10 @@
-#include "app/bindings/tests/fake_qn_library.h"
+#include "app/bindings/qn/tests/fake_qn_library.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "app/bindings/tests/fake_library_outputs.h"
+#include "app/bindings/core/tests/fake_library_outputs.h"
 
 namespace qm::bindings::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings/qn_functions.h"
+#include "app/bindings/qn/qn_functions.h"
 
 namespace qm::bindings::test {
 

@@ -1,12 +1,12 @@
 // The QN binding's header, record and summary procedures, on a faked library.
-#include "app/bindings/qn_binding.h"
+#include "app/bindings/qn/qn_binding.h"
 
 #include <gtest/gtest.h>
 
-#include "app/bindings/tests/binding_test_context.h"
-#include "app/bindings/tests/recording_list.h"
-#include "app/bindings/tests/fake_qn_library.h"
-#include "app/services/list_sink.h"
+#include "app/bindings/core/tests/binding_test_context.h"
+#include "app/bindings/core/file_info/tests/recording_list.h"
+#include "app/bindings/qn/tests/fake_qn_library.h"
+#include "app/services/reports/list_sink.h"
 
 namespace qm::bindings {
 namespace {

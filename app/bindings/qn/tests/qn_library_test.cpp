@@ -4,10 +4,10 @@
 
 #include <bit>
 
-#include "app/bindings/qn_binding.h"
-#include "app/bindings/qn_time_texts.h"
-#include "app/bindings/tests/binding_test_context.h"
-#include "app/bindings/tests/qn_whole_tables.h"
+#include "app/bindings/qn/qn_binding.h"
+#include "app/bindings/qn/qn_time_texts.h"
+#include "app/bindings/core/tests/binding_test_context.h"
+#include "app/bindings/qn/tests/qn_whole_tables.h"
 #include "testsupport/damage.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/scoped_env.h"

@@ -3,10 +3,10 @@
 
 #include <bit>
 
-#include "app/bindings/qn_binding.h"
-#include "app/bindings/tests/binding_test_context.h"
-#include "app/bindings/tests/qn_whole_tables.h"
-#include "app/bindings/tests/fake_qn_library.h"
+#include "app/bindings/qn/qn_binding.h"
+#include "app/bindings/core/tests/binding_test_context.h"
+#include "app/bindings/qn/tests/qn_whole_tables.h"
+#include "app/bindings/qn/tests/fake_qn_library.h"
 
 namespace qm::bindings {
 namespace {

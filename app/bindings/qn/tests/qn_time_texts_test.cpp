@@ -1,10 +1,10 @@
 // The QN time texts.
-#include "app/bindings/qn_time_texts.h"
+#include "app/bindings/qn/qn_time_texts.h"
 
 #include <gtest/gtest.h>
 
-#include "app/bindings/tests/binding_test_context.h"
-#include "app/bindings/tests/fake_qn_library.h"
+#include "app/bindings/core/tests/binding_test_context.h"
+#include "app/bindings/qn/tests/fake_qn_library.h"
 
 namespace qm::bindings {
 namespace {

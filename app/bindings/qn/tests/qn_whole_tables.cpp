@@ -1,4 +1,4 @@
-#include "app/bindings/tests/qn_whole_tables.h"
+#include "app/bindings/qn/tests/qn_whole_tables.h"
 
 namespace qm::bindings::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings/qn_binding.h"
+#include "app/bindings/qn/qn_binding.h"
 
 namespace qm::bindings::test {
 

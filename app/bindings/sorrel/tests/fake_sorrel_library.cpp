@@ -1,9 +1,9 @@
-#include "app/bindings/tests/fake_sorrel_library.h"
+#include "app/bindings/sorrel/tests/fake_sorrel_library.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/bindings/tests/fake_library_outputs.h"
+#include "app/bindings/core/tests/fake_library_outputs.h"
 
 namespace qm::bindings::test {
 SorrelFunctions fakeSorrelFunctions(FakeSorrelFile& file) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings/sorrel_functions.h"
+#include "app/bindings/sorrel/sorrel_functions.h"
 
 namespace qm::bindings::test {
 

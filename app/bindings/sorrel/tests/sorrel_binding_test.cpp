@@ -1,14 +1,14 @@
 // The Sorrel binding's header, record, element and summary procedures, on a
 // faked reader library.
-#include "app/bindings/sorrel_binding.h"
+#include "app/bindings/sorrel/sorrel_binding.h"
 
 #include <gtest/gtest.h>
 
-#include "app/bindings/sorrel_code_texts.h"
-#include "app/bindings/sorrel_time_texts.h"
-#include "app/bindings/tests/binding_test_context.h"
-#include "app/bindings/tests/fake_sorrel_library.h"
-#include "app/services/list_sink.h"
+#include "app/bindings/sorrel/sorrel_code_texts.h"
+#include "app/bindings/sorrel/sorrel_time_texts.h"
+#include "app/bindings/core/tests/binding_test_context.h"
+#include "app/bindings/sorrel/tests/fake_sorrel_library.h"
+#include "app/services/reports/list_sink.h"
 
 namespace qm::bindings {
 namespace {

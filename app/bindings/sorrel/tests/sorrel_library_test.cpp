@@ -2,8 +2,8 @@
 // reading builder-made display files of both layouts: fixed and typed blocks.
 #include <gtest/gtest.h>
 
-#include "app/bindings/sorrel_binding.h"
-#include "app/bindings/tests/binding_test_context.h"
+#include "app/bindings/sorrel/sorrel_binding.h"
+#include "app/bindings/core/tests/binding_test_context.h"
 #include "platform/shared_library.h"
 #include "testsupport/damage.h"
 #include "testsupport/scoped_env.h"

@@ -1,10 +1,10 @@
-#include "app/bindings/tests/fake_teal_library.h"
+#include "app/bindings/teal/tests/fake_teal_library.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "app/bindings/tests/fake_library_outputs.h"
+#include "app/bindings/core/tests/fake_library_outputs.h"
 
 namespace qm::bindings::test {
 TealFunctions fakeTealFunctions(FakeTealFile& file) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings/teal_functions.h"
-#include "app/bindings/tests/fake_data_image_records.h"
+#include "app/bindings/teal/teal_functions.h"
+#include "app/bindings/data_image/tests/fake_data_image_records.h"
 
 namespace qm::bindings::test {
 

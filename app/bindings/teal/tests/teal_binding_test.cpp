@@ -1,6 +1,6 @@
 // The Teal binding's code texts, header, batch, record, sample, signature and
 // operation-log procedures and its summary, on a faked reader library.
-#include "app/bindings/teal_binding.h"
+#include "app/bindings/teal/teal_binding.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/bindings/teal_code_texts.h"
-#include "app/bindings/tests/binding_test_context.h"
-#include "app/bindings/tests/fake_sorrel_library.h"
-#include "app/bindings/tests/fake_teal_library.h"
-#include "app/bindings/tests/recording_list.h"
+#include "app/bindings/teal/teal_code_texts.h"
+#include "app/bindings/core/tests/binding_test_context.h"
+#include "app/bindings/sorrel/tests/fake_sorrel_library.h"
+#include "app/bindings/teal/tests/fake_teal_library.h"
+#include "app/bindings/core/file_info/tests/recording_list.h"
 #include "platform/shared_library.h"
 
 namespace qm::bindings {

@@ -3,9 +3,9 @@
 // builder-made container with signatures, operation log, batch and alarms.
 #include <gtest/gtest.h>
 
-#include "app/bindings/teal_binding.h"
-#include "app/bindings/tests/binding_test_context.h"
-#include "app/bindings/tests/recording_list.h"
+#include "app/bindings/teal/teal_binding.h"
+#include "app/bindings/core/tests/binding_test_context.h"
+#include "app/bindings/core/file_info/tests/recording_list.h"
 #include "platform/shared_library.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/teal_container_builder.h"

@@ -1,9 +1,9 @@
-#include "app/bindings/tests/fake_vel_library.h"
+#include "app/bindings/vel/tests/fake_vel_library.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/bindings/tests/fake_library_outputs.h"
+#include "app/bindings/core/tests/fake_library_outputs.h"
 
 namespace qm::bindings::test {
 VelFunctions fakeVelFunctions(FakeVelFile& file) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings/vel_functions.h"
+#include "app/bindings/vel/vel_functions.h"
 
 namespace qm::bindings::test {
 

@@ -1,15 +1,15 @@
 // The Vel binding's header, record, data, element and summary procedures, on
 // a faked front library.
-#include "app/bindings/vel_binding.h"
+#include "app/bindings/vel/vel_binding.h"
 
 #include <gtest/gtest.h>
 
-#include "app/bindings/tests/binding_test_context.h"
-#include "app/bindings/tests/fake_vel_library.h"
-#include "app/bindings/tests/recording_list.h"
-#include "app/bindings/vel_code_texts.h"
-#include "app/bindings/vel_time_texts.h"
-#include "app/services/list_sink.h"
+#include "app/bindings/core/tests/binding_test_context.h"
+#include "app/bindings/vel/tests/fake_vel_library.h"
+#include "app/bindings/core/file_info/tests/recording_list.h"
+#include "app/bindings/vel/vel_code_texts.h"
+#include "app/bindings/vel/vel_time_texts.h"
+#include "app/services/reports/list_sink.h"
 #include "platform/shared_library.h"
 
 namespace qm::bindings {

@@ -2,8 +2,8 @@
 // the program folder, reading builder-made files of both layouts.
 #include <gtest/gtest.h>
 
-#include "app/bindings/tests/binding_test_context.h"
-#include "app/bindings/vel_binding.h"
+#include "app/bindings/core/tests/binding_test_context.h"
+#include "app/bindings/vel/vel_binding.h"
 #include "platform/shared_library.h"
 #include "testsupport/damage.h"
 #include "testsupport/scoped_env.h"

@@ -1,7 +1,7 @@
 // The customer text export on builder-made files read through the reader
 // libraries of the program folder: one table of recordings and option
 // settings, each with the whole text it must give.
-#include "app/engine/customer_export.h"
+#include "app/engine/customer_export/customer_export.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/recording_run_page.h"
-#include "app/services/program_context.h"
+#include "app/services/program/program_context.h"
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
 #include "testsupport/qn_file_builder.h"

@@ -1,4 +1,4 @@
-#include "app/engine/channel_selection.h"
+#include "app/engine/frame/channel_selection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/engine/converter_frame.h"
+#include "app/engine/frame/converter_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/recording_run_page.h"
 #include "app/engine/tests/xls_readers.h"
-#include "app/services/cls_ini.h"
-#include "app/services/program_context.h"
+#include "app/services/ini_registry/cls_ini.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::engine {
 namespace {

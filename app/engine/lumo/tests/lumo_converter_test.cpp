@@ -5,7 +5,7 @@
 // files.
 //
 // QM_UPDATE_GOLDEN=1 writes the references anew from the outputs.
-#include "app/engine/lumo_converter.h"
+#include "app/engine/lumo/lumo_converter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include "app/engine/tests/grid_compare.h"
 #include "app/engine/tests/reference_files.h"
 #include "app/engine/tests/xls_readers.h"
-#include "app/services/cls_ini.h"
-#include "app/services/program_context.h"
+#include "app/services/ini_registry/cls_ini.h"
+#include "app/services/program/program_context.h"
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
 #include "testsupport/scoped_env.h"

@@ -1,10 +1,10 @@
-#include "app/engine/target_names.h"
+#include "app/engine/names/target_names.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/services/tests/test_context.h"
+#include "app/services/program/tests/test_context.h"
 
 namespace qm::engine {
 namespace {

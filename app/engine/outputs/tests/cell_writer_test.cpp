@@ -1,4 +1,4 @@
-#include "app/engine/cell_writer.h"
+#include "app/engine/outputs/cell_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/engine/excel_file.h"
+#include "app/engine/outputs/excel_file.h"
 
 #include <gtest/gtest.h>
 

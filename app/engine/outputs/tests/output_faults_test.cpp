@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/engine/convert_main.h"
-#include "app/engine/cell_writer.h"
-#include "app/engine/qn_converter.h"
+#include "app/engine/outputs/cell_writer.h"
+#include "app/engine/qn/qn_converter.h"
 #include "app/engine/tests/engine_test_context.h"
 #include "testsupport/damage.h"
 #include "testsupport/file_size_limit.h"

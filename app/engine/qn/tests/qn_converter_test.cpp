@@ -1,4 +1,4 @@
-#include "app/engine/qn_converter.h"
+#include "app/engine/qn/qn_converter.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/qn_converter.h"
+#include "app/engine/qn/qn_converter.h"
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/reference_files.h"
 #include "testsupport/damage.h"

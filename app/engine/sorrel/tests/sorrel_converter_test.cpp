@@ -4,7 +4,7 @@
 // same cells, damaged, unreadable and truncated files.
 //
 // QM_UPDATE_GOLDEN=1 writes the references anew from the outputs.
-#include "app/engine/sorrel_converter.h"
+#include "app/engine/sorrel/sorrel_converter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The Teal direct converter on a faked reader library: header, signature,
 // alarm, message and batch rows, row ends of a channel list, the display
 // layout, damaged, unreadable and "?" files, and a missing library.
-#include "app/engine/teal_converter.h"
+#include "app/engine/teal/teal_converter.h"
 
 #include <gtest/gtest.h>
 
-#include "app/bindings/tests/fake_sorrel_library.h"
-#include "app/bindings/tests/fake_teal_library.h"
+#include "app/bindings/sorrel/tests/fake_sorrel_library.h"
+#include "app/bindings/teal/tests/fake_teal_library.h"
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/grid_compare.h"
-#include "app/services/program_context.h"
+#include "app/services/program/program_context.h"
 #include "platform/shared_library.h"
 
 namespace qm::engine {

@@ -6,12 +6,12 @@
 // QM_UPDATE_GOLDEN=1 writes the references anew from the outputs.
 #include <gtest/gtest.h>
 
-#include "app/engine/teal_converter.h"
+#include "app/engine/teal/teal_converter.h"
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/grid_compare.h"
 #include "app/engine/tests/reference_files.h"
 #include "app/engine/tests/xls_readers.h"
-#include "app/services/program_context.h"
+#include "app/services/program/program_context.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/teal_container_builder.h"
 

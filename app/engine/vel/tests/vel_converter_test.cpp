@@ -4,14 +4,14 @@
 // each read back with the same cells, damaged, foreign and unreadable files.
 //
 // QM_UPDATE_GOLDEN=1 writes the references anew from the outputs.
-#include "app/engine/vel_converter.h"
+#include "app/engine/vel/vel_converter.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 
-#include "app/bindings/vel_functions.h"
+#include "app/bindings/vel/vel_functions.h"
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/grid_compare.h"
 #include "app/engine/tests/reference_files.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/services/alert/alert_windows.h"
-#include "app/services/error_report.h"
-#include "app/services/tests/test_context.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/program/tests/test_context.h"
 
 namespace qm::services {
 namespace {

@@ -1,11 +1,11 @@
 // File operations: never overwrite, report a missing source, split paths.
-#include "app/services/cls_apifile.h"
+#include "app/services/files/cls_apifile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/services/tests/test_context.h"
+#include "app/services/program/tests/test_context.h"
 #include "platform/file_replace.h"
 #include "testsupport/scoped_env.h"
 

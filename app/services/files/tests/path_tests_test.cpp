@@ -1,5 +1,5 @@
 // Existence tests of files and folders.
-#include "app/services/path_tests.h"
+#include "app/services/files/path_tests.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Opening documents and links through the desktop.
-#include "app/services/shell_execute.h"
+#include "app/services/files/shell_execute.h"
 
 #include <gtest/gtest.h>
 

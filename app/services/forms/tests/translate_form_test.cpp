@@ -10,8 +10,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/services/cls_ini.h"
-#include "app/services/tests/test_context.h"
+#include "app/services/ini_registry/cls_ini.h"
+#include "app/services/program/tests/test_context.h"
 #include "platform/file_replace.h"
 
 namespace qm::services {

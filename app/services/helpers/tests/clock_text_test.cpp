@@ -1,5 +1,5 @@
 // Dates and times in regional pictures.
-#include "app/services/clock_text.h"
+#include "app/services/helpers/clock_text.h"
 
 #include <gtest/gtest.h>
 

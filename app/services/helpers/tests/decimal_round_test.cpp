@@ -1,5 +1,5 @@
 // Rounding half away from zero on the decimal text.
-#include "app/services/decimal_round.h"
+#include "app/services/helpers/decimal_round.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Hexadecimal coding of texts.
-#include "app/services/hex_text.h"
+#include "app/services/helpers/hex_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The fraction test on number texts.
-#include "app/services/number_text.h"
+#include "app/services/helpers/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Regional formats through the shared settings object.
-#include "app/services/regional_settings.h"
+#include "app/services/helpers/regional_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Text replacement and file-name cleaning.
-#include "app/services/text_helpers.h"
+#include "app/services/helpers/text_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Time texts against the time window.
-#include "app/services/time_window.h"
+#include "app/services/helpers/time_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The stopwatch on a counter the test drives.
-#include "app/services/x_timer.h"
+#include "app/services/helpers/x_timer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The INI file class on real files.
-#include "app/services/cls_ini.h"
+#include "app/services/ini_registry/cls_ini.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

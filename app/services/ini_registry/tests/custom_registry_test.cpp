@@ -1,5 +1,5 @@
 // Registry values by key path text, on the file-backed store.
-#include "app/services/custom_registry.h"
+#include "app/services/ini_registry/custom_registry.h"
 
 #include <gtest/gtest.h>
 

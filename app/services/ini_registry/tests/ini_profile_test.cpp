@@ -1,5 +1,5 @@
 // Single key reads and writes of the language files.
-#include "app/services/ini_profile.h"
+#include "app/services/ini_registry/ini_profile.h"
 
 #include <gtest/gtest.h>
 

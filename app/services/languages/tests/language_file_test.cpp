@@ -1,9 +1,9 @@
 // Message texts from the current language file.
-#include "app/services/language_file.h"
+#include "app/services/languages/language_file.h"
 
 #include <gtest/gtest.h>
 
-#include "app/services/tests/test_context.h"
+#include "app/services/program/tests/test_context.h"
 #include "platform/file_replace.h"
 
 namespace qm::services {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/services/ini_document.h"
-#include "app/services/message_ids.h"
+#include "app/services/ini_registry/ini_document.h"
+#include "app/services/languages/message_ids.h"
 #include "platform/file_replace.h"
 
 namespace qm::services {

@@ -1,15 +1,15 @@
 // Loading the option file, the reload handshake, saving keys and the autostart entry.
-#include "app/services/option_file.h"
+#include "app/services/options/option_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <system_error>
 
-#include "app/services/autostart_entry.h"
-#include "app/services/cls_ini.h"
-#include "app/services/settings_protection.h"
-#include "app/services/tests/test_context.h"
+#include "app/services/program/autostart_entry.h"
+#include "app/services/ini_registry/cls_ini.h"
+#include "app/services/options/settings_protection.h"
+#include "app/services/program/tests/test_context.h"
 #include "platform/file_replace.h"
 
 namespace qm::services {

@@ -1,5 +1,5 @@
 // Numbers and flags from option-file texts.
-#include "app/services/option_values.h"
+#include "app/services/options/option_values.h"
 
 #include <gtest/gtest.h>
 

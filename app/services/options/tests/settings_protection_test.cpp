@@ -1,11 +1,11 @@
 // The protection value: its layout, the password hash and its check.
-#include "app/services/settings_protection.h"
+#include "app/services/options/settings_protection.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/services/option_file.h"
-#include "app/services/tests/test_context.h"
+#include "app/services/options/option_file.h"
+#include "app/services/program/tests/test_context.h"
 
 namespace qm::services {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/tests/test_context.h"
+#include "app/services/program/tests/test_context.h"
 #include "platform/file_replace.h"
 #include "platform/print_system.h"
 

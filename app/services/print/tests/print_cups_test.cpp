@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/services/print/mod_print.h"
-#include "app/services/tests/test_context.h"
+#include "app/services/program/tests/test_context.h"
 #include "platform/cups_print_system.h"
 #include "platform/file_replace.h"
 

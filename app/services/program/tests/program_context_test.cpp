@@ -1,5 +1,5 @@
 // The context that owns a program's shared records and services.
-#include "app/services/program_context.h"
+#include "app/services/program/program_context.h"
 
 #include <gtest/gtest.h>
 

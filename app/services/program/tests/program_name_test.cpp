@@ -1,5 +1,5 @@
 // The program's own name.
-#include "app/services/program_name.h"
+#include "app/services/program/program_name.h"
 
 #include <gtest/gtest.h>
 

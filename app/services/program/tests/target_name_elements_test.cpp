@@ -1,5 +1,5 @@
 // The target-name elements and their reset.
-#include "app/services/target_name_elements.h"
+#include "app/services/program/target_name_elements.h"
 
 #include <gtest/gtest.h>
 

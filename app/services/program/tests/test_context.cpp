@@ -1,4 +1,4 @@
-#include "app/services/tests/test_context.h"
+#include "app/services/program/tests/test_context.h"
 
 #include <chrono>
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/services/alert_display.h"
-#include "app/services/program_context.h"
+#include "app/services/reports/alert_display.h"
+#include "app/services/program/program_context.h"
 #include "platform/system_log.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"

@@ -1,5 +1,5 @@
 // The error report: the error.log line, the event entry or the alert, and the trap.
-#include "app/services/error_report.h"
+#include "app/services/reports/error_report.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/services/program_version.h"
-#include "app/services/tests/test_context.h"
+#include "app/services/program/program_version.h"
+#include "app/services/program/tests/test_context.h"
 
 namespace qm::services {
 namespace {

@@ -1,12 +1,12 @@
 // Event-log entries and the gate in front of them.
-#include "app/services/event_logger.h"
+#include "app/services/reports/event_logger.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "app/services/event_log_gate.h"
-#include "app/services/program_context.h"
+#include "app/services/reports/event_log_gate.h"
+#include "app/services/program/program_context.h"
 #include "platform/performance_counter.h"
 #include "platform/registry_store.h"
 

@@ -1,5 +1,5 @@
 // Status lines on the run page and in status.log.
-#include "app/services/status_list.h"
+#include "app/services/reports/status_list.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/services/tests/test_context.h"
+#include "app/services/program/tests/test_context.h"
 #include "platform/file_replace.h"
 
 namespace qm::services {

@@ -1,5 +1,5 @@
 // The file-times summary: the file system's times in UTC, whatever the zone.
-#include "app/bindings/mod_file_info.h"
+#include "app/bindings/core/file_info/mod_file_info.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <optional>
 #include <system_error>
 
-#include "app/bindings/tests/binding_test_context.h"
-#include "app/services/list_sink.h"
+#include "app/bindings/core/tests/binding_test_context.h"
+#include "app/services/reports/list_sink.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 

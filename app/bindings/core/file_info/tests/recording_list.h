@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/list_sink.h"
+#include "app/services/reports/list_sink.h"
 
 namespace qm::bindings::test {
 

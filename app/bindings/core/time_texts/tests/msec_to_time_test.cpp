@@ -1,10 +1,10 @@
 // Running times of day whose date moves on at midnight, and the short date
 // texts they are read back from.
-#include "app/bindings/msec_to_time.h"
+#include "app/bindings/core/time_texts/msec_to_time.h"
 
 #include <gtest/gtest.h>
 
-#include "app/bindings/tests/binding_test_context.h"
+#include "app/bindings/core/tests/binding_test_context.h"
 
 namespace qm::bindings {
 namespace {

@@ -102,20 +102,24 @@ TEST_F(ConversionSafety, SixteenStartsOnOneFileConvertItOnce) {
 }
 
 TEST_F(ConversionSafety, FullProgramFolderIsAFailureReportedOutsideIt) {
-  std::string filled;
-  while (filled.size() < 64 * 1024) filled += "old.lds    old.lds\r\n";
-  std::ofstream(folder_ / "program" / "sourcefiledb.dat", std::ios::binary) << filled;
-  std::ofstream(folder_ / "program" / "error.log", std::ios::binary) << filled;
+  constexpr rlim_t kLimit = 32 * 1024;
+  // Room for part of the done-list line only, none for an error.log line;
+  // the small output fits.
+  std::string listed(kLimit - 10, 'x');
+  listed.replace(listed.size() - 2, 2, "\r\n");
+  const std::string log(kLimit, 'x');
+  std::ofstream(folder_ / "program" / "sourcefiledb.dat", std::ios::binary) << listed;
+  std::ofstream(folder_ / "program" / "error.log", std::ios::binary) << log;
   testsupport::writeImage(source_, recording(3));
 
-  // Neither file can grow; the small output can.
-  EXPECT_EQ(kExitConversionFailed, folder_.run(serviceStart(source_), {.fileSizeLimit = 32 * 1024, .user = std::nullopt}))
-      << folder_.lastOutput;
+  const RunSetup full{.fileSizeLimit = kLimit, .user = std::nullopt};
+  EXPECT_EQ(kExitConversionFailed, folder_.run(serviceStart(source_), full)) << folder_.lastOutput;
 
-  EXPECT_EQ(filled, doneList()) << "no torn line";
-  EXPECT_EQ(filled, errorLog());
+  EXPECT_EQ(listed, doneList()) << "no torn line";
+  EXPECT_EQ(log, errorLog());
   // The report error.log cannot take goes to standard error (and to the system log).
-  EXPECT_NE(std::string::npos, folder_.lastOutput.find("fkt_AddToFile of Modul mod_comparestring")) << folder_.lastOutput;
+  EXPECT_NE(std::string::npos, folder_.lastOutput.find("fkt_AddToFile of Modul mod_comparestring"))
+      << folder_.lastOutput;
   EXPECT_TRUE(fs::exists(source_));
   EXPECT_EQ(Names{"run.csv"}, namesIn(folder_ / "out"));
 }
@@ -138,8 +142,8 @@ TEST_F(ConversionSafety, FullBackupFolderKeepsTheSourceInPlace) {
   const auto bytes = recording(40000);
   testsupport::writeImage(source_, bytes);
 
-  EXPECT_EQ(kExitConversionFailed, folder_.run(serviceStart(source_), {.fileSizeLimit = 64 * 1024, .user = std::nullopt}))
-      << folder_.lastOutput;
+  const RunSetup full{.fileSizeLimit = 64 * 1024, .user = std::nullopt};
+  EXPECT_EQ(kExitConversionFailed, folder_.run(serviceStart(source_), full)) << folder_.lastOutput;
 
   EXPECT_EQ(bytes.size(), fs::file_size(source_));
   EXPECT_EQ(Names{}, namesIn(backup));

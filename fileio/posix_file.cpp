@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <thread>
 
 namespace qm::fileio {
 namespace {
@@ -14,6 +17,8 @@ namespace {
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
 constexpr mode_t kPermissionBits = 07777;
 constexpr unsigned kNameAttempts = 100;
+constexpr std::size_t kUsualNameLimit = NAME_MAX;
+constexpr auto kLockRetry = std::chrono::milliseconds(20);
 
 FileIdentity identityFrom(const struct stat& s) {
   return {s.st_dev, s.st_ino, static_cast<std::int64_t>(s.st_size), static_cast<std::int64_t>(s.st_mtim.tv_sec),
@@ -50,6 +55,28 @@ std::optional<std::string> readAll(int fd) {
 
 bool syncFile(int fd) { return ::fsync(fd) == 0; }
 
+bool syncPath(const std::filesystem::path& path) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  return file.valid() && syncFile(file.get());
+}
+
+std::size_t nameLengthLimit(const std::filesystem::path& folder) {
+  const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : kUsualNameLimit;
+}
+
+int openForWriting(const std::filesystem::path& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+}
+
+std::FILE* openStreamForWriting(const std::filesystem::path& path) {
+  FileDescriptor file(openForWriting(path));
+  if (!file.valid()) return nullptr;
+  std::FILE* stream = ::fdopen(file.get(), "wb");
+  if (stream != nullptr) file.release();
+  return stream;
+}
+
 bool lockFile(int fd, LockKind kind, bool wait) {
   const int operation = (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | (wait ? 0 : LOCK_NB);
   int locked;
@@ -57,6 +84,15 @@ bool lockFile(int fd, LockKind kind, bool wait) {
     locked = ::flock(fd, operation);
   } while (locked != 0 && errno == EINTR);
   return locked == 0;
+}
+
+bool lockFile(int fd, LockKind kind, const std::function<bool()>& stopWaiting) {
+  for (;;) {
+    if (lockFile(fd, kind, false)) return true;
+    if (errno != EWOULDBLOCK) return false;
+    if (stopWaiting && stopWaiting()) return false;
+    std::this_thread::sleep_for(kLockRetry);
+  }
 }
 
 std::optional<FileIdentity> identityOf(int fd) {

@@ -7,7 +7,9 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,11 +24,26 @@ bool writeAll(int fd, std::string_view bytes);
 std::optional<std::string> readAll(int fd);
 // Flushes the file's data and metadata to the disk.
 bool syncFile(int fd);
+// The same for the file or folder at `path`; for a folder its entries, so
+// that a name just given in it survives a power cut.
+bool syncPath(const std::filesystem::path& path);
+
+// The longest file name, in bytes, that the folder's file system takes.
+std::size_t nameLengthLimit(const std::filesystem::path& folder);
+
+// A file opened for writing from its start: created when missing, emptied
+// when there, never through a symbolic link. -1 or nullptr with errno set
+// when it cannot be opened.
+int openForWriting(const std::filesystem::path& path);
+std::FILE* openStreamForWriting(const std::filesystem::path& path);
 
 enum class LockKind { Shared, Exclusive };
 // Takes an advisory lock of the whole open file, held until the descriptor
 // closes. Without `wait` a lock held by another open file fails at once.
 bool lockFile(int fd, LockKind kind, bool wait = true);
+// Waits for the lock, asking `stopWaiting` between tries; false when it said
+// stop or the lock cannot be taken.
+bool lockFile(int fd, LockKind kind, const std::function<bool()>& stopWaiting);
 
 // What tells one state of a file from another: the file itself (device and
 // inode), its size and its modification time to the nanosecond.

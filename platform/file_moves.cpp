@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fileio/file_descriptor.h"
+#include "fileio/posix_file.h"
 
 namespace qm::platform {
 namespace {
@@ -67,6 +68,9 @@ std::error_code moveNoReplace(const std::filesystem::path& from, const std::file
   const auto renamed = renameNoReplace(from, to);
   if (renamed != std::errc::cross_device_link) return renamed;
   if (const auto copied = copyNoReplace(from, to)) return copied;
+  // The copy's name reaches the disk before the original goes.
+  const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
+  if (!fileio::syncPath(folder)) return lastError();
   if (::unlink(from.c_str()) != 0) return lastError();
   return {};
 }

@@ -16,7 +16,8 @@ std::error_code renameNoReplace(const std::filesystem::path& from, const std::fi
 // the target; another program never sees a half-written target.
 std::error_code copyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// A rename, or between file systems a copy followed by the removal of the source.
+// A rename, or between file systems a copy, flushed to the disk with its
+// folder, followed by the removal of the source.
 std::error_code moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace qm::platform

@@ -38,7 +38,15 @@ std::string LockedFile::readAll() {
 }
 
 void LockedFile::append(std::string_view bytes) {
-  if (!fileio::writeAll(file_.get(), bytes)) throwSystemError("cannot write the file");
+  const auto before = fileio::identityOf(file_.get());
+  if (!before) throwSystemError("cannot examine the file");
+  if (fileio::writeAll(file_.get(), bytes)) return;
+  const int error = errno;
+  // The lock keeps every other writer out: the end is still ours.
+  while (::ftruncate(file_.get(), before->size) != 0 && errno == EINTR) {
+  }
+  errno = error;
+  throwSystemError("cannot write the file");
 }
 
 void LockedFile::close() {

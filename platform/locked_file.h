@@ -21,7 +21,8 @@ class LockedFile {
 
   // The whole file; throws std::system_error on a read fault.
   std::string readAll();
-  // Appends every byte; throws std::system_error on a write fault.
+  // Appends every byte; throws std::system_error on a write fault, after
+  // cutting the file back to its size before, so no torn piece stays.
   void append(std::string_view bytes);
   // Closes now, so that a failing close is seen; throws std::system_error.
   void close();

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/engine/done_list/mod_comparestring.h"
+#include "app/engine/names/fitted_name.h"
 #include "app/engine/frame/message_loop.h"
+#include "app/engine/names/output_claims.h"
 #include "app/engine/names/output_names.h"
 #include "app/engine/names/target_names.h"
 #include "app/services/helpers/clock_text.h"
@@ -22,6 +24,8 @@
 #include "app/services/program/program_context.h"
 #include "app/services/reports/status_list.h"
 #include "app/services/helpers/text_helpers.h"
+#include "fileio/posix_file.h"
+#include "platform/file_hold.h"
 
 namespace qm::engine {
 namespace {
@@ -124,13 +128,19 @@ class Conversion {
         sourcePath_(sourcePath),
         subPath_(subPath),
         targetName_(targetName),
-        interactive_(interactive) {}
+        interactive_(interactive),
+        trap_(engine.program, kProcedure) {}
 
   ConvertOutcome run() {
-    services::Trap trap(context_, kProcedure);
+    services::Trap& trap = trap_;
     try {
       trap.step(10);
       sourceFileName_ = Cls_APIFile::GetFileName(sourcePath_);
+      trap.step(15);
+      // One conversion of a source at a time: a second run waits here, then
+      // finds what the first one did.
+      const platform::FileHold hold(sourcePath_, [this] { return engine_.interruptSignal() != 0; });
+      if (const auto ended = unheld(hold)) return *ended;
       trap.step(20);
       if (endsAsListed()) return ConvertOutcome::SkippedAsListed;
       trap.step(30);
@@ -159,16 +169,18 @@ class Conversion {
       trap.step(100);
       chooseTargetBase();
       trap.step(110);
-      bool outputsFinal = true;
-      if (options_.noconversion == 0) outputsFinal = convert(family);
-      const bool failed = result_ >= 1 || !outputsFinal;
+      const Outputs outputs = options_.noconversion == 0 ? convert(family) : Outputs::Final;
+      if (outputs == Outputs::Interrupted) return interrupted();
+      // The target's fault, reported: the source stays as it was.
+      if (outputs == Outputs::Unnamed) return ConvertOutcome::Failed;
+      const bool failed = outputs == Outputs::Failed;
       trap.step(120);
-      handleSource(failed);
+      const bool handled = handleSource(failed);
       trap.step(130);
       status(services::fkt_translatemsg(context_, "finished"));
       context_.timer.Halt();
       services::fkt_lststatus(context_, services::fkt_translatemsg(context_, "time") + runTime());
-      return failed ? ConvertOutcome::Failed : ConvertOutcome::Converted;
+      return failed || !handled ? ConvertOutcome::Failed : ConvertOutcome::Converted;
     } catch (...) {
       trap.report();
       context_.timer.Halt();
@@ -178,6 +190,38 @@ class Conversion {
   }
 
  private:
+  // How the outputs ended.
+  enum class Outputs {
+    Final,        // under their final names
+    Failed,       // a converter failed, or an output is gone: ".Error." names
+    Unnamed,      // written, but the target took no name for one (reported)
+    Interrupted,  // asked to end: the outputs are removed
+  };
+
+  // The outcome when the source cannot be held, nothing when it is.
+  std::optional<ConvertOutcome> unheld(const platform::FileHold& hold) {
+    switch (hold.state()) {
+      case platform::FileHold::State::Held:
+        return std::nullopt;
+      case platform::FileHold::State::Gone:
+        // Moved or deleted by the run that held it before.
+        services::sub_errorlog(context_, services::fkt_translatemsg(context_, "filenotexist") + " " + sourcePath_,
+                               "");
+        return ConvertOutcome::SourceMissing;
+      case platform::FileHold::State::Abandoned:
+        return interrupted();
+      case platform::FileHold::State::Failed:
+        break;
+    }
+    reportFault("the source " + sourcePath_ + " cannot be opened", hold.error());
+    return ConvertOutcome::Failed;
+  }
+
+  ConvertOutcome interrupted() {
+    context_.runtime.interruptsignal = engine_.interruptSignal();
+    return ConvertOutcome::Interrupted;
+  }
+
   // The done-list check, with the options as they stand before the reload.
   // True when an unattended call ends here.
   bool endsAsListed() {
@@ -256,14 +300,15 @@ class Conversion {
     }
   }
 
-  // Output kinds 0 to 3; true when every output stands under its final name.
-  bool convert(const FamilyConverters& family) {
+  // Output kinds 0 to 3.
+  Outputs convert(const FamilyConverters& family) {
     services::sub_eventlog(context_, "convert file: " + sourcePath_, kEventInformation);
     const std::int32_t kind = *outputKind(options_.targetformat);
     OutputNaming naming;
     naming.kind = kind;
     naming.explicitTarget = !targetName_.empty() && !context_.startup.FDA;
     naming.fileextension = options_.fileextension;
+    naming.nameLimit = fileio::nameLengthLimit(folderOf(targetBase_));
     if (kind == kKindTemplate) {
       naming.workbookExtension =
           converters_.workbooks.GetExcelTargetFormat(engine_, options_.excelsourcefile, options_.runexcelmakro != 0);
@@ -273,8 +318,11 @@ class Conversion {
             services::fkt_validfilename(options_.almlsuffix.empty() ? kDefaultAlarmSuffix : options_.almlsuffix, false);
       }
     }
-    targetBase_ = freeTargetBase(naming, targetBase_);
-    const std::vector<OutputFile> outputs = outputFiles(naming, targetBase_);
+    // An output that cannot be made is the target's fault: the error ends
+    // the call with its report, before the source is touched.
+    OutputClaims claims(naming, targetBase_);
+    targetBase_ = claims.target().base;
+    const std::vector<OutputFile>& outputs = claims.target().files;
 
     PrintWatch prints(engine_);
     const OutputFile& main = outputs.front();
@@ -282,9 +330,13 @@ class Conversion {
     if (!context_.startup.FDA || kind == kKindCustomerText) services::fkt_lststatus(context_, main.written);
     letMessagesRun(context_.runtime);
     result_ = converterFor(family, kind)(engine_, sourcePath_, targetBase_, interactive_);
+    if (engine_.interruptSignal() != 0) {
+      claims.discard();
+      return Outputs::Interrupted;
+    }
     // Only a report that went to a printer may go; a customer text always stays.
     const bool deleteReport = options_.delreportfile && kind != kKindCustomerText && prints.submitted();
-    bool outputsFinal = finish(main, result_, deleteReport);
+    Outputs ended = finish(main, result_, deleteReport);
 
     if (naming.alarmSuffix) {
       const OutputFile& alarms = outputs.back();
@@ -293,10 +345,14 @@ class Conversion {
       letMessagesRun(context_.runtime);
       const std::int16_t alarmResult =
           family.templateAlarms(engine_, sourcePath_, targetBase_ + *naming.alarmSuffix, false);
-      outputsFinal = finish(alarms, alarmResult, deleteReport) && outputsFinal;
-      result_ = std::max(result_, alarmResult);  // the worse of the two
+      if (engine_.interruptSignal() != 0) {
+        claims.discard();
+        return Outputs::Interrupted;
+      }
+      ended = std::max(ended, finish(alarms, alarmResult, deleteReport));  // the worse of the two
+      result_ = std::max(result_, alarmResult);
     }
-    return outputsFinal;
+    return ended;
   }
 
   const ConverterFunction& converterFor(const FamilyConverters& family, std::int32_t kind) const {
@@ -307,27 +363,30 @@ class Conversion {
     }
   }
 
-  // The output's final or ".Error." name; true when it stands under its final name.
-  bool finish(const OutputFile& output, std::int16_t result, bool deleteReport) {
+  // Gives the output its final or ".Error." name.
+  Outputs finish(const OutputFile& output, std::int16_t result, bool deleteReport) {
     if (result >= 1) {
       std::string failedName = output.failed;
-      files_.RenameFile(output.written, failedName);
-      return false;
+      return renamed(output.written, failedName, "the output ") ? Outputs::Failed : Outputs::Unnamed;
     }
     std::string finalName = output.final;
-    if (output.written != output.final && !files_.RenameFile(output.written, finalName)) return false;
-    if (!files_.FileExists(finalName)) return false;
+    if (output.written != output.final && !renamed(output.written, finalName, "the output ")) {
+      return files_.FileExists(output.written) ? Outputs::Unnamed : Outputs::Failed;
+    }
+    if (!files_.FileExists(finalName)) return Outputs::Failed;
+    finals_.push_back(finalName);
     if (deleteReport) files_.DeleteComfort(finalName, false);
-    return true;
+    return Outputs::Final;
   }
 
-  // Moves, deletes or keeps the source. A source whose conversion failed is
-  // never moved or deleted: it stays, renamed with the error suffix.
-  void handleSource(bool failed) {
-    if (context_.startup.DEBUG) return;
-    if (context_.runtime.excellost && options_.targetformat == kKindTemplate && options_.noconversion == 0) return;
+  // Moves, deletes or keeps the source; false after a step that failed,
+  // which is reported. A source whose conversion failed is never moved or
+  // deleted: it stays, renamed with the error suffix.
+  bool handleSource(bool failed) {
+    if (context_.startup.DEBUG) return true;
+    if (context_.runtime.excellost && options_.targetformat == kKindTemplate && options_.noconversion == 0) return true;
     const double mode = options_.binfilemodus;
-    if (mode != kMoveSource && mode != kDeleteSource && mode != kKeepAndList) return;
+    if (mode != kMoveSource && mode != kDeleteSource && mode != kKeepAndList) return true;
     const std::string errorSuffix = failed ? ".Error." + sourceExtension_ : std::string();
     const bool patternNamed =
         options_.targetname == 1 && services::optionNumber(options_.sourcenamesametarget) == 1;
@@ -335,33 +394,80 @@ class Conversion {
 
     if (mode == kMoveSource && !failed) {
       status(services::fkt_translatemsg(context_, "movefile"));
+      if (!outputsOnDisk()) return false;
       const std::string backup = backupFolder_ + subPath_;
       if (!services::fkt_direxists(backup)) files_.MakeFolderPath(backup);
-      files_.MoveFile(sourcePath_, backup + (patternNamed ? patternName : sourceFileName_));
-      return;
+      const std::string target =
+          patternNamed ? fittedName(backup + namePart_, "." + sourceExtension_) : backup + sourceFileName_;
+      if (files_.MoveFile(sourcePath_, target)) return true;
+      reportFault("the source " + sourcePath_ + " cannot be moved to " + target, files_.LastError());
+      return false;
     }
     if (mode == kDeleteSource && !failed) {
       status(services::fkt_translatemsg(context_, "deletefile"));
-      files_.DeleteComfort(sourcePath_, false);
-      return;
+      if (!outputsOnDisk()) return false;
+      if (files_.DeleteComfort(sourcePath_, false)) return true;
+      reportFault("the source " + sourcePath_ + " cannot be deleted", files_.LastError());
+      return false;
     }
 
     std::string current = sourcePath_;
-    if (failed) renameSource(current, sourcePath_ + errorSuffix);
-    if (patternNamed) {
-      renameSource(current, folderOf(sourcePath_) + patternName + errorSuffix);
+    if (failed) {
+      const std::string stem = Cls_APIFile::GetFileNoExtension(sourcePath_);
+      if (!renameSource(current, fittedName(stem, sourcePath_.substr(stem.size()) + errorSuffix))) return false;
     }
-    if (mode != kKeepAndList || alertShown_) return;
+    if (patternNamed &&
+        !renameSource(current, fittedName(folderOf(sourcePath_) + namePart_, "." + sourceExtension_ + errorSuffix))) {
+      return false;
+    }
+    if (mode != kKeepAndList || alertShown_) return true;
     // Both names the kept source may bear; the one it bears now as it is on disk.
     const std::string currentName = Cls_APIFile::GetFileName(current);
     const std::string line = (patternNamed ? sourceFileName_ + errorSuffix : currentName) + kDoneListSeparator +
                              (patternNamed ? currentName : patternName + errorSuffix) + kLineEnd;
-    donelist::fkt_AddToFile(doneListPath(), line, doneListReport());
+    return donelist::fkt_AddToFile(doneListPath(), line, doneListReport());
   }
 
-  void renameSource(std::string& current, std::string target) {
-    if (target == current) return;
-    if (files_.RenameFile(current, target)) current = target;
+  bool renameSource(std::string& current, std::string target) {
+    if (target == current) return true;
+    if (!renamed(current, target, "the source ")) return false;
+    current = target;
+    return true;
+  }
+
+  // Renames `from`, which keeps its name when that fails; `to` ends as the
+  // name used.
+  bool renamed(const std::string& from, std::string& to, const char* what) {
+    const std::string requested = to;
+    if (files_.RenameFile(from, to)) return true;
+    // A missing file the rename has reported itself.
+    if (files_.FileExists(from)) reportFault(what + from + " cannot be renamed to " + requested, files_.LastError());
+    return false;
+  }
+
+  // The outputs and their folders flushed to the disk, so that a power cut
+  // after the source has gone cannot take the outputs as well.
+  bool outputsOnDisk() {
+    for (const std::string& output : finals_) {
+      if (!files_.FileExists(output)) continue;  // a printed report deleted after printing
+      const std::string folder = folderOf(output);
+      if (!fileio::syncPath(output) || !fileio::syncPath(folder.empty() ? "." : folder)) {
+        reportFault("the output " + output + " cannot be flushed to the disk", {errno, std::generic_category()});
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // One report of a failed step, with the system's reason when there is one.
+  void reportFault(const std::string& what, const std::error_code& error) {
+    if (!error) {
+      services::sub_errorlog(context_, kProcedure, "",
+                             {services::kProgramError, services::kProgramErrorSource, what, trap_.lastStep()});
+      return;
+    }
+    services::sub_errorlog(context_, kProcedure, "",
+                           {error.value(), error.category().name(), what + ": " + error.message(), trap_.lastStep()});
   }
 
   void status(const std::string& text) {
@@ -388,6 +494,7 @@ class Conversion {
   const std::string& subPath_;
   const std::string& targetName_;
   const bool interactive_;
+  services::Trap trap_;
 
   std::string sourceFileName_;
   std::string sourceExtension_;
@@ -395,6 +502,7 @@ class Conversion {
   std::string backupFolder_;
   std::string namePart_;
   std::string targetBase_;
+  std::vector<std::string> finals_;  // the outputs under their final names
   std::int16_t result_ = 0;
   bool alertShown_ = false;
 };

@@ -4,7 +4,8 @@
 // export. Every converter follows one contract: (source path, target base
 // without extension, force) -> result, below 1 for success; it adds its own
 // extension to the target base and writes its output completely before it
-// returns.
+// returns. The conversion entry has made that file, empty, before the call:
+// the converter writes into it from its start.
 #pragma once
 
 #include <array>
@@ -33,7 +34,8 @@ struct TemplateWorkbooks {
   // The output extension with its dot (".xlsx", ".xlsm", ...).
   std::function<std::string(EngineContext& engine, const std::string& templatePath, bool runMacro)>
       GetExcelTargetFormat;
-  // Prepares the workbook the filler writes into.
+  // Prepares the workbook the filler writes into, in the empty file the
+  // conversion entry made at the workbook path.
   std::function<void(EngineContext& engine, const std::string& templatePath, const std::string& workbookPath)>
       fkt_exceltemplate;
 };

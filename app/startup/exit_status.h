@@ -8,7 +8,9 @@ inline constexpr int kExitConverted = 0;
 inline constexpr int kExitConversionFailed = 1;   // the output carries the ".Error." name
 inline constexpr int kExitAlreadyConverted = 2;   // listed in the done-list: skipped
 inline constexpr int kExitTargetMissing = 3;      // no target folder: nothing converted
-inline constexpr int kExitStartFileMissing = 4;   // the file to convert does not exist
+inline constexpr int kExitStartFileMissing = 4;   // the file to convert does not exist (or went meanwhile)
 inline constexpr int kExitWindowUnavailable = 5;  // the window this start chose is not there yet
+// Plus the signal (SIGTERM, SIGINT, SIGHUP) that ended the conversion early.
+inline constexpr int kExitBySignal = 128;
 
 }  // namespace qm::startup

@@ -8,7 +8,7 @@
 
 namespace qm::startup {
 
-int exitStatusOf(engine::ConvertOutcome outcome) {
+int exitStatusOf(engine::ConvertOutcome outcome, int interruptSignal) {
   switch (outcome) {
     case engine::ConvertOutcome::Converted:
       return kExitConverted;
@@ -16,6 +16,10 @@ int exitStatusOf(engine::ConvertOutcome outcome) {
       return kExitAlreadyConverted;
     case engine::ConvertOutcome::PathMissing:
       return kExitTargetMissing;
+    case engine::ConvertOutcome::SourceMissing:
+      return kExitStartFileMissing;
+    case engine::ConvertOutcome::Interrupted:
+      return kExitBySignal + interruptSignal;
     case engine::ConvertOutcome::Failed:
       break;
   }
@@ -29,13 +33,15 @@ int convertStartFile(services::ProgramContext& context, const StartupRequest& re
     const auto& options = context.options;
     trap.step(10);
     if (!request.cmdtargetname.empty()) {
-      return exitStatusOf(convert(request.startfile, request.cmdsubfolder, request.cmdtargetname, interactive));
+      const auto outcome = convert(request.startfile, request.cmdsubfolder, request.cmdtargetname, interactive);
+      return exitStatusOf(outcome, context.runtime.interruptsignal);
     }
     // A template folder is built per file from the name tokens.
     trap.step(20);
     if (options.targetpathtemplate.find('$') != std::string::npos ||
         services::fkt_pathfileexists(options.targetpath)) {
-      return exitStatusOf(convert(request.startfile, request.cmdsubfolder, "", interactive));
+      const auto outcome = convert(request.startfile, request.cmdsubfolder, "", interactive);
+      return exitStatusOf(outcome, context.runtime.interruptsignal);
     }
     trap.step(30);
     services::sub_errorlog(context, services::fkt_translatemsg(context, "Pathnotexist") + " " + options.targetpath,

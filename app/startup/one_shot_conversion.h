@@ -19,7 +19,8 @@ namespace qm::startup {
 using ConvertMain = std::function<engine::ConvertOutcome(const std::string& sourcePath, const std::string& subPath,
                                                          const std::string& targetName, bool interactive)>;
 
-int exitStatusOf(engine::ConvertOutcome outcome);
+// `interruptSignal` is the signal that ended an interrupted conversion.
+int exitStatusOf(engine::ConvertOutcome outcome, int interruptSignal);
 
 // Converts request.startfile, interactively unless the service started the
 // program, when a target name was given or the target folder option holds a

@@ -14,6 +14,7 @@
 #include "app/services/print/mod_print.h"
 #include "app/services/program/program_context.h"
 #include "platform/cups_print_system.h"
+#include "platform/interrupt_watch.h"
 #include "platform/shared_library.h"
 
 namespace qm::startup {
@@ -59,7 +60,9 @@ struct EngineParts {
                 }},
                velFunctionsOf(context), sorrelFunctionsOf(context), lumoFunctionsOf(context),
                tealFunctionsOf(context)),
-        converters(engine::standardConverterTable()) {}
+        converters(engine::standardConverterTable()) {
+    engine.interruption = [] { return platform::InterruptWatch::noted(); };
+  }
 
   platform::CupsPrintSystem printSystem;
   services::mod_print printer;
@@ -75,6 +78,8 @@ ConvertMain programConversion(services::ProgramContext& context) {
                            bool interactive) {
     if (!*parts) *parts = std::make_unique<EngineParts>(context);
     EngineParts& p = **parts;
+    // SIGTERM, SIGINT and SIGHUP end the conversion cleanly rather than the program mid-write.
+    const platform::InterruptWatch interrupts;
     return engine::fkt_convertmain(p.engine, p.converters, sourcePath, subPath, targetName, interactive);
   };
 }

@@ -1,6 +1,6 @@
 // The conversion entry as the running program calls it: the engine bound to
 // the reader libraries of the program folder, with reports printed through
-// the system's print service.
+// the system's print service, ended cleanly by SIGTERM, SIGINT and SIGHUP.
 #pragma once
 
 #include "app/startup/one_shot_conversion.h"

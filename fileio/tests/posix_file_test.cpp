@@ -52,6 +52,15 @@ TEST(PosixFile, AFailedReplaceKeepsTheOriginalAndRemovesTheTemporaryFile) {
   EXPECT_EQ(ReplaceResult::NoTemporaryFile, replaceFile(dir / "missing" / "data.vsd", "x", std::nullopt, "~"));
 }
 
+TEST(PosixFile, FilesAndFoldersAreSyncedByPath) {
+  TempDir dir;
+  create(dir / "data.csv", "rows", 0644);
+  EXPECT_TRUE(syncPath(dir / "data.csv"));
+  EXPECT_TRUE(syncPath(dir.path()));
+  EXPECT_FALSE(syncPath(dir / "missing"));
+  EXPECT_GE(nameLengthLimit(dir.path()), 255u);
+}
+
 TEST(PosixFile, TemporaryFilesAreUniqueAndGoUnlessKept) {
   TempDir dir;
   std::filesystem::path kept;

@@ -96,7 +96,7 @@ class CustomerExport {
       print();
       return 0;
     } catch (const ConversionStopped&) {
-      // The binding has reported it.
+      // The binding has reported it, or the conversion was asked to end.
     } catch (...) {
       services::sub_errorlog(context_, kProcedure, "", services::currentError(0));
     }
@@ -143,6 +143,7 @@ class CustomerExport {
     LineDates dates(context_);
     std::string& text = output.pending();
     for (std::size_t count = reader->nextSamples(); count > 0; count = reader->nextSamples()) {
+      stopIfInterrupted(engine_);
       for (std::size_t r = 0; r < count; ++r) {
         const std::string_view clock = reader->sampleTime(r).substr(0, kClockLength);
         if (inWindowOnly) {

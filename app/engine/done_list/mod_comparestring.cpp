@@ -38,14 +38,16 @@ bool fkt_CompareStringInFile(const std::string& path, std::string_view name, con
   }
 }
 
-void fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report) {
+bool fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report) {
   try {
     platform::LockedFile file(path, platform::LockedFile::Access::Append);
     file.append(text);
     file.close();
+    return true;
   } catch (...) {
     if (!report) throw;
     report("fkt_AddToFile of Modul mod_comparestring");
+    return false;
   }
 }
 

@@ -29,8 +29,9 @@ bool fkt_CompareStringInFile(const std::string& path, std::string_view name,
                              const DoneListErrorReport& report = {});
 
 // Appends the text unchanged (the caller supplies the line end), creating the
-// file when missing, with one write under an exclusive lock. A failure is
-// reported as "fkt_AddToFile of Modul mod_comparestring".
-void fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report = {});
+// file when missing, under an exclusive lock; a write that fails part way is
+// cut back, so no torn line stays. A failure is reported as "fkt_AddToFile
+// of Modul mod_comparestring" and gives false.
+bool fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report = {});
 
 }  // namespace qm::donelist

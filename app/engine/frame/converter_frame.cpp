@@ -54,6 +54,10 @@ void stopIfReported(bool reported) {
   if (reported) throw ConversionStopped{};
 }
 
+void stopIfInterrupted(const EngineContext& engine) {
+  if (engine.interruptSignal() != 0) throw ConversionStopped{};
+}
+
 void failRead(bool reported, const char* procedure, const char* what, std::int32_t index) {
   stopIfReported(reported);
   throw std::runtime_error(std::string(procedure) + ": the library refused " + what + " " + std::to_string(index));
@@ -337,6 +341,7 @@ void ConverterFrame::writeDataRows(ConverterFamily& family, const std::vector<st
   setStep(kStepRecord);
   std::size_t r = 0;  // records so far
   for (std::size_t count = family.nextSamples(); count > 0; count = family.nextSamples()) {
+    stopIfInterrupted(engine_);
     for (std::size_t b = 0; b < count; ++b) {
       ++r;
       if (inWindowOnly) {

@@ -93,9 +93,13 @@ inline constexpr LayoutStepTexts kVelKindStepTexts = {
 
 class ConverterFrame;
 
-// Thrown by a family hook whose read failed and has already been reported:
-// the conversion ends with result 1 and no second report.
+// Ends the conversion with result 1 and no report of its own: thrown by a
+// family hook whose read failed and has already been reported, or when the
+// conversion was asked to end (the entry sees why).
 struct ConversionStopped {};
+
+// At the next row or block: ends the conversion when it was asked to end.
+void stopIfInterrupted(const EngineContext& engine);
 
 // For a family hook after a binding procedure: a read the binding has
 // already reported ends the conversion without a second report.

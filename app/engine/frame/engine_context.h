@@ -52,6 +52,11 @@ struct EngineContext {
   bindings::LumoFunctions lumoFunctions;
   bindings::TealFunctions tealFunctions;  // its time texts take the Sorrel split
   ReportPrinting printing;
+  // The signal that asks the running conversion to end, 0 while none has;
+  // empty: nothing ever asks.
+  std::function<int()> interruption;
+
+  int interruptSignal() const { return interruption ? interruption() : 0; }
 };
 
 }  // namespace qm::engine

@@ -1,43 +1,54 @@
 #include "app/engine/names/output_names.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <stdexcept>
-#include <system_error>
+
+#include "app/engine/names/fitted_name.h"
 
 namespace qm::engine {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr unsigned kMaxNumberedNames = 100000;
 constexpr char kErrorMark[] = ".Error";
 constexpr char kTemporaryExtension[] = ".tmp";
 constexpr char kWorksheetExtension[] = ".xls";
 constexpr char kCustomerTextExtension[] = "txt";
 
+// What follows stem and number in each name of one output.
+struct Tails {
+  std::string written;
+  std::string final;
+  std::string failed;
+};
+
 // Text outputs are written as "<base>.tmp" and renamed; a failed one keeps its
 // whole final name before ".Error.".
-OutputFile renamedText(const OutputNaming& naming, const std::string& base, const std::string& extension) {
-  const std::string final = naming.explicitTarget ? base : base + "." + extension;
-  return {base + kTemporaryExtension, final, final + kErrorMark + "." + extension};
+Tails renamedText(const OutputNaming& naming, const std::string& extension) {
+  const std::string final = naming.explicitTarget ? std::string() : "." + extension;
+  return {kTemporaryExtension, final, final + kErrorMark + "." + extension};
 }
 
 // Workbooks are written under their final name; a failed one gets ".Error"
 // before its extension.
-OutputFile workbook(const std::string& base, const std::string& extension) {
-  return {base + extension, base + extension, base + kErrorMark + extension};
+Tails workbook(const std::string& name, const std::string& extension) {
+  return {name + extension, name + extension, name + kErrorMark + extension};
 }
 
-bool taken(const std::string& path) {
-  std::error_code error;
-  return fs::exists(fs::symlink_status(path, error));
-}
-
-std::string numbered(const OutputNaming& naming, const std::string& base, unsigned number) {
-  if (number == 0) return base;
-  if (!naming.explicitTarget) return base + std::to_string(number);
-  const fs::path path(base);
-  return (path.parent_path() / (path.stem().string() + std::to_string(number) + path.extension().string())).string();
+std::vector<Tails> tailsOf(const OutputNaming& naming) {
+  switch (naming.kind) {
+    case kKindCsv:
+      return {renamedText(naming, naming.fileextension)};
+    case kKindWorksheet:
+      return {workbook("", kWorksheetExtension)};
+    case kKindTemplate:
+      if (naming.alarmSuffix) {
+        return {workbook("", naming.workbookExtension), workbook(*naming.alarmSuffix, naming.workbookExtension)};
+      }
+      return {workbook("", naming.workbookExtension)};
+    case kKindCustomerText:
+      return {renamedText(naming, kCustomerTextExtension)};
+    default:
+      return {};
+  }
 }
 
 }  // namespace
@@ -49,35 +60,33 @@ std::optional<std::int32_t> outputKind(double targetformat) {
   return std::nullopt;
 }
 
-std::vector<OutputFile> outputFiles(const OutputNaming& naming, const std::string& targetBase) {
-  switch (naming.kind) {
-    case kKindCsv:
-      return {renamedText(naming, targetBase, naming.fileextension)};
-    case kKindWorksheet:
-      return {workbook(targetBase, kWorksheetExtension)};
-    case kKindTemplate:
-      if (naming.alarmSuffix) {
-        return {workbook(targetBase, naming.workbookExtension),
-                workbook(targetBase + *naming.alarmSuffix, naming.workbookExtension)};
-      }
-      return {workbook(targetBase, naming.workbookExtension)};
-    case kKindCustomerText:
-      return {renamedText(naming, targetBase, kCustomerTextExtension)};
-    default:
-      return {};
+OutputTarget outputTarget(const OutputNaming& naming, const std::string& targetBase, unsigned number) {
+  // The number, and an explicit target's own extension, belong to every suffix.
+  std::string stem = targetBase;
+  std::string middle = number == 0 ? std::string() : std::to_string(number);
+  if (naming.explicitTarget) {
+    const std::filesystem::path path(targetBase);
+    const std::string extension = path.extension().string();
+    stem.resize(stem.size() - extension.size());
+    middle += extension;
   }
-}
-
-std::string freeTargetBase(const OutputNaming& naming, const std::string& targetBase) {
-  for (unsigned number = 0; number < kMaxNumberedNames; ++number) {
-    const std::string candidate = numbered(naming, targetBase, number);
-    bool free = true;
-    for (const OutputFile& file : outputFiles(naming, candidate)) {
-      free = free && !taken(file.written) && !taken(file.final) && !taken(file.failed);
-    }
-    if (free) return candidate;
+  const std::vector<Tails> tails = tailsOf(naming);
+  OutputTarget target;
+  if (tails.empty()) return target;
+  const std::string& longest =
+      std::max_element(tails.begin(), tails.end(), [](const Tails& a, const Tails& b) {
+        return a.written.size() < b.written.size();
+      })->written;
+  const std::string fitted = fittedName(stem, middle + longest, naming.nameLimit);
+  target.base = fitted.substr(0, fitted.size() - longest.size());
+  for (const Tails& t : tails) {
+    // A workbook is written under its final name.
+    const std::string final = t.final == t.written ? target.base + t.written
+                                                   : fittedName(stem, middle + t.final, naming.nameLimit);
+    target.files.push_back(
+        {target.base + t.written, final, fittedName(stem, middle + t.failed, naming.nameLimit)});
   }
-  throw std::runtime_error("no free name for the output " + targetBase);
+  return target;
 }
 
 }  // namespace qm::engine

@@ -1,9 +1,9 @@
 // The names of the files one conversion makes: as the converter writes them,
-// after success and after failure (".Error." names), and the choice of a
-// target base under which none of them exists yet, so that no output ever
-// replaces an existing file.
+// after success and after failure (".Error." names), for the target base and
+// for its numbered forms, each within the length the target folder takes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +30,7 @@ struct OutputNaming {
   std::string workbookExtension;  // template: the output extension with its dot
   // Template: the suffix of the separate alarm and message workbook.
   std::optional<std::string> alarmSuffix;
+  std::size_t nameLimit = 255;  // the longest file name the target folder takes
 };
 
 struct OutputFile {
@@ -38,14 +39,20 @@ struct OutputFile {
   std::string failed;   // after failure
 };
 
-// The main output, then the alarm and message workbook when there is one;
-// nothing for a kind outside 0 to 3.
-std::vector<OutputFile> outputFiles(const OutputNaming& naming, const std::string& targetBase);
+// The target base handed to the converter, and its outputs: the main one,
+// then the alarm and message workbook when there is one.
+struct OutputTarget {
+  std::string base;
+  std::vector<OutputFile> files;
+};
 
-// The target base itself when none of its output files exists, else the
-// first free one numbered from 1 as a taken file name is: "<base><n>", or
-// for an explicit target "<name without extension><n>.<extension>". Throws
-// std::runtime_error when no free name is found.
-std::string freeTargetBase(const OutputNaming& naming, const std::string& targetBase);
+// The target base numbered `number` as a taken file name is numbered (0: the
+// base itself; "<base><n>", or for an explicit target "<name without
+// extension><n>.<extension>") with its outputs. A name too long for the
+// folder is cut at the end of its stem, never in the number or the suffix;
+// the base is cut so that every name the converter writes fits. Throws
+// std::length_error when a name does not fit even so; nothing is made of a
+// kind outside 0 to 3.
+OutputTarget outputTarget(const OutputNaming& naming, const std::string& targetBase, unsigned number);
 
 }  // namespace qm::engine

@@ -6,6 +6,7 @@
 
 #include "app/services/reports/error_report.h"
 #include "app/services/program/program_context.h"
+#include "fileio/posix_file.h"
 
 namespace qm::engine {
 namespace {
@@ -83,7 +84,7 @@ void CellWriter::openCsv(const std::filesystem::path& path) {
   fields_.setFormat({options.listseparator, options.decseparator, context_.startup.DecimalSymbol,
                      context_.startup.ThousandSeparator});
   lines_.clear();
-  csv_ = std::fopen(path.c_str(), "wb");
+  csv_ = fileio::openStreamForWriting(path);
   if (csv_ == nullptr) {
     const int error = errno;
     noteFault(statusFromErrno(error, ExcelStatus::PathFileAccess),

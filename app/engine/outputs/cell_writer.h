@@ -39,8 +39,8 @@ class CellWriter {
   CellWriter(const CellWriter&) = delete;
   CellWriter& operator=(const CellWriter&) = delete;
 
-  // The CSV output of the running conversion, created or emptied; a file
-  // still open is closed first. Clears the fault; a file that cannot be
+  // The CSV output of the running conversion, created or emptied, never
+  // through a link; a file still open is closed first. Clears the fault; a file that cannot be
   // opened is the new fault. Its lines are gathered in a buffer and written
   // in large pieces.
   void openCsv(const std::filesystem::path& path);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/engine/outputs/windows1252.h"
+#include "fileio/posix_file.h"
 
 namespace qm::engine {
 namespace {
@@ -164,11 +165,12 @@ ExcelStatus ExcelFile::CreateFile(const std::filesystem::path& path) {
     return fail(statusFromErrno(error.value(), ExcelStatus::PathFileAccess));
   }
   if (std::filesystem::is_directory(existing)) return fail(ExcelStatus::PathFileAccess);
-  if (std::filesystem::exists(existing) && !std::filesystem::remove(path, error) && error) {
+  // A link is replaced, never written through. A file is rewritten in
+  // place: the name stays with whoever claimed it.
+  if (std::filesystem::is_symlink(existing) && !std::filesystem::remove(path, error) && error) {
     return fail(statusFromErrno(error.value(), ExcelStatus::PathFileAccess));
   }
-  // Exclusive: never writes through a link or a file that appeared meanwhile.
-  file_ = std::fopen(path.c_str(), "wbx");
+  file_ = fileio::openStreamForWriting(path);
   if (file_ == nullptr) return fail(statusFromErrno(errno, ExcelStatus::PathFileAccess));
   std::setvbuf(file_, nullptr, _IOFBF, kStreamBuffer);
   state_ = State::Open;

@@ -19,7 +19,7 @@ enum class ExcelStatus : std::int16_t {
   TypeMismatch = 13,       // a text where a number is needed; nothing written
   BadFileNumber = 52,      // no file open (never created, closed, or creation failed)
   DeviceIo = 57,           // a write or the close failed
-  FileExists = 58,         // the path was taken again between delete and create
+  FileExists = 58,         // the name is taken
   DiskFull = 61,           // no room left (or the file-size limit reached)
   PermissionDenied = 70,
   PathFileAccess = 75,     // the path names a folder, or another open fault
@@ -71,8 +71,9 @@ class ExcelFile {
   ExcelFile(const ExcelFile&) = delete;
   ExcelFile& operator=(const ExcelFile&) = delete;
 
-  // Replaces any file at `path` with a new sheet holding the BOF, the code
-  // page and the 24 built-in formats (format index 0 "General" to 23 "@"). A
+  // Writes a new sheet holding the BOF, the code page and the 24 built-in
+  // formats (format index 0 "General" to 23 "@") into the file at `path`,
+  // emptied when there (a link there is replaced, never written through). A
   // sheet still open is closed first. On failure no file is open.
   ExcelStatus CreateFile(const std::filesystem::path& path);
   // Writes the page breaks and the EOF record and closes the file. Returns

@@ -1,7 +1,5 @@
 #include "app/engine/outputs/new_text_file.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <system_error>
 
@@ -11,17 +9,16 @@ namespace qm::engine {
 namespace {
 
 constexpr std::size_t kChunk = 256 * 1024;
-constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 
-int createNew(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+int opened(const std::string& path) {
+  const int fd = fileio::openForWriting(path);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "the output " + path + " cannot be created");
   return fd;
 }
 
 }  // namespace
 
-NewTextFile::NewTextFile(std::string path) : path_(std::move(path)), file_(createNew(path_)) {
+NewTextFile::NewTextFile(std::string path) : path_(std::move(path)), file_(opened(path_)) {
   pending_.reserve(kChunk * 2);
 }
 

@@ -1,6 +1,6 @@
-// A text output that is made new: creating it fails when a file of that name
-// exists already, so no output ever overwrites one. Lines are gathered and
-// written in large pieces.
+// A text output, written from its start into the file the conversion entry
+// claimed for it (or a new one), never through a link. Lines are gathered
+// and written in large pieces.
 #pragma once
 
 #include <string>
@@ -12,7 +12,7 @@ namespace qm::engine {
 
 class NewTextFile {
  public:
-  // Throws std::system_error when the file exists or cannot be created.
+  // Throws std::system_error when the file cannot be opened.
   explicit NewTextFile(std::string path);
   // Writes what is gathered, ignoring faults, and closes.
   ~NewTextFile();

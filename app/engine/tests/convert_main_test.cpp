@@ -14,6 +14,8 @@
 #include "app/engine/done_list/mod_comparestring.h"
 #include "app/engine/tests/recording_run_page.h"
 #include "app/services/program/tests/test_context.h"
+#include "platform/claimed_file.h"
+#include "platform/file_hold.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
@@ -85,12 +87,16 @@ class ConvertMain : public ::testing::Test {
     converters.workbooks.fkt_exceltemplate = [](EngineContext&, const std::string&, const std::string&) {};
   }
 
-  // A converter that writes "<target base><extension>" unless told not to and
-  // returns the result asked for under its name.
+  // A converter that writes "<target base><extension>" (or, told not to,
+  // loses the file made for it) and returns the result asked for under its name.
   ConverterFunction fake(std::string name, std::string extension) {
     return [this, name, extension](EngineContext&, const std::string&, const std::string& targetBase, bool force) {
       calls.push_back({name, targetBase, force});
-      if (writesOutput) writeFile(targetBase + extension, "output of " + name);
+      if (writesOutput) {
+        writeFile(targetBase + extension, "output of " + name);
+      } else {
+        fs::remove(targetBase + extension);
+      }
       if (onConvert) onConvert();
       const auto found = results.find(name);
       return found == results.end() ? std::int16_t{0} : found->second;
@@ -236,22 +242,130 @@ TEST_F(ConvertMain, PatternNamedSourceIsMovedUnderThePatternName) {
             sandboxFiles());
 }
 
-TEST_F(ConvertMain, NoOutputReplacesAnExistingFile) {
+TEST_F(ConvertMain, NoOutputReplacesAnExistingFileOrOneALiveRunWrites) {
   writeFile(sandbox / "out" / "RUN0815.csv", "kept");
-  writeFile(sandbox / "out" / "RUN08151.tmp", "kept too");
+  std::error_code error;
+  const auto live = platform::ClaimedFile::claim(sandbox / "out" / "RUN08151.tmp", error);
+  ASSERT_TRUE(live) << error.message();
+  writeFile(sandbox / "out" / "RUN08151.tmp", "written by another run");
 
   EXPECT_EQ(ConvertOutcome::Converted, convert());
   EXPECT_EQ(with(kFolders, {"out/RUN0815.csv", "out/RUN08151.tmp", "out/RUN08152.csv", "in/RUN0815.QND"}),
             sandboxFiles());
   EXPECT_EQ("kept", readFile(sandbox / "out" / "RUN0815.csv"));
-  EXPECT_EQ("kept too", readFile(sandbox / "out" / "RUN08151.tmp"));
+  EXPECT_EQ("written by another run", readFile(sandbox / "out" / "RUN08151.tmp"));
   // The done-list names the pattern name, not the numbered output.
   EXPECT_EQ("RUN0815.QND    RUN0815.qnd\r\n", doneList());
 }
 
+TEST_F(ConvertMain, TemporaryOutputNoRunHoldsIsRemoved) {
+  writeFile(sandbox / "out" / "RUN0815.tmp", "half a file of a killed run");
+
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  EXPECT_EQ(with(kFolders, {"out/RUN0815.csv", "in/RUN0815.QND"}), sandboxFiles());
+  EXPECT_EQ("output of direct", readFile(sandbox / "out" / "RUN0815.csv"));
+}
+
+TEST_F(ConvertMain, OutputThatCannotBeMadeLeavesTheSourceAsItWas) {
+  const struct {
+    const char* label;
+    std::string target;
+    std::string subPath;
+    std::string output;
+  } cases[] = {
+      {"a file in the target folder's place", (sandbox / "taken").string(), "",
+       (sandbox / "taken" / "RUN0815.tmp").string()},
+      {"a file in the subfolder's place", (sandbox / "out").string(), "line1/",
+       (sandbox / "out" / "line1" / "RUN0815.tmp").string()},
+  };
+  writeFile(sandbox / "taken", "not a folder");
+  writeFile(sandbox / "out" / "line1", "not a folder");
+  for (const double mode : {0.0, 1.0, 2.0}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + ", binfilemodus " + std::to_string(int(mode)));
+      const std::string logBefore = context.errorLog();
+      context->options.binfilemodus = mode;
+      context->options.targetpath = context->options.targetpathtemplate = c.target;
+
+      EXPECT_EQ(ConvertOutcome::Failed, convert(false, c.subPath));
+      EXPECT_EQ(kSourceText, readFile(source()));
+      EXPECT_EQ("", doneList());
+      const std::string reported = context.errorLog().substr(logBefore.size());
+      EXPECT_NE(std::string::npos, reported.find("the output " + c.output + " cannot be created: Not a directory"))
+          << reported;
+      EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
+    }
+  }
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ConvertMain, SourceHandlingThatFailsIsAFailure) {
+  auto& o = context->options;
+  // Mode 0: the backup subfolder cannot be made.
+  o.binfilemodus = 0;
+  writeFile(sandbox / "backup" / "line1", "not a folder");
+  EXPECT_EQ(ConvertOutcome::Failed, convert(false, "line1/"));
+  EXPECT_EQ(kSourceText, readFile(source()));
+  EXPECT_TRUE(fs::exists(sandbox / "out" / "line1" / "RUN0815.csv"));
+  EXPECT_NE(std::string::npos, context.errorLog().find("the source " + source().string() + " cannot be moved to " +
+                                                       (sandbox / "backup" / "line1" / "RUN0815.QND").string()))
+      << context.errorLog();
+
+  // Mode 2: the done-list cannot be written.
+  o.binfilemodus = 2;
+  fs::remove(donelist::doneListPath(context.folder()));
+  fs::create_directory(donelist::doneListPath(context.folder()));
+  EXPECT_EQ(ConvertOutcome::Failed, convert());
+  EXPECT_EQ(kSourceText, readFile(source()));
+  EXPECT_NE(std::string::npos, context.errorLog().find("fkt_AddToFile of Modul mod_comparestring"));
+}
+
+TEST_F(ConvertMain, ErrorNamesTooLongForTheFolderLoseTheEndOfTheStem) {
+  const std::string stem(246, 'R');
+  const fs::path longSource = sandbox / "in" / (stem + ".QND");
+  writeFile(longSource, kSourceText);
+  results["direct"] = 1;
+
+  EXPECT_EQ(ConvertOutcome::Failed, fkt_convertmain(engine, converters, longSource.string(), "", "", false));
+  const std::string kept = stem.substr(0, 255 - std::string(".QND.Error.qnd").size()) + ".QND.Error.qnd";
+  const std::string output = stem.substr(0, 255 - std::string(".csv.Error.csv").size()) + ".csv.Error.csv";
+  EXPECT_EQ(with(kFolders, {"in/RUN0815.QND", "in/" + kept, "out/" + output}), sandboxFiles());
+  EXPECT_EQ(kept + "    " + stem + ".qnd.Error.qnd\r\n", doneList());
+  EXPECT_EQ("", context.errorLog());
+
+  // An extension that no name of the folder can carry is the target's fault.
+  writeFile(longSource, kSourceText);
+  context->options.fileextension = std::string(300, 'c');
+  EXPECT_EQ(ConvertOutcome::Failed, fkt_convertmain(engine, converters, longSource.string(), "", "", false));
+  EXPECT_EQ(kSourceText, readFile(longSource));
+  EXPECT_NE(std::string::npos, context.errorLog().find("fits its folder")) << context.errorLog();
+}
+
+TEST_F(ConvertMain, InterruptRemovesTheOutputsAndLeavesTheSource) {
+  int signal = 0;
+  engine.interruption = [&] { return signal; };
+  onConvert = [&] { signal = 15; };  // arrives while the converter writes
+  for (const double mode : {0.0, 1.0, 2.0}) {
+    SCOPED_TRACE(mode);
+    context->options.binfilemodus = mode;
+    signal = 0;
+
+    EXPECT_EQ(ConvertOutcome::Interrupted, convert());
+    EXPECT_EQ(15, context->runtime.interruptsignal);
+    EXPECT_EQ(with(kFolders, {"in/RUN0815.QND"}), sandboxFiles());
+    EXPECT_EQ("", doneList());
+  }
+  // While it waits for the source, too.
+  const platform::FileHold first(source(), nullptr);
+  engine.interruption = [] { return 1; };
+  EXPECT_EQ(ConvertOutcome::Interrupted, convert());
+  EXPECT_EQ(1, context->runtime.interruptsignal);
+  EXPECT_EQ("", context.errorLog());
+}
+
 TEST_F(ConvertMain, SourceStaysWhenTheOutputIsMissing) {
   context->options.binfilemodus = 1;
-  writesOutput = false;  // reports success but writes nothing
+  writesOutput = false;  // reports success but loses its output
 
   EXPECT_EQ(ConvertOutcome::Failed, convert());
   EXPECT_EQ(with(kFolders, {"in/RUN0815.QND.Error.qnd"}), sandboxFiles());

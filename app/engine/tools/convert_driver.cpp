@@ -5,8 +5,9 @@
 //   qm_convert_driver <option file> <source file> [--interactive]
 //                     [--subfolder=<folder>] [--target=<path>] [--debug] [--fda]
 //
-// Prints the outcome; exit status 0 converted, 1 failed, 2 skipped as already
-// listed, 3 target or backup folder missing, 64 wrong usage.
+// Prints the outcome; exit status 0 converted, 1 failed (or interrupted), 2
+// skipped as already listed, 3 target or backup folder missing, 4 source gone
+// meanwhile, 64 wrong usage.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -73,6 +74,8 @@ const char* outcomeText(ConvertOutcome outcome) {
     case ConvertOutcome::Failed: return "failed";
     case ConvertOutcome::SkippedAsListed: return "skipped: already listed";
     case ConvertOutcome::PathMissing: return "target or backup folder missing";
+    case ConvertOutcome::SourceMissing: return "source gone";
+    case ConvertOutcome::Interrupted: return "interrupted";
   }
   return "unknown";
 }
@@ -83,6 +86,8 @@ int exitStatus(ConvertOutcome outcome) {
     case ConvertOutcome::Failed: return 1;
     case ConvertOutcome::SkippedAsListed: return 2;
     case ConvertOutcome::PathMissing: return 3;
+    case ConvertOutcome::SourceMissing: return 4;
+    case ConvertOutcome::Interrupted: return 1;
   }
   return 1;
 }

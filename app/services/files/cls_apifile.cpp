@@ -19,15 +19,18 @@ constexpr char kSeparator = '/';
 
 // The first free name of the series; the operation fails with file_exists
 // when another program took the name meanwhile, and the next name is tried.
+// `failure` gets the error of the operation that ended the search.
 template <typename Namer, typename Operation>
-std::optional<std::string> placeUnderFreeName(const Namer& candidate, const Operation& operation) {
+std::optional<std::string> placeUnderFreeName(const Namer& candidate, const Operation& operation,
+                                              std::error_code& failure) {
+  failure = std::make_error_code(std::errc::file_exists);
   for (unsigned number = 0; number < kMaxNumberedNames; ++number) {
     const std::string name = candidate(number);
     std::error_code error;
     if (fs::exists(fs::symlink_status(name, error))) continue;
-    const auto result = operation(name);
-    if (!result) return name;
-    if (result != std::errc::file_exists) return std::nullopt;
+    failure = operation(name);
+    if (!failure) return name;
+    if (failure != std::errc::file_exists) return std::nullopt;
   }
   return std::nullopt;
 }
@@ -47,16 +50,19 @@ std::size_t extensionDot(const std::string& text) {
   return dot == std::string::npos || dot < nameStart ? std::string::npos : dot;
 }
 
-bool createParent(const fs::path& file) {
-  std::error_code error;
+bool createParent(const fs::path& file, std::error_code& error) {
   fs::create_directories(file.parent_path(), error);
-  return fs::is_directory(file.parent_path(), error);
+  if (error) return false;
+  if (fs::is_directory(file.parent_path(), error)) return true;
+  if (!error) error = std::make_error_code(std::errc::not_a_directory);
+  return false;
 }
 
 }  // namespace
 
 bool Cls_APIFile::sourceFound(const std::string& FileName, const char* textBeforeName) {
   if (FileExists(FileName)) return true;
+  lastError_ = std::make_error_code(std::errc::no_such_file_or_directory);
   sub_errorlog(context_, textBeforeName + FileName + ") cannot be found.", {});
   return false;
 }
@@ -66,23 +72,29 @@ std::optional<std::string> Cls_APIFile::CopyFile(const std::string& FileName, co
     return std::nullopt;
   }
   const fs::path target = fs::path(ToDir) / fs::path(FileName).filename();
-  if (!createParent(target)) return std::nullopt;
+  if (!createParent(target, lastError_)) return std::nullopt;
   return placeUnderFreeName([&](unsigned number) { return numberedPath(target, number); },
-                            [&](const std::string& name) { return platform::copyNoReplace(FileName, name); });
+                            [&](const std::string& name) { return platform::copyNoReplace(FileName, name); },
+                            lastError_);
 }
 
 bool Cls_APIFile::DeleteFile(const std::string& FileName) {
   if (!sourceFound(FileName, "APIFileOperations.DeleteFile cannot execute because the file to be deleted (")) {
     return false;
   }
-  std::error_code error;
-  return fs::remove(FileName, error);
+  return removed(FileName);
 }
 
 bool Cls_APIFile::DeleteComfort(const std::string& Source, bool DelToTrash) {
-  if (DelToTrash) return !platform::moveToTrash(Source, platform::userTrashFolder());
-  std::error_code error;
-  return fs::remove(Source, error);
+  if (!DelToTrash) return removed(Source);
+  lastError_ = platform::moveToTrash(Source, platform::userTrashFolder());
+  return !lastError_;
+}
+
+bool Cls_APIFile::removed(const std::string& path) {
+  const bool gone = fs::remove(path, lastError_);
+  if (!gone && !lastError_) lastError_ = std::make_error_code(std::errc::no_such_file_or_directory);
+  return gone;
 }
 
 std::optional<std::string> Cls_APIFile::MoveFile(const std::string& FileName, const std::string& DestName) {
@@ -92,9 +104,10 @@ std::optional<std::string> Cls_APIFile::MoveFile(const std::string& FileName, co
   std::error_code error;
   fs::path target = DestName;
   if (DestName.ends_with(kSeparator) || fs::is_directory(target, error)) target /= fs::path(FileName).filename();
-  if (!createParent(target)) return std::nullopt;
+  if (!createParent(target, lastError_)) return std::nullopt;
   return placeUnderFreeName([&](unsigned number) { return numberedPath(target, number); },
-                            [&](const std::string& name) { return platform::moveNoReplace(FileName, name); });
+                            [&](const std::string& name) { return platform::moveNoReplace(FileName, name); },
+                            lastError_);
 }
 
 bool Cls_APIFile::RenameFile(const std::string& FileName, std::string& Target) {
@@ -107,7 +120,7 @@ bool Cls_APIFile::RenameFile(const std::string& FileName, std::string& Target) {
   const std::string requested = Target;
   const auto used = placeUnderFreeName(
       [&](unsigned number) { return number == 0 ? requested : stem + std::to_string(number) + extension; },
-      [&](const std::string& name) { return platform::renameNoReplace(FileName, name); });
+      [&](const std::string& name) { return platform::renameNoReplace(FileName, name); }, lastError_);
   if (used) Target = *used;
   return used.has_value();
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace qm::services {
 
@@ -30,6 +31,9 @@ class Cls_APIFile {
   // that name exists, the path without extension, a number from 1 on and the
   // extension in lower case. A missing source is reported.
   bool RenameFile(const std::string& FileName, std::string& Target);
+
+  // Why the last copy, move, rename or deletion that failed failed.
+  const std::error_code& LastError() const { return lastError_; }
 
   // True when every level of the path exists as a folder afterwards.
   bool MakeFolderPath(const std::string& path) const;
@@ -63,8 +67,11 @@ class Cls_APIFile {
  private:
   // Reports the missing source with the operation's text; true when it exists.
   bool sourceFound(const std::string& FileName, const char* textBeforeName);
+  // Removes the file for good; a missing one counts as a failure.
+  bool removed(const std::string& path);
 
   ProgramContext& context_;
+  std::error_code lastError_;
 };
 
 }  // namespace qm::services

@@ -17,6 +17,8 @@ struct RuntimeFlags {
   // Excel failed to start or was lost during a template conversion: the
   // conversion entry then leaves the source file alone.
   bool excellost = false;
+  // The signal that ended the last conversion early, 0 when none did.
+  int interruptsignal = 0;
   bool serviceinstalled = false;  // found installed by the main window or the run page
 };
 

@@ -1,6 +1,7 @@
 #include "app/services/reports/error_report.h"
 
 #include <exception>
+#include <iostream>
 #include <system_error>
 #include <vector>
 
@@ -65,14 +66,17 @@ void sub_errorlog(ProgramContext& context, const std::string& procedure, const s
                   const ReportedError& error) {
   try {
     const std::tm when = localCalendar(context.now());
-    // A log that cannot be written must not cost the user the message.
-    platform::appendWhole(std::filesystem::path(context.program.folder) / "error.log",
-                          errorLogLine(context, when, procedure, error));
-    if (context.startup.STARTSFROMSERVICE) {
+    const std::string line = errorLogLine(context, when, procedure, error);
+    const bool logged = platform::appendWhole(std::filesystem::path(context.program.folder) / "error.log", line);
+    // A report that error.log cannot take (a full disk) still reaches the
+    // system log and whoever reads the program's standard error.
+    if (context.startup.STARTSFROMSERVICE || !logged) {
       context.eventLogger.WriteLogEx({error.source + " " + versionText(), error.description + "  " + extra, procedure,
                                       "Errorline " + std::to_string(error.line), ""},
                                      kEventError, kEventId);
-    } else if (context.alerts) {
+    }
+    if (!logged) std::cerr << line << std::flush;
+    if (!context.startup.STARTSFROMSERVICE && context.alerts) {
       context.alerts->DisplayMessage({alertText(context, when, procedure, extra, error), 0, false, true, true,
                                       kAlertColour, true});
     }

@@ -29,7 +29,9 @@ inline constexpr char kProgramErrorSource[] = "Quillmark";
 ReportedError currentError(std::int32_t line);
 
 // Appends the error.log line, then writes the event-log entry when started
-// by the service, or shows the alert otherwise. Never throws.
+// by the service, or shows the alert otherwise. A line that error.log cannot
+// take goes to the event log (type error) and to standard error in every
+// mode. Never throws.
 void sub_errorlog(ProgramContext& context, const std::string& procedure, const std::string& extra,
                   const ReportedError& error = {});
 

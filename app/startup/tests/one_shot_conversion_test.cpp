@@ -73,6 +73,15 @@ TEST_F(OneShot, MissingTargetFolderIsReportedAndNothingConverts) {
   EXPECT_NE(std::string::npos, context_.errorLog().find("Pfad fehlt: /no/such/folder"));
 }
 
+TEST_F(OneShot, InterruptedConversionExitsWithTheSignal) {
+  request_.cmdtargetname = "/out/oven";
+  const int status = convertStartFile(*context_, request_, [&](auto&&...) {
+    context_->runtime.interruptsignal = 2;
+    return engine::ConvertOutcome::Interrupted;
+  });
+  EXPECT_EQ(130, status);
+}
+
 TEST_F(OneShot, ErrorOutsideTheConversionEntryIsReportedAsAFailure) {
   request_.cmdtargetname = "/out/oven";
   const int status = convertStartFile(*context_, request_, [](auto&&...) -> engine::ConvertOutcome {
@@ -84,13 +93,16 @@ TEST_F(OneShot, ErrorOutsideTheConversionEntryIsReportedAsAFailure) {
 
 TEST(exitStatusOf, OnlyAConvertedFileGivesZeroAndEachOutcomeItsOwnStatus) {
   using engine::ConvertOutcome;
-  EXPECT_EQ(0, exitStatusOf(ConvertOutcome::Converted));
+  EXPECT_EQ(0, exitStatusOf(ConvertOutcome::Converted, 0));
   std::set<int> others;
-  for (auto outcome : {ConvertOutcome::Failed, ConvertOutcome::SkippedAsListed, ConvertOutcome::PathMissing}) {
-    EXPECT_NE(0, exitStatusOf(outcome));
-    others.insert(exitStatusOf(outcome));
+  for (auto outcome : {ConvertOutcome::Failed, ConvertOutcome::SkippedAsListed, ConvertOutcome::PathMissing,
+                       ConvertOutcome::SourceMissing}) {
+    EXPECT_NE(0, exitStatusOf(outcome, 0));
+    others.insert(exitStatusOf(outcome, 0));
   }
-  EXPECT_EQ(3u, others.size());
+  EXPECT_EQ(4u, others.size());
+  EXPECT_EQ(kExitStartFileMissing, exitStatusOf(ConvertOutcome::SourceMissing, 0));
+  EXPECT_EQ(143, exitStatusOf(ConvertOutcome::Interrupted, 15)) << "128 and the signal, as a shell shows it";
 }
 
 }  // namespace

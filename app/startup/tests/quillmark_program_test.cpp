@@ -1,46 +1,24 @@
 // The program Quillmark run as the service runs it: without a display, with
 // a file on the command line, in a program folder of its own.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "app/startup/exit_status.h"
+#include "app/startup/tests/program_folder.h"
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/sorrel_block_file_builder.h"
 #include "testsupport/sorrel_file_builder.h"
 #include "testsupport/teal_container_builder.h"
-#include "testsupport/temp_dir.h"
 #include "testsupport/vel_file_builder.h"
-
-extern char** environ;
 
 namespace qm::startup {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-constexpr auto kRunLimit = 60s;  // ends a hung program; no run comes near it
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Two float channels of four one-second scans.
 testsupport::Image recording() {
@@ -101,77 +79,11 @@ std::vector<std::uint8_t> sorrelRecording(bool blockFile) {
 
 class QuillmarkProgram : public ::testing::Test {
  protected:
-  QuillmarkProgram() {
-    for (const char* folder : {"program", "in", "out", "config"}) fs::create_directories(dir_ / folder);
-    for (const char* file : {"Quillmark", "DllQNFileAccess.so", "DllVelFileAccess32.so", "DllVelEventDisplayFile32.so",
-                             "DllVelExtFileAccess.so", "DllSorrelFileAccess.so", "DllLumoFileAccess.so", "DllTealFileAccess.so", "deutsch.lng",
-                             "english.lng"}) {
-      fs::copy_file(fs::path(QM_PROGRAM_DIR) / file, dir_ / "program" / file);
-    }
-    writeOptions("");
-  }
+  int run(const std::vector<std::string>& arguments) { return dir_.run(arguments); }
+  void writeOptions(const std::string& fileKeys) { dir_.writeOptions(fileKeys); }
 
-  // The option file; `fileKeys` are further lines of its [file] section.
-  void writeOptions(const std::string& fileKeys) {
-    std::ofstream(dir_ / "program" / "Quillmark.ini", std::ios::binary)
-        << "[file]\r\ntargetpath=" << (dir_ / "out").string() << "\r\nbinfilemodus=2\r\n" << fileKeys
-        << "[userdefined]\r\nChannels=ALL\r\nlistseparator=;\r\ndecseparator=.\r\n";
-  }
-
-  // Runs the program without any display and returns its exit status.
-  int run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-      const std::string text = *entry;
-      const std::string name = text.substr(0, text.find('='));
-      if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && name != "XDG_CONFIG_HOME") {
-        environment.push_back(text);
-      }
-    }
-    // The registry store lives in the configuration folder: keep it in the test's.
-    environment.push_back("XDG_CONFIG_HOME=" + (dir_ / "config").string());
-    const std::string program = (dir_ / "program" / "Quillmark").string();
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-
-    const auto pointers = [](std::vector<std::string>& texts) {
-      std::vector<char*> list;
-      for (auto& text : texts) list.push_back(text.data());
-      list.push_back(nullptr);
-      return list;
-    };
-    auto argvPointers = pointers(argv);
-    auto environmentPointers = pointers(environment);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string output = (dir_ / "output.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPointers.data(), environmentPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
-      return -1;
-    }
-    int status = 0;
-    const auto limit = std::chrono::steady_clock::now() + kRunLimit;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > limit) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        ADD_FAILURE() << "the program did not end";
-        return -1;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    output_ = readFile(output);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  testsupport::TempDir dir_;
-  std::string output_;
+  ProgramFolder dir_;
+  const std::string& output_ = dir_.lastOutput;
 };
 
 TEST_F(QuillmarkProgram, ServiceStartWithoutDisplayConvertsTheFileAndExitsZero) {

@@ -316,17 +316,19 @@ TEST(CustomerExport, PrintsACompleteOutputOnPrinterOneOnly) {
   EXPECT_EQ((std::vector<Printed>{{"1", target.string() + ".tmp", 2}}), printed);
 }
 
-TEST(CustomerExport, AnExistingOutputIsNeverWrittenOver) {
+TEST(CustomerExport, ALinkInThePlaceOfTheOutputIsNeverWrittenThrough) {
   testing::EngineTestContext engine;
   engine.program().options.channellist = {"ALL"};
   const Recording recording = qnFile();
   const fs::path source = engine.folder() / ("run." + recording.extension);
   testsupport::writeImage(source, recording.bytes);
   const fs::path target = engine.folder() / "run";
-  std::ofstream(fs::path(target).concat(".tmp"), std::ios::binary) << "earlier";
+  const fs::path elsewhere = engine.folder() / "elsewhere.txt";
+  std::ofstream(elsewhere, std::ios::binary) << "earlier";
+  fs::create_symlink(elsewhere, fs::path(target).concat(".tmp"));
 
   EXPECT_EQ(1, fkt_convertMeridane(*engine, source.string(), target.string(), false));
-  EXPECT_EQ("earlier", testing::fileText(fs::path(target).concat(".tmp")));
+  EXPECT_EQ("earlier", testing::fileText(elsewhere));
   EXPECT_NE(std::string::npos, engine.errorLog().find("cannot be created"));
 }
 

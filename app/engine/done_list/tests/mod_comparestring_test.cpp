@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::donelist {
@@ -106,7 +107,7 @@ TEST_F(DoneList, FailuresGoToTheReportOrToTheCaller) {
   const DoneListErrorReport report = [&](const std::string& procedure) { reported.push_back(procedure); };
 
   EXPECT_FALSE(fkt_CompareStringInFile(unreachable, "R0001.vds", report));
-  fkt_AddToFile(unreachable, "R0001.vds\r\n", report);
+  EXPECT_FALSE(fkt_AddToFile(unreachable, "R0001.vds\r\n", report));
   EXPECT_EQ((std::vector<std::string>{"fkt_CompareStringInFile of Modul mod_comparestring",
                                       "fkt_AddToFile of Modul mod_comparestring"}),
             reported);
@@ -115,6 +116,19 @@ TEST_F(DoneList, FailuresGoToTheReportOrToTheCaller) {
   // The index maintenance program handles no errors itself.
   EXPECT_THROW(fkt_CompareStringInFile(unreachable, "R0001.vds"), std::exception);
   EXPECT_THROW(fkt_AddToFile(unreachable, "R0001.vds\r\n"), std::exception);
+}
+
+TEST_F(DoneList, AppendThatFindsNoRoomLeavesNoTornLine) {
+  const std::string listed = "R0001.VDS    R0001.vds\r\n";
+  writeFile(path(), listed);
+  std::vector<std::string> reported;
+  {
+    const testsupport::FileSizeLimit limit(listed.size() + 10);  // room for part of the next line only
+    EXPECT_FALSE(fkt_AddToFile(path(), "R0002.VDS    R0002.vds\r\n",
+                               [&](const std::string& procedure) { reported.push_back(procedure); }));
+  }
+  EXPECT_EQ(listed, readFile(path()));
+  EXPECT_EQ(1u, reported.size());
 }
 
 TEST_F(DoneList, PathIsInTheProgramFolder) { EXPECT_EQ("/opt/qm/sourcefiledb.dat", doneListPath("/opt/qm")); }

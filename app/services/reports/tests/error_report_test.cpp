@@ -85,11 +85,23 @@ TEST(ErrorReport, ServiceRunWritesTheEventEntryAndNoAlert) {
   EXPECT_FALSE(context.errorLog().empty());
 }
 
-TEST(ErrorReport, UnwritableLogStillShowsTheAlert) {
-  TestContext context;
-  std::filesystem::create_directory(context.folder() + "/error.log");  // a folder cannot be appended to
-  EXPECT_NO_THROW(sub_errorlog(*context, "x", {}));
-  EXPECT_EQ(1u, context.alerts().shown.size());
+TEST(ErrorReport, ReportThatTheLogCannotTakeGoesToTheSystemLogAndStandardError) {
+  for (const bool service : {false, true}) {
+    SCOPED_TRACE(service ? "service" : "by hand");
+    TestContext context;
+    context->startup.STARTSFROMSERVICE = service;
+    std::filesystem::create_directory(context.folder() + "/error.log");  // a folder cannot be appended to
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(sub_errorlog(*context, "fkt_AddToFile of Modul mod_comparestring", {}, {28, "generic", "full", 0}));
+    EXPECT_EQ(std::string(kStamp) +
+                  "fkt_AddToFile of Modul mod_comparestring ; Errorsource: generic; Errornumber:  28 ; "
+                  "Errorline:  0 ; Errordescription: full\r\n",
+              ::testing::internal::GetCapturedStderr());
+    ASSERT_EQ(1u, context.log().entries.size());
+    EXPECT_EQ(platform::EventType::Error, context.log().entries[0].type);
+    EXPECT_EQ("fkt_AddToFile of Modul mod_comparestring", context.log().entries[0].strings.at(2));
+    EXPECT_EQ(service ? 0u : 1u, context.alerts().shown.size());
+  }
 }
 
 TEST(ErrorReport, VersionTextHasThreeNumbers) {

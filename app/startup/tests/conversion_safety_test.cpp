@@ -1,0 +1,249 @@
+// What a conversion must never do, shown on the program itself: convert one
+// file twice, mark a good recording as failed because of its target, report
+// a failure as success, or leave a half-written output behind.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "app/startup/exit_status.h"
+#include "app/startup/tests/program_folder.h"
+#include "testsupport/data_image_builder.h"
+
+namespace qm::startup {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Names = std::set<std::string>;
+
+constexpr std::size_t kNameLimit = 255;
+constexpr uid_t kUnprivileged = 65534;  // nobody
+constexpr auto kPollLimit = 60s;
+
+// A Lumo display recording of one channel, its minimum and maximum per record.
+std::vector<std::uint8_t> recording(int records) {
+  testsupport::DataImageSpec spec;
+  testsupport::DataImageChannel channel;
+  channel.tag = "TI401";
+  spec.channels = {channel};
+  spec.records.reserve(static_cast<std::size_t>(records));
+  for (int r = 0; r < records; ++r) spec.records.push_back({200 + r % 100, 210 + r % 100});
+  return testsupport::buildDataImage(spec).bytes;
+}
+
+Names namesIn(const fs::path& folder) {
+  Names names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::size_t linesOf(const std::string& text) {
+  std::size_t lines = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+  return lines;
+}
+
+class ConversionSafety : public ::testing::Test {
+ protected:
+  static std::vector<std::string> serviceStart(const fs::path& source) {
+    return {"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"};
+  }
+
+  std::string doneList() const { return readFile(folder_ / "program" / "sourcefiledb.dat"); }
+  std::string errorLog() const { return readFile(folder_ / "program" / "error.log"); }
+
+  // Waits until the run writes its output: the conversion is under way.
+  void awaitOutput(const fs::path& temporary) {
+    const auto limit = std::chrono::steady_clock::now() + kPollLimit;
+    std::error_code error;
+    while (!(fs::exists(temporary, error) && fs::file_size(temporary, error) > 0)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), limit) << "no output grows at " << temporary;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
+  ProgramFolder folder_;
+  const fs::path source_ = folder_ / "in" / "run.lds";
+};
+
+TEST_F(ConversionSafety, SixteenStartsOnOneFileConvertItOnce) {
+  const auto bytes = recording(3);
+  for (const int mode : {2, 0, 1}) {
+    SCOPED_TRACE("binfilemodus " + std::to_string(mode));
+    for (const char* folder : {"out", "backup"}) {
+      fs::remove_all(folder_ / folder);
+      fs::create_directories(folder_ / folder);
+    }
+    fs::remove(folder_ / "program" / "sourcefiledb.dat");
+    folder_.writeOptions("targetpathsourcefile=" + (folder_ / "backup").string() + "\r\n", mode);
+    testsupport::writeImage(source_, bytes);
+
+    std::vector<pid_t> runs;
+    for (int i = 0; i < 16; ++i) runs.push_back(folder_.start(serviceStart(source_)));
+    std::map<int, int> statuses;
+    for (const pid_t pid : runs) ++statuses[folder_.wait(pid)];
+
+    // The others wait for the first, then find the file listed or gone.
+    const int others = mode == 2 ? kExitAlreadyConverted : kExitStartFileMissing;
+    EXPECT_EQ((std::map<int, int>{{kExitConverted, 1}, {others, 15}}), statuses) << folder_.outputOf(runs[0]);
+    EXPECT_EQ(Names{"run.csv"}, namesIn(folder_ / "out"));
+    EXPECT_EQ(mode == 2 ? "run.lds    run.lds\r\n" : "", doneList());
+    EXPECT_EQ(mode == 2, fs::exists(source_));
+    EXPECT_EQ(mode == 0 ? Names{"run.lds"} : Names{}, namesIn(folder_ / "backup"));
+  }
+}
+
+TEST_F(ConversionSafety, FullProgramFolderIsAFailureReportedOutsideIt) {
+  constexpr rlim_t kLimit = 32 * 1024;
+  // Room for part of the done-list line only, none for an error.log line;
+  // the small output fits.
+  std::string listed(kLimit - 10, 'x');
+  listed.replace(listed.size() - 2, 2, "\r\n");
+  const std::string log(kLimit, 'x');
+  std::ofstream(folder_ / "program" / "sourcefiledb.dat", std::ios::binary) << listed;
+  std::ofstream(folder_ / "program" / "error.log", std::ios::binary) << log;
+  testsupport::writeImage(source_, recording(3));
+
+  const RunSetup full{.fileSizeLimit = kLimit, .user = std::nullopt};
+  EXPECT_EQ(kExitConversionFailed, folder_.run(serviceStart(source_), full)) << folder_.lastOutput;
+
+  EXPECT_EQ(listed, doneList()) << "no torn line";
+  EXPECT_EQ(log, errorLog());
+  // The report error.log cannot take goes to standard error (and to the system log).
+  EXPECT_NE(std::string::npos, folder_.lastOutput.find("fkt_AddToFile of Modul mod_comparestring"))
+      << folder_.lastOutput;
+  EXPECT_TRUE(fs::exists(source_));
+  EXPECT_EQ(Names{"run.csv"}, namesIn(folder_ / "out"));
+}
+
+TEST_F(ConversionSafety, FullBackupFolderKeepsTheSourceInPlace) {
+  // On another file system the move is a copy, which the file-size limit
+  // stops as a full disk would.
+  struct stat shm {};
+  struct stat in {};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat((folder_ / "in").c_str(), &in) != 0 || shm.st_dev == in.st_dev) {
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  }
+  const fs::path backup = fs::path("/dev/shm") / ("quillmark-backup-" + std::to_string(::getpid()));
+  fs::create_directories(backup);
+  struct Removal {
+    fs::path path;
+    ~Removal() { fs::remove_all(path); }
+  } removal{backup};
+  folder_.writeOptions("targetpathsourcefile=" + backup.string() + "\r\nmeasurementsinclusive=0\r\n", 0);
+  const auto bytes = recording(40000);
+  testsupport::writeImage(source_, bytes);
+
+  const RunSetup full{.fileSizeLimit = 64 * 1024, .user = std::nullopt};
+  EXPECT_EQ(kExitConversionFailed, folder_.run(serviceStart(source_), full)) << folder_.lastOutput;
+
+  EXPECT_EQ(bytes.size(), fs::file_size(source_));
+  EXPECT_EQ(Names{}, namesIn(backup));
+  EXPECT_EQ(Names{"run.csv"}, namesIn(folder_ / "out"));
+  const std::string log = errorLog();
+  EXPECT_EQ(1u, linesOf(log)) << log;
+  EXPECT_NE(std::string::npos, log.find("the source " + source_.string() + " cannot be moved to ")) << log;
+}
+
+TEST_F(ConversionSafety, LongNameOfADamagedFileKeepsItsErrorSuffixes) {
+  std::vector<std::uint8_t> damaged = recording(3);
+  damaged[damaged.size() - 3] ^= 0x01;  // the body no longer matches its CRC
+  const std::string name = std::string(246, 'x') + ".lds";  // 250 bytes
+  testsupport::writeImage(folder_ / "in" / name, damaged);
+
+  EXPECT_EQ(kExitConversionFailed, folder_.run(serviceStart(folder_ / "in" / name))) << folder_.lastOutput;
+
+  const Names sources = namesIn(folder_ / "in");
+  const Names outputs = namesIn(folder_ / "out");
+  ASSERT_EQ(1u, sources.size());
+  ASSERT_EQ(1u, outputs.size());
+  const std::string& source = *sources.begin();
+  const std::string& output = *outputs.begin();
+  EXPECT_TRUE(source.starts_with("xxxx") && source.ends_with(".lds.Error.lds")) << source;
+  EXPECT_TRUE(output.starts_with("xxxx") && output.ends_with(".csv.Error.csv")) << output;
+  EXPECT_LE(source.size(), kNameLimit);
+  EXPECT_LE(output.size(), kNameLimit);
+  // The damage report is the output's last line.
+  EXPECT_NE(std::string::npos, readFile(folder_ / "out" / output).find("File damaged [CRC Error]"));
+  EXPECT_EQ(source + "    " + std::string(246, 'x') + ".lds.Error.lds\r\n", doneList());
+}
+
+TEST_F(ConversionSafety, TargetFaultLeavesTheSourceUntouchedAndUnlisted) {
+  const auto bytes = recording(3);
+  const fs::path out = folder_ / "out";
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only target folder" : "a file in the target folder's place");
+    fs::remove_all(out);
+    fs::remove(folder_ / "program" / "error.log");
+    fs::remove(folder_ / "program" / "sourcefiledb.dat");
+    testsupport::writeImage(source_, bytes);
+    RunSetup setup;
+    if (readOnly) {
+      fs::create_directory(out);
+      fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+      // Permissions do not stop root: the run goes as a user they stop.
+      if (::geteuid() == 0) {
+        setup.user = kUnprivileged;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_ / "")) {
+          if (::lchown(entry.path().c_str(), kUnprivileged, kUnprivileged) != 0) FAIL() << entry.path();
+        }
+        ASSERT_EQ(0, ::chown((folder_ / "").c_str(), kUnprivileged, kUnprivileged));
+        ASSERT_EQ(0, ::chown(out.c_str(), 0, 0)) << "the target folder stays root's, read-only to others";
+      }
+    } else {
+      std::ofstream(out) << "not a folder";
+    }
+
+    const int status = folder_.run(serviceStart(source_), setup);
+    if (status == kRunSetupFailed) GTEST_SKIP() << "no unprivileged user to run as";
+    EXPECT_EQ(kExitConversionFailed, status) << folder_.lastOutput;
+
+    EXPECT_EQ(Names{"run.lds"}, namesIn(folder_ / "in"));
+    EXPECT_EQ(bytes.size(), fs::file_size(source_));
+    EXPECT_EQ("", doneList());
+    const std::string log = errorLog();
+    EXPECT_EQ(1u, linesOf(log)) << log;
+    EXPECT_NE(std::string::npos, log.find("the output " + (out / "run.tmp").string() + " cannot be created")) << log;
+  }
+}
+
+TEST_F(ConversionSafety, InterruptEndsTheConversionWithoutOutputAndKeepsTheSource) {
+  const auto bytes = recording(400000);
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    testsupport::writeImage(source_, bytes);
+    const pid_t pid = folder_.start(serviceStart(source_));
+    awaitOutput(folder_ / "out" / "run.tmp");
+    ::kill(pid, signal);
+
+    EXPECT_EQ(128 + signal, folder_.wait(pid)) << folder_.outputOf(pid);
+    EXPECT_EQ(Names{}, namesIn(folder_ / "out"));
+    EXPECT_EQ(bytes.size(), fs::file_size(source_));
+    EXPECT_EQ("", doneList());
+  }
+}
+
+TEST_F(ConversionSafety, TemporaryOutputOfAKilledRunIsRemovedByTheNext) {
+  testsupport::writeImage(source_, recording(400000));
+  const pid_t killed = folder_.start(serviceStart(source_));
+  awaitOutput(folder_ / "out" / "run.tmp");
+  ::kill(killed, SIGKILL);
+  EXPECT_EQ(128 + SIGKILL, folder_.wait(killed));
+  ASSERT_EQ(Names{"run.tmp"}, namesIn(folder_ / "out"));
+
+  testsupport::writeImage(source_, recording(3));
+  EXPECT_EQ(kExitConverted, folder_.run(serviceStart(source_))) << folder_.lastOutput;
+  EXPECT_EQ(Names{"run.csv"}, namesIn(folder_ / "out"));
+}
+
+}  // namespace
+}  // namespace qm::startup

@@ -38,6 +38,12 @@ using css::uno::Any;
 using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
 using platform::CellPosition;
+using rtl::OUString;
+using rtl::OUStringToOString;
+
+css::uno::Sequence<css::beans::PropertyValue> properties(std::initializer_list<css::beans::PropertyValue> list) {
+  return css::uno::Sequence<css::beans::PropertyValue>(list.begin(), sal_Int32(list.size()));
+}
 
 OUString ustring(const std::string& text) { return OUString::fromUtf8(text.c_str()); }
 
@@ -165,7 +171,7 @@ class Workbook {
     OUString url;
     osl::FileBase::getFileURLFromSystemPath(ustring(path), url);
     Reference<css::frame::XStorable>(document_, UNO_QUERY_THROW)
-        ->storeToURL(url, {property("FilterName", Any(ustring(filter))), property("Overwrite", Any(true))});
+        ->storeToURL(url, properties({property("FilterName", Any(ustring(filter))), property("Overwrite", Any(true))}));
   }
 
  private:
@@ -195,7 +201,7 @@ void UnoTemplateBuilder::build(const TemplateSpec& spec, const std::string& path
   try {
     const auto guard = office_->bound();
     const Reference<css::frame::XComponentLoader> loader(office_->connection().desktop(), UNO_QUERY_THROW);
-    Workbook book(loader->loadComponentFromURL("private:factory/scalc", "_blank", 0, {property("Hidden", Any(true))}));
+    Workbook book(loader->loadComponentFromURL("private:factory/scalc", "_blank", 0, properties({property("Hidden", Any(true))})));
     book.addSheets(spec.sheets);
     for (const auto& name : spec.names) book.addName(name);
     for (const auto& [cell, value] : spec.cells) book.setCell(cell, value);

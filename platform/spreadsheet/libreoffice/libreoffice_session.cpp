@@ -42,6 +42,8 @@ namespace qm::platform::libreoffice {
 namespace {
 
 using css::uno::Any;
+using rtl::OUString;
+using rtl::OUStringToOString;
 using css::uno::Reference;
 using css::uno::Sequence;
 using css::uno::UNO_QUERY;
@@ -58,6 +60,10 @@ std::string fileUrl(const std::string& path) {
 
 css::beans::PropertyValue property(const char* name, const Any& value) {
   return css::beans::PropertyValue(OUString::createFromAscii(name), 0, value, css::beans::PropertyState_DIRECT_VALUE);
+}
+
+Sequence<css::beans::PropertyValue> properties(std::initializer_list<css::beans::PropertyValue> list) {
+  return Sequence<css::beans::PropertyValue>(list.begin(), sal_Int32(list.size()));
 }
 
 // "A", "Z", "AA", ...: the column's letters in a reference.
@@ -137,7 +143,7 @@ CallResult LibreOfficeSession::call(Body&& body) {
 template <typename Body>
 CallResult LibreOfficeSession::documentCall(Body&& body) {
   return call([&]() -> CallResult {
-    if (!document_) return CallResult::refused("no workbook is open");
+    if (!document_.is()) return CallResult::refused("no workbook is open");
     flush();
     return body();
   });
@@ -180,30 +186,30 @@ void LibreOfficeSession::closeDocument() {
   spreadsheet_.clear();
   const Reference<css::util::XCloseable> closeable(document_, UNO_QUERY);
   document_.clear();
-  if (closeable) closeable->close(true);
+  if (closeable.is()) closeable->close(true);
 }
 
 CallResult LibreOfficeSession::loadDocument(const std::string& url, const std::string& formatPath, bool asTemplate,
                                             Macros macros) {
   return call([&]() -> CallResult {
     closeDocument();
-    const Sequence<css::beans::PropertyValue> arguments{
+    const auto arguments = properties({
         property("Hidden", Any(true)),
         property("MacroExecutionMode", Any(macros == Macros::On ? css::document::MacroExecMode::ALWAYS_EXECUTE_NO_WARN
                                                                 : css::document::MacroExecMode::NEVER_EXECUTE)),
         property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
-        property("AsTemplate", Any(asTemplate))};
+        property("AsTemplate", Any(asTemplate))});
     const Reference<css::frame::XComponentLoader> loader(office_->connection().desktop(), UNO_QUERY_THROW);
     const Reference<css::lang::XComponent> component =
         loader->loadComponentFromURL(ustring(url), "_blank", 0, arguments);
-    if (!component) return CallResult::refused("the office could not open the workbook");
+    if (!component.is()) return CallResult::refused("the office could not open the workbook");
     spreadsheet_.set(component, UNO_QUERY);
     document_.set(component, UNO_QUERY);
-    if (!spreadsheet_ || !document_) {
+    if (!spreadsheet_.is() || !document_.is()) {
       const Reference<css::util::XCloseable> other(component, UNO_QUERY);
       spreadsheet_.clear();
       document_.clear();
-      if (other) other->close(true);
+      if (other.is()) other->close(true);
       return CallResult::refused("not a workbook");
     }
     macros_ = macros;
@@ -254,7 +260,7 @@ CallResult LibreOfficeSession::activateSheet(int sheet) {
     Reference<css::beans::XPropertySet>(target, UNO_QUERY_THROW)->getPropertyValue("IsVisible") >>= visible;
     if (!visible) return CallResult::refused("a hidden sheet cannot be activated");
     const Reference<css::sheet::XSpreadsheetView> view(document_->getCurrentController(), UNO_QUERY);
-    if (!view) return CallResult::refused("the workbook has no view");
+    if (!view.is()) return CallResult::refused("the workbook has no view");
     view->setActiveSheet(target);
     return {};
   });
@@ -265,14 +271,14 @@ Answer<std::vector<DefinedName>> LibreOfficeSession::names() {
   answer.result = documentCall([&]() -> CallResult {
     const auto collect = [&](const Reference<css::beans::XPropertySet>& owner, int scope) {
       const Reference<css::container::XIndexAccess> ranges(owner->getPropertyValue("NamedRanges"), UNO_QUERY);
-      if (!ranges) return;
+      if (!ranges.is()) return;
       for (sal_Int32 i = 0; i < ranges->getCount(); ++i) {
         const Reference<css::sheet::XNamedRange> named(ranges->getByIndex(i), UNO_QUERY_THROW);
         const Reference<css::sheet::XCellRangeReferrer> referrer(named, UNO_QUERY);
-        if (!referrer) continue;
+        if (!referrer.is()) continue;
         // A constant or a formula denotes no cells.
         const Reference<css::sheet::XCellRangeAddressable> cells(referrer->getReferredCells(), UNO_QUERY);
-        if (!cells) continue;
+        if (!cells.is()) continue;
         const auto a = cells->getRangeAddress();
         answer.value.push_back(
             {utf8(named->getName()), scope, {a.Sheet + 1, a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1}});
@@ -310,7 +316,7 @@ CallResult LibreOfficeSession::write(const CellPosition& cell, const SheetValue&
   if (!office_) return CallResult::refused("the office has ended");
   // Nothing goes to the office yet, but a gone office is told at once.
   if (auto gone = office_->goneReason(); !gone.empty()) return call([] { return CallResult{}; });
-  if (!document_) return CallResult::refused("no workbook is open");
+  if (!document_.is()) return CallResult::refused("no workbook is open");
   if (cell.sheet < 1 || cell.sheet > sheetCount_) return CallResult::refused("no such sheet");
   if (cell.row < 1 || cell.column < 1 || cell.row > size_.rows || cell.column > size_.columns) {
     return CallResult::refused("the cell lies beyond the sheet of this workbook's file format");
@@ -376,11 +382,11 @@ CallResult LibreOfficeSession::runMacro(const std::string& name) {
         Reference<css::beans::XPropertySet>(document_, UNO_QUERY_THROW)->getPropertyValue("BasicLibraries"),
         UNO_QUERY);
     const Reference<css::container::XNameAccess> libraryNames(libraries, UNO_QUERY);
-    if (!libraryNames) return CallResult::refused("the workbook has no macros");
+    if (!libraryNames.is()) return CallResult::refused("the workbook has no macros");
     for (const OUString& library : libraryNames->getElementNames()) {
       if (!libraries->isLibraryLoaded(library)) libraries->loadLibrary(library);
       const Reference<css::container::XNameAccess> modules(libraryNames->getByName(library), UNO_QUERY);
-      if (!modules) continue;
+      if (!modules.is()) continue;
       for (const OUString& module : modules->getElementNames()) {
         OUString source;
         modules->getByName(module) >>= source;
@@ -392,7 +398,7 @@ CallResult LibreOfficeSession::runMacro(const std::string& name) {
                                     "?language=Basic&location=document"));
         Sequence<sal_Int16> outIndex;
         Sequence<Any> outValues;
-        script->invoke({}, outIndex, outValues);
+        script->invoke(Sequence<Any>(), outIndex, outValues);
         learnSheets();
         return {};
       }
@@ -405,10 +411,11 @@ CallResult LibreOfficeSession::exportPdf(const std::string& path, int sheet) {
   return documentCall([&]() -> CallResult {
     if (sheet < 0 || sheet > sheetCount_) return CallResult::refused("no such sheet");
     Sequence<css::beans::PropertyValue> filterData;
-    if (sheet > 0) filterData = {property("Selection", Any(sheetAt(sheet)))};
+    if (sheet > 0) filterData = properties({property("Selection", Any(sheetAt(sheet)))});
     Reference<css::frame::XStorable>(document_, UNO_QUERY_THROW)
         ->storeToURL(ustring(fileUrl(path)),
-                     {property("FilterName", Any(OUString("calc_pdf_Export"))), property("FilterData", Any(filterData))});
+                     properties({property("FilterName", Any(OUString("calc_pdf_Export"))),
+                                 property("FilterData", Any(filterData))}));
     return {};
   });
 }
@@ -419,7 +426,7 @@ CallResult LibreOfficeSession::storeAs(const std::string& path) {
     if (filter.empty()) return CallResult::refused("the office cannot store the format of " + path);
     Reference<css::frame::XStorable>(document_, UNO_QUERY_THROW)
         ->storeAsURL(ustring(fileUrl(path)),
-                     {property("FilterName", Any(ustring(filter))), property("Overwrite", Any(true))});
+                     properties({property("FilterName", Any(ustring(filter))), property("Overwrite", Any(true))}));
     size_ = sheetSizeOf(path);
     learnSheets();
     return {};
@@ -437,7 +444,7 @@ CallResult LibreOfficeSession::save() {
 
 CallResult LibreOfficeSession::close() {
   return call([&]() -> CallResult {
-    if (!document_) return CallResult::refused("no workbook is open");
+    if (!document_.is()) return CallResult::refused("no workbook is open");
     closeDocument();
     return {};
   });
@@ -446,7 +453,7 @@ CallResult LibreOfficeSession::close() {
 CallResult LibreOfficeSession::quit() {
   if (lost_) return CallResult::lostWith(lostReason_);
   if (!office_) return CallResult::refused("the office has ended");
-  if (document_) close();
+  if (document_.is()) close();
   if (lost_) return CallResult::lostWith(lostReason_);
   office_->end();
   office_.reset();

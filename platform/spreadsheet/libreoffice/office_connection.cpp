@@ -16,6 +16,8 @@
 namespace qm::platform::libreoffice {
 namespace {
 
+using rtl::OUString;
+using rtl::OUStringToOString;
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
@@ -61,7 +63,7 @@ std::unique_ptr<OfficeConnection> OfficeConnection::connect(const std::string& p
     const auto local = localContext();
     const auto connector = css::connection::Connector::create(local);
     Reference<css::connection::XConnection> pipe;
-    while (!pipe) {
+    while (!pipe.is()) {
       try {
         pipe = connector->connect(ustring("pipe,name=" + pipeName));
       } catch (const css::connection::NoConnectException&) {
@@ -77,7 +79,7 @@ std::unique_ptr<OfficeConnection> OfficeConnection::connect(const std::string& p
       }
     }
     std::unique_ptr<OfficeConnection> connection(new OfficeConnection);
-    connection->bridge_ = css::bridge::BridgeFactory::create(local)->createBridge("", "urp", pipe, nullptr);
+    connection->bridge_ = css::bridge::BridgeFactory::create(local)->createBridge(OUString(), "urp", pipe, nullptr);
     Reference<css::lang::XComponent>(connection->bridge_, UNO_QUERY_THROW)
         ->addEventListener(new BridgeWatch(connection->disposed_));
     connection->context_.set(connection->bridge_->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
@@ -93,7 +95,8 @@ OfficeConnection::~OfficeConnection() {
   desktop_.clear();
   context_.clear();
   try {
-    if (Reference<css::lang::XComponent> bridge{bridge_, UNO_QUERY}) bridge->dispose();
+    const Reference<css::lang::XComponent> bridge(bridge_, UNO_QUERY);
+    if (bridge.is()) bridge->dispose();
   } catch (const css::uno::Exception&) {
     // a bridge that is gone already
   }

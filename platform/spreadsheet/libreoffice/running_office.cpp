@@ -18,6 +18,8 @@ extern char** environ;
 namespace qm::platform::libreoffice {
 namespace {
 
+using rtl::OUString;
+using rtl::OUStringToOString;
 namespace fs = std::filesystem;
 
 // A new profile makes the office end once with this code and ask to be

@@ -70,7 +70,7 @@ std::vector<pid_t> officesOf(pid_t parent) {
 // named sockets it holds.
 struct Traces {
   fs::path temporaryFolder;
-  std::vector<fs::path> sockets;
+  std::set<fs::path> sockets;
 };
 
 Traces tracesOf(pid_t pid) {
@@ -91,7 +91,7 @@ Traces tracesOf(pid_t pid) {
     std::istringstream fields(line);
     std::string field[8];
     for (auto& f : field) fields >> f;
-    if (inodes.contains(field[6]) && field[7].starts_with("/")) traces.sockets.push_back(field[7]);
+    if (inodes.contains(field[6]) && field[7].starts_with("/")) traces.sockets.insert(field[7]);
   }
   return traces;
 }

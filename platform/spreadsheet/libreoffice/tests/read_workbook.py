@@ -21,6 +21,11 @@ def number(value):
     return repr(float(value))
 
 
+def format_code(code):
+    # The office tags the codes it stores with the en-US locale.
+    return code[len("[$-409]"):] if code.startswith("[$-409]") else code
+
+
 if kind in ("xlsx", "xlsm"):
     import openpyxl
     from openpyxl.utils.cell import range_boundaries
@@ -38,7 +43,7 @@ if kind in ("xlsx", "xlsm"):
                     is_text = isinstance(cell.value, str)
                     print("cell", index, cell.row, cell.column, "text" if is_text else "number",
                           cell.value if is_text else number(cell.value))
-                    print("format", index, cell.row, cell.column, cell.number_format)
+                    print("format", index, cell.row, cell.column, format_code(cell.number_format))
                 if cell.comment is not None:
                     print("comment", index, cell.row, cell.column)
     if book.vba_archive is not None:
@@ -52,7 +57,7 @@ elif kind == "xls":
             continue
         scope = 0 if name.scope < 0 else name.scope + 1
         sheet, first_row, _, first_col, _ = name.area2d()
-        print("name", scope, name.name, sheet + 1, first_row + 1, first_col + 1)
+        print("name", scope, name.name, sheet.number + 1, first_row + 1, first_col + 1)
     for index in range(book.nsheets):
         sheet = book.sheet_by_index(index)
         for r in range(sheet.nrows):
@@ -64,7 +69,7 @@ elif kind == "xls":
                     print("cell", index + 1, r + 1, c + 1, "number", number(cell.value))
                 if cell.ctype in (xlrd.XL_CELL_TEXT, xlrd.XL_CELL_NUMBER):
                     key = book.xf_list[cell.xf_index].format_key
-                    print("format", index + 1, r + 1, c + 1, book.format_map[key].format_str)
+                    print("format", index + 1, r + 1, c + 1, format_code(book.format_map[key].format_str))
         for (r, c) in sheet.cell_note_map:
             print("comment", index + 1, r + 1, c + 1)
 elif kind == "ods":

@@ -158,5 +158,60 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryKindTest,
                            return name;
                          });
 
+TEST_F(LibreOfficeSessionTest, OldFormatLimitsHiddenSheetsAndUnstorableFormatsAreRefused) {
+  const std::string source = buildTemplate("book.xls");
+  auto session = startSession();
+  ASSERT_TRUE(session);
+  ASSERT_TRUE(session->open(source, OpenAs::Workbook, Macros::Off).ok());
+  EXPECT_EQ(CallStatus::Refused, session->activateSheet(3).status) << "hidden";
+  EXPECT_TRUE(session->activateSheet(2).ok());
+  EXPECT_EQ(CallStatus::Refused, session->activateSheet(4).status);
+  EXPECT_TRUE(session->write({1, 65'536, 256}, 1.0).ok());
+  EXPECT_EQ(CallStatus::Refused, session->write({1, 65'537, 1}, 1.0).status);
+  EXPECT_EQ(CallStatus::Refused, session->write({1, 1, 257}, 1.0).status);
+  EXPECT_EQ(CallStatus::Refused, session->write({4, 1, 1}, 1.0).status);
+
+  const auto extensions = office.storableExtensions();
+  EXPECT_EQ(extensions.end(), std::find(extensions.begin(), extensions.end(), ".xlsb"));
+  const std::string binary = (folder / "book.xlsb").string();
+  EXPECT_EQ(CallStatus::Refused, session->storeAs(binary).status);
+  EXPECT_FALSE(std::filesystem::exists(binary));
+  EXPECT_EQ(CallStatus::Refused, session->open((folder / "missing.xls").string(), OpenAs::Workbook, Macros::Off).status);
+  EXPECT_FALSE(session->lost());
+  EXPECT_TRUE(session->quit().ok());
+}
+
+TEST_F(LibreOfficeSessionTest, WorkbookOpenedWithoutMacrosRunsNone) {
+  const std::string source = buildTemplate("book.ods");
+  auto session = startSession();
+  ASSERT_TRUE(session);
+  ASSERT_TRUE(session->open(source, OpenAs::Workbook, Macros::Off).ok());
+  EXPECT_EQ(CallStatus::Refused, session->runMacro("Quillmark").status);
+  ASSERT_TRUE(session->save().ok());
+  ASSERT_TRUE(session->open(source, OpenAs::Workbook, Macros::On).ok());
+  EXPECT_EQ(SheetValue(), session->read({1, 1, 1}).value);
+  EXPECT_TRUE(session->runMacro("quillmark").ok());
+  EXPECT_EQ(SheetValue(std::string("macro ran")), session->read({1, 1, 1}).value);
+}
+
+TEST_F(LibreOfficeSessionTest, NewWorkbookTakesNamesAndFormats) {
+  auto session = startSession();
+  ASSERT_TRUE(session);
+  ASSERT_TRUE(session->openNew().ok());
+  ASSERT_TRUE(session->addName("qmk1measdate", {1, 8, 1, 8, 1}).ok());
+  EXPECT_EQ(CallStatus::Refused, session->addName("QMK1MEASDATE", {1, 9, 1, 9, 1}).status);
+  ASSERT_TRUE(session->setNumberFormat({1, 8, 1, 20000, 1}, "@").ok());
+  ASSERT_TRUE(session->setNumberFormat({1, 8, 2, 20000, 2}, "[$-F400]h:mm:ss AM/PM").ok());
+  EXPECT_TRUE(session->write({1, 8, 2}, 0.5).ok());
+  const std::string target = (folder / "new.xlsx").string();
+  ASSERT_TRUE(session->storeAs(target).ok());
+  ASSERT_TRUE(session->quit().ok());
+
+  const auto lines = readBack(target);
+  EXPECT_TRUE(has(lines, "name 0 qmk1measdate 1 8 1")) << describe(lines);
+  EXPECT_TRUE(has(lines, "cell 1 8 2 time 12:00:00")) << describe(lines);
+  EXPECT_TRUE(has(lines, "format 1 8 2 [$-F400]h:mm:ss\\ AM/PM")) << describe(lines);
+}
+
 }  // namespace
 }  // namespace qm::platform::libreoffice

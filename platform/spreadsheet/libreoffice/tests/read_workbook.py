@@ -4,11 +4,12 @@ readers see it: openpyxl for .xlsx and .xlsm, xlrd for .xls, the zip
 container's content for the comments of an .ods.
 
   name <scope: 0 workbook, else sheet number> <name> <sheet> <row> <column>
-  cell <sheet> <row> <column> <text|number> <value>
+  cell <sheet> <row> <column> <text|number|time> <value>
   format <sheet> <row> <column> <number format>
   comment <sheet> <row> <column>
   vba
 """
+import datetime
 import re
 import sys
 import zipfile
@@ -39,10 +40,13 @@ if kind in ("xlsx", "xlsm"):
     for index, sheet in enumerate(book.worksheets, 1):
         for row in sheet.iter_rows():
             for cell in row:
-                if cell.value is not None:
+                if isinstance(cell.value, (datetime.time, datetime.datetime)):
+                    print("cell", index, cell.row, cell.column, "time", cell.value.isoformat())
+                elif cell.value is not None:
                     is_text = isinstance(cell.value, str)
                     print("cell", index, cell.row, cell.column, "text" if is_text else "number",
                           cell.value if is_text else number(cell.value))
+                if cell.value is not None:
                     print("format", index, cell.row, cell.column, format_code(cell.number_format))
                 if cell.comment is not None:
                     print("comment", index, cell.row, cell.column)

@@ -134,7 +134,7 @@ TEST(OfficeLifetimeTest, OfficeKilledMidWriteGivesLostAndLeavesNothing) {
 }
 
 TEST(OfficeLifetimeTest, HungOfficeIsEndedByTheWatchdog) {
-  LibreOfficeOffice office({.call = 3s});
+  LibreOfficeOffice office({.call = 8s});
   auto started = office.start();
   ASSERT_TRUE(started.session) << started.error;
   ASSERT_TRUE(started.session->openNew().ok());

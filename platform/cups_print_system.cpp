@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <variant>
 
@@ -44,6 +46,29 @@ std::variant<PaperSize, std::string> defaultPaper(const std::string& printer) {
   return paper;
 }
 
+// Sends one PDF document as a job of its own; the scheduler refuses an
+// unknown printer.
+PrintSubmission submitPdf(const std::string& printer, const std::string& title, const std::string& pdf) {
+  const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, printer.c_str(), title.c_str(), 0, nullptr);
+  if (id == 0) return {0, lastCupsError()};
+  // A job the scheduler holds without its document would block the queue.
+  const auto abandon = [&] {
+    PrintSubmission failed{0, lastCupsError()};
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.c_str(), id, 0);
+    return failed;
+  };
+  if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer.c_str(), id, title.c_str(), CUPS_FORMAT_PDF, 1) !=
+      HTTP_STATUS_CONTINUE) {
+    return abandon();
+  }
+  if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data(), pdf.size()) != HTTP_STATUS_CONTINUE) {
+    cupsFinishDocument(CUPS_HTTP_DEFAULT, printer.c_str());
+    return abandon();
+  }
+  if (cupsFinishDocument(CUPS_HTTP_DEFAULT, printer.c_str()) > IPP_STATUS_OK_CONFLICTING) return abandon();
+  return {id, {}};
+}
+
 }  // namespace
 
 std::vector<std::string> CupsPrintSystem::printers() {
@@ -70,25 +95,16 @@ PrintSubmission CupsPrintSystem::print(const TextPrintJob& job) {
   if (const auto* error = std::get_if<std::string>(&paper)) return {0, *error};
   const auto pdf = textPdf(job.lines, job.title, job.orientation, std::get<PaperSize>(paper));
   if (!pdf) return {0, "the pages could not be laid out (no window system)"};
+  return submitPdf(job.printer, job.title, *pdf);
+}
 
-  const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, job.printer.c_str(), job.title.c_str(), 0, nullptr);
-  if (id == 0) return {0, lastCupsError()};
-  // A job the scheduler holds without its document would block the queue.
-  const auto abandon = [&] {
-    PrintSubmission failed{0, lastCupsError()};
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, job.printer.c_str(), id, 0);
-    return failed;
-  };
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, job.printer.c_str(), id, job.title.c_str(), CUPS_FORMAT_PDF, 1) !=
-      HTTP_STATUS_CONTINUE) {
-    return abandon();
-  }
-  if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf->data(), pdf->size()) != HTTP_STATUS_CONTINUE) {
-    cupsFinishDocument(CUPS_HTTP_DEFAULT, job.printer.c_str());
-    return abandon();
-  }
-  if (cupsFinishDocument(CUPS_HTTP_DEFAULT, job.printer.c_str()) > IPP_STATUS_OK_CONFLICTING) return abandon();
-  return {id, {}};
+PrintSubmission CupsPrintSystem::printPdf(const PdfPrintJob& job) {
+  if (job.printer.empty()) return {0, "no printer named"};
+  std::ifstream file(job.file, std::ios::binary);
+  if (!file) return {0, "cannot read " + job.file};
+  const std::string pdf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad() || pdf.empty()) return {0, "no PDF in " + job.file};
+  return submitPdf(job.printer, job.title, pdf);
 }
 
 }  // namespace qm::platform

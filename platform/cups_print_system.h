@@ -15,6 +15,9 @@ class CupsPrintSystem : public PrintSystem {
   // printer is unknown, the scheduler cannot be reached, or no
   // QGuiApplication runs to lay the pages out.
   PrintSubmission print(const TextPrintJob& job) override;
+  // Sends the file's bytes as they are. Refused when the file cannot be
+  // read, the printer is unknown or the scheduler cannot be reached.
+  PrintSubmission printPdf(const PdfPrintJob& job) override;
 };
 
 }  // namespace qm::platform

@@ -17,6 +17,13 @@ struct TextPrintJob {
   PageOrientation orientation = PageOrientation::Portrait;
 };
 
+// One job of a finished PDF file (a workbook's pages), sent as it is.
+struct PdfPrintJob {
+  std::string printer;  // device name, exactly as the print system lists it
+  std::string title;    // the job's name in the printer's queue
+  std::string file;     // path of the PDF file
+};
+
 // The print system's id of an accepted job; 0 with `error` saying why when
 // the job was not accepted.
 struct PrintSubmission {
@@ -33,6 +40,7 @@ class PrintSystem {
   // The device name of the system's default printer, empty when there is none.
   virtual std::string defaultPrinter() = 0;
   virtual PrintSubmission print(const TextPrintJob& job) = 0;
+  virtual PrintSubmission printPdf(const PdfPrintJob& job) = 0;
 };
 
 // A fixed set of printers that keeps the jobs for tests; a job for a printer
@@ -41,21 +49,28 @@ class RecordingPrintSystem : public PrintSystem {
  public:
   std::vector<std::string> printers() override { return installed; }
   std::string defaultPrinter() override { return systemDefault; }
-  PrintSubmission print(const TextPrintJob& job) override {
-    if (!failure.empty()) return {0, failure};
-    for (const auto& name : installed) {
-      if (name == job.printer) {
-        jobs.push_back(job);
-        return {static_cast<int>(jobs.size()), {}};
-      }
-    }
-    return {0, "The printer or class does not exist."};
-  }
+  PrintSubmission print(const TextPrintJob& job) override { return keep(jobs, job); }
+  PrintSubmission printPdf(const PdfPrintJob& job) override { return keep(pdfJobs, job); }
 
   std::vector<std::string> installed;
   std::string systemDefault;
   std::string failure;
   std::vector<TextPrintJob> jobs;
+  std::vector<PdfPrintJob> pdfJobs;
+
+ private:
+  // Text and PDF jobs share one numbering, as in a real queue.
+  template <typename Job>
+  PrintSubmission keep(std::vector<Job>& kept, const Job& job) {
+    if (!failure.empty()) return {0, failure};
+    for (const auto& name : installed) {
+      if (name == job.printer) {
+        kept.push_back(job);
+        return {static_cast<int>(jobs.size() + pdfJobs.size()), {}};
+      }
+    }
+    return {0, "The printer or class does not exist."};
+  }
 };
 
 }  // namespace qm::platform

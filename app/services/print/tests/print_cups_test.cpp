@@ -1,29 +1,25 @@
 // Printing of text reports through a real CUPS scheduler with a PDF queue,
 // read back with pdftotext. Run through with_test_printer.sh, which starts
 // the scheduler and names the queue and its output file.
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/services/print/mod_print.h"
 #include "app/services/program/tests/test_context.h"
 #include "platform/cups_print_system.h"
 #include "platform/file_replace.h"
+#include "testsupport/test_print_queue.h"
 
 namespace qm::services {
 namespace {
-
-using namespace std::chrono_literals;
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -44,39 +40,6 @@ CommandOutput run(const std::string& command) {
   for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.text.append(buffer, got);
   output.status = ::pclose(pipe);
   return output;
-}
-
-std::vector<int> jobIds(const std::string& queue) {
-  cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
-  std::vector<int> ids;
-  for (int i = 0; i < count; ++i) ids.push_back(jobs[i].id);
-  cupsFreeJobs(count, jobs);
-  return ids;
-}
-
-// Waits until the newest job of the queue has left the scheduler.
-::testing::AssertionResult newestJobCompleted(const std::string& queue) {
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  for (;;) {
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
-    int newest = -1;
-    for (int i = 0; i < count; ++i) {
-      if (newest < 0 || jobs[i].id > jobs[newest].id) newest = i;
-    }
-    const ipp_jstate_t state = newest < 0 ? IPP_JSTATE_PENDING : jobs[newest].state;
-    cupsFreeJobs(count, jobs);
-    if (newest < 0) return ::testing::AssertionFailure() << "no job on " << queue;
-    if (state == IPP_JSTATE_COMPLETED) return ::testing::AssertionSuccess();
-    if (state == IPP_JSTATE_STOPPED || state == IPP_JSTATE_HELD || state >= IPP_JSTATE_CANCELED) {
-      return ::testing::AssertionFailure() << "the job ended in IPP job state " << state;
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      return ::testing::AssertionFailure() << "the job was not done within 60 s (state " << state << ")";
-    }
-    std::this_thread::sleep_for(50ms);
-  }
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -107,11 +70,7 @@ class PrintCupsTest : public ::testing::Test {
   }
 
   // The text of the queue's last output, page by page as pdftotext reads it.
-  std::string printedText() {
-    const auto result = run("pdftotext -enc UTF-8 '" + output + "' -");
-    EXPECT_EQ(0, result.status) << "pdftotext failed (run scripts/setup, package poppler-utils): " << result.text;
-    return result.text;
-  }
+  std::string printedText() { return testsupport::pdfText(output); }
 
   // Width over height of the box pdftotext finds around the word: above 1
   // when the text runs across the sheet, below 1 when it runs along a
@@ -160,7 +119,7 @@ TEST_F(PrintCupsTest, ReportArrivesWithEveryLineWhole) {
   expected.push_back("\"quoted, with commas\",end");
 
   ASSERT_TRUE(print.PrintFile(writeReport(bytes), kOrientationPortrait)) << context.errorLog();
-  ASSERT_TRUE(newestJobCompleted(queue));
+  ASSERT_TRUE(testsupport::newestPrintJobCompleted(queue));
   const auto printed = lines(printedText());
   for (const auto& line : expected) {
     EXPECT_NE(printed.end(), std::find(printed.begin(), printed.end(), line)) << "missing line: " << line;
@@ -173,7 +132,7 @@ TEST_F(PrintCupsTest, LineWiderThanThePageWrapsInsteadOfBeingCut) {
   for (int word = 1; word <= 60; ++word) longLine += "w" + std::to_string(word) + ";" + std::to_string(word) + ",5 ";
   ASSERT_TRUE(print.PrintFile(writeReport("first\r\n" + longLine + "\r\nlast"), kOrientationPortrait))
       << context.errorLog();
-  ASSERT_TRUE(newestJobCompleted(queue));
+  ASSERT_TRUE(testsupport::newestPrintJobCompleted(queue));
   std::string printed;
   for (const auto& line : lines(printedText())) printed += line + " ";
   std::size_t from = printed.find("first");
@@ -188,7 +147,7 @@ TEST_F(PrintCupsTest, LineWiderThanThePageWrapsInsteadOfBeingCut) {
 
 TEST_F(PrintCupsTest, LandscapeReportPrintsOnLandscapePages) {
   ASSERT_TRUE(print.PrintFile2(writeReport("wide;report\r\n"), kOrientationLandscape)) << context.errorLog();
-  ASSERT_TRUE(newestJobCompleted(queue));
+  ASSERT_TRUE(testsupport::newestPrintJobCompleted(queue));
   const auto printed = lines(printedText());
   ASSERT_FALSE(printed.empty());
   EXPECT_EQ("wide;report", printed[0]);
@@ -196,16 +155,16 @@ TEST_F(PrintCupsTest, LandscapeReportPrintsOnLandscapePages) {
 }
 
 TEST_F(PrintCupsTest, UnknownPrinterFailsAndPrintsNothing) {
-  const auto before = jobIds(queue);
+  const auto before = testsupport::printJobIds(queue);
   context->options.printer = "NoSuchQueue";
   EXPECT_FALSE(print.PrintFile(writeReport("a;b\r\n"), kOrientationPortrait));
-  EXPECT_EQ(before, jobIds(queue));
+  EXPECT_EQ(before, testsupport::printJobIds(queue));
   EXPECT_FALSE(std::filesystem::exists(output));
 
   const auto refused = system.print({"NoSuchQueue", "report.csv", {"a;b"}, platform::PageOrientation::Portrait});
   EXPECT_EQ(0, refused.jobId);
   EXPECT_FALSE(refused.error.empty());
-  EXPECT_EQ(before, jobIds(queue));
+  EXPECT_EQ(before, testsupport::printJobIds(queue));
 }
 
 }  // namespace

@@ -1,0 +1,265 @@
+#include "platform/spreadsheet/fake_spreadsheet.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ascii_case.h"
+#include "platform/spreadsheet/workbook_format.h"
+
+namespace qm::platform {
+namespace {
+
+std::string describe(const SheetValue& value) {
+  if (const auto* number = std::get_if<double>(&value)) {
+    std::ostringstream text;
+    text.precision(15);
+    text << *number;
+    return text.str();
+  }
+  if (const auto* text = std::get_if<std::string>(&value)) return "\"" + *text + "\"";
+  return "empty";
+}
+
+bool containsIgnoringCase(const std::set<std::string>& set, const std::string& name) {
+  return std::any_of(set.begin(), set.end(), [&](const std::string& item) { return equalsIgnoringCase(item, name); });
+}
+
+bool inside(const CellRange& range, const CellPosition& cell) {
+  return range.sheet == cell.sheet && cell.row >= range.firstRow && cell.row <= range.lastRow &&
+         cell.column >= range.firstColumn && cell.column <= range.lastColumn;
+}
+
+class FakeSpreadsheetSession : public SpreadsheetSession {
+ public:
+  explicit FakeSpreadsheetSession(FakeSpreadsheetOffice& office) : office_(office) {}
+
+  CallResult open(const std::string& path, OpenAs as, Macros macros) override {
+    if (auto gate = enter("open " + path + (as == OpenAs::Template ? " as template" : "") +
+                          (macros == Macros::On ? " macros on" : " macros off"));
+        !gate.ok()) {
+      return gate;
+    }
+    const auto file = office_.files.find(path);
+    if (file == office_.files.end()) return CallResult::refused("the file cannot be opened: " + path);
+    book_ = file->second;
+    path_ = as == OpenAs::Template ? "" : path;
+    format_ = path;
+    macros_ = macros;
+    return {};
+  }
+
+  CallResult openNew() override {
+    if (auto gate = enter("new"); !gate.ok()) return gate;
+    book_ = FakeWorkbook{};
+    path_.clear();
+    format_.clear();
+    macros_ = Macros::Off;
+    return {};
+  }
+
+  Answer<int> sheetCount() override {
+    if (auto gate = document("sheet count"); !gate.ok()) return {gate};
+    return {{}, static_cast<int>(book_->sheets.size())};
+  }
+
+  Answer<std::string> sheetName(int sheet) override {
+    if (auto gate = sheetCall("sheet name", sheet); !gate.ok()) return {gate};
+    return {{}, book_->sheets[sheet - 1].name};
+  }
+
+  Answer<bool> sheetVisible(int sheet) override {
+    if (auto gate = sheetCall("sheet visible", sheet); !gate.ok()) return {gate};
+    return {{}, book_->sheets[sheet - 1].visible};
+  }
+
+  CallResult activateSheet(int sheet) override {
+    if (auto gate = sheetCall("activate", sheet); !gate.ok()) return gate;
+    if (!book_->sheets[sheet - 1].visible) return CallResult::refused("a hidden sheet cannot be activated");
+    return {};
+  }
+
+  Answer<std::vector<DefinedName>> names() override {
+    if (auto gate = document("names"); !gate.ok()) return {gate};
+    return {{}, book_->names};
+  }
+
+  CallResult addName(const std::string& name, const CellRange& cells) override {
+    if (auto gate = document("add name " + name); !gate.ok()) return gate;
+    if (containsIgnoringCase(office_.refusedNames, name)) return CallResult::refused("name refused: " + name);
+    for (const auto& existing : book_->names) {
+      if (existing.scopeSheet == 0 && equalsIgnoringCase(existing.name, name)) {
+        return CallResult::refused("the name exists already: " + name);
+      }
+    }
+    if (!validSheet(cells.sheet)) return CallResult::refused("no such sheet");
+    // Workbook names stand before the sheets' own ones.
+    const auto firstSheetName = std::find_if(book_->names.begin(), book_->names.end(),
+                                             [](const DefinedName& item) { return item.scopeSheet != 0; });
+    book_->names.insert(firstSheetName, {name, 0, cells});
+    return {};
+  }
+
+  CallResult write(const CellPosition& cell, const SheetValue& value) override {
+    if (auto gate = cellCall("write", cell, " " + describe(value)); !gate.ok()) return gate;
+    for (const auto& name : book_->names) {
+      if (containsIgnoringCase(office_.refusedNames, name.name) && inside(name.cells, cell)) {
+        return CallResult::refused("cell refused: " + name.name);
+      }
+    }
+    const SheetSize size = sheetSizeOf(format_);
+    if (cell.row > size.rows || cell.column > size.columns) {
+      return CallResult::refused("the cell lies beyond the sheet of this file format");
+    }
+    const auto key = std::tuple{cell.sheet, cell.row, cell.column};
+    if (std::holds_alternative<std::monostate>(value)) {
+      book_->cells.erase(key);
+    } else {
+      book_->cells[key] = value;
+    }
+    return {};
+  }
+
+  Answer<SheetValue> read(const CellPosition& cell) override {
+    if (auto gate = cellCall("read", cell, ""); !gate.ok()) return {gate};
+    return {{}, book_->cell(cell.sheet, cell.row, cell.column)};
+  }
+
+  CallResult removeComment(const CellPosition& cell) override {
+    if (auto gate = cellCall("remove comment", cell, ""); !gate.ok()) return gate;
+    book_->comments.erase({cell.sheet, cell.row, cell.column});
+    return {};
+  }
+
+  CallResult setNumberFormat(const CellRange& cells, const std::string& code) override {
+    if (auto gate = document("number format " + std::to_string(cells.sheet) + " " + std::to_string(cells.firstRow) +
+                             " " + std::to_string(cells.firstColumn) + " " + std::to_string(cells.lastRow) + " " +
+                             std::to_string(cells.lastColumn) + " " + code);
+        !gate.ok()) {
+      return gate;
+    }
+    if (!validSheet(cells.sheet)) return CallResult::refused("no such sheet");
+    book_->numberFormats.emplace_back(cells, code);
+    return {};
+  }
+
+  CallResult runMacro(const std::string& name) override {
+    if (auto gate = document("macro " + name); !gate.ok()) return gate;
+    if (macros_ == Macros::Off) return CallResult::refused("macros are off for this workbook");
+    if (containsIgnoringCase(office_.refusedMacros, name)) return CallResult::refused("macro refused: " + name);
+    for (auto& [macroName, body] : book_->macros) {
+      if (equalsIgnoringCase(macroName, name)) {
+        // The body may change the macro table; it runs on its own copy.
+        const auto run = body;
+        run(*book_);
+        return {};
+      }
+    }
+    return CallResult::refused("no macro " + name);
+  }
+
+  CallResult exportPdf(const std::string& path, int sheet) override {
+    if (auto gate = document("pdf " + path + " " + std::to_string(sheet)); !gate.ok()) return gate;
+    if (sheet != 0 && !validSheet(sheet)) return CallResult::refused("no such sheet");
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << "%PDF-1.4\n% " << (sheet == 0 ? "all sheets" : book_->sheets[sheet - 1].name) << "\n";
+    if (!file.flush()) return CallResult::refused("the PDF cannot be written: " + path);
+    office_.pdfs.emplace_back(path, sheet);
+    return {};
+  }
+
+  CallResult storeAs(const std::string& path) override {
+    if (auto gate = document("store as " + path); !gate.ok()) return gate;
+    const auto& storable = office_.storable;
+    if (std::find(storable.begin(), storable.end(), extensionOf(path)) == storable.end()) {
+      return CallResult::refused("the office cannot store this format: " + path);
+    }
+    office_.files[path] = *book_;
+    path_ = path;
+    format_ = path;
+    return {};
+  }
+
+  CallResult save() override {
+    if (auto gate = document("save"); !gate.ok()) return gate;
+    if (path_.empty()) return CallResult::refused("the workbook has no file yet");
+    office_.files[path_] = *book_;
+    return {};
+  }
+
+  CallResult close() override {
+    if (auto gate = document("close"); !gate.ok()) return gate;
+    book_.reset();
+    return {};
+  }
+
+  CallResult quit() override {
+    if (auto gate = enter("quit"); !gate.ok()) return gate;
+    book_.reset();
+    ended_ = true;
+    return {};
+  }
+
+  bool lost() const override { return lost_; }
+
+ private:
+  // Logs the call and applies the scripted loss.
+  CallResult enter(const std::string& call) {
+    office_.log.push_back(call);
+    if (lost_) return CallResult::lostWith("the office has gone");
+    if (ended_) return CallResult::refused("the office has ended");
+    if (office_.loseAfter && office_.calls >= *office_.loseAfter) {
+      lost_ = true;
+      return CallResult::lostWith("the office has gone");
+    }
+    ++office_.calls;
+    return {};
+  }
+
+  CallResult document(const std::string& call) {
+    if (auto gate = enter(call); !gate.ok()) return gate;
+    if (!book_) return CallResult::refused("no workbook is open");
+    return {};
+  }
+
+  bool validSheet(int sheet) const { return sheet >= 1 && sheet <= static_cast<int>(book_->sheets.size()); }
+
+  CallResult sheetCall(const std::string& call, int sheet) {
+    if (auto gate = document(call + " " + std::to_string(sheet)); !gate.ok()) return gate;
+    if (!validSheet(sheet)) return CallResult::refused("no sheet " + std::to_string(sheet));
+    return {};
+  }
+
+  CallResult cellCall(const std::string& call, const CellPosition& cell, const std::string& rest) {
+    if (auto gate = document(call + " " + std::to_string(cell.sheet) + " " + std::to_string(cell.row) + " " +
+                             std::to_string(cell.column) + rest);
+        !gate.ok()) {
+      return gate;
+    }
+    if (!validSheet(cell.sheet) || cell.row < 1 || cell.column < 1) return CallResult::refused("no such cell");
+    return {};
+  }
+
+  FakeSpreadsheetOffice& office_;
+  std::optional<FakeWorkbook> book_;
+  std::string path_;    // the workbook's own file; empty while untitled
+  std::string format_;  // the file whose format governs the sheet size
+  Macros macros_ = Macros::Off;
+  bool lost_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+SheetValue FakeWorkbook::cell(int sheet, int row, int column) const {
+  const auto found = cells.find({sheet, row, column});
+  return found == cells.end() ? SheetValue{} : found->second;
+}
+
+SessionStart FakeSpreadsheetOffice::start() {
+  log.push_back("start");
+  if (!startFailure.empty()) return {nullptr, startFailure};
+  return {std::make_unique<FakeSpreadsheetSession>(*this), {}};
+}
+
+}  // namespace qm::platform

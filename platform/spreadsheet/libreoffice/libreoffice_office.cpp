@@ -1,0 +1,19 @@
+#include "platform/spreadsheet/libreoffice/libreoffice_office.h"
+
+#include "platform/spreadsheet/libreoffice/libreoffice_session.h"
+#include "platform/spreadsheet/libreoffice/store_filters.h"
+
+namespace qm::platform::libreoffice {
+
+SessionStart LibreOfficeOffice::start() {
+  SessionStart started;
+  auto office = RunningOffice::start(timeouts_, started.error);
+  if (office) started.session = std::make_unique<LibreOfficeSession>(std::move(office));
+  return started;
+}
+
+std::vector<std::string> LibreOfficeOffice::storableExtensions() const {
+  return libreoffice::storableExtensions();
+}
+
+}  // namespace qm::platform::libreoffice

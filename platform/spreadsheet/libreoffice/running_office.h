@@ -1,0 +1,65 @@
+// One office process from start to end: started on this run's profile with
+// a temporary folder of its own, connected over a private pipe, each call
+// bounded by a watchdog, and ended so that no process, folder or socket
+// stays behind.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/spreadsheet/libreoffice/call_watchdog.h"
+#include "platform/spreadsheet/libreoffice/office_connection.h"
+#include "platform/spreadsheet/libreoffice/office_process.h"
+#include "platform/spreadsheet/libreoffice/office_timeouts.h"
+
+namespace qm::platform::libreoffice {
+
+class OfficeProfile;
+
+class RunningOffice {
+ public:
+  // Nothing, with `error` saying why, when no office could be started.
+  static std::unique_ptr<RunningOffice> start(const OfficeTimeouts& timeouts, std::string& error);
+  ~RunningOffice();
+  RunningOffice(const RunningOffice&) = delete;
+  RunningOffice& operator=(const RunningOffice&) = delete;
+
+  const OfficeConnection& connection() const { return *connection_; }
+  // The office processes this start took: a new profile makes the first
+  // one end and ask to be started again.
+  int launches() const { return launches_; }
+  // Bounds one call: past the limit the office is killed and the call
+  // fails.
+  [[nodiscard]] CallWatchdog::Guard bound() { return watchdog_.bound(timeouts_.call); }
+  // Why the office has gone (process ended, bridge gone, watchdog fired);
+  // empty while it runs.
+  std::string goneReason();
+  // Asks the office to end, waits a bounded time, then kills its process
+  // group and removes its temporary folder and sockets. Once only.
+  void end();
+  // The same without asking: for an office found gone or hung.
+  void abandon();
+
+ private:
+  RunningOffice(OfficeProfile& profile, const OfficeTimeouts& timeouts);
+  bool launch(std::string& error);
+  void noteSockets();
+  void cleanUp();
+
+  OfficeProfile& profile_;
+  const OfficeTimeouts timeouts_;
+  std::filesystem::path temporaryFolder_;
+  std::vector<std::filesystem::path> sockets_;
+  std::mutex processMutex_;  // the watchdog kills from its own thread
+  std::unique_ptr<OfficeProcess> process_;
+  std::unique_ptr<OfficeConnection> connection_;
+  CallWatchdog watchdog_;
+  int launches_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace qm::platform::libreoffice

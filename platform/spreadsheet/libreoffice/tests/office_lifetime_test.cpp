@@ -1,0 +1,191 @@
+// No office outlives its session or the program: killed, hung and orphaned
+// offices end and leave no process, folder or socket.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "platform/spreadsheet/libreoffice/libreoffice_office.h"
+#include "platform/spreadsheet/libreoffice/running_office.h"
+#include "testsupport/command_output.h"
+
+namespace qm::platform::libreoffice {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A process that has ended (a zombie waiting for its reaper counts too).
+bool ended(pid_t pid) {
+  const std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  return stat.empty() || close == std::string::npos || stat.substr(close + 2, 1) == "Z";
+}
+
+bool endsWithin(pid_t pid, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!ended(pid)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// The office processes whose parent is `parent`.
+std::vector<pid_t> officesOf(pid_t parent) {
+  std::vector<pid_t> offices;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = slurp(entry.path() / "stat");
+    const auto open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (stat.substr(open + 1, close - open - 1) == "soffice.bin" && ppid == parent && state != "Z") {
+      offices.push_back(std::stoi(name));
+    }
+  }
+  return offices;
+}
+
+// What an office leaves when nobody cleans up: its temporary folder and the
+// named sockets it holds.
+struct Traces {
+  fs::path temporaryFolder;
+  std::set<fs::path> sockets;
+};
+
+Traces tracesOf(pid_t pid) {
+  Traces traces;
+  std::string environment = slurp("/proc/" + std::to_string(pid) + "/environ");
+  std::istringstream entries(environment);
+  for (std::string entry; std::getline(entries, entry, '\0');) {
+    if (entry.starts_with("TMPDIR=")) traces.temporaryFolder = entry.substr(7);
+  }
+  std::set<std::string> inodes;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+    std::error_code ignored;
+    const std::string target = fs::read_symlink(fd.path(), ignored).string();
+    if (target.starts_with("socket:[")) inodes.insert(target.substr(8, target.size() - 9));
+  }
+  std::istringstream table(slurp("/proc/net/unix"));
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream fields(line);
+    std::string field[8];
+    for (auto& f : field) fields >> f;
+    if (inodes.contains(field[6]) && field[7].starts_with("/")) traces.sockets.insert(field[7]);
+  }
+  return traces;
+}
+
+void expectNoTraces(const Traces& traces) {
+  EXPECT_FALSE(traces.temporaryFolder.empty());
+  EXPECT_FALSE(fs::exists(traces.temporaryFolder)) << traces.temporaryFolder;
+  EXPECT_EQ(2u, traces.sockets.size()) << "the connection pipe and the single-instance pipe";
+  for (const auto& socket : traces.sockets) EXPECT_FALSE(fs::exists(socket)) << socket;
+}
+
+pid_t onlyOffice() {
+  const auto offices = officesOf(::getpid());
+  EXPECT_EQ(1u, offices.size());
+  return offices.empty() ? -1 : offices.front();
+}
+
+TEST(OfficeLifetimeTest, OfficeKilledMidWriteGivesLostAndLeavesNothing) {
+  LibreOfficeOffice office;
+  auto started = office.start();
+  ASSERT_TRUE(started.session) << started.error;
+  auto& session = *started.session;
+  ASSERT_TRUE(session.openNew().ok());
+  const pid_t pid = onlyOffice();
+  ASSERT_GT(pid, 0);
+  const Traces traces = tracesOf(pid);
+  for (int row = 1; row <= 100; ++row) ASSERT_TRUE(session.write({1, row, 1}, double(row)).ok());
+  ASSERT_TRUE(session.read({1, 1, 1}).ok());
+  for (int row = 1; row <= 100; ++row) ASSERT_TRUE(session.write({1, row, 2}, double(row)).ok());
+
+  ::kill(pid, SIGKILL);
+  ASSERT_TRUE(endsWithin(pid, 30s));
+  const auto next = session.save();
+  EXPECT_EQ(CallStatus::Lost, next.status);
+  EXPECT_TRUE(session.lost());
+  EXPECT_EQ(CallStatus::Lost, session.sheetCount().result.status);
+  EXPECT_EQ(CallStatus::Lost, session.write({1, 1, 1}, 1.0).status);
+  EXPECT_TRUE(officesOf(::getpid()).empty());
+  expectNoTraces(traces);
+}
+
+TEST(OfficeLifetimeTest, HungOfficeIsEndedByTheWatchdog) {
+  LibreOfficeOffice office({.call = 8s});
+  auto started = office.start();
+  ASSERT_TRUE(started.session) << started.error;
+  ASSERT_TRUE(started.session->openNew().ok());
+  const pid_t pid = onlyOffice();
+  const Traces traces = tracesOf(pid);
+  ::kill(pid, SIGSTOP);
+  EXPECT_EQ(CallStatus::Lost, started.session->sheetCount().result.status);
+  EXPECT_TRUE(endsWithin(pid, 10s));
+  EXPECT_EQ(CallStatus::Lost, started.session->quit().status);
+  expectNoTraces(traces);
+}
+
+TEST(OfficeLifetimeTest, QuitEndsTheOfficeAndASecondOfficeStartsWithoutRestart) {
+  std::string error;
+  auto first = RunningOffice::start({}, error);
+  ASSERT_TRUE(first) << error;
+  const pid_t pid = onlyOffice();
+  const Traces traces = tracesOf(pid);
+  first->end();
+  EXPECT_TRUE(ended(pid));
+  expectNoTraces(traces);
+  first.reset();
+
+  auto second = RunningOffice::start({}, error);
+  ASSERT_TRUE(second) << error;
+  EXPECT_EQ(1, second->launches()) << "the profile of this run is set up already";
+}
+
+TEST(OfficeLifetimeTest, KilledProgramLeavesNoOffice) {
+  // The holder starts a session, prints its office's pid and waits.
+  int fromHolder[2];
+  ASSERT_EQ(0, ::pipe(fromHolder));
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::dup2(fromHolder[1], STDOUT_FILENO);
+    ::execl(QM_SESSION_HOLDER, QM_SESSION_HOLDER, nullptr);
+    ::_exit(127);
+  }
+  ::close(fromHolder[1]);
+  std::string line;
+  char c;
+  while (::read(fromHolder[0], &c, 1) == 1 && c != '\n') line += c;
+  ::close(fromHolder[0]);
+  ASSERT_FALSE(line.empty()) << "the holder started no office";
+  const pid_t officePid = std::stoi(line);
+  ASSERT_FALSE(ended(officePid));
+
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_TRUE(endsWithin(officePid, 30s));
+}
+
+}  // namespace
+}  // namespace qm::platform::libreoffice

@@ -1,0 +1,27 @@
+// Starts a session, prints the pid of its office and waits to be killed: a
+// program that dies without ending its office.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/spreadsheet/libreoffice/libreoffice_office.h"
+
+int main() {
+  qm::platform::libreoffice::LibreOfficeOffice office;
+  auto started = office.start();
+  if (!started.session || !started.session->openNew().ok()) return 1;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos || text.find("(soffice.bin)") == std::string::npos) continue;
+    if (std::stoi(text.substr(close + 4)) == ::getpid()) std::printf("%s\n", name.c_str());
+  }
+  std::fflush(stdout);
+  for (;;) ::pause();
+}

@@ -31,7 +31,8 @@ void setWindowRect(QWidget& frame, const QRect& rect) {
   }
   const QRect decorated = frame.frameGeometry();
   frame.move(rect.topLeft());
-  frame.resize(rect.width() - (decorated.width() - frame.width()), rect.height() - (decorated.height() - frame.height()));
+  frame.resize(rect.width() - (decorated.width() - frame.width()),
+               rect.height() - (decorated.height() - frame.height()));
 }
 
 }  // namespace qm::controls

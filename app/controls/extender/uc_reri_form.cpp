@@ -1,7 +1,7 @@
 #include "app/controls/extender/uc_reri_form.h"
 
-#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,10 +15,10 @@
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <qdrawutil.h>
 
 #include "app/controls/common/round_half_even.h"
-#include "app/controls/extender/background_gradient.h"
 #include "app/controls/extender/caption_button.h"
 #include "app/controls/extender/caption_button_rect.h"
 #include "app/controls/extender/keep_aspect.h"
@@ -229,8 +229,17 @@ void ucReriForm::Show_About() {
 void ucReriForm::ShowFormWithoutActivation() {
   if (!frmParent_ || !form_) return;
   QWidget* frame = formFrame(*form_);
-  frame->setAttribute(Qt::WA_ShowWithoutActivating);
-  frame->show();
+  QMdiSubWindow* subWindow = subWindowFrame(*form_);
+  QMdiArea* area = subWindow ? subWindow->mdiArea() : nullptr;
+  if (area == nullptr) {
+    frame->setAttribute(Qt::WA_ShowWithoutActivating);
+    frame->show();
+    return;
+  }
+  // The area activates a sub-window that shows; the active one is given back.
+  const QPointer<QMdiSubWindow> active = area->activeSubWindow();
+  subWindow->show();
+  if (active && active != subWindow) area->setActiveSubWindow(active);
 }
 
 void ucReriForm::PutFormOnTop() {
@@ -289,13 +298,11 @@ std::int16_t ucReriForm::LoWord(std::int32_t dwValue) {
 
 void ucReriForm::ReceiveCopyData(std::int32_t id, std::string_view bytes) {
   if (!hooked_ || properties_.MsgHandle == 0 || id != properties_.MsgHandle) return;
-  try {
+  guarded("ReceiveCopyData", [&] {
     QString message =
         QString::fromStdString(platform::toUtf8(bytes.substr(0, bytes.find('\0')), platform::CodePage::Windows1252));
     emit ReceivedMessage(message);
-  } catch (...) {
-    raiseError(reriFormError(kReriEventFailed, failureText(std::current_exception()), "ReceiveCopyData"));
-  }
+  });
 }
 
 // ---- activation
@@ -310,27 +317,13 @@ void ucReriForm::ActivateFunctions() {
     hooked_ = true;
     watchWindows();
     applicationActive_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
-    connections_.push_back(connect(qApp, &QGuiApplication::applicationStateChanged, this,
-                                   [this](Qt::ApplicationState state) {
-                                     const bool active = state == Qt::ApplicationActive;
-                                     if (active == applicationActive_) return;
-                                     applicationActive_ = active;
-                                     if (!properties_.AdditionalEvents) return;
-                                     if (active) {
-                                       emit AppActivated();
-                                     } else {
-                                       emit AppDeactivated();
-                                     }
-                                   }));
+    connections_.push_back(
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+          guarded("applicationStateChanged", [&] { applicationStateChanged(state); });
+        }));
     if (QScreen* screen = form_->screen()) {
       connections_.push_back(connect(screen, &QScreen::geometryChanged, this, [this, screen](const QRect& geometry) {
-        if (properties_.AdditionalEvents) {
-          std::int32_t width = geometry.width();
-          std::int32_t height = geometry.height();
-          std::int32_t depth = screen->depth();
-          emit ScreenResChanged(width, height, depth);
-        }
-        DrawCaptionButtons();
+        guarded("geometryChanged", [&] { screenChanged(*screen, geometry); });
       }));
     }
     applySizeLimits();
@@ -339,6 +332,28 @@ void ucReriForm::ActivateFunctions() {
   } catch (...) {
     raiseError(reriFormError(kReriActivateFailed, failureText(std::current_exception()), "ActivateFunctions"));
   }
+}
+
+void ucReriForm::applicationStateChanged(Qt::ApplicationState state) {
+  const bool active = state == Qt::ApplicationActive;
+  if (active == applicationActive_) return;
+  applicationActive_ = active;
+  if (!properties_.AdditionalEvents) return;
+  if (active) {
+    emit AppActivated();
+  } else {
+    emit AppDeactivated();
+  }
+}
+
+void ucReriForm::screenChanged(const QScreen& screen, const QRect& geometry) {
+  if (properties_.AdditionalEvents) {
+    std::int32_t width = geometry.width();
+    std::int32_t height = geometry.height();
+    std::int32_t depth = screen.depth();
+    emit ScreenResChanged(width, height, depth);
+  }
+  DrawCaptionButtons();
 }
 
 void ucReriForm::DeactivateFunctions() {
@@ -529,18 +544,24 @@ std::string ucReriForm::persistentKey(const char* valueName) const {
 
 // ---- events of the form and its frame
 
+void ucReriForm::guarded(const char* procedure, const std::function<void()>& work) {
+  try {
+    work();
+  } catch (...) {
+    raiseError(reriFormError(kReriEventFailed, failureText(std::current_exception()), procedure));
+  }
+}
+
 bool ucReriForm::eventFilter(QObject* watched, QEvent* event) {
   if (!form_) return false;
-  try {
+  guarded("eventFilter", [&] {
     if (watched == form_) formEvent(event);
     if (hooked_ && watched == formFrame(*form_)) frameEvent(event);
     if (hooked_ && watched == form_->window() && event->type() == QEvent::ThemeChange) {
       themeChanged_ = true;
       emit ThemeChange();
     }
-  } catch (...) {
-    raiseError(reriFormError(kReriEventFailed, failureText(std::current_exception()), "eventFilter"));
-  }
+  });
   return false;
 }
 
@@ -583,7 +604,7 @@ void ucReriForm::formEvent(QEvent* event) {
         bool effectOfThemeChange = themeChanged_;
         themeChanged_ = false;
         emit SystemColorChange(effectOfThemeChange);
-        if (pictureApplied_ && !ownPaletteSet_) ownPalette_ = QApplication::palette(form_);
+        background_.applicationPaletteChanged(*form_);
         PaintBackground(false);
       }
       break;
@@ -745,7 +766,8 @@ void ucReriForm::DrawCaptionButtons() {
     if (!button) {
       button = new CaptionButton(subWindow);
       connect(button, &CaptionButton::aboutToPress, this, &ucReriForm::activateFrame);
-      connect(button, &QAbstractButton::clicked, this, act);
+      connect(button, &QAbstractButton::clicked, this,
+              [this, act] { guarded("CaptionButtonClick", [&] { (this->*act)(); }); });
     }
     const CaptionWindow window{subWindow->size(),
                                form_->height() - (sunkenApplied_ ? 2 * kSunkenEdge : 0),
@@ -810,49 +832,18 @@ void ucReriForm::toggleStayOnTop() {
 void ucReriForm::PaintBackground(bool clear) {
   if (!hooked_ || !form_) return;
   try {
-    if (clear) {
-      picture_ = QImage();
-      removePicture();
-    }
-    const ReriFormProperties& p = properties_;
-    if (p.BackgroundGradient < 1 || p.BackgroundGradient > 3 || form_->width() < 1 || form_->height() < 1) return;
-
     const QPalette& system = QGuiApplication::palette();
     const auto rgb = [&](OleColor color) -> BandColor {
       const std::optional<QColor> translated = color.toColor(system);
       return translated ? BandColor(translated->rgb()) : std::nullopt;
     };
-    const QColor back = (pictureApplied_ ? ownPalette_ : form_->palette()).color(QPalette::Window);
-    QImage surface(form_->size(), QImage::Format_RGB32);
-    surface.fill(back);
-    if (!picture_.isNull()) QPainter(&surface).drawImage(0, 0, picture_);
-    controls::PaintBackground(surface, {p.BackgroundGradient, p.BG_Width, p.BG_ColorChange, rgb(p.BGColor1),
-                                        rgb(p.BGColor2), rgb(p.BGColor3), back.rgb()});
-    picture_ = surface;
-    applyPicture();
+    const ReriFormProperties& p = properties_;
+    background_.paint(*form_, clear,
+                      {p.BackgroundGradient, p.BG_Width, p.BG_ColorChange, rgb(p.BGColor1), rgb(p.BGColor2),
+                       rgb(p.BGColor3), std::nullopt});
   } catch (...) {
     // A background that cannot be painted stays as it was.
   }
-}
-
-void ucReriForm::applyPicture() {
-  if (!pictureApplied_) {
-    ownPalette_ = form_->palette();
-    ownPaletteSet_ = form_->testAttribute(Qt::WA_SetPalette);
-    ownAutoFill_ = form_->autoFillBackground();
-    pictureApplied_ = true;
-  }
-  QPalette palette = form_->palette();
-  palette.setBrush(QPalette::Window, QBrush(picture_));
-  form_->setPalette(palette);
-  form_->setAutoFillBackground(true);
-}
-
-void ucReriForm::removePicture() {
-  if (!pictureApplied_) return;
-  form_->setPalette(ownPaletteSet_ ? ownPalette_ : QPalette());
-  form_->setAutoFillBackground(ownAutoFill_);
-  pictureApplied_ = false;
 }
 
 void ucReriForm::paintSunkenEdge() {

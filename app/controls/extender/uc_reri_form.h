@@ -4,13 +4,12 @@
 // Qt's events of the form and its frame stand in for the window messages.
 #pragma once
 
-#include <QImage>
 #include <QMetaObject>
 #include <QObject>
-#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -18,12 +17,14 @@
 #include "app/controls/common/ole_color.h"
 #include "app/controls/common/property_bag.h"
 #include "app/controls/extender/anchored_layout.h"
+#include "app/controls/extender/form_background.h"
 #include "app/controls/extender/form_frame.h"
 #include "app/controls/extender/persistent_values.h"
 #include "app/controls/extender/reri_form_errors.h"
 #include "app/controls/extender/reri_form_properties.h"
 
 class QMdiSubWindow;
+class QScreen;
 class QWidget;
 
 namespace qm::controls {
@@ -143,12 +144,16 @@ class ucReriForm : public QObject {
  private:
   class GeometryGuard;
 
+  // Runs the work of an event; a failure becomes the Error event (1000).
+  void guarded(const char* procedure, const std::function<void()>& work);
   std::int32_t toUnit(std::int32_t pixels) const;
   std::int32_t fromUnit(std::int32_t value) const;
   void raiseError(const ReriFormError& error);
 
   void ActivateFunctions();
   void DeactivateFunctions();
+  void applicationStateChanged(Qt::ApplicationState state);
+  void screenChanged(const QScreen& screen, const QRect& geometry);
   void watchWindows();
   void applySizeLimits();
   void restoreSizeLimits();
@@ -175,8 +180,6 @@ class ucReriForm : public QObject {
   void activateFrame();
 
   void PaintBackground(bool clear);
-  void applyPicture();
-  void removePicture();
   void paintSunkenEdge();
 
   const ControlsEnvironment& environment_;
@@ -211,11 +214,7 @@ class ucReriForm : public QObject {
   QPointer<QMdiSubWindow> buttonsOwner_;
   QPointer<CaptionButton> collapseButton_, stayOnTopButton_;
 
-  QImage picture_;
-  bool pictureApplied_ = false;
-  QPalette ownPalette_;
-  bool ownPaletteSet_ = false;
-  bool ownAutoFill_ = false;
+  FormBackground background_;
 };
 
 }  // namespace qm::controls

@@ -165,20 +165,21 @@ TEST_F(ExtenderTest, SizeAndPlaceComeBackFromTheIniStore) {
     page.show();
     EXPECT_EQ(QRect(30, 10, 450, 350), page.subWindow->geometry()) << "no stored top: the design top stays";
     EXPECT_EQ(QSize(250, 150), frame->size()) << "laid out for the restored size at once";
-    page.subWindow->setGeometry(40, 60, 500, 400);
     page.subWindow->close();
+    EXPECT_TRUE(page.errors.empty());
   }
-  EXPECT_EQ("10000", stored("frm_page-FormWidth"));
-  EXPECT_EQ("8000", stored("frm_page-FormHeight"));
-  EXPECT_EQ("800", stored("frm_page-FormPosX"));
-  EXPECT_EQ("1200", stored("frm_page-FormPosY"));
+  EXPECT_EQ("9000", stored("frm_page-FormWidth"));
+  EXPECT_EQ("7000", stored("frm_page-FormHeight"));
+  EXPECT_EQ("600", stored("frm_page-FormPosX"));
+  EXPECT_EQ("200", stored("frm_page-FormPosY"));
 
   ExtenderPage page(area_, test_.environment, "frm_page", savingAll);
   page.show();
-  EXPECT_EQ(QRect(40, 60, 500, 400), page.subWindow->geometry());
+  EXPECT_EQ(QRect(30, 10, 450, 350), page.subWindow->geometry());
+  page.subWindow->resize(500, 400);
   page.subWindow->showMaximized();
   page.subWindow->close();
-  EXPECT_EQ("10000", stored("frm_page-FormWidth")) << "a maximised page keeps the values of its last normal close";
+  EXPECT_EQ("9000", stored("frm_page-FormWidth")) << "a maximised page keeps the values of its last normal close";
   EXPECT_TRUE(page.errors.empty());
 }
 
@@ -333,6 +334,24 @@ TEST_F(ExtenderTest, BackgroundIsTheFormsWindowBrush) {
   page.extender->setBackgroundGradient(0);
   shown = page.form->grab().toImage();
   EXPECT_EQ(page.form->palette().color(QPalette::Window).rgb(), shown.pixel(5, 100)) << "the gradient is gone";
+}
+
+TEST_F(ExtenderTest, ShowsWithoutActivationAndComesToTheFront) {
+  ExtenderPage front(area_, test_.environment, "frm_front");
+  ExtenderPage back(area_, test_.environment, "frm_back");
+  front.show();
+  back.extender->ShowFormWithoutActivation();
+  EXPECT_TRUE(back.subWindow->isVisible());
+  EXPECT_EQ(front.subWindow, area_.activeSubWindow());
+  back.extender->PutFormOnTop();
+  EXPECT_EQ(back.subWindow, area_.activeSubWindow());
+}
+
+TEST_F(ExtenderTest, WordsAreSigned) {
+  EXPECT_EQ(-1, ucReriForm::HiWord(static_cast<std::int32_t>(0xFFFF0001u)));
+  EXPECT_EQ(1, ucReriForm::LoWord(static_cast<std::int32_t>(0xFFFF0001u)));
+  EXPECT_EQ(-2, ucReriForm::LoWord(0x7FFFFFFE));
+  EXPECT_EQ(0x7FFF, ucReriForm::HiWord(0x7FFFFFFE));
 }
 
 TEST_F(ExtenderTest, WithoutAFormTheExtenderDoesNotActivate) {

@@ -75,7 +75,8 @@ QWidget* informationPage() {
   form->setWindowTitle("Information");
   auto* text = new QLabel("Quillmark converts recorder files to CSV, .xls, templates and text.", form);
   text->setWordWrap(true);
-  text->setGeometry(12, 12, 220, 60);
+  text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  text->setGeometry(12, 10, 160, 90);
   return form;
 }
 
@@ -91,7 +92,7 @@ std::unique_ptr<QWidget> windowGroup(const ControlsEnvironment& environment) {
   area->resize(800, 500);
 
   QMdiSubWindow* information = area->addSubWindow(informationPage());
-  information->setGeometry(560, 300, 220, 150);
+  information->setGeometry(598, 290, 190, 150);
   information->show();
 
   QMdiSubWindow* settings = area->addSubWindow(settingsPage(environment));

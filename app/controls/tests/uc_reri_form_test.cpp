@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -345,6 +346,54 @@ TEST_F(ExtenderTest, ShowsWithoutActivationAndComesToTheFront) {
   EXPECT_EQ(front.subWindow, area_.activeSubWindow());
   back.extender->PutFormOnTop();
   EXPECT_EQ(back.subWindow, area_.activeSubWindow());
+}
+
+TEST_F(ExtenderTest, WindowEventsBecomeTheExtendersEvents) {
+  ExtenderPage page(area_, test_.environment, "frm_events");
+  page.show();
+  QSignalSpy enters(page.extender, &ucReriForm::MouseEntersForm);
+  QSignalSpy leaves(page.extender, &ucReriForm::MouseLeavesForm);
+  QSignalSpy moves(page.extender, &ucReriForm::FormMoving);
+  QSignalSpy themes(page.extender, &ucReriForm::ThemeChange);
+  QSignalSpy activations(page.extender, &ucReriForm::AppActivated);
+  QSignalSpy deactivations(page.extender, &ucReriForm::AppDeactivated);
+  std::vector<bool> colourChanges;
+  QObject::connect(page.extender, &ucReriForm::SystemColorChange,
+                   [&](bool& fromTheme) { colourChanges.push_back(fromTheme); });
+
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(page.form, &enter);
+  QApplication::sendEvent(page.form, &enter);
+  QApplication::sendEvent(page.form, &leave);  // into the title bar: still inside the window
+  QApplication::sendEvent(page.subWindow, &leave);
+  EXPECT_EQ(1, enters.count());
+  EXPECT_EQ(1, leaves.count());
+
+  page.subWindow->move(60, 70);
+  EXPECT_EQ(1, moves.count());
+
+  QEvent theme(QEvent::ThemeChange);
+  QEvent palette(QEvent::ApplicationPaletteChange);
+  QApplication::sendEvent(area_.window(), &theme);
+  QApplication::sendEvent(page.form, &palette);
+  QApplication::sendEvent(page.form, &palette);
+  EXPECT_EQ(1, themes.count());
+  EXPECT_EQ((std::vector<bool>{true, false}), colourChanges);
+
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  activations.clear();
+  emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_EQ(1, deactivations.count());
+  EXPECT_EQ(1, activations.count());
+
+  page.extender->setAdditionalEvents(false);
+  QApplication::sendEvent(page.form, &enter);
+  page.subWindow->move(80, 90);
+  EXPECT_EQ(1, enters.count());
+  EXPECT_EQ(1, moves.count());
 }
 
 TEST_F(ExtenderTest, WordsAreSigned) {

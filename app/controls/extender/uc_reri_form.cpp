@@ -21,6 +21,7 @@
 #include "app/controls/common/round_half_even.h"
 #include "app/controls/extender/caption_button.h"
 #include "app/controls/extender/caption_button_rect.h"
+#include "app/controls/extender/form_frame.h"
 #include "app/controls/extender/keep_aspect.h"
 #include "platform/code_page.h"
 

@@ -4,9 +4,12 @@
 // Qt's events of the form and its frame stand in for the window messages.
 #pragma once
 
+#include <QMargins>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -18,7 +21,6 @@
 #include "app/controls/common/property_bag.h"
 #include "app/controls/extender/anchored_layout.h"
 #include "app/controls/extender/form_background.h"
-#include "app/controls/extender/form_frame.h"
 #include "app/controls/extender/persistent_values.h"
 #include "app/controls/extender/reri_form_errors.h"
 #include "app/controls/extender/reri_form_properties.h"

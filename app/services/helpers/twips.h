@@ -1,4 +1,4 @@
-// Pixel to twip conversion for window layouts (1440 twips an inch).
+// Pixel and twip conversions for window layouts (1440 twips an inch).
 #pragma once
 
 namespace qm::services {
@@ -11,5 +11,7 @@ struct ScreenResolution {
 
 double fkt_pixeltotwipsx(const ScreenResolution& screen, double pixels);
 double fkt_pixeltotwipsy(const ScreenResolution& screen, double pixels);
+double fkt_twipstopixelsx(const ScreenResolution& screen, double twips);
+double fkt_twipstopixelsy(const ScreenResolution& screen, double twips);
 
 }  // namespace qm::services

@@ -1,0 +1,17 @@
+#include "app/controls/common/controls_environment.h"
+
+#include "app/services/cls_ini.h"
+#include "app/services/program_context.h"
+
+namespace qm::controls {
+
+ControlsEnvironment controlsEnvironment(services::ProgramContext& context) {
+  return ControlsEnvironment{context.screen,
+                             services::clsINI(context.program).INIFile(),
+                             *context.platformServices.registry,
+                             *context.platformServices.documentOpener,
+                             context.program.folder,
+                             1};
+}
+
+}  // namespace qm::controls

@@ -1,7 +1,7 @@
 #include "app/controls/common/controls_environment.h"
 
-#include "app/services/cls_ini.h"
-#include "app/services/program_context.h"
+#include "app/services/ini_registry/cls_ini.h"
+#include "app/services/program/program_context.h"
 
 namespace qm::controls {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/services/twips.h"
+#include "app/services/helpers/twips.h"
 #include "platform/document_opener.h"
 #include "platform/registry_store.h"
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/services/decimal_round.h"
+#include "app/services/helpers/decimal_round.h"
 
 namespace qm::controls {
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "app/controls/common/user_settings.h"
-#include "app/services/cls_ini.h"
-#include "app/services/option_values.h"
+#include "app/services/ini_registry/cls_ini.h"
+#include "app/services/options/option_values.h"
 #include "platform/ascii_case.h"
 
 namespace qm::controls {

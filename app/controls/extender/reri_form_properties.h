@@ -7,7 +7,7 @@
 
 #include "app/controls/common/ole_color.h"
 #include "app/controls/common/property_bag.h"
-#include "app/services/twips.h"
+#include "app/services/helpers/twips.h"
 
 namespace qm::controls {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/services/tests/test_context.h"
+#include "app/services/program/tests/test_context.h"
 
 namespace qm::controls {
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/controls/common/controls_environment.h"
-#include "app/services/tests/test_context.h"
+#include "app/services/program/tests/test_context.h"
 
 namespace qm::controls {
 

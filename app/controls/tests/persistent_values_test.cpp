@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/controls/tests/controls_test_environment.h"
-#include "app/services/cls_ini.h"
+#include "app/services/ini_registry/cls_ini.h"
 
 namespace qm::controls {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/controls/tests/controls_test_environment.h"
 #include "app/controls/tests/extender_page.h"
-#include "app/services/cls_ini.h"
+#include "app/services/ini_registry/cls_ini.h"
 
 namespace qm::controls {
 namespace {

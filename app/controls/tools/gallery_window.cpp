@@ -11,7 +11,7 @@
 #include <QVariant>
 
 #include "app/controls/extender/uc_reri_form.h"
-#include "app/services/cls_ini.h"
+#include "app/services/ini_registry/cls_ini.h"
 
 namespace qm::controls::gallery {
 namespace {

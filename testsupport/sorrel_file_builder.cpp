@@ -234,6 +234,8 @@ void writeSorrelDataTable(ByteWriter& w, const SorrelFileDescription& d) {
           record.patchU32(at, static_cast<std::uint32_t>(v));
         } else if (d.channels[c].width() == 2) {
           record.patchU16(at, static_cast<std::uint16_t>(v));
+        } else if (d.channels[c].width() == 8) {
+          record.patchU64(at, static_cast<std::uint64_t>(std::int64_t{v}));
         }
       }
     }

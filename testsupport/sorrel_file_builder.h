@@ -30,7 +30,7 @@ struct SorrelTime {
 
 struct SorrelChannel {
   std::int16_t number = 1;
-  std::uint32_t flags = 0x2;  // low byte: sample width 2 or 4; 0x400 logarithmic
+  std::uint32_t flags = 0x2;  // low byte: sample width 2, 4 or 8 (others reserve room, unwritten); 0x400 logarithmic
   std::int16_t field6 = 0;
   std::string tag;   // 24 bytes
   std::string unit;  // 8 bytes
@@ -162,7 +162,8 @@ struct SorrelFileDescription {
   std::uint32_t dataTableVersion = 0x1000000;
   // Default: room for every channel's values; values that do not fit are not written.
   std::optional<std::size_t> recordSize;
-  // Value k (0 or 1) of channel c at position p; stored at the channel's width.
+  // Value k (0 or 1) of channel c at position p; stored at the channel's
+  // width, sign-extended in an 8-byte channel.
   std::function<std::int32_t(std::size_t c, std::int32_t p, int k)> value =
       [](std::size_t c, std::int32_t p, int k) { return static_cast<std::int32_t>(c * 1000 + p * 2 + k); };
   // The stored time of position p; default: last time minus interval steps.

@@ -547,7 +547,8 @@ std::int32_t CSorrelBlockFileAccess::GetLogInfo(std::int32_t index, std::uint8_t
   const std::int32_t more[] = {e.time.seconds, e.time.ms, e.secondWord, e.code};
   std::memcpy(record + 20, more, sizeof more);
   putField(reinterpret_cast<char*>(record + 36), e.text, 24);
-  std::memcpy(record + 60, e.value.data(), std::min<std::size_t>(24, e.value.size()));
+  // A log without value bytes leaves the area zero (and copies from no buffer).
+  std::copy_n(e.value.begin(), std::min<std::size_t>(24, e.value.size()), record + 60);
   return 0;
 }
 

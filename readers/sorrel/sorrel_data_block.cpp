@@ -165,14 +165,15 @@ int CSorrelDataBlock::values(std::int32_t channelIndex, std::int32_t first, std:
   std::int32_t n = 0;
   if (const int s = readable(channelIndex, first, count, &n)) return s;
   const ByteView ch = channels_.record(static_cast<std::uint32_t>(channelIndex));
-  const std::uint32_t width = ch.u32(channel::kFlags) & 0xFF;
+  // A channel of another width stores nothing.
+  const std::uint32_t width = channel::valueWidth(ch.u32(channel::kFlags));
   // Every file kind but event files holds two values per channel.
   if ((common_.view().u32(common::kFileKind) & 0xFFFFFFu) == kEventFile) valueIndex = 0;
   if (valueIndex != 0 && valueIndex != 1) return kBlockIndex;
   const std::int64_t at = std::int64_t{ch.i16(channel::kValueOffset)} + std::int64_t{valueIndex} * width;
-  if ((width != 2 && width != 4) || at < 0 || at + width > data_.recordSize) return kBlockIndex;
+  if (width != 0 && (at < 0 || at + width > data_.recordSize)) return kBlockIndex;
   const Endian order = bigEndian() ? Endian::Big : Endian::Little;
-  auto* out = static_cast<std::uint8_t*>(buffer);
+  auto* out = width != 0 ? static_cast<std::uint8_t*>(buffer) : nullptr;
   for (std::int32_t i = 0; out && i < n; ++i) {
     const std::uint8_t* from = record(std::int64_t{first} + i) + at;
     if (width == 2) {

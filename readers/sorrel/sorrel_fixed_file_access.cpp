@@ -281,10 +281,11 @@ std::int32_t CSorrelFixedFileAccess::GetData(std::int32_t channelIndex, std::int
   }
   if (first < 0 || count < 0 || std::int64_t{first} + count > parser_->dataCount()) return SORREL_STATUS_NOT_FOUND;
   const ByteView ch = parser_->channels().record(static_cast<std::uint32_t>(channelIndex));
-  const std::uint32_t width = ch.u32(channel::kFlags) & 0xFF;
+  // A channel of another width stores nothing; its sample times still go out.
+  const std::uint32_t width = channel::valueWidth(ch.u32(channel::kFlags));
   const std::int64_t at = std::int64_t{ch.i16(channel::kValueOffset)} + std::int64_t{valueIndex} * width;
   const std::uint32_t recordSize = parser_->dataTable().recordSize;
-  if ((width != 2 && width != 4) || at < 0 || at + width > recordSize) return SORREL_STATUS_NOT_FOUND;
+  if (width != 0 && (at < 0 || at + width > recordSize)) return SORREL_STATUS_NOT_FOUND;
   if (count == 0) return SORREL_STATUS_OK;
 
   // Read in chunks so a long run needs no buffer of its own size.
@@ -292,7 +293,9 @@ std::int32_t CSorrelFixedFileAccess::GetData(std::int32_t channelIndex, std::int
   const Endian order = parser_->order().bigEndian ? Endian::Big : Endian::Little;
   values_.resize(static_cast<std::size_t>(count) * width);
   times_.resize(perSampleTimes ? static_cast<std::size_t>(count) : 0);
-  for (std::int32_t done = 0; done < count;) {
+  // Without values or times to take from them, no record is read.
+  const std::int32_t toRead = width != 0 || perSampleTimes ? count : 0;
+  for (std::int32_t done = 0; done < toRead;) {
     const std::int32_t n = std::min(kChunkRecords, count - done);
     const std::int32_t from = first + done;
     if (from < chunkFirst_ || std::int64_t{from} + n > std::int64_t{chunkFirst_} + chunkRecords_) {
@@ -305,13 +308,13 @@ std::int32_t CSorrelFixedFileAccess::GetData(std::int32_t channelIndex, std::int
         chunk_.data() + std::size_t{recordSize} * static_cast<std::size_t>(from - chunkFirst_);
     for (std::int32_t i = 0; i < n; ++i) {
       const std::uint8_t* record = records + std::size_t{recordSize} * static_cast<std::size_t>(i);
-      std::uint8_t* value = values_.data() + std::size_t{width} * static_cast<std::size_t>(done + i);
+      const std::size_t valueAt = std::size_t{width} * static_cast<std::size_t>(done + i);
       if (width == 2) {
         const std::uint16_t v = loadUnsigned<std::uint16_t>(record + at, order);
-        std::memcpy(value, &v, 2);
-      } else {
+        std::memcpy(values_.data() + valueAt, &v, 2);
+      } else if (width == 4) {
         const std::uint32_t v = loadUnsigned<std::uint32_t>(record + at, order);
-        std::memcpy(value, &v, 4);
+        std::memcpy(values_.data() + valueAt, &v, 4);
       }
       if (perSampleTimes) {
         std::uint8_t stamp[kTimeSize];
@@ -322,7 +325,7 @@ std::int32_t CSorrelFixedFileAccess::GetData(std::int32_t channelIndex, std::int
     }
     done += n;
   }
-  if (buffer) std::memcpy(buffer, values_.data(), values_.size());
+  if (buffer && !values_.empty()) std::memcpy(buffer, values_.data(), values_.size());
   if (perSampleTimes) {
     for (std::size_t i = 0; i < times_.size(); ++i) {
       if (seconds) seconds[i] = times_[i].seconds;

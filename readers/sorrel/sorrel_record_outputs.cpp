@@ -28,12 +28,17 @@ const Model* modelOf(std::uint32_t word) {
   return nullptr;
 }
 
+// 16-bit samples give 0, 32-bit ones 3 with flag 0x100 and else 1; a
+// channel of any other width hands out no values.
 std::int32_t valueTypeOf(std::uint32_t flags) {
-  if ((flags & 0x104) == 0x104) return 3;
-  if ((flags & 0x108) == 0x108) return 4;
-  if (flags & 0x2) return 0;
-  if (flags & 0x4) return 1;
-  return 0;
+  switch (channel::valueWidth(flags)) {
+    case 2:
+      return 0;
+    case 4:
+      return (flags & 0x100) ? 3 : 1;
+    default:
+      return SORREL_VALUE_TYPE_NONE;
+  }
 }
 
 double scaled(std::int32_t value, std::int16_t decimals) { return value * std::pow(10.0, -decimals); }

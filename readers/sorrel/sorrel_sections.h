@@ -169,6 +169,12 @@ inline constexpr std::size_t kFlags = 0, kNumber = 4, kField6 = 6, kTag = 8, kTa
                              kLogHigh = 52, kScaleLow = 56, kScaleHigh = 60, kRawLow = 64, kRawHigh = 66,
                              kColour = 68, kDisplayFlag = 80;
 inline constexpr std::uint32_t kLogScale = 0x400;
+// The sample width (low byte of the flags) when it is one whose values are
+// handed out, 2 or 4 bytes; 0 for any other: such a channel stores nothing.
+inline std::uint32_t valueWidth(std::uint32_t flags) {
+  const std::uint32_t width = flags & 0xFF;
+  return width == 2 || width == 4 ? width : 0;
+}
 }  // namespace channel
 
 namespace group {

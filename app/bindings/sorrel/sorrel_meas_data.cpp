@@ -28,7 +28,12 @@ class SorrelMeasReader final : public RecordBlockReader<SorrelMeasBlock> {
         request_(request),
         format_(context.regionalSettings),
         timeTexts_(functions.DllSorreltoDateTime, format_),
-        divisors_(decimalDivisors(request_.Decimals)) {}
+        divisors_(decimalDivisors(request_.Decimals)),
+        valueless_(divisors_.size(), false) {
+    for (std::size_t p = 0; p < valueless_.size() && p < request_.ValueTypes.size(); ++p) {
+      valueless_[p] = request_.ValueTypes[p] == SORREL_VALUE_TYPE_NONE;
+    }
+  }
 
  private:
   void opened() override {
@@ -48,6 +53,7 @@ class SorrelMeasReader final : public RecordBlockReader<SorrelMeasBlock> {
     block.Values.resize(cells);
     block.SecondValues.resize(request_.SingleValue ? 0 : cells);
     block.Alarms.resize(cells);
+    block.Valueless = valueless_;
     for (auto* texts : {&block.DateTexts, &block.ClockTexts, &block.ClockTextsNoMs, &block.MsTexts}) {
       texts->resize(count);
     }
@@ -96,10 +102,12 @@ class SorrelMeasReader final : public RecordBlockReader<SorrelMeasBlock> {
     return true;
   }
 
-  // Value index `valueIndex` of channel p into every `stride`-th cell from `out`, scaled.
+  // Value index `valueIndex` of channel p into every `stride`-th cell from
+  // `out`, scaled; nothing for a channel without values.
   bool readValues(std::size_t p, std::int32_t valueIndex, std::int32_t first, std::int32_t n, double* out,
                   std::size_t stride) {
-    const bool wide = p < request_.Wide.size() && request_.Wide[p];
+    if (valueless_[p]) return true;
+    const bool wide = p < request_.ValueTypes.size() && request_.ValueTypes[p] != 0;
     const auto& read = wide ? functions_.DllSorrelGetLongData : functions_.DllSorrelGetShortData;
     std::int32_t seconds = 0, ms = 0;
     if (read(file_->handle(), static_cast<std::int32_t>(p), first, valueIndex, n, raw_.data(), &seconds, &ms) !=
@@ -123,6 +131,7 @@ class SorrelMeasReader final : public RecordBlockReader<SorrelMeasBlock> {
   RecorderTimeFormat format_;
   CalendarScanTimeTexts timeTexts_;
   std::vector<double> divisors_;  // per position: 10 to the decimals, 1 for none
+  std::vector<bool> valueless_;   // per position: the library hands out no values
   bool storedTimes_ = false;
   // What one library call delivers: 4 bytes per value, whatever the channel.
   std::vector<std::int32_t> raw_ = std::vector<std::int32_t>(kSorrelMeasBlockRows);

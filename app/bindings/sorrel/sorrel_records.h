@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct SorrelChannelHead {
   std::int32_t scaleKind = 0;
   std::int32_t logLow = 0;
   std::int32_t logHigh = 0;
-  std::int32_t valueType = 0;  // 0: 16-bit samples, else 32-bit
+  std::int32_t valueType = 0;  // 0: 16-bit samples; SORREL_VALUE_TYPE_NONE: none handed out; else 32-bit
 };
 
 // One alarm record. The clock carries milliseconds.
@@ -71,15 +72,16 @@ struct SorrelMessage {
 // (position p is library channel index p), as the caller took them from
 // SorrelGetChDataInfo, and the numbers of the header read.
 struct SorrelMeasRequest {
-  std::vector<std::int32_t> Decimals;  // per channel
-  std::vector<bool> Wide;              // per channel: 32-bit samples (value type not 0)
+  std::vector<std::int32_t> Decimals;    // per channel
+  std::vector<std::int32_t> ValueTypes;  // per channel: the head's value type; 0 where none is given
   std::int32_t Count = 0;              // samples per channel: the data count
   bool SingleValue = true;             // event files; display files hold value indexes 0 and 1
   SorrelHeaderNumbers Header;          // start and interval for computed sample times
 };
 
 // One block of samples: time texts per sample, values and alarm bytes per
-// sample and channel, values scaled by the channel's decimals.
+// sample and channel, values scaled by the channel's decimals. A channel
+// the library hands out no values for has none in any row.
 struct SorrelMeasBlock {
   std::size_t rows = 0;
   std::size_t positions = 0;
@@ -90,10 +92,21 @@ struct SorrelMeasBlock {
   std::vector<double> Values;        // value index 0, row after row
   std::vector<double> SecondValues;  // value index 1 of display files, shaped like Values
   std::vector<std::uint8_t> Alarms;  // bit j: alarm level j + 1 active; shaped like Values
+  std::vector<bool> Valueless;       // per position: no values; its cells in Values hold nothing
 
-  double value(std::size_t position, std::size_t row) const { return Values[row * positions + position]; }
-  double second(std::size_t position, std::size_t row) const { return SecondValues[row * positions + position]; }
+  std::optional<double> value(std::size_t position, std::size_t row) const {
+    return cell(Values, position, row);
+  }
+  std::optional<double> second(std::size_t position, std::size_t row) const {
+    return cell(SecondValues, position, row);
+  }
   std::uint8_t alarms(std::size_t position, std::size_t row) const { return Alarms[row * positions + position]; }
+
+ private:
+  std::optional<double> cell(const std::vector<double>& table, std::size_t position, std::size_t row) const {
+    if (Valueless[position]) return std::nullopt;
+    return table[row * positions + position];
+  }
 };
 
 }  // namespace qm::bindings

@@ -34,16 +34,16 @@ bool DllTealFileAccess::TealGetAlarmInfo(std::uint32_t hFile, const std::string&
         TealScanTimeTexts times(toDateTime_, format);
         a.onRecord = onIndex < 0 ? 0 : onIndex;
         times.dateAndClock(onTime, onEighths, a.onDate, a.onClock);
-        // Record -1 or no time: the library reports no release or
-        // acknowledgement, so it gets neither a record number nor texts.
+        // A release or acknowledgement with a time shows it, one before the
+        // first record the file keeps (a negative index) at record 0. Without
+        // a time there is none: neither a record number nor texts.
         const auto ifAny = [&](std::int32_t index, std::uint32_t seconds, std::int32_t eighths,
                                std::optional<std::int32_t>& record, std::string& date, std::string& clock) {
           times.dateAndClock(seconds, eighths, date, clock);
-          if (index >= 0 && !clock.empty()) {
-            record = index;
+          if (!clock.empty()) {
+            record = index < 0 ? 0 : index;
           } else {
             date.clear();
-            clock.clear();
           }
         };
         ifAny(offIndex, offTime, offEighths, a.offRecord, a.offDate, a.offClock);

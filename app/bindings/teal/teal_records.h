@@ -14,8 +14,9 @@
 
 namespace qm::bindings {
 
-// One alarm. The clocks carry milliseconds. A release or acknowledgement the
-// library reports as none has no record number and empty texts.
+// One alarm. The clocks carry milliseconds. A release or acknowledgement
+// without a time has no record number and empty texts; one with a time has
+// its texts and a record number of 0 or more.
 struct TealAlarm {
   std::int32_t channel = 0;  // channel index + 1
   std::int32_t onRecord = 0;

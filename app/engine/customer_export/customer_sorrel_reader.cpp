@@ -44,7 +44,7 @@ class SorrelCustomerReader : public CustomerReader {
       failRead(binding_.failureReported(), "SorrelGetChDataInfo", "channel", index);
     }
     decimals_.push_back(head.decimals);
-    wide_.push_back(head.valueType != 0);
+    valueTypes_.push_back(head.valueType);
     // The tag keeps its padding; only an empty one gives way to the identifier.
     return {head.number, trimmedBlanks(head.tag).empty() ? head.identifier : head.tag};
   }
@@ -52,10 +52,10 @@ class SorrelCustomerReader : public CustomerReader {
   void beginSamples(const std::vector<bool>& shown, bool oneValue) override {
     bindings::SorrelMeasRequest request;
     request.Decimals = decimals_;
-    request.Wide = wide_;
+    request.ValueTypes = valueTypes_;
     // Positions without a head: 16-bit samples without decimals.
     request.Decimals.resize(shown.size(), 0);
-    request.Wide.resize(shown.size(), false);
+    request.ValueTypes.resize(shown.size(), 0);
     request.Count = numbers_.dataCount;
     request.SingleValue = oneValue;
     request.Header = numbers_;  // the start and interval of computed sample times
@@ -82,7 +82,7 @@ class SorrelCustomerReader : public CustomerReader {
   std::string source_;
   bindings::SorrelHeaderNumbers numbers_;
   std::vector<std::int32_t> decimals_;  // per head read
-  std::vector<bool> wide_;
+  std::vector<std::int32_t> valueTypes_;
   // Opened once for the header and held to the last sample.
   std::optional<bindings::ScopedReader> file_;
   SampleWalk<bindings::SorrelMeasBlock> samples_;

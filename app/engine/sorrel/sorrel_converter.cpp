@@ -1,6 +1,7 @@
 #include "app/engine/sorrel/sorrel_converter.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "app/bindings/sorrel/sorrel_binding.h"
@@ -152,7 +153,7 @@ class SorrelFamily : public ConverterFamily {
     bindings::SorrelMeasRequest request;
     for (const auto& channel : state_.channels) {
       request.Decimals.push_back(channel.decimals);
-      request.Wide.push_back(channel.valueType != 0);
+      request.ValueTypes.push_back(channel.valueType);
     }
     request.Count = state_.header.validdatacount;
     request.SingleValue = state_.layout == DataLayout::Event;
@@ -183,9 +184,11 @@ class SorrelFamily : public ConverterFamily {
   bool timesWithMilliseconds() const override { return state_.numbers.intervalMs % 1000 != 0; }
 
   SampleCell sampleValue(std::size_t position, std::size_t r, SampleField field) const override {
-    if (state_.unscalable[position]) return {std::string_view(), kValueText};
-    double value =
+    const std::optional<double> stored =
         field == SampleField::Maximum ? samples_.block().second(position, r) : samples_.block().value(position, r);
+    // A channel without values, or one whose scale has no span, stays empty: never a 0 that was not measured.
+    if (!stored || state_.unscalable[position]) return {std::string_view(), kValueText};
+    double value = *stored;
     const auto& channel = state_.channels[position];
     if (channel.scaleKind == kLogScale) {
       value = binding_.fkt_logvalue(value, channel.logHigh, channel.logLow, channel.scaleLow, channel.scaleHigh);

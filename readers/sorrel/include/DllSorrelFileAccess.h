@@ -57,6 +57,10 @@ enum {
 #define SORREL_LOG_VALUE_TEXT_SIZE 24
 #define SORREL_SUB_LOG_TEXT_SIZE 64
 
+/* Value type of a channel whose samples are neither 2 nor 4 bytes wide: the
+   library hands out no values for it. */
+#define SORREL_VALUE_TYPE_NONE (-1)
+
 /* Times are pairs: seconds since 1970 and milliseconds 0 to 999. A 64-bit
    sample number is two int32_t words, low word first. Every query returns 1
    for a null, closed or foreign handle, without writing. A query that
@@ -134,8 +138,8 @@ int32_t DllSorrelGetGroupChInfo(uint32_t handle, int32_t group, int32_t slot, in
 int32_t DllSorrelGetChannelNumInfo(uint32_t handle, int32_t* total, int32_t* measured, int32_t* math,
                                    int32_t* external);
 
-/* One channel: kind (0 measured, 1 math, 2 external), value type,
-   identifier (SORREL_CHANNEL_ID_SIZE), tag (SORREL_TAG_SIZE), unit
+/* One channel: kind (0 measured, 1 math, 2 external), value type (0
+   16-bit samples, SORREL_VALUE_TYPE_NONE none, else 32-bit), identifier (SORREL_CHANNEL_ID_SIZE), tag (SORREL_TAG_SIZE), unit
    (SORREL_UNIT_SIZE), decimals, scale ends, colour, log flag, scale kind,
    log exponents. */
 int32_t DllSorrelGetChannelInfo(uint32_t handle, int32_t index, int32_t* kind, int32_t* valueType,
@@ -155,8 +159,9 @@ int32_t DllSorrelGetAlarmEventData(uint32_t handle, int32_t index, int32_t* chan
 
 /* Values of one channel from position first, count x the channel's width
    (2 or 4 bytes), and the time of the first. Value index 0 or 1 in display
-   files. 3 for anything outside the data; count 0 reads nothing. Both names
-   are one function. */
+   files. 3 for anything outside the data; count 0 reads nothing. A channel
+   of any other width reads with 0 and leaves the buffer as it was. Both
+   names are one function. */
 int32_t DllSorrelGetShortData(uint32_t handle, int32_t channel, int32_t first, int32_t valueIndex,
                               int32_t count, void* buffer, int32_t* firstSeconds, int32_t* firstMs);
 int32_t DllSorrelGetLongData(uint32_t handle, int32_t channel, int32_t first, int32_t valueIndex,

@@ -251,7 +251,7 @@ TEST(SorrelBlockData, DescriptionsFromTheListThenTheBatchRecord) {
 
 TEST(SorrelBlockData, ChannelsMessagesAndGroupSlots) {
   SorrelFileDescription data = testsupport::sorrelSample(3, 10);
-  data.channels[0].flags = 0x106;
+  data.channels[0].flags = 0x104;
   data.channels[2].number = 70;
   data.groups[0].slots[0] = 70;
   data.groups[0].slots[1] = 48;  // no such channel

@@ -249,6 +249,24 @@ TEST(SorrelBlockReader, IndexStatusesOfTheBlockSlots) {
   EXPECT_EQ(19, reader.GetBlock6Entry(2, record));
 }
 
+// An operation log whose entries keep no value bytes hands out an empty value area.
+TEST(SorrelBlockReader, LogEntriesWithoutValueBytes) {
+  SorrelBlockFileDescription d = testsupport::sorrelBlockSample();
+  testsupport::SorrelLogBody log;
+  log.valueWidth = 0;
+  log.entries.resize(1);
+  log.entries[0].text = "started";
+  d.blocks[kLog].body = log;
+  OnDisk file(d);
+  CSorrelBlockFileAccess reader;
+  ASSERT_EQ(0, reader.OpenReadFile(file.path.c_str()));
+  std::uint8_t record[136];
+  std::memset(record, 0x55, sizeof record);
+  ASSERT_EQ(0, reader.GetLogInfo(0, record));
+  EXPECT_STREQ("started", reinterpret_cast<const char*>(record + 36));
+  for (std::size_t k = 60; k < 84; ++k) EXPECT_EQ(0, record[k]) << k;
+}
+
 TEST(SorrelBlockReader, EditOperationsNeedEditMode) {
   OnDisk file(testsupport::sorrelBlockSample());
   CSorrelBlockFileAccess reader;

@@ -1,5 +1,5 @@
 // Sample values and times of fixed-layout files: value indexes of display
-// and event files, reads around the records read last, widths, bounds, per-sample times, wrapping sample
+// and event files, reads around the records read last, bounds, per-sample times, wrapping sample
 // numbers, and a file cut after it was opened.
 #include <gtest/gtest.h>
 
@@ -83,7 +83,6 @@ TEST(SorrelData, ReadsInsideOverlappingAndOutsideTheRecordsReadLastGiveTheirOwnV
 
 TEST(SorrelData, RequestsOutsideTheDataWriteNothing) {
   SorrelFileDescription d = mixedWidths(SorrelFileKind::Display, Order::Little);
-  d.channels[0].flags = 0x3;                         // a width of 3 bytes
   d.channels[2].valueOffset = 30;  // the record ends at 28
   d.recordSize = 28;
   OpenedFile file(imageOf(d));
@@ -100,7 +99,6 @@ TEST(SorrelData, RequestsOutsideTheDataWriteNothing) {
       {"huge count", 1, 1, 0, std::numeric_limits<std::int32_t>::max(), SORREL_STATUS_NOT_FOUND},
       {"value index 2", 1, 0, 2, 1, SORREL_STATUS_NOT_FOUND},
       {"value index -1", 1, 0, -1, 1, SORREL_STATUS_NOT_FOUND},
-      {"width 3", 0, 0, 0, 1, SORREL_STATUS_NOT_FOUND},
       {"value outside the record", 2, 0, 0, 1, SORREL_STATUS_NOT_FOUND},
       {"channel = count", 3, 0, 0, 1, SORREL_STATUS_NOT_FOUND},
       {"channel -1", -1, 0, 0, 1, SORREL_STATUS_NOT_FOUND},

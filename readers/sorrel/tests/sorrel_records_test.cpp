@@ -60,8 +60,9 @@ TEST(SorrelRecords, ChannelKindsValueTypesAndScales) {
     std::int32_t kind, valueType;
     const char* identifier;
   };
-  const Expected expected[] = {{0, 0, "CH007"}, {1, 3, "CH101"}, {2, 4, "CH201"},
-                               {0, 1, "CH050"}, {2, 0, "CH440"}, {1, 0, "CH160"}};
+  // Widths 8 and 16 hand out no values: value type -1 whatever the other flags.
+  const Expected expected[] = {{0, 0, "CH007"}, {1, 3, "CH101"}, {2, SORREL_VALUE_TYPE_NONE, "CH201"},
+                               {0, 1, "CH050"}, {2, SORREL_VALUE_TYPE_NONE, "CH440"}, {1, 0, "CH160"}};
   for (std::size_t c = 0; c < 6; ++c) {
     SCOPED_TRACE(c);
     const Channel ch = channelInfo(file.handle(), static_cast<std::int32_t>(c));

@@ -500,7 +500,7 @@ SorrelMeasRequest requestFor(const FakeSorrelFile& file, bool singleValue) {
   SorrelMeasRequest request;
   for (const auto& c : file.channels) {
     request.Decimals.push_back(c.decimals);
-    request.Wide.push_back(c.valueType != 0);
+    request.ValueTypes.push_back(c.valueType);
   }
   request.Count = file.dataCount;
   request.SingleValue = singleValue;
@@ -515,14 +515,17 @@ TEST(SorrelGetMeasData, ScalesByDecimalsByWidthWithStoredTimesAndAlarmBytes) {
                     .alarmBytes = {0, 5, 1}},
                    {.identifier = "CH002", .decimals = 3, .values = {-5, 0, 32767}, .secondValues = {0, 0, 0}},
                    {.valueType = 1, .identifier = "CH003", .values = {7, 100000, -100000},
-                    .secondValues = {8, 9, 10}}};
+                    .secondValues = {8, 9, 10}},
+                   // No values handed out: whatever a read would bring is not taken.
+                   {.valueType = SORREL_VALUE_TYPE_NONE, .identifier = "CH004", .values = {1, 2, 3},
+                    .secondValues = {4, 5, 6}, .alarmBytes = {2, 0, 8}}};
   Binding b(file);
   {
     SorrelMeasData data = b.sorrel.SorrelGetMeasData(0, kPath, requestFor(b.file, false));
     SorrelMeasBlock block;
     ASSERT_TRUE(data.next(block));
     ASSERT_EQ(3u, block.rows);
-    EXPECT_DOUBLE_EQ(123.45, block.value(0, 0));
+    EXPECT_DOUBLE_EQ(123.45, *block.value(0, 0));
     EXPECT_EQ(123.45, block.value(0, 0));  // the double of the decimal, whatever the separator
     EXPECT_EQ(-0.005, block.value(1, 0));
     EXPECT_EQ(32.767, block.value(1, 2));
@@ -530,6 +533,11 @@ TEST(SorrelGetMeasData, ScalesByDecimalsByWidthWithStoredTimesAndAlarmBytes) {
     EXPECT_EQ(-100000.0, block.value(2, 2));
     EXPECT_EQ(0.03, block.second(0, 2));
     EXPECT_EQ(9.0, block.second(2, 1));
+    for (std::size_t r = 0; r < 3; ++r) {
+      EXPECT_FALSE(block.value(3, r).has_value()) << r;
+      EXPECT_FALSE(block.second(3, r).has_value()) << r;
+    }
+    EXPECT_EQ(8, block.alarms(3, 2));
     EXPECT_EQ(5, block.alarms(0, 1));
     EXPECT_EQ(0, block.alarms(2, 1));
     EXPECT_EQ("15.06.2009", block.DateTexts[0]);

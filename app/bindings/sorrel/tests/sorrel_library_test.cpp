@@ -2,6 +2,8 @@
 // reading builder-made display files of both layouts: fixed and typed blocks.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/bindings/sorrel/sorrel_binding.h"
 #include "app/bindings/core/tests/binding_test_context.h"
 #include "platform/shared_library.h"
@@ -89,14 +91,14 @@ TEST_P(SorrelLibrary, ReadsHeaderChannelHeadsSamplesAlarmsAndMessages) {
     ASSERT_TRUE(sorrel_.SorrelGetChDataInfo(0, path_, index, head));
     EXPECT_EQ(index + 1, head.number);
     request.Decimals.push_back(head.decimals);
-    request.Wide.push_back(head.valueType != 0);
+    request.ValueTypes.push_back(head.valueType);
   }
-  EXPECT_EQ((std::vector<bool>{false, false, true}), request.Wide);
+  EXPECT_EQ((std::vector<std::int32_t>{0, 0, 1}), request.ValueTypes);
 
   SorrelMeasData data = sorrel_.SorrelGetMeasData(0, path_, request);
   SorrelMeasBlock block;
   std::int32_t samples = 0;
-  std::vector<double> first, last;
+  std::vector<std::optional<double>> first, last;
   std::string firstTime, lastTime;
   while (data.next(block)) {
     if (samples == 0) {
@@ -110,9 +112,9 @@ TEST_P(SorrelLibrary, ReadsHeaderChannelHeadsSamplesAlarmsAndMessages) {
   }
   EXPECT_FALSE(data.failed());
   ASSERT_EQ(kSamples, samples);
-  EXPECT_EQ((std::vector<double>{0.0, 0.1, 200000.0, 200100.0}), first);
+  EXPECT_EQ((std::vector<std::optional<double>>{0.0, 0.1, 200000.0, 200100.0}), first);
   constexpr std::int32_t p = kSamples - 1;
-  EXPECT_EQ((std::vector<double>{p * 2 / 10.0, (p * 2 + 1) / 10.0, (2000.0 + p * 2) * 100, (2001.0 + p * 2) * 100}),
+  EXPECT_EQ((std::vector<std::optional<double>>{p * 2 / 10.0, (p * 2 + 1) / 10.0, (2000.0 + p * 2) * 100, (2001.0 + p * 2) * 100}),
             last);
   EXPECT_EQ("14.11.2023 22:13:20.000", firstTime);
   EXPECT_EQ("14.11.2023 22:54:59.500", lastTime);

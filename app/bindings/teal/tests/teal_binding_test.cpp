@@ -311,7 +311,12 @@ TEST(TealGetAlarmInfo, RecordsTypesAndMomentsTheLibraryReportsAsNone) {
   open.type = 9;
   open.onIndex = 12;
   open.onSeconds = k20090615 + 12;
-  file.alarmRecords = {released, open};
+  // On, off and acknowledged before the first record the file keeps.
+  test::FakeTealAlarm early = released;
+  early.onIndex = -9;
+  early.offIndex = -5;
+  early.ackIndex = -3;
+  file.alarmRecords = {released, open, early};
   Binding b(file);
 
   TealAlarm a;
@@ -339,7 +344,16 @@ TEST(TealGetAlarmInfo, RecordsTypesAndMomentsTheLibraryReportsAsNone) {
   EXPECT_FALSE(a.ackRecord.has_value());
   EXPECT_EQ("", a.ackClock);
 
-  EXPECT_FALSE(b.teal.TealGetAlarmInfo(0, kPath, 2, a));
+  ASSERT_TRUE(b.teal.TealGetAlarmInfo(0, kPath, 2, a));
+  EXPECT_EQ(0, a.onRecord);
+  EXPECT_EQ(std::optional<std::int32_t>(0), a.offRecord);
+  EXPECT_EQ("15.06.2009", a.offDate);
+  EXPECT_EQ("08:30:09.000", a.offClock);
+  EXPECT_EQ(std::optional<std::int32_t>(0), a.ackRecord);
+  EXPECT_EQ("15.06.2009", a.ackDate);
+  EXPECT_EQ("08:30:11.000", a.ackClock);
+
+  EXPECT_FALSE(b.teal.TealGetAlarmInfo(0, kPath, 3, a));
   EXPECT_EQ(0, a.channel);
   EXPECT_EQ("", a.onClock);
 }

@@ -127,6 +127,23 @@ Recording sorrelEvent() {
   return {"vae", testsupport::buildSorrelFixedFile(d).bytes};
 }
 
+// Fixed-layout display file: an 8-byte channel 2 between channel 1 (2 bytes,
+// one decimal) and channel 3 (4 bytes); two samples one second apart.
+Recording sorrelOddWidthDisplay() {
+  testsupport::SorrelFileDescription d = testsupport::sorrelSample(3, 2);
+  d.channels[0].tag = "TI1";
+  d.channels[1].tag = "WIDE";
+  d.channels[1].flags = 0x8;
+  d.channels[2].tag = "CNT";
+  d.channels[2].flags = 0x4;
+  d.channels[2].decimals = 0;
+  d.intervalUnit = 1000;
+  d.intervalValue = 1000;
+  d.firstTime = {.seconds = d.lastTime.seconds - 1, .unit = 1000, .value = d.lastTime.value};
+  d.value = [](std::size_t c, std::int32_t p, int k) { return static_cast<std::int32_t>(c) * 100 + p * 7 - 10 + k; };
+  return {"vad", testsupport::buildSorrelFixedFile(d).bytes};
+}
+
 // A keyed container holding an event data image: a channel with a tag and
 // one decimal, one without tag; three records.
 Recording tealEvent() {
@@ -193,7 +210,8 @@ const std::string kQnAll =
     "TEMP;24.05.24 13:05:11;20,2\r\n;24.05.24 13:05:11;6\r\nFLOW;24.05.24 13:05:11;0,5\r\n";
 
 // A Sorrel tag keeps the blanks of its 31 places.
-const std::string kSorrelTag = "TI1" + std::string(28, ' ');
+std::string sorrelTag(const std::string& tag) { return tag + std::string(31 - tag.size(), ' '); }
+const std::string kSorrelTag = sorrelTag("TI1");
 
 const Case kCases[] = {
     {"qn: ALL writes every channel in file order; an empty tag leaves the field empty", qnFile, list({"all"}), 0,
@@ -243,6 +261,11 @@ const Case kCases[] = {
      kSorrelTag + ";14.11.23 22:13:18;-1\r\nCH003;14.11.23 22:13:18;90\r\n" + kSorrelTag +
          ";14.11.23 22:13:19;-0,3\r\nCH003;14.11.23 22:13:19;97\r\n" + kSorrelTag +
          ";14.11.23 22:13:20;0,4\r\nCH003;14.11.23 22:13:20;104\r\n"},
+    {"sorrel display: a channel without values has empty values, the others theirs", sorrelOddWidthDisplay,
+     list({"ALL"}), 0,
+     kSorrelTag + ";14.11.23 22:13:19;-1;-0,9\r\n" + sorrelTag("WIDE") + ";14.11.23 22:13:19;;\r\n" +
+         sorrelTag("CNT") + ";14.11.23 22:13:19;190;191\r\n" + kSorrelTag + ";14.11.23 22:13:20;-0,3;-0,2\r\n" +
+         sorrelTag("WIDE") + ";14.11.23 22:13:20;;\r\n" + sorrelTag("CNT") + ";14.11.23 22:13:20;197;198\r\n"},
     {"teal event: an empty tag gives the channel's id text", tealEvent, list({"ALL"}), 0,
      "TI401;01.03.24 12:00:00;20\r\nCH003;01.03.24 12:00:00;-5\r\nTI401;01.03.24 12:00:01;20,1\r\n"
      "CH003;01.03.24 12:00:01;6\r\nTI401;01.03.24 12:00:02;20,2\r\nCH003;01.03.24 12:00:02;7\r\n"},

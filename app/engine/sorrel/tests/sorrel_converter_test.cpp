@@ -128,11 +128,32 @@ SorrelFileDescription displayFile() {
   return d;
 }
 
-// The recording in the layout the extension names: a block file holds it in
-// its data block.
+// A display recording with an 8-byte channel (5) between a 2-byte one (1)
+// and a 4-byte one (7), three samples a second apart.
+SorrelFileDescription oddWidthDisplayFile() {
+  SorrelFileDescription d;
+  d.kind = SorrelFileKind::Display;
+  d.channels = {channel(1, "LI1", "%", 1), channel(5, "WIDE", "bar", 0, 0x8), channel(7, "CNT", "pcs", 2, 0x4)};
+  d.groups = {{.number = 1, .valid = 1, .name = "Tank"}};
+  d.intervalUnit = kMs;
+  d.intervalValue = 1000;
+  d.dataCount = 3;
+  d.firstTime = {.seconds = kLast - 2, .unit = kMs, .value = 0};
+  d.lastTime = {.seconds = kLast, .unit = kMs, .value = 0};
+  d.firstSample = 0;
+  d.triggerSample = 0;
+  d.value = [](std::size_t c, std::int32_t p, int k) {
+    return static_cast<std::int32_t>(c) * 1000 - 5 + p * 10 + k;
+  };
+  return d;
+}
+
+// The recording in the layout the extension names, in its byte order: a
+// block file holds it in its data block.
 std::vector<std::uint8_t> image(const SorrelFileDescription& recording, const std::string& extension) {
   if (extension != "vse" && extension != "vsd") return testsupport::buildSorrelFixedFile(recording).bytes;
   testsupport::SorrelBlockFileDescription d;
+  d.order = recording.order;
   d.blocks = {testsupport::sorrelBlock(testsupport::kSorrelDataBlock, testsupport::SorrelDataBody{recording})};
   return testsupport::buildSorrelBlockFile(d).bytes;
 }
@@ -235,6 +256,30 @@ TEST_F(SorrelConverter, LogChannelWithEqualBoundsGetsEmptyCellsAndOneReport) {
     ++reports;
   }
   EXPECT_EQ(1u, reports) << log;
+}
+
+TEST_F(SorrelConverter, AChannelWithoutValuesGetsEmptyCellsAndSparesTheOthers) {
+  engine.program().options.channellist = {"ALL"};
+  using Row = std::vector<std::string>;
+  const Grid expected = {{"14.11.2023", "22:13:18", "-0.5", "-0.4", "", "", "19.95", "19.96", ""},
+                         {"14.11.2023", "22:13:19", "0.5", "0.6", "", "", "20.05", "20.06", ""},
+                         {"14.11.2023", "22:13:20", "1.5", "1.6", "", "", "20.15", "20.16", ""}};
+  for (const char* extension : {"vad", "vsd"}) {
+    for (const testsupport::Order order : {testsupport::Order::Little, testsupport::Order::Big}) {
+      SCOPED_TRACE(::testing::Message() << extension << (order == testsupport::Order::Big ? " big" : " little"));
+      SorrelFileDescription d = oddWidthDisplayFile();
+      d.order = order;
+      ASSERT_EQ(0, convert(d, extension, kOutputCsv));
+      const std::string csv = csvText();
+      const Grid grid = testing::parseCsv(csv);
+      EXPECT_EQ((Row{"Channel No", "", "1", "", "5", "", "7"}), rowOf(grid, "Channel No"));
+      ASSERT_GE(grid.size(), expected.size());
+      EXPECT_EQ(expected, Grid(grid.end() - static_cast<std::ptrdiff_t>(expected.size()), grid.end()));
+      ASSERT_EQ(0, convert(d, extension, kOutputWorksheet));
+      testing::expectSameCells(testing::trimmed(grid), testing::trimmed(testing::readWithXlrd(xls())));
+      EXPECT_EQ("", engine.errorLog());
+    }
+  }
 }
 
 TEST_F(SorrelConverter, DamagedUnreadableAndTruncatedFilesFail) {

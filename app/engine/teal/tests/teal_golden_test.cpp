@@ -193,6 +193,31 @@ TEST_F(TealGolden, SignatureAlarmAndBatchRowsAsTheBuilderWroteThem) {
   EXPECT_EQ((std::vector<std::string>{"Channel No", "", "1", "2", "3"}), rowOf(grid, "Channel No"));
 }
 
+// The event recording as the last 6 of 16 samples: the first alarm went on,
+// off and was acknowledged before the first record the file keeps.
+TEST_F(TealGolden, AnAlarmEndedBeforeTheFirstKeptRecordShowsItsTimesAtRecordZero) {
+  TealContainerDescription container = eventContainer();
+  DataImageSpec image = eventImage();
+  image.totalSamples = 16;
+  for (TealBlockSpec& block : container.blocks) {
+    if (block.type == kTealEventBlock) block.body = TealDataBody{image};
+  }
+  ASSERT_EQ(0, convert(container, "vbe", kOutputCsv));
+  const std::string csv = csvText();
+  const Grid grid = testing::parseCsv(csv);
+  EXPECT_EQ((std::vector<std::string>{"1", "3", "Absolute value High", "01.03.2024", "12:00:01.000", "0",
+                                      "01.03.2024", "12:00:02.000", "0", "0", "01.03.2024", "12:00:03.000",
+                                      "ackuser", "0"}),
+            rowOf(grid, "1"));
+  // Never released nor acknowledged: no time, no record number.
+  EXPECT_EQ((std::vector<std::string>{"2", "1", "Absolute value Low", "01.03.2024", "12:00:01.000", "0", "", "", "",
+                                      "", "", "", "ackuser", "0"}),
+            rowOf(grid, "2"));
+  ASSERT_EQ(0, convert(container, "vbe", kOutputWorksheet));
+  testing::expectSameCells(testing::trimmed(grid), testing::trimmed(testing::readWithXlrd(xls())));
+  EXPECT_EQ("", engine.errorLog());
+}
+
 TEST_F(TealGolden, DamagedFilesWithAndWithoutForce) {
   TealContainerDescription damaged = displayContainer();
   damaged.breakCrc = true;  // the container CRC word

@@ -1,5 +1,5 @@
 // Number texts in the user's regional format: the numeric test of cell texts
-// and the text form of numbers that CSV cells show.
+// and the one text form of numbers in every output.
 #pragma once
 
 #include <cstdint>

@@ -302,6 +302,9 @@ void ConverterFrame::writeTables(ConverterFamily& family, bool& dataWritten) {
   for (const auto& headRow : heads.rows) {
     nextRow();
     cell(c, headRow.label, kValueText, false);
+    // The row buffer inserts the second label before the first; in a
+    // worksheet it would only fall on the same cell again.
+    if (headRow.labelTwice && state_.outputkind == kOutputCsv) cell(c, headRow.label, kValueText, false);
     channelRow(heads, columns, [&](std::size_t p, std::int32_t column, bool end) {
       cell(column, headRow.values[p], headRow.valueType, end);
     });

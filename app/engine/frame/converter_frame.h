@@ -49,6 +49,8 @@ struct ChannelHeadRow {
   std::string label;
   std::int32_t valueType = kValueText;
   std::vector<std::string> values;  // per channel position, from 0
+  // The label goes into the first two CSV fields, before the channels.
+  bool labelTwice = false;
 };
 
 struct ChannelHeads {

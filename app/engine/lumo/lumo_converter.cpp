@@ -1,7 +1,6 @@
 #include "app/engine/lumo/lumo_converter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 #include "app/bindings/lumo/lumo_binding.h"
@@ -17,13 +16,6 @@ namespace qm::engine {
 namespace {
 
 constexpr std::int32_t kLogScale = 3;
-
-// The shortest text that reads back as `value`; the cell writer formats it by its type.
-std::string numberText(double value) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return std::string(buffer, end);
-}
 
 // What the converter keeps of one Lumo file.
 struct LumoConvertState {
@@ -207,11 +199,16 @@ class LumoFamily : public ConverterFamily {
   // Every record of the channel table, until the library says it has no more.
   void readHeads(ConverterFrame& frame) {
     ChannelHeads& heads = state_.heads;
-    heads.rows = {{"Channel No", kValueInteger, {}}, {"Name", kValueText, {}}, {"Unit", kValueText, {}}};
-    if (context_.options.scaleinfoinclusive) {
-      heads.rows.push_back({"Color", kValueInteger, {}});
-      for (int k = 0; k < 3; ++k) heads.rows.push_back({"0", kValueNumber, {}});
+    const bool scaleRows = context_.options.scaleinfoinclusive;
+    // The scale rows (Color and three rows headed by the number 0) stand between Channel No and Name.
+    heads.rows = {{"Channel No", kValueInteger, {}, true}};
+    if (scaleRows) {
+      heads.rows.push_back({"Color", kValueInteger, {}, true});
+      for (int k = 0; k < 3; ++k) heads.rows.push_back({"0", kValueNumber, {}, true});
     }
+    heads.rows.push_back({"Name", kValueText, {}});
+    heads.rows.push_back({"Unit", kValueText, {}});
+    const std::size_t name = heads.rows.size() - 2;
     for (std::int32_t index = 0;; ++index) {
       frame.setStep(kStepChannelHead);
       bindings::LumoChannelHead& channel = state_.channel;
@@ -222,14 +219,14 @@ class LumoFamily : public ConverterFamily {
       }
       heads.numbers.push_back(channel.number);
       heads.rows[0].values.push_back(std::to_string(channel.number));
-      heads.rows[1].values.push_back(trimmedBlanks(channel.tag).empty() ? channel.name : channel.tag);
-      heads.rows[2].values.push_back(channel.unit);
-      if (context_.options.scaleinfoinclusive) {
-        heads.rows[3].values.push_back(std::to_string(channel.colour));
-        heads.rows[4].values.push_back(std::to_string(channel.scaleKind));
-        heads.rows[5].values.push_back(numberText(channel.scaleLow));
-        heads.rows[6].values.push_back(numberText(channel.scaleHigh));
+      if (scaleRows) {
+        heads.rows[1].values.push_back(std::to_string(channel.colour));
+        heads.rows[2].values.push_back(std::to_string(channel.scaleKind));
+        heads.rows[3].values.push_back(regionalNumberText(channel.scaleLow, context_.startup.DecimalSymbol));
+        heads.rows[4].values.push_back(regionalNumberText(channel.scaleHigh, context_.startup.DecimalSymbol));
       }
+      heads.rows[name].values.push_back(trimmedBlanks(channel.tag).empty() ? channel.name : channel.tag);
+      heads.rows[name + 1].values.push_back(channel.unit);
       state_.channels.push_back(channel);
     }
   }

@@ -20,7 +20,7 @@ bool needsQuotes(std::string_view body, std::string_view listSeparator) {
 // Whether the text of a number can ever hold the list separator, a quote, CR
 // or LF: only through a decimal symbol or a separator made of its characters.
 bool numberTextsMayNeedQuotes(const CsvFormat& format) {
-  constexpr std::string_view kNumberCharacters = "0123456789.+-einfa";  // what std::to_chars writes
+  constexpr std::string_view kNumberCharacters = "0123456789.+-Einfa";  // what regionalNumberText writes
   if (format.decimalSymbol.find_first_of("\"\r\n") != std::string::npos) return true;
   const auto inNumberText = [&](char c) {
     return kNumberCharacters.find(c) != std::string_view::npos || format.decimalSymbol.find(c) != std::string::npos;

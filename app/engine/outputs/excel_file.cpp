@@ -4,11 +4,11 @@
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
 
+#include "app/engine/outputs/regional_number.h"
 #include "app/engine/outputs/windows1252.h"
 #include "fileio/posix_file.h"
 
@@ -113,14 +113,11 @@ void appendText(std::vector<std::uint8_t>& out, std::string_view bytes) {
   out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
-// The text a LABEL holds for a value: the text itself, or a number in its
-// shortest exact form.
+// The text a LABEL holds for a value: the text itself, or a number in the
+// number text form of the outputs, with ".".
 std::string labelText(const CellValue& value) {
   if (const auto* text = std::get_if<std::string_view>(&value)) return toWindows1252(*text);
-  std::array<char, 32> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                 std::get<double>(value)).ptr;
-  return std::string(digits.data(), end);
+  return regionalNumberText(std::get<double>(value), ".");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Number texts in the user's regional format: the numeric test of cell texts
-// and the text form of numbers that CSV cells show.
+// and the one text form of numbers in every output.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,13 @@ struct RegionalNumberFormat {
 // the empty one included.
 std::optional<double> readRegionalNumber(std::string_view text, const RegionalNumberFormat& format);
 
-// The shortest text that reads back as the same double, with the regional
-// decimal symbol; whole numbers without a fraction ("3", "-0,25").
+// The text form of a number in outputs, with the regional decimal symbol:
+// whole numbers below 10^15 in plain digits ("-2000000"); any other value
+// rounded to 15 significant digits without trailing zeros, positionally
+// while below 10^15 with at most 15 digits after the separator ("-0,25",
+// "0,000001"), else as mantissa, "E", sign and at least two exponent digits
+// ("2,4396010479468E-12", "1E+15"). Infinities and NaN read "inf", "-inf",
+// "nan".
 std::string regionalNumberText(double value, std::string_view decimalSymbol);
 // The same text appended to `out`, for writers that build a line in place.
 void appendRegionalNumber(double value, std::string_view decimalSymbol, std::string& out);

@@ -64,6 +64,32 @@ Recording qnFile() {
   return {"qnd", testsupport::buildQnFile(file).bytes};
 }
 
+// Values in their number text form: a 4-byte channel with one decimal and a
+// float one, three scans.
+Recording qnNumbers() {
+  testsupport::QnFileDescription file;
+  file.startEndTime = {kQnStart, 0, kQnStart + 2, 0};
+  testsupport::QnChannelDescription tenths{.tag = "INT", .name = "", .unit = "", .width = 4};
+  tenths.word76 = 1;
+  tenths.position = 0;
+  testsupport::QnChannelDescription floats{.tag = "FLT", .name = "", .unit = "", .width = 4, .isFloat = true};
+  floats.word4 = 1;
+  floats.position = 1;
+  file.channels = {tenths, floats};
+  const std::int32_t raw[] = {-20'000'000, 20'000'005, -5};
+  const float real[] = {1e15f, 2.4396010479467976e-12f, 123.456f};
+  testsupport::QnFifoDescription fifo;
+  fifo.samplingInterval = 1000;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    testsupport::QnScan scan;
+    scan.seconds = kQnStart + static_cast<std::int32_t>(i);
+    scan.slots = {{0, static_cast<std::uint32_t>(raw[i])}, {0, std::bit_cast<std::uint32_t>(real[i])}};
+    fifo.scans.push_back(scan);
+  }
+  file.units = {{.fifos = {fifo}}};
+  return {"qnd", testsupport::buildQnFile(file).bytes};
+}
+
 testsupport::VelChannelDescription velChannel(std::int16_t number, std::string tag, std::uint8_t decimals,
                                               std::uint8_t kind = 0) {
   testsupport::VelChannelDescription c;
@@ -239,6 +265,10 @@ const Case kCases[] = {
      },
      0,
      "TEMP,24.05.24 13:05:09,20\r\nTEMP,24.05.24 13:05:10,20,1\r\nTEMP,24.05.24 13:05:11,20,2\r\n"},
+    {"qn: whole numbers in plain digits, others at most 15 significant digits", qnNumbers, list({"ALL"}), 0,
+     "INT;24.05.24 13:05:09;-2000000\r\nFLT;24.05.24 13:05:09;1E+15\r\n"
+     "INT;24.05.24 13:05:10;2000000,5\r\nFLT;24.05.24 13:05:10;2,439601E-12\r\n"
+     "INT;24.05.24 13:05:11;-0,5\r\nFLT;24.05.24 13:05:11;123,456\r\n"},
     {"vel event: ALL; an empty tag gives the channel's id text", velEvent, list({"ALL"}), 0,
      "TI101;01.03.24 12:00:00;-2\r\nCH02;01.03.24 12:00:00;-19\r\nLI3;01.03.24 12:00:00;-18\r\n"
      "FQ;01.03.24 12:00:00;-0,17\r\n"

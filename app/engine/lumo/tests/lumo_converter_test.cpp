@@ -1,6 +1,7 @@
 // The Lumo direct converter on builder-made files read through the reader
 // library of the program folder: an event and a display recording against
-// reference CSVs, the worksheet of each read back with the same cells, the
+// reference CSVs, with and without the scale rows, the worksheet of each read
+// back with the same cells (a row head the CSV shows twice stands once), the
 // channel list, user texts and time window, damaged, unreadable and short
 // files.
 //
@@ -152,7 +153,7 @@ struct Fixture {
 
 const Fixture kFixtures[] = {
     {"lumo_event_all", eventFile, "lev", {"ALL"}, false},
-    {"lumo_event_list", eventFile, "lev", {"1", "101"}, false},
+    {"lumo_event_list", eventFile, "lev", {"1", "101"}, true},
     {"lumo_display", displayFile, "lds", {"ALL"}, true},
     {"lumo_display_reordered", threeChannelDisplayFile, "lds", {"3", "1"}, false, true},
 };
@@ -200,6 +201,17 @@ std::string csvOf(const Grid& grid) {
   return out;
 }
 
+// The worksheet of a CSV: the second row head of a row that shows it twice
+// ("Channel No", "Color" and the scale rows headed by 0) falls on the first.
+Grid asSheet(Grid csv) {
+  for (auto& row : csv) {
+    if (row.size() > 1 && row[1] == row[0] && (row[0] == "Channel No" || row[0] == "Color" || row[0] == "0")) {
+      row[1].clear();
+    }
+  }
+  return testing::trimmed(std::move(csv));
+}
+
 std::string withoutSoftwareRow(const std::string& sheetCsv) {
   std::string out;
   for (const auto& row : testing::parseCsv(sheetCsv)) {
@@ -221,7 +233,7 @@ TEST_F(LumoConverter, CsvIsTheReferenceAndTheWorksheetHoldsItsCells) {
     if (fixture.sheetReference) {
       expectReference(referenceFile(std::string(fixture.name) + ".sheet.csv"), csvOf(sheet), withoutSoftwareRow);
     } else {
-      testing::expectSameCells(testing::trimmed(testing::parseCsv(csv)), sheet);
+      testing::expectSameCells(asSheet(testing::parseCsv(csv)), sheet);
     }
     EXPECT_EQ("", engine.errorLog());
   }
@@ -231,7 +243,7 @@ TEST_F(LumoConverter, HeadsListsAndSamplesAsTheBuilderWroteThem) {
   engine.program().options.channellist = {"ALL"};
   ASSERT_EQ(0, convert(eventFile(), "lev", kOutputCsv));
   const Grid grid = testing::parseCsv(csvText());
-  EXPECT_EQ((std::vector<std::string>{"Channel No", "", "1", "60", "101", "201"}), rowOf(grid, "Channel No"));
+  EXPECT_EQ((std::vector<std::string>{"Channel No", "Channel No", "1", "60", "101", "201"}), rowOf(grid, "Channel No"));
   EXPECT_EQ((std::vector<std::string>{"Number of Ctrl-Channels", "1"}), rowOf(grid, "Number of Ctrl-Channels"));
   EXPECT_EQ((std::vector<std::string>{"Number of Ext-Channels", "1"}), rowOf(grid, "Number of Ext-Channels"));
   EXPECT_EQ((std::vector<std::string>{"Supervisor", "supervisor"}), rowOf(grid, "Supervisor"));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -165,16 +168,63 @@ TEST(ArrayInsert, InsertsMovesAndExtends) {
   EXPECT_EQ(std::vector<std::string>{"a"}, arr);
 }
 
-// Scaled samples take a shorter way to their text than other numbers: both
-// must give what std::to_chars gives, exponent form and all.
-TEST(RegionalNumberText, IsTheShortestTextThatReadsBack) {
-  std::vector<double> values = {0.0, -0.0, 0.1 + 0.2, 1.0 / 3, 1e15, 1e300, 5e-324, 1e-10, 123456789012345.0,
-                                999999999999999.0, 9007199254740993.0, std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN()};
+TEST(CellWriter, NumbersTakeTheirTextForm) {
+  struct Case {
+    double value;
+    const char* decimalSymbol;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {-2000000, ".", "-2000000"},
+      {2000000.5, ",", "2000000,5"},
+      {2.4396010479467976e-12, ".", "2.4396010479468E-12"},
+      {0.1 + 0.2, ".", "0.3"},
+      {1e15, ".", "1E+15"},
+      {123.456, ".", "123.456"},
+      {-0.5, ".", "-0.5"},
+      {0.000001, ".", "0.000001"},
+      {3.816e-6, ",", "0,000003816"},
+      {1e-15, ".", "0.000000000000001"},
+      {1.5e-15, ",", "1,5E-15"},
+      {1.0 / 3, ".", "0.333333333333333"},
+      {999999999999999, ".", "999999999999999"},
+      {999999999999999.9, ".", "1E+15"},  // rounds up to 10^15
+      {-9007199254740993.0, ",", "-9,00719925474099E+15"},
+      {1.5e300, ",", "1,5E+300"},
+      {5e-324, ".", "4.94065645841247E-324"},
+      {0.0, ".", "0"},
+      {-0.0, ".", "0"},
+      {std::numeric_limits<double>::infinity(), ".", "inf"},
+      {-std::numeric_limits<double>::infinity(), ".", "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), ".", "nan"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.expected);
+    EngineTestContext engine;
+    engine.setSeparators(";", "|", test.decimalSymbol);
+    const fs::path csv = engine.folder() / "out.tmp";
+    engine->cells.openCsv(csv);
+    engine->cells.fkt_convertsetvalue(kOutputCsv, 1, 1, test.value, true, kValueNumber);
+    ASSERT_TRUE(engine->cells.closeCsv());
+    EXPECT_EQ(std::string(test.expected) + ";\r\n", fileText(csv));
+  }
+  EXPECT_EQ("1||5", regionalNumberText(1.5, "||"));
+}
+
+double readBack(const std::string& text) {
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// Samples scaled by their decimals (raw / 10^d) take a shorter way to their
+// text than other numbers: they keep the shortest text that reads back
+// wherever that had no exponent, and otherwise are still written in full.
+TEST(RegionalNumberText, ScaledSamplesKeepTheirDigits) {
   std::vector<double> numbers;
   for (std::int64_t n = 1; n < 20'000; ++n) numbers.push_back(static_cast<double>(n));
-  // Trailing zeros decide between the plain and the exponent form.
-  for (double power = 1; power <= 1e16; power *= 10) {
+  // Trailing zeros once decided between the plain and the exponent form.
+  for (double power = 1; power <= 1e13; power *= 10) {  // all below 10^15
     for (int k = 1; k < 100; ++k) numbers.push_back(k * power);
   }
   std::uint64_t random = 88172645463325252u;
@@ -182,22 +232,43 @@ TEST(RegionalNumberText, IsTheShortestTextThatReadsBack) {
     random ^= random << 13, random ^= random >> 7, random ^= random << 17;
     numbers.push_back(static_cast<double>(random % 1'000'000'000'000'000u));
   }
+  std::vector<std::string> wrong;
   for (const double n : numbers) {
-    for (double divisor = 1; divisor <= 1e10; divisor *= 10) {
-      values.push_back(n / divisor);
-      values.push_back(-n / divisor);
+    for (double divisor = 1; divisor <= 1e9; divisor *= 10) {
+      for (const double value : {n / divisor, -n / divisor}) {
+        char text[32];
+        const std::string shortest(text, std::to_chars(text, text + sizeof text, value).ptr);
+        const std::string actual = regionalNumberText(value, ".");
+        const bool kept = shortest.find('e') == std::string::npos ? actual == shortest
+                                                                  : actual.find('E') == std::string::npos &&
+                                                                        readBack(actual) == value;
+        if (!kept && wrong.size() < 10) wrong.push_back(shortest + " written as " + actual);
+      }
     }
   }
+  EXPECT_EQ(std::vector<std::string>{}, wrong);
+}
+
+// Any other value reads back as the value rounded to 15 significant digits.
+TEST(RegionalNumberText, OtherValuesReadBackRoundedToFifteenDigits) {
   std::vector<std::string> wrong;
-  for (const double value : values) {
-    char text[32];
-    const std::string expected(text, std::to_chars(text, text + sizeof text, value).ptr);
-    const std::string actual = regionalNumberText(value, ".");
-    if (actual != expected && wrong.size() < 10) wrong.push_back(expected + " written as " + actual);
+  std::uint64_t random = 2463534242u;
+  for (int k = 0; k < 200'000; ++k) {
+    random ^= random << 13, random ^= random >> 7, random ^= random << 17;
+    // Any bit pattern, and a fraction of 53 bits between 10^-20 and 10^20.
+    const double anyBits = std::bit_cast<double>(random);
+    const double fraction = static_cast<double>(random >> 11) * 0x1p-53 * std::pow(10.0, k % 41 - 20);
+    for (const double value : {anyBits, fraction, -fraction}) {
+      if (!std::isfinite(value)) continue;
+      char rounded[40];
+      std::snprintf(rounded, sizeof rounded, "%.15g", value);
+      const std::string actual = regionalNumberText(value, ".");
+      if (readBack(actual) != readBack(rounded) && wrong.size() < 10) {
+        wrong.push_back(std::string(rounded) + " written as " + actual);
+      }
+    }
   }
   EXPECT_EQ(std::vector<std::string>{}, wrong);
-  EXPECT_EQ("-0,25", regionalNumberText(-0.25, ","));
-  EXPECT_EQ("1e+20", regionalNumberText(1e20, ","));
 }
 
 class CellWriterSheet : public ::testing::Test {
@@ -240,9 +311,10 @@ TEST_F(CellWriterSheet, IntegerNumberAndLabelLimitsKeepTheValue) {
   put(1, 3, -1.0, kValueInteger);
   put(1, 4, 2.5, kValueInteger);  // halves round to even
   put(1, 5, std::string(300, 'x'), kValueText);
+  put(1, 6, 2.4396010479467976e-12, kValueText);  // a number as text: the text form of the CSV, with "."
   ASSERT_EQ(ExcelStatus::Ok, engine->excelFile.CloseFile());
   EXPECT_EQ(ExcelStatus::Ok, engine->excelFile.firstFailure());
-  const testing::Grid expected = {{"65535", "65536", "-1", "2", std::string(255, 'x')}};
+  const testing::Grid expected = {{"65535", "65536", "-1", "2", std::string(255, 'x'), "2.4396010479468E-12"}};
   EXPECT_EQ(expected, testing::readWithXlrd(sheet()));
 }
 

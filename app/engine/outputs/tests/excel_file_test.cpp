@@ -206,7 +206,7 @@ TEST_F(ExcelFileTest, LabelsAreWindows1252CutTo255Bytes) {
     EXPECT_EQ(0x0004, cells[i].code);
     EXPECT_EQ(labelBody(static_cast<std::uint16_t>(i), cases[i].expected), cells[i].body);
   }
-  EXPECT_EQ(labelBody(5, "-2.5"), cells[5].body);  // a number as its shortest text
+  EXPECT_EQ(labelBody(5, "-2.5"), cells[5].body);  // a number in the text form of the outputs
 }
 
 TEST_F(ExcelFileTest, CellFieldsHoldZeroBasedRowColumnAndAttributeBytes) {

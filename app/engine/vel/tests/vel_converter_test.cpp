@@ -182,6 +182,23 @@ TEST_F(VelConverter, AlarmsBatchAndTimeColumnAsDecided) {
   EXPECT_EQ("11:59:59.500", rowOf(grid, "01.03.2024").at(1));
 }
 
+TEST_F(VelConverter, ValuesOfManyDecimalsAreWrittenPositionally) {
+  engine.program().options.channellist = {"ALL"};
+  VelFileDescription d = common(VelLayoutKind::Standard, VelFileKind::Event);
+  d.channels = {channel(1, "NINE", "A", 9), channel(2, "SIX", "A", 6),
+                channel(31, "WIDE", "A", 3, testsupport::kVelMathKind)};
+  d.value = [](std::uint32_t, std::size_t column) {
+    constexpr std::int32_t kRaw[] = {3816, -5, -2'000'000'000};
+    return kRaw[column];
+  };
+  ASSERT_EQ(0, convert(d, kOutputCsv));
+  const std::vector<std::string> sample = rowOf(testing::parseCsv(csvText()), "01.03.2024");
+  ASSERT_EQ(5u, sample.size());
+  EXPECT_EQ("0.000003816", sample[2]);
+  EXPECT_EQ("-0.000005", sample[3]);
+  EXPECT_EQ("-2000000", sample[4]);
+}
+
 TEST_F(VelConverter, DamagedFileNeedsForce) {
   VelFileDescription recording = standardEvent();
   const testsupport::VelBuiltFile built = testsupport::buildVelFile(recording);

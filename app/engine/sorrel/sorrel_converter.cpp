@@ -50,15 +50,8 @@ class SorrelFamily : public ConverterFamily {
 
   // Header, batch and channel heads, one after the other on the file opened once.
   std::optional<services::ReportedError> readHeader(ConverterFrame& frame) override {
-    const auto& f = binding_.functions();
     std::int32_t status = SORREL_STATUS_OK;
-    file_.emplace(
-        0,
-        [&](std::uint32_t& h) {
-          status = f.DllSorrelOpenReadFile(source_.c_str(), &h);
-          return status;
-        },
-        [&f](std::uint32_t h) { f.DllSorrelCloseFile(&h); });
+    file_.emplace(binding_.openFile(source_, status));
     if (!file_->isOpen()) {
       return services::ReportedError{status, bindings::kSorrelLibraryName, "the file cannot be opened", 0};
     }

@@ -197,9 +197,7 @@ class SorrelFamily : public ConverterFamily {
     const std::int32_t total = h.measchannelcount + h.mathchannelcount + h.extchannelcount;
     const auto count = static_cast<std::size_t>(std::max(total, 0));
     ChannelHeads& heads = state_.heads;
-    heads.numbers.assign(count, 0);
-    heads.rows = {{"Channel No", kValueInteger, {}}, {"Name", kValueText, {}}, {"Unit", kValueText, {}}};
-    for (auto& row : heads.rows) row.values.reserve(count);
+    heads = ChannelHeads::numberNameUnit(count);
     state_.channels.assign(count, {});
     for (std::size_t p = 0; p < count; ++p) {
       frame.setStep(kStepChannelHead);
@@ -207,11 +205,9 @@ class SorrelFamily : public ConverterFamily {
       if (!binding_.SorrelGetChDataInfo(handle(), source_, static_cast<std::int32_t>(p), channel)) {
         failRead(binding_.failureReported(), "SorrelGetChDataInfo", "channel", static_cast<std::int32_t>(p));
       }
-      heads.numbers[p] = channel.number;
-      heads.rows[0].values.push_back(std::to_string(channel.number));
       // The tag keeps its padding; only an empty one gives way to the identifier.
-      heads.rows[1].values.push_back(trimmedBlanks(channel.tag).empty() ? channel.identifier : channel.tag);
-      heads.rows[2].values.push_back(channel.unit);
+      heads.addNumberNameUnit(channel.number, trimmedBlanks(channel.tag).empty() ? channel.identifier : channel.tag,
+                              channel.unit);
       state_.channels[p] = channel;
     }
   }

@@ -117,10 +117,7 @@ class SorrelFamily : public ConverterFamily {
 
   void writeBatchSection(ConverterFrame& frame) override {
     const auto& b = state_.batch;
-    if (b.batchpresent <= 0) return;
-    frame.setStep(kStepBatch);
-    frame.labelRow("Batchname", b.batchname, kValueText);
-    frame.labelRow("Batchno", static_cast<double>(b.batchno), kValueInteger);
+    if (!beginBatchRows(frame, b)) return;
     frame.labelRow("Application", b.batchapplication, kValueText);
     frame.labelRow("Batch start action", b.batchstartaction, kValueText);
     frame.labelRow("Batch start user", b.batchstartuser, kValueText);

@@ -147,10 +147,7 @@ class TealFamily : public ConverterFamily {
 
   void writeBatchSection(ConverterFrame& frame) override {
     const auto& b = state_.batch;
-    if (b.batchpresent <= 0) return;
-    frame.setStep(kStepBatch);
-    frame.labelRow("Batchname", b.batchname, kValueText);
-    frame.labelRow("Batchno", static_cast<double>(b.batchno), kValueInteger);
+    if (!beginBatchRows(frame, b)) return;
     writeBatchCommentRows(frame, b);
     frame.labelRow("Header 1", b.batchapplication, kValueText);
     frame.labelRow("Header 2", b.batchsupervisor, kValueText);

@@ -34,6 +34,16 @@ ScopedReader BindingCore::reader(std::uint32_t hFile, const std::string& FileNam
       given, [&](std::uint32_t& handle) { return open_(FileName.c_str(), handle); }, close_);
 }
 
+ScopedReader BindingCore::openFile(const std::string& FileName, std::int32_t& status) const {
+  return ScopedReader(
+      0,
+      [&](std::uint32_t& handle) {
+        status = open_(FileName.c_str(), handle);
+        return status;
+      },
+      close_);
+}
+
 std::string BindingCore::filtered(const LibraryText& buffer) {
   return fkt_StrFilter(context_, buffer.decoded(codePage_), kTextSet, true, kTextCompare);
 }

@@ -49,6 +49,10 @@ class BindingCore {
   // (a missing library among them); a plain refusal of the library is not.
   bool failureReported() const { return reported_; }
 
+  // Opens the file at `FileName` for a caller that keeps it open across
+  // procedures and hands them its handle; `status` gets the library's answer.
+  ScopedReader openFile(const std::string& FileName, std::int32_t& status) const;
+
  protected:
   // `open` and `close` are the module library's; they are called only while
   // the module lives.

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 
 namespace qm::bindings {
 
@@ -91,6 +93,20 @@ inline std::array<BatchCommentFields, 3> batchCommentFields(RecorderBatchInfo& b
   return {{{&b.batchcomment1, &b.batchcommentuser1, &b.batchcommenttime1},
            {&b.batchcomment2, &b.batchcommentuser2, &b.batchcommenttime2},
            {&b.batchcomment3, &b.batchcommentuser3, &b.batchcommenttime3}}};
+}
+
+// The fields of the header record that one information procedure fills.
+struct OwnedInfoFields {
+  std::span<std::int32_t RecorderFileInfo::* const> numbers;
+  std::span<std::string RecorderFileInfo::* const> texts;
+};
+
+// Moves the `owned` fields from a record filled aside (or from an empty one
+// after a failed read), so that a failed read leaves them all empty and the
+// fields of other procedures stay as they are.
+inline void moveOwnedFields(RecorderFileInfo& to, RecorderFileInfo&& from, const OwnedInfoFields& owned) {
+  for (const auto field : owned.numbers) to.*field = from.*field;
+  for (const auto field : owned.texts) to.*field = std::move(from.*field);
 }
 
 }  // namespace qm::bindings

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "app/bindings/core/alarm_types.h"
+
 namespace qm::bindings {
 namespace {
 
@@ -51,16 +53,8 @@ struct AlarmType {
   LumoAlarmTypeTexts texts;
 };
 
-constexpr std::array<AlarmType, 20> kAlarmTypes = {{{0, {"OFF", "OFF"}},
-                                                    {1, {"Absolute value High", "H"}},
-                                                    {2, {"Absolute value Low", "L"}},
-                                                    {3, {"Difference High", "dH"}},
-                                                    {4, {"Difference Low", "dL"}},
-                                                    {5, {"Rate of change High", "rH"}},
-                                                    {6, {"Rate of change Low", "rL"}},
-                                                    {7, {"Delay High", "tH"}},
-                                                    {8, {"Delay Low", "tL"}},
-                                                    {21, {"PV high-limit", "PVH"}},
+// The alarm types only Lumo files carry, beside the common ones.
+constexpr std::array<AlarmType, 11> kAlarmTypes = {{{21, {"PV high-limit", "PVH"}},
                                                     {22, {"PV low-limit", "PVL"}},
                                                     {23, {"deviation high-limit", "DH"}},
                                                     {24, {"deviation low-limit", "DL"}},
@@ -150,6 +144,7 @@ std::string lumoBatchKindText(std::int32_t kind) {
 }
 
 LumoAlarmTypeTexts lumoAlarmTypeTexts(std::int32_t type) {
+  if (const auto common = commonAlarmType(type)) return {common->longText, common->shortText};
   for (const AlarmType& a : kAlarmTypes) {
     if (a.type == type) return a.texts;
   }

@@ -24,26 +24,17 @@ bool DllLumoFileAccess::fkt_ReadLumoFileInfo(const std::string& FileName, servic
         line.fileHead(info);
         line("Ext. Ch. Count: \t", info.extchannelcount);
         line("Ctrl. Ch. Count: \t", info.ctrlchannelcount);
-        line("Data Count: \t", info.validdatacount);
-        line("Start Time: \t", info.starttime);
-        line("End Time: \t", info.endtime);
-        line("Alarm Num.: \t", info.alarmcount);
-        line("Event Num.: \t", info.eventcount);
+        line.recordingSpan(info);
+        line.alarmAndEventCounts(info);
         line("Ctrl. Num.: \t", info.ctrlmodecount);
         line("PV Event Num.: \t", info.pveventcount);
-        line("Sampling Int.: \t", info.samplerate);
-        line("Time Correct.: \t", info.timechange);
-        line("Trigger Time: \t", info.triggertime);
-        line("Trigger No: \t", info.triggerpoint);
+        line.samplingAndTrigger(info, info.triggertime);
         line.recordingConditions(info);
         if (batch.batchpresent > 0) {
           trap.step(30);
           lst_fileinfo.appendLine("");
-          line("Batch Name: \t", batch.batchname);
-          line("Batch No: \t\t", batch.batchno);
-          line("Level 1: \t", batch.batchcomment1);
-          line("Level 2: \t", batch.batchcomment2);
-          line("Level 3: \t", batch.batchcomment3);
+          line.batchNameAndNumber(batch);
+          line.batchComments(batch, "Level");
           line("Commments: \t\t", comments);
           lst_fileinfo.appendLine("");
         }

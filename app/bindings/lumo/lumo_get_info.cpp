@@ -12,50 +12,30 @@
 namespace qm::bindings {
 namespace {
 
-// The fields LumoGetInfo owns, moved from a record filled aside (or from an
-// empty one after a failed read).
-void setHeaderFields(RecorderFileInfo& to, RecorderFileInfo&& from) {
-  to.crcstatus = from.crcstatus;
-  to.filetype = std::move(from.filetype);
-  to.recordertype = std::move(from.recordertype);
-  to.serialno = std::move(from.serialno);
-  to.filemessage = std::move(from.filemessage);
-  to.measchannelcount = from.measchannelcount;
-  to.mathchannelcount = from.mathchannelcount;
-  to.extchannelcount = from.extchannelcount;
-  to.ctrlchannelcount = from.ctrlchannelcount;
-  to.validdatacount = from.validdatacount;
-  to.starttime = std::move(from.starttime);
-  to.endtime = std::move(from.endtime);
-  to.samplerate = std::move(from.samplerate);
-  to.timechange = std::move(from.timechange);
-  to.triggertime = std::move(from.triggertime);
-  to.triggerdate = std::move(from.triggerdate);
-  to.triggerclock = std::move(from.triggerclock);
-  to.triggerpoint = from.triggerpoint;
-  to.startingcond = std::move(from.startingcond);
-  to.dividingcond = std::move(from.dividingcond);
-  to.groupname = std::move(from.groupname);
-  to.alarmcount = from.alarmcount;
-  to.eventcount = from.eventcount;
-  to.ctrlmodecount = from.ctrlmodecount;
-  to.pveventcount = from.pveventcount;
-}
+using Info = RecorderFileInfo;
+
+// The fields LumoGetInfo owns.
+constexpr std::int32_t Info::* kHeaderNumbers[] = {
+    &Info::crcstatus, &Info::measchannelcount, &Info::mathchannelcount, &Info::extchannelcount,
+    &Info::ctrlchannelcount, &Info::validdatacount, &Info::triggerpoint, &Info::alarmcount, &Info::eventcount,
+    &Info::ctrlmodecount, &Info::pveventcount};
+constexpr std::string Info::* kHeaderTexts[] = {
+    &Info::filetype, &Info::recordertype, &Info::serialno, &Info::filemessage, &Info::starttime,
+    &Info::endtime, &Info::samplerate, &Info::timechange, &Info::triggertime, &Info::triggerdate,
+    &Info::triggerclock, &Info::startingcond, &Info::dividingcond, &Info::groupname};
+constexpr OwnedInfoFields kHeaderFields{kHeaderNumbers, kHeaderTexts};
 
 // The fields LumoGetBatchInfo owns in the header record.
-void setBatchSideFields(RecorderFileInfo& to, RecorderFileInfo&& from) {
-  to.startedby = std::move(from.startedby);
-  to.stoppedby = std::move(from.stoppedby);
-  to.startuser = std::move(from.startuser);
-  to.stopuser = std::move(from.stopuser);
-}
+constexpr std::string Info::* kBatchSideTexts[] = {
+    &Info::startedby, &Info::stoppedby, &Info::startuser, &Info::stopuser};
+constexpr OwnedInfoFields kBatchSideFields{{}, kBatchSideTexts};
 
 }  // namespace
 
 bool DllLumoFileAccess::LumoGetInfo(const std::string& FileName, RecorderFileInfo& info,
                                     std::int32_t* intervalEighths) {
   const auto clear = [&] {
-    setHeaderFields(info, {});
+    moveOwnedFields(info, {}, kHeaderFields);
     if (intervalEighths) *intervalEighths = 0;
   };
   return procedure("LumoGetInfo()", false, clear,
@@ -130,7 +110,7 @@ bool DllLumoFileAccess::readInfo(const std::string& FileName, RecorderFileInfo& 
   i.extchannelcount = std::max(external, 0);
   i.ctrlchannelcount = std::max(ctrl, 0);
 
-  setHeaderFields(info, std::move(i));
+  moveOwnedFields(info, std::move(i), kHeaderFields);
   if (intervalOut) *intervalOut = static_cast<std::int32_t>(intervalSeconds) * 8 + intervalEighths;
   return true;
 }
@@ -138,7 +118,7 @@ bool DllLumoFileAccess::readInfo(const std::string& FileName, RecorderFileInfo& 
 bool DllLumoFileAccess::LumoGetBatchInfo(const std::string& FileName, RecorderFileInfo& info,
                                          RecorderBatchInfo& batch, std::int32_t& commentCount) {
   const auto clear = [&] {
-    setBatchSideFields(info, {});
+    moveOwnedFields(info, {}, kBatchSideFields);
     batch = {};
     commentCount = 0;
   };
@@ -165,7 +145,7 @@ bool DllLumoFileAccess::readBatch(const std::string& FileName, RecorderFileInfo&
   if (status == LUMO_STATUS_NO_RECORD) {
     i.startedby = lumoBatchKindText(0);
     i.stoppedby = lumoBatchKindText(0);
-    setBatchSideFields(info, std::move(i));
+    moveOwnedFields(info, std::move(i), kBatchSideFields);
     return true;
   }
   if (status != LUMO_STATUS_OK) return false;
@@ -198,7 +178,7 @@ bool DllLumoFileAccess::readBatch(const std::string& FileName, RecorderFileInfo&
   b.batchcommentuser = b.batchcommentuser1;
   b.batchcommenttime = b.batchcommenttime1;
 
-  setBatchSideFields(info, std::move(i));
+  moveOwnedFields(info, std::move(i), kBatchSideFields);
   batch = std::move(b);
   commentCount = comments;
   return true;

@@ -1,7 +1,8 @@
 #include "app/bindings/qn/qn_code_texts.h"
 
-#include <array>
 #include <map>
+
+#include "app/bindings/core/alarm_types.h"
 
 namespace qm::bindings {
 namespace {
@@ -11,26 +12,6 @@ using CodeTable = std::map<std::int32_t, const char*>;
 std::string lookup(const CodeTable& table, std::int32_t code) {
   const auto found = table.find(code);
   return found != table.end() ? found->second : "-" + std::to_string(code) + "-";
-}
-
-struct AlarmType {
-  const char* text;
-  const char* shortText;
-};
-
-constexpr std::array<AlarmType, 9> kAlarmTypes = {{{"OFF", "OFF"},
-                                                   {"Absolute value High", "H"},
-                                                   {"Absolute value Low", "L"},
-                                                   {"Difference High", "dH"},
-                                                   {"Difference Low", "dL"},
-                                                   {"Rate of change High", "rH"},
-                                                   {"Rate of change Low", "rL"},
-                                                   {"Delay High", "tH"},
-                                                   {"Delay Low", "tL"}}};
-
-const AlarmType* alarmType(std::int32_t type) {
-  return type >= 0 && type < static_cast<std::int32_t>(kAlarmTypes.size()) ? &kAlarmTypes[static_cast<std::size_t>(type)]
-                                                                            : nullptr;
 }
 
 }  // namespace
@@ -65,12 +46,12 @@ std::string qnCreatorText(std::int32_t creator) {
 }
 
 std::string_view qnAlarmTypeText(std::int32_t type) {
-  const AlarmType* found = alarmType(type);
-  return found ? found->text : "";
+  const auto found = commonAlarmType(type);
+  return found ? found->longText : "";
 }
 
 std::string_view qnAlarmTypeShort(std::int32_t type) {
-  const AlarmType* found = alarmType(type);
+  const auto found = commonAlarmType(type);
   return found ? found->shortText : "";
 }
 

@@ -1,5 +1,4 @@
 // QNGetFileElements: the target-name elements of a QN file's header.
-#include <array>
 #include <optional>
 
 #include "app/bindings/core/file_info/name_elements.h"
@@ -13,9 +12,7 @@ namespace {
 
 using services::TargetNameElements;
 
-constexpr std::array<std::string TargetNameElements::*, 6> kGroupElements = {
-    &TargetNameElements::ti_1, &TargetNameElements::ti_2, &TargetNameElements::ti_3,
-    &TargetNameElements::ti_4, &TargetNameElements::ti_5, &TargetNameElements::ti_6};
+constexpr std::uint32_t kGroupElements = 6;  // ti_1 to ti_6
 
 }  // namespace
 
@@ -33,8 +30,9 @@ void DllQNFileAccess::QNGetFileElements(std::uint32_t hFile, const std::string& 
     if (header->unitCount > 0) elements.ti_S = serialText(file.handle(), 0);
 
     trap.step(30);
-    for (std::uint32_t group = 0; group < kGroupElements.size() && group < header->groupCount; ++group) {
-      elements.*kGroupElements[group] = groupNameText(file.handle(), static_cast<std::int32_t>(group));
+    for (std::uint32_t group = 0; group < kGroupElements && group < header->groupCount; ++group) {
+      const auto index = static_cast<std::int32_t>(group);
+      elements.*groupNameElement(index) = groupNameText(file.handle(), index);
     }
 
     trap.step(40);

@@ -1,6 +1,6 @@
 #include "app/bindings/sorrel/sorrel_code_texts.h"
 
-#include <array>
+#include "app/bindings/core/alarm_types.h"
 
 namespace qm::bindings {
 namespace {
@@ -72,17 +72,9 @@ std::string sorrelSampleRateText(std::int32_t intervalMs, const std::string& dec
 }
 
 SorrelAlarmTypeTexts sorrelAlarmTypeTexts(std::int32_t code) {
-  static const std::array<SorrelAlarmTypeTexts, 9> kTypes = {{{"OFF", "OFF"},
-                                                              {"Absolute value High", "H"},
-                                                              {"Absolute value Low", "L"},
-                                                              {"Difference High", "dH"},
-                                                              {"Difference Low", "dL"},
-                                                              {"Rate of change High", "rH"},
-                                                              {"Rate of change Low", "rL"},
-                                                              {"Delay High", "tH"},
-                                                              {"Delay Low", "tL"}}};
-  if (code < 0 || code >= static_cast<std::int32_t>(kTypes.size())) return {};
-  return kTypes[static_cast<std::size_t>(code)];
+  const auto found = commonAlarmType(code);
+  if (!found) return {};
+  return {found->longText, found->shortText};
 }
 
 std::int32_t sorrelAlarmLevel(std::int32_t levelBit) {

@@ -1,5 +1,4 @@
 // SorrelGetFileElements: the target-name elements of a Sorrel file's header.
-#include <array>
 
 #include "app/bindings/core/file_info/name_elements.h"
 #include "app/bindings/sorrel/sorrel_binding.h"
@@ -17,15 +16,6 @@ constexpr std::size_t kGroupNameWidth = 16;
 constexpr std::size_t kBatchNameWidth = 32;
 constexpr std::size_t kCommentTextWidth = 50;
 constexpr std::int32_t kGroupElements = 36;  // ti_1 to ti_36
-
-// ti_1 to ti_36 by group index.
-std::string TargetNameElements::*groupElement(std::int32_t index) {
-  const std::string token = std::to_string(index + 1);
-  for (const services::TargetNameElement& element : services::kTargetNameElements) {
-    if (element.token == token) return element.text;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -66,7 +56,7 @@ bool DllSorrelFileAccess::readElements(std::uint32_t handle) {
     if (functions_.DllSorrelGetGroupInfo(handle, g, name.blank(), &channels, &number, &valid) != SORREL_STATUS_OK) {
       return false;
     }
-    if (valid != 0) elements.*groupElement(g) = nameElement(name, kGroupNameWidth);
+    if (valid != 0) elements.*groupNameElement(g) = nameElement(name, kGroupNameWidth);
   }
 
   setStartTimeElements(elements, splitCalendar(functions_.DllSorreltoDateTime, startSeconds));
@@ -88,8 +78,7 @@ bool DllSorrelFileAccess::readElements(std::uint32_t handle) {
   }
   elements.ti_B = nameElement(batchName, kBatchNameWidth);
   setBatchNumberElements(elements, number);
-  const std::array<std::string TargetNameElements::*, 3> comments = {
-      &TargetNameElements::ti_C1, &TargetNameElements::ti_C2, &TargetNameElements::ti_C3};
+  const auto& comments = kBatchCommentElements;
   for (std::size_t c = 0; c < comments.size(); ++c) {
     LibraryText user(SORREL_USER_SIZE), text(SORREL_COMMENT_TEXT_SIZE);
     std::int32_t seconds = 0, ms = 0;

@@ -25,16 +25,10 @@ bool DllSorrelFileAccess::fkt_ReadSorrelFileInfo(const std::string& FileName, se
         const SummaryLines line(lst_fileinfo);
         line.fileHead(info);
         line("Ext. Ch. Count: \t", info.extchannelcount);
-        line("Data Count: \t", info.validdatacount);
-        line("Start Time: \t", info.starttime);
-        line("End Time: \t", info.endtime);
+        line.recordingSpan(info);
         if (info.extchannelcount > 0) line("Ext. Cahnnel: ", " " + std::to_string(info.extchannelcount));
-        line("Alarm Num.: \t", info.alarmcount);
-        line("Event Num.: \t", info.eventcount);
-        line("Sampling Int.: \t", info.samplerate);
-        line("Time Correct.: \t", info.timechange);
-        line("Trigger Time: \t", info.triggertime);
-        line("Trigger No: \t", info.triggerpoint);
+        line.alarmAndEventCounts(info);
+        line.samplingAndTrigger(info, info.triggertime);
         line.recordingConditions(info);
         if (batch.batchpresent >= 1) {
           trap.step(40);
@@ -42,9 +36,7 @@ bool DllSorrelFileAccess::fkt_ReadSorrelFileInfo(const std::string& FileName, se
           line("Application : \t", batch.batchapplication);
           line("Batch Name: \t", batch.batchname);
           line("Batch No: \t\t\t", batch.batchno);
-          line("Comment 1: \t", batch.batchcomment1);
-          line("Comment 2: \t", batch.batchcomment2);
-          line("Comment 3: \t", batch.batchcomment3);
+          line.batchComments(batch, "Comment");
           const std::string* texts[] = {&batch.batchtext1, &batch.batchtext2, &batch.batchtext3, &batch.batchtext4,
                                         &batch.batchtext5, &batch.batchtext6, &batch.batchtext7, &batch.batchtext8};
           for (std::size_t t = 0; t < std::size(texts); ++t) {

@@ -1,6 +1,5 @@
 // TealGetFileElements: the target-name elements of a Teal file's header.
 #include <algorithm>
-#include <array>
 
 #include "app/bindings/core/file_info/name_elements.h"
 #include "app/bindings/teal/teal_binding.h"
@@ -13,11 +12,7 @@ namespace {
 
 using services::TargetNameElements;
 
-constexpr std::array<std::string TargetNameElements::*, 6> kGroupElements = {
-    &TargetNameElements::ti_1, &TargetNameElements::ti_2, &TargetNameElements::ti_3,
-    &TargetNameElements::ti_4, &TargetNameElements::ti_5, &TargetNameElements::ti_6};
-constexpr std::array<std::string TargetNameElements::*, 3> kCommentElements = {
-    &TargetNameElements::ti_C1, &TargetNameElements::ti_C2, &TargetNameElements::ti_C3};
+constexpr std::int32_t kGroupElements = 6;  // ti_1 to ti_6
 
 }  // namespace
 
@@ -44,12 +39,11 @@ bool DllTealFileAccess::readElements(std::uint32_t handle) {
   elements.ti_S = nameElement(cnct.serial);
 
   // Only the groups the file has: no default name for a group it lacks.
-  const auto shownGroups = std::min<std::int32_t>(basic.groups, static_cast<std::int32_t>(kGroupElements.size()));
-  for (std::int32_t g = 0; g < shownGroups; ++g) {
+  for (std::int32_t g = 0; g < std::min(basic.groups, kGroupElements); ++g) {
     LibraryText name(TEAL_GROUP_NAME_SIZE);
     std::int32_t members = 0;
     if (functions_.DllTealgetGroupInfo(handle, g, name.blank(), &members) != TEAL_STATUS_OK) return false;
-    elements.*kGroupElements[static_cast<std::size_t>(g)] = nameElement(name);
+    elements.*groupNameElement(g) = nameElement(name);
   }
 
   const auto startSeconds = static_cast<std::int32_t>(cnct.firstTime);
@@ -64,7 +58,7 @@ bool DllTealFileAccess::readElements(std::uint32_t handle) {
   }
   elements.ti_B = nameElement(batch.name);
   setBatchNumberElements(elements, batch.number, true);
-  for (std::size_t c = 0; c < kCommentElements.size(); ++c) {
+  for (std::size_t c = 0; c < kBatchCommentElements.size(); ++c) {
     LibraryText user(TEAL_COMMENT_USER_SIZE), text(TEAL_COMMENT_SIZE);
     std::uint32_t time = 0;
     std::int32_t eighths = 0;
@@ -74,7 +68,7 @@ bool DllTealFileAccess::readElements(std::uint32_t handle) {
     }
     // The text set keeps blanks and slashes; the engine makes the element
     // safe as a file name when it substitutes it.
-    elements.*kCommentElements[c] = trimmedFiltered(text);
+    elements.*kBatchCommentElements[c] = trimmedFiltered(text);
   }
   return true;
 }

@@ -34,16 +34,10 @@ bool DllTealFileAccess::fkt_ReadTealFileInfo(const std::string& FileName, servic
         trap.step(20);
         const SummaryLines line(lst_fileinfo);
         line.fileHead(info);
-        line("Data Count: \t", info.validdatacount);
-        line("Start Time: \t", info.starttime);
-        line("End Time: \t", info.endtime);
+        line.recordingSpan(info);
         line("Ope.Log Num: \t", info.opelogcount);
-        line("Alarm Num.: \t", info.alarmcount);
-        line("Event Num.: \t", info.eventcount);
-        line("Sampling Int.: \t", info.samplerate);
-        line("Time Correct.: \t", info.timechange);
-        line("Trigger Time: \t", info.triggertime);
-        line("Trigger No: \t", info.triggerpoint);
+        line.alarmAndEventCounts(info);
+        line.samplingAndTrigger(info, info.triggertime);
         line.recordingConditions(info);
         lst_fileinfo.appendLine(" ");
         trap.step(30);
@@ -66,11 +60,8 @@ bool DllTealFileAccess::fkt_ReadTealFileInfo(const std::string& FileName, servic
           line("Header 1: \t", batch.batchapplication);
           line("Header 2: \t", batch.batchsupervisor);
           line("Header 3: \t", batch.batchmanager);
-          line("Batch Name: \t", batch.batchname);
-          line("Batch No: \t\t", batch.batchno);
-          line("Comment 1: \t", batch.batchcomment1);
-          line("Comment 2: \t", batch.batchcomment2);
-          line("Comment 3: \t", batch.batchcomment3);
+          line.batchNameAndNumber(batch);
+          line.batchComments(batch, "Comment");
           lst_fileinfo.appendLine("");
         }
         return true;

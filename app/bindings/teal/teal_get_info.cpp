@@ -13,38 +13,19 @@
 namespace qm::bindings {
 namespace {
 
-// The fields TealGetInfo owns, moved from a record filled aside (or from an
-// empty one after a failed read).
-void setHeaderFields(RecorderFileInfo& to, RecorderFileInfo&& from) {
-  to.crcstatus = from.crcstatus;
-  to.filetype = std::move(from.filetype);
-  to.recordertype = std::move(from.recordertype);
-  to.serialno = std::move(from.serialno);
-  to.filemessage = std::move(from.filemessage);
-  to.measchannelcount = from.measchannelcount;
-  to.mathchannelcount = from.mathchannelcount;
-  to.validdatacount = from.validdatacount;
-  to.starttime = std::move(from.starttime);
-  to.endtime = std::move(from.endtime);
-  to.samplerate = std::move(from.samplerate);
-  to.timechange = std::move(from.timechange);
-  to.triggertime = std::move(from.triggertime);
-  to.triggerdate = std::move(from.triggerdate);
-  to.triggerclock = std::move(from.triggerclock);
-  to.triggerpoint = from.triggerpoint;
-  to.startuser = std::move(from.startuser);
-  to.stopuser = std::move(from.stopuser);
-  to.startedby = std::move(from.startedby);
-  to.stoppedby = std::move(from.stoppedby);
-  to.startingcond = std::move(from.startingcond);
-  to.dividingcond = std::move(from.dividingcond);
-  to.groupcount = from.groupcount;
-  to.groupchannels = from.groupchannels;
-  to.groupname = std::move(from.groupname);
-  to.alarmcount = from.alarmcount;
-  to.eventcount = from.eventcount;
-  to.opelogcount = from.opelogcount;
-}
+using Info = RecorderFileInfo;
+
+// The fields TealGetInfo owns.
+constexpr std::int32_t Info::* kHeaderNumbers[] = {
+    &Info::crcstatus, &Info::measchannelcount, &Info::mathchannelcount, &Info::validdatacount,
+    &Info::triggerpoint, &Info::groupcount, &Info::groupchannels, &Info::alarmcount, &Info::eventcount,
+    &Info::opelogcount};
+constexpr std::string Info::* kHeaderTexts[] = {
+    &Info::filetype, &Info::recordertype, &Info::serialno, &Info::filemessage, &Info::starttime,
+    &Info::endtime, &Info::samplerate, &Info::timechange, &Info::triggertime, &Info::triggerdate,
+    &Info::triggerclock, &Info::startuser, &Info::stopuser, &Info::startedby, &Info::stoppedby,
+    &Info::startingcond, &Info::dividingcond, &Info::groupname};
+constexpr OwnedInfoFields kHeaderFields{kHeaderNumbers, kHeaderTexts};
 
 // Date, blank and clock; empty for no time, not even the blank.
 std::string fullText(const TimeTexts& texts) { return texts.dateText.empty() ? std::string() : texts.fullText(); }
@@ -56,7 +37,7 @@ bool DllTealFileAccess::TealGetInfo(std::uint32_t hFile, const std::string& File
   return fileProcedure(
       "TealGetInfo()", hFile, FileName, false,
       [&] {
-        setHeaderFields(info, {});
+        moveOwnedFields(info, {}, kHeaderFields);
         if (intervalEighths) *intervalEighths = 0;
       },
       [&](services::Trap&, const ScopedReader& file) { return readInfo(file.handle(), info, intervalEighths); });
@@ -119,7 +100,7 @@ bool DllTealFileAccess::readInfo(std::uint32_t handle, RecorderFileInfo& info, s
   i.startedby = tealBatchKindText(batch.startKind, filtered(batch.startUser));
   i.stoppedby = tealBatchKindText(batch.stopKind, filtered(batch.stopUser));
 
-  setHeaderFields(info, std::move(i));
+  moveOwnedFields(info, std::move(i), kHeaderFields);
   if (intervalOut) *intervalOut = static_cast<std::int32_t>(basic.intervalSeconds) * 8 + basic.intervalEighths;
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "app/bindings/core/alarm_types.h"
+
 namespace qm::bindings {
 namespace {
 
@@ -51,16 +53,8 @@ StartStopTexts GetStartStopReason(std::int32_t startedBy, std::int32_t stoppedBy
 }
 
 std::string velAlarmTypeText(std::int32_t typeCode) {
-  static const std::array<const char*, 9> kTypes = {"OFF",
-                                                    "Absolute value High",
-                                                    "Absolute value Low",
-                                                    "Difference High",
-                                                    "Difference Low",
-                                                    "Rate of change High",
-                                                    "Rate of change Low",
-                                                    "Delay High",
-                                                    "Delay Low"};
-  return typeCode >= 0 && typeCode < 9 ? kTypes[typeCode] : "";
+  const auto found = commonAlarmType(typeCode);
+  return found ? found->longText : "";
 }
 
 std::string velMessageKindText(std::int32_t kindCode) {

@@ -1,6 +1,5 @@
 // VelGetFileElements: the target-name elements of a Vel file's header.
 #include <algorithm>
-#include <array>
 
 #include "app/bindings/core/file_info/name_elements.h"
 #include "app/bindings/vel/vel_binding.h"
@@ -12,8 +11,7 @@ namespace {
 
 using services::TargetNameElements;
 
-constexpr std::array<std::string TargetNameElements::*, 4> kGroupElements = {
-    &TargetNameElements::ti_1, &TargetNameElements::ti_2, &TargetNameElements::ti_3, &TargetNameElements::ti_4};
+constexpr std::int32_t kGroupElements = 4;  // ti_1 to ti_4
 
 }  // namespace
 
@@ -47,12 +45,12 @@ bool DllVelFileAccess::VelGetFileElements(const std::string& FileName) {
     // The name-element set holds no blank: trimming is done by the filter.
     elements.ti_F = nameElement(message);
     elements.ti_S = nameElement(serial);
-    for (std::size_t g = 0; g < kGroupElements.size(); ++g) {
+    for (std::int32_t g = 0; g < kGroupElements; ++g) {
       std::string name;
       std::int32_t count = 0;
-      readGroupName(handle, static_cast<std::int32_t>(g), name, count);
+      readGroupName(handle, g, name, count);
       name.erase(std::remove(name.begin(), name.end(), '/'), name.end());
-      elements.*kGroupElements[g] = std::move(name);
+      elements.*groupNameElement(g) = std::move(name);
     }
     setStartTimeElements(elements, start);
     if (batchFlag < 1) {

@@ -17,16 +17,10 @@ bool DllVelFileAccess::fkt_ReadVelFileInfo(const std::string& FileName, services
         trap.step(20);
         const SummaryLines line(lst_fileinfo);
         line.fileHead(info);
-        line("Data Count: \t", info.validdatacount);
-        line("Start Time: \t", info.starttime);
-        line("End Time: \t", info.endtime);
+        line.recordingSpan(info);
         if (info.extchannelcount > 0) line("Ext. Cahnnel: ", info.extchannelcount);
-        line("Alarm Num.: \t", info.alarmcount);
-        line("Event Num.: \t", info.eventcount);
-        line("Sampling Int.: \t", info.samplerate);
-        line("Time Correct.: \t", info.timechange);
-        line("Trigger Time: \t", info.triggerclock);
-        line("Trigger No: \t", info.triggerpoint);
+        line.alarmAndEventCounts(info);
+        line.samplingAndTrigger(info, info.triggerclock);
         if (info.extblockpresent > 0) {
           line("Start User: \t", info.startuser);
           line("Stop User: \t", info.stopuser);
@@ -38,13 +32,10 @@ bool DllVelFileAccess::fkt_ReadVelFileInfo(const std::string& FileName, services
           line("Application : \t", batch.batchapplication);
           line("Supervisor : \t", batch.batchsupervisor);
           line("Manager : \t", batch.batchmanager);
-          line("Batch Name: \t", batch.batchname);
-          line("Batch No: \t\t", batch.batchno);
+          line.batchNameAndNumber(batch);
           line("Comment User: \t", batch.batchcommentuser);
           line("Comment Time: \t", batch.batchcommenttime);
-          line("Comment 1: \t", batch.batchcomment1);
-          line("Comment 2: \t", batch.batchcomment2);
-          line("Comment 3: \t", batch.batchcomment3);
+          line.batchComments(batch, "Comment");
           lst_fileinfo.appendLine("");
         }
         return true;

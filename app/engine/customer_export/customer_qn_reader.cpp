@@ -15,19 +15,11 @@ namespace {
 class QNCustomerReader : public CustomerReader {
  public:
   QNCustomerReader(EngineContext& engine, const std::string& source)
-      : program_(engine.program), functions_(engine.qnFunctions), binding_(engine.program, engine.qnFunctions),
-        source_(source) {}
+      : program_(engine.program), binding_(engine.program, engine.qnFunctions), source_(source) {}
 
   CustomerHeader readHeader() override {
-    const auto& f = functions_;
     std::int32_t status = QN_STATUS_OK;
-    file_.emplace(
-        0,
-        [&](std::uint32_t& h) {
-          status = f.DllQNOpenReadFile(source_.c_str(), &h);
-          return status;
-        },
-        [&f](std::uint32_t h) { f.DllQNCloseReadFile(&h); });
+    file_.emplace(binding_.openFile(source_, status));
     if (!file_->isOpen()) {
       throw std::runtime_error("DllQNOpenReadFile: the file cannot be opened as a QN data file (status " +
                                std::to_string(status) + ")");
@@ -82,7 +74,6 @@ class QNCustomerReader : public CustomerReader {
 
  private:
   services::ProgramContext& program_;
-  const bindings::QNFunctions& functions_;
   bindings::DllQNFileAccess binding_;
   std::string source_;
   bindings::QNFileInfo header_;

@@ -17,15 +17,8 @@ class SorrelCustomerReader : public CustomerReader {
       : binding_(engine.program, engine.sorrelFunctions), source_(source) {}
 
   CustomerHeader readHeader() override {
-    const auto& f = binding_.functions();
     std::int32_t status = SORREL_STATUS_OK;
-    file_.emplace(
-        0,
-        [&](std::uint32_t& h) {
-          status = f.DllSorrelOpenReadFile(source_.c_str(), &h);
-          return status;
-        },
-        [&f](std::uint32_t h) { f.DllSorrelCloseFile(&h); });
+    file_.emplace(binding_.openFile(source_, status));
     if (!file_->isOpen()) {
       throw std::runtime_error("DllSorrelOpenReadFile: the file cannot be opened (status " + std::to_string(status) +
                                ")");

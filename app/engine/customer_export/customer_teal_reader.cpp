@@ -14,21 +14,12 @@ namespace {
 class TealCustomerReader : public CustomerReader {
  public:
   TealCustomerReader(EngineContext& engine, const std::string& source)
-      : functions_(engine.tealFunctions),
-        binding_(engine.program, engine.tealFunctions, engine.sorrelFunctions.DllSorreltoDateTime),
+      : binding_(engine.program, engine.tealFunctions, engine.sorrelFunctions.DllSorreltoDateTime),
         source_(source) {}
 
   CustomerHeader readHeader() override {
-    const auto& f = functions_;
     std::int32_t status = TEAL_STATUS_OK;
-    file_.emplace(
-        0,
-        [&](std::uint32_t& h) {
-          std::int32_t blocks = 0;
-          status = f.DllTealopenReadFile(source_.c_str(), &blocks, &h);
-          return status;
-        },
-        [&f](std::uint32_t h) { f.DllTealcloseReadFile(h); });
+    file_.emplace(binding_.openFile(source_, status));
     if (!file_->isOpen()) {
       throw std::runtime_error("DllTealopenReadFile: the file cannot be opened as a Teal file (status " +
                                std::to_string(status) + ")");
@@ -84,7 +75,6 @@ class TealCustomerReader : public CustomerReader {
   }
 
  private:
-  const bindings::TealFunctions& functions_;
   bindings::DllTealFileAccess binding_;
   std::string source_;
   std::int32_t count_ = 0;

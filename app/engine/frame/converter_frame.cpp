@@ -17,6 +17,22 @@
 #include "app/services/helpers/time_window.h"
 
 namespace qm::engine {
+
+ChannelHeads ChannelHeads::numberNameUnit(std::size_t count) {
+  ChannelHeads heads;
+  heads.numbers.reserve(count);
+  heads.rows = {{"Channel No", kValueInteger, {}}, {"Name", kValueText, {}}, {"Unit", kValueText, {}}};
+  for (auto& row : heads.rows) row.values.reserve(count);
+  return heads;
+}
+
+void ChannelHeads::addNumberNameUnit(std::int32_t number, const std::string& name, const std::string& unit) {
+  numbers.push_back(number);
+  rows[0].values.push_back(std::to_string(number));
+  rows[1].values.push_back(name);
+  rows[2].values.push_back(unit);
+}
+
 namespace {
 
 constexpr std::string_view kStepOutputOpen = " - Datei erstellen abgeschlossen/Daten werden jetzt convertiert...";

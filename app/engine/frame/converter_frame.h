@@ -56,6 +56,12 @@ struct ChannelHeadRow {
 struct ChannelHeads {
   std::vector<std::int32_t> numbers;  // the channel number per position
   std::vector<ChannelHeadRow> rows;
+
+  // The heads of the families that show each channel's number, name and
+  // unit; room for `count` channels.
+  static ChannelHeads numberNameUnit(std::size_t count);
+  // The next channel's head in those rows.
+  void addNumberNameUnit(std::int32_t number, const std::string& name, const std::string& unit);
 };
 
 // Event layout: one value column per channel; display layout: minimum and

@@ -58,11 +58,16 @@ std::optional<services::ReportedError> kindWithoutSamples(DataLayout layout, con
   return services::ReportedError{services::kProgramError, library, "the file kind holds no samples", 0};
 }
 
-void writeRecorderBatchRows(ConverterFrame& frame, const bindings::RecorderBatchInfo& b) {
-  if (b.batchpresent <= 0) return;
+bool beginBatchRows(ConverterFrame& frame, const bindings::RecorderBatchInfo& b) {
+  if (b.batchpresent <= 0) return false;
   frame.setStep(kStepBatch);
   frame.labelRow("Batchname", b.batchname, kValueText);
   frame.labelRow("Batchno", static_cast<double>(b.batchno), kValueInteger);
+  return true;
+}
+
+void writeRecorderBatchRows(ConverterFrame& frame, const bindings::RecorderBatchInfo& b) {
+  if (!beginBatchRows(frame, b)) return;
   frame.labelRow("Batch Comment User", b.batchcommentuser, kValueText);
   frame.labelRow("Batch Comment Time", b.batchcommenttime, kValueText);
   frame.labelRow("Batch Comment 1", b.batchcomment1, kValueText);

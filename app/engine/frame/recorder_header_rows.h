@@ -32,6 +32,10 @@ DataLayout recorderDataLayout(std::string_view filetype);
 std::optional<services::ReportedError> kindWithoutSamples(DataLayout layout, const services::ProgramContext& program,
                                                           const char* library);
 
+// Opens the batch section with the batch's name and number; false, writing
+// nothing, for a file without a batch.
+bool beginBatchRows(ConverterFrame& frame, const bindings::RecorderBatchInfo& batch);
+
 // The batch rows of the Vel and Lumo converters, from "Batchname" to
 // "Manager"; none for a file without a batch.
 void writeRecorderBatchRows(ConverterFrame& frame, const bindings::RecorderBatchInfo& batch);

@@ -50,15 +50,8 @@ class SorrelFamily : public ConverterFamily {
 
   // Header, batch and channel heads, one after the other on the file opened once.
   std::optional<services::ReportedError> readHeader(ConverterFrame& frame) override {
-    const auto& f = binding_.functions();
     std::int32_t status = SORREL_STATUS_OK;
-    file_.emplace(
-        0,
-        [&](std::uint32_t& h) {
-          status = f.DllSorrelOpenReadFile(source_.c_str(), &h);
-          return status;
-        },
-        [&f](std::uint32_t h) { f.DllSorrelCloseFile(&h); });
+    file_.emplace(binding_.openFile(source_, status));
     if (!file_->isOpen()) {
       return services::ReportedError{status, bindings::kSorrelLibraryName, "the file cannot be opened", 0};
     }
@@ -124,10 +117,7 @@ class SorrelFamily : public ConverterFamily {
 
   void writeBatchSection(ConverterFrame& frame) override {
     const auto& b = state_.batch;
-    if (b.batchpresent <= 0) return;
-    frame.setStep(kStepBatch);
-    frame.labelRow("Batchname", b.batchname, kValueText);
-    frame.labelRow("Batchno", static_cast<double>(b.batchno), kValueInteger);
+    if (!beginBatchRows(frame, b)) return;
     frame.labelRow("Application", b.batchapplication, kValueText);
     frame.labelRow("Batch start action", b.batchstartaction, kValueText);
     frame.labelRow("Batch start user", b.batchstartuser, kValueText);
@@ -204,9 +194,7 @@ class SorrelFamily : public ConverterFamily {
     const std::int32_t total = h.measchannelcount + h.mathchannelcount + h.extchannelcount;
     const auto count = static_cast<std::size_t>(std::max(total, 0));
     ChannelHeads& heads = state_.heads;
-    heads.numbers.assign(count, 0);
-    heads.rows = {{"Channel No", kValueInteger, {}}, {"Name", kValueText, {}}, {"Unit", kValueText, {}}};
-    for (auto& row : heads.rows) row.values.reserve(count);
+    heads = ChannelHeads::numberNameUnit(count);
     state_.channels.assign(count, {});
     for (std::size_t p = 0; p < count; ++p) {
       frame.setStep(kStepChannelHead);
@@ -214,11 +202,9 @@ class SorrelFamily : public ConverterFamily {
       if (!binding_.SorrelGetChDataInfo(handle(), source_, static_cast<std::int32_t>(p), channel)) {
         failRead(binding_.failureReported(), "SorrelGetChDataInfo", "channel", static_cast<std::int32_t>(p));
       }
-      heads.numbers[p] = channel.number;
-      heads.rows[0].values.push_back(std::to_string(channel.number));
       // The tag keeps its padding; only an empty one gives way to the identifier.
-      heads.rows[1].values.push_back(trimmedBlanks(channel.tag).empty() ? channel.identifier : channel.tag);
-      heads.rows[2].values.push_back(channel.unit);
+      heads.addNumberNameUnit(channel.number, trimmedBlanks(channel.tag).empty() ? channel.identifier : channel.tag,
+                              channel.unit);
       state_.channels[p] = channel;
     }
   }

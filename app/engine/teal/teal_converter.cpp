@@ -147,10 +147,7 @@ class TealFamily : public ConverterFamily {
 
   void writeBatchSection(ConverterFrame& frame) override {
     const auto& b = state_.batch;
-    if (b.batchpresent <= 0) return;
-    frame.setStep(kStepBatch);
-    frame.labelRow("Batchname", b.batchname, kValueText);
-    frame.labelRow("Batchno", static_cast<double>(b.batchno), kValueInteger);
+    if (!beginBatchRows(frame, b)) return;
     writeBatchCommentRows(frame, b);
     frame.labelRow("Header 1", b.batchapplication, kValueText);
     frame.labelRow("Header 2", b.batchsupervisor, kValueText);
@@ -211,7 +208,7 @@ class TealFamily : public ConverterFamily {
   // Every record of the channel table, until the library says it has no more.
   void readHeads(ConverterFrame& frame) {
     ChannelHeads& heads = state_.heads;
-    heads.rows = {{"Channel No", kValueInteger, {}}, {"Name", kValueText, {}}, {"Unit", kValueText, {}}};
+    heads = ChannelHeads::numberNameUnit(0);
     for (std::int32_t index = 0;; ++index) {
       frame.setStep(kStepChannelHead);
       bindings::TealChannelHead& channel = state_.channel;
@@ -220,10 +217,7 @@ class TealFamily : public ConverterFamily {
       if (read == bindings::TableRead::kFailed) {
         failRead(binding_.failureReported(), "TealGetChDataInfo", "channel", index);
       }
-      heads.numbers.push_back(channel.number);
-      heads.rows[0].values.push_back(std::to_string(channel.number));
-      heads.rows[1].values.push_back(channel.tag.empty() ? channel.name : channel.tag);
-      heads.rows[2].values.push_back(channel.unit);
+      heads.addNumberNameUnit(channel.number, channel.tag.empty() ? channel.name : channel.tag, channel.unit);
       state_.decimals.push_back(channel.decimals);
     }
   }

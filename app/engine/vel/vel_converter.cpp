@@ -107,9 +107,7 @@ class VelFamily : public ConverterFamily {
     const std::int32_t total = h.measchannelcount + h.mathchannelcount + h.extchannelcount;
     const auto count = static_cast<std::size_t>(std::max(total, 0));
     ChannelHeads& heads = state_.heads;
-    heads.numbers.assign(count, 0);
-    heads.rows = {{"Channel No", kValueInteger, {}}, {"Name", kValueText, {}}, {"Unit", kValueText, {}}};
-    for (auto& row : heads.rows) row.values.reserve(count);
+    heads = ChannelHeads::numberNameUnit(count);
     state_.chdecimals.assign(count, 0);
     state_.chmath.assign(count, false);
     for (std::size_t p = 0; p < count; ++p) {
@@ -118,10 +116,7 @@ class VelFamily : public ConverterFamily {
       if (!binding_.VelGetChDataInfo(source_, static_cast<std::int32_t>(p), channel)) {
         failRead(binding_.failureReported(), "VelGetChDataInfo", "channel", static_cast<std::int32_t>(p));
       }
-      heads.numbers[p] = channel.number;
-      heads.rows[0].values.push_back(std::to_string(channel.number));
-      heads.rows[1].values.push_back(channel.tag.empty() ? channel.name : channel.tag);
-      heads.rows[2].values.push_back(channel.unit);
+      heads.addNumberNameUnit(channel.number, channel.tag.empty() ? channel.name : channel.tag, channel.unit);
       state_.chdecimals[p] = channel.decimals;
       state_.chmath[p] = channel.math;
     }

@@ -31,8 +31,19 @@ class SummaryLines {
   // The lines every family's summary opens with: what the file is and its
   // channel counts.
   void fileHead(const RecorderFileInfo& info) const;
+  // How many records the recording holds, and its first and last time.
+  void recordingSpan(const RecorderFileInfo& info) const;
+  // How many alarms and messages it holds.
+  void alarmAndEventCounts(const RecorderFileInfo& info) const;
+  // The interval, the time corrections and the trigger; `triggerTime` is the
+  // trigger's time as the family shows it.
+  void samplingAndTrigger(const RecorderFileInfo& info, const std::string& triggerTime) const;
   // How the recording was started and cut, and its groups.
   void recordingConditions(const RecorderFileInfo& info) const;
+  // The batch's name and number.
+  void batchNameAndNumber(const RecorderBatchInfo& batch) const;
+  // The batch's three comments, each labelled `label` and its number.
+  void batchComments(const RecorderBatchInfo& batch, const std::string& label) const;
 
  private:
   services::ListSink& list_;

@@ -36,6 +36,14 @@ void setStartTimeElements(services::TargetNameElements& elements, const Calendar
   elements.ti_YYYY = std::to_string(start.year);
 }
 
+std::string services::TargetNameElements::*groupNameElement(std::int32_t index) {
+  const std::string token = std::to_string(index + 1);
+  for (const services::TargetNameElement& element : services::kTargetNameElements) {
+    if (element.token == token) return element.text;
+  }
+  return nullptr;
+}
+
 void setBatchNumberElements(services::TargetNameElements& elements, std::optional<std::int32_t> number,
                             bool zerosAfterSign) {
   if (!number) {

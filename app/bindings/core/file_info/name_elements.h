@@ -1,15 +1,15 @@
 // The target-name elements every family's GetFileElements procedure sets
-// alike: those of the start time and of the batch number.
+// alike: those of the start time, the groups, the batch number and the batch
+// comments.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "app/bindings/core/time_texts/calendar_time_texts.h"
-
-namespace qm::services {
-struct TargetNameElements;
-}  // namespace qm::services
+#include "app/services/program/target_name_elements.h"
 
 namespace qm::bindings {
 
@@ -28,6 +28,13 @@ CalendarParts splitCalendar(const CalendarSplit& split, std::int32_t seconds);
 // ti_DD, ti_MM, ti_HH, ti_mm, ti_SS, ti_YY and ti_YYYY; left as they are for
 // a time the library could not split.
 void setStartTimeElements(services::TargetNameElements& elements, const CalendarParts& start);
+
+// ti_1 to ti_36: the element of the group at `index` (from 0); none past them.
+std::string services::TargetNameElements::*groupNameElement(std::int32_t index);
+
+// ti_C1 to ti_C3: the elements of the batch's three comments.
+inline constexpr std::array<std::string services::TargetNameElements::*, 3> kBatchCommentElements = {
+    &services::TargetNameElements::ti_C1, &services::TargetNameElements::ti_C2, &services::TargetNameElements::ti_C3};
 
 // ti_L to ti_LLLL of the batch number; without a batch only ti_LL to ti_LLLL,
 // as zeros. A negative number keeps its digits unpadded, or with

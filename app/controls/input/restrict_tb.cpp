@@ -40,6 +40,11 @@ bool passesUnfiltered(const QKeyEvent* event) {
   }
 }
 
+// The box's menu names its paste item with the paste shortcut after a tab.
+bool isPasteItem(const QAction* action) {
+  return action->text().section(u'\t', 1) == QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+}
+
 }  // namespace
 
 RestrictTB::RestrictTB(QObject* parent, const QLocale& locale) : QObject(parent), locale_(locale) {}
@@ -143,7 +148,8 @@ void RestrictTB::typeText(const QString& text) {
 
 void RestrictTB::contextMenu(QContextMenuEvent* event) {
   const std::unique_ptr<QMenu> menu(m_ThisTB->createStandardContextMenu());
-  if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+  for (QAction* paste : menu->actions()) {
+    if (!isPasteItem(paste)) continue;
     paste->disconnect();
     QPointer<QLineEdit> box = m_ThisTB;
     connect(paste, &QAction::triggered, this, [this, box] {

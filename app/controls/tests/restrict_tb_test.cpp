@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace qm::controls {
 namespace {
@@ -88,6 +91,22 @@ TEST_F(MaskedBoxTest, DroppedTextIsTypedUpToTheFirstRefusedCharacter) {
   QApplication::sendEvent(&box_, &enter);
   QDropEvent drop(QPointF(150, 12), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&box_, &drop);
+  EXPECT_EQ("12:", box_.text());
+}
+
+TEST_F(MaskedBoxTest, MenuPasteIsTypedThroughTheMask) {
+  bind(7);
+  QApplication::clipboard()->setText("12a4");
+  QTimer::singleShot(0, [] {
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(nullptr, menu);
+    for (QAction* item : menu->actions()) {
+      if (item->text().startsWith("&Paste")) item->trigger();
+    }
+    menu->close();
+  });
+  QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(20, 12), box_.mapToGlobal(QPoint(20, 12)));
+  QApplication::sendEvent(&box_, &request);
   EXPECT_EQ("12:", box_.text());
 }
 

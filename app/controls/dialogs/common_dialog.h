@@ -22,7 +22,6 @@ class cCommonDialog : public QObject {
   static constexpr std::int32_t kFileMustExist = 0x1000;
   static constexpr std::int32_t kOverwritePrompt = 0x2;
   static constexpr std::int32_t kEnableHook = 0x20;
-  static constexpr std::int32_t kHideReadOnly = 0x4;
   static constexpr std::int32_t kDefaultOpenFlags = 0x81824;
   static constexpr std::int32_t kDefaultSaveFlags = 0x80826;
 

@@ -97,8 +97,7 @@ bool RestrictTB::keyPress(QKeyEvent* event) {
   // A locked box keeps its text whatever is pressed; it only lets copy through.
   if (m_ThisTB->isReadOnly()) return !passesUnfiltered(event) && !event->matches(QKeySequence::Copy);
   if (m_RestrictType == kRestrictDate && isArrow(event->key())) {
-    m_ThisTB->setCursorPosition(m_ThisTB->cursorPosition());
-    m_ThisTB->deselect();
+    m_ThisTB->setCursorPosition(selectionStart());  // the arrow moves from the caret
   } else {
     m_CaretPos = selectionStart();
   }

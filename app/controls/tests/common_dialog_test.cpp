@@ -79,6 +79,14 @@ TEST_F(CommonDialogTest, PanelIsInsideWhileOpenAndBackHiddenAfterwards) {
   EXPECT_EQ(0x81824, dialog_.OpenFlags()) << "the hook bit was set already";
 }
 
+TEST_F(CommonDialogTest, PanelComesBackWhenTheOwnerGoesWhileOpen) {
+  auto* owner = new QWidget;
+  whenOpen([owner](QFileDialog&) { delete owner; });
+  EXPECT_EQ(QStringList(), dialog_.ShowOpen(owner));
+  EXPECT_EQ(&page_, panel_.parentWidget());
+  EXPECT_FALSE(panel_.isVisibleTo(&page_));
+}
+
 TEST_F(CommonDialogTest, PanelGoesRightWithAlignZero) {
   bool right = false;
   whenOpen([&](QFileDialog& dialog) { right = panel_.x() >= fileList(dialog).mapTo(&dialog, QPoint(fileList(dialog).width(), 0)).x(); });

@@ -45,6 +45,12 @@ class PropertyBag {
     }
   }
 
+  // Keeps `value` whatever it is.
+  template <class T>
+  void WriteProperty(const std::string& name, const T& value) {
+    values_.insert_or_assign(name, Value(value));
+  }
+
   bool contains(const std::string& name) const { return values_.contains(name); }
 
  private:

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "app/controls/common/waits.h"
+#include "app/controls/tools/gallery_dialogs.h"
+#include "app/controls/tools/gallery_input.h"
 #include "app/controls/tools/gallery_window.h"
 #include "platform/document_opener.h"
 #include "platform/file_registry_store.h"
@@ -23,6 +25,18 @@ struct Group {
 
 const Group kGroups[] = {
     {"window", qm::controls::gallery::windowGroup},
+    {"input", qm::controls::gallery::inputGroup},
+};
+
+// Groups of modal dialogs, each pictured while open.
+struct DialogGroup {
+  const char* name;
+  std::function<QPixmap(const qm::controls::ControlsEnvironment&)> shoot;
+};
+
+const DialogGroup kDialogGroups[] = {
+    {"open_dialog", qm::controls::gallery::openDialogGroup},
+    {"folder_dialog", qm::controls::gallery::folderDialogGroup},
 };
 
 constexpr float kSettleSeconds = 0.5f;  // lets the windows show and paint
@@ -58,6 +72,14 @@ int main(int argc, char** argv) {
     qm::controls::sub_waitsec(kSettleSeconds);
     const QString file = QDir(out).filePath(QString::fromLatin1(group.name) + ".png");
     if (!window->grab().save(file, "PNG")) {
+      std::fprintf(stderr, "controls_gallery: could not save %s\n", qPrintable(file));
+      status = 1;
+    }
+  }
+  for (const DialogGroup& group : kDialogGroups) {
+    const QString file = QDir(out).filePath(QString::fromLatin1(group.name) + ".png");
+    const QPixmap picture = group.shoot(environment);
+    if (picture.isNull() || !picture.save(file, "PNG")) {
       std::fprintf(stderr, "controls_gallery: could not save %s\n", qPrintable(file));
       status = 1;
     }

@@ -121,7 +121,7 @@ void showFile(const PreviewPanel& panel, const QString& path) {
   const auto row = [&](const QString& what, const QString& value) {
     panel.details->addTopLevelItem(new QTreeWidgetItem(QStringList{what, value}));
   };
-  row("Recorder family", "Vel (data file)");
+  row("Recorder family", "Sorrel (display data)");
   row("Size", english.toString(file.size()) + " bytes");
   row("Changed", english.toString(file.lastModified(), "yyyy-MM-dd HH:mm:ss"));
   row("Read", english.toString(file.lastRead(), "yyyy-MM-dd HH:mm:ss"));

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/controls/common/waits.h"
+#include "app/controls/tools/gallery_visual.h"
 #include "app/controls/tools/gallery_window.h"
 #include "platform/document_opener.h"
 #include "platform/file_registry_store.h"
@@ -23,6 +24,8 @@ struct Group {
 
 const Group kGroups[] = {
     {"window", qm::controls::gallery::windowGroup},
+    {"visual", qm::controls::gallery::visualGroup},
+    {"splash", qm::controls::gallery::splashGroup},
 };
 
 constexpr float kSettleSeconds = 0.5f;  // lets the windows show and paint

@@ -47,9 +47,9 @@ QImage builtInSplashPicture() {
   QImage picture(kPictureSize, QImage::Format_RGB32);
   picture.fill(Qt::white);
   clsGrad grad;
-  grad.setColor1(0x5A2D0A);  // deep blue at the lower left
-  grad.setColor2(0xF0D8B4);  // pale blue at the upper right
-  grad.setAngle(30);
+  grad.setColor1(0x5A2D0A);  // deep blue at the left
+  grad.setColor2(0xF0D8B4);  // pale blue at the right
+  grad.setAngle(0);
   grad.Draw(picture);
   QPainter painter(&picture);
   painter.setRenderHint(QPainter::TextAntialiasing);

@@ -106,6 +106,7 @@ void UPB::setFollowColor(OleColor value) {
 
 void UPB::Animate() {
   if (!sweep_.Tick(width(), speed_)) return;
+  if (canvas_.size() != size()) redraw();
   const QPalette& colours = palette();
   const QColor fore = foreColor_.toColor(colours).value_or(Qt::black);
   const QColor follow = followColor_.toColor(colours).value_or(Qt::white);
@@ -167,7 +168,8 @@ void UPB::WriteProperties(PropertyBag& bag) const {
 
 void UPB::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  redraw();
+  // A resize delivered late, at the first show, is no change of size.
+  if (canvas_.size() != size()) redraw();
 }
 
 void UPB::redraw() {

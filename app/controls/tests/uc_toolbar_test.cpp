@@ -70,23 +70,36 @@ TEST(Toolbar, StylesTipsAndStates) {
   toolbar.Initialize(24);
   EXPECT_THROW(toolbar.AddButton(QStringLiteral("x"), -1, {}, 240), std::overflow_error) << "240 + 16";
   EXPECT_EQ(0, toolbar.ButtonCount()) << "not added";
-  toolbar.AddButton({}, -1, {}, 255, false);
+  toolbar.AddButton(QStringLiteral("Ok"), -1, {}, 255, false);
   toolbar.AddButton({}, -1, {}, ucToolbar::kStyleSeparator, true) /* never auto-sized: 1 fits */;
   EXPECT_EQ(2, toolbar.ButtonCount());
+  toolbar.AddButton(QStringLiteral("&Rückgängig"));
+  const QList<QToolButton*> sized = toolbar.findChildren<QToolButton*>();
+  EXPECT_GE(sized[0]->minimumWidth(), sized[1]->sizeHint().width()) << "a fixed button as wide as the widest";
+  EXPECT_LT(sized[0]->QToolButton::sizeHint().width(), sized[1]->sizeHint().width());
 
   toolbar.AddButton(QStringLiteral("Start"), 1, QString(100, QLatin1Char('t')));
-  EXPECT_EQ(80, toolbar.ButtonTipText(3).size());
-  toolbar.setButtonTipText(3, {});
+  EXPECT_EQ(80, toolbar.ButtonTipText(4).size());
+  toolbar.setButtonTipText(4, {});
   EXPECT_TRUE(toolbar.findChildren<QToolButton*>().last()->toolTip().isEmpty());
   toolbar.setButtonTipText(9, QStringLiteral("nowhere"));
   EXPECT_EQ(QString(), toolbar.ButtonTipText(9));
 
-  toolbar.setButtonEnabled(3, false);
-  EXPECT_FALSE(toolbar.ButtonEnabled(3));
-  toolbar.setButtonChecked(3, true);
-  EXPECT_TRUE(toolbar.ButtonChecked(3));
-  toolbar.setButtonVisible(3, false);
-  EXPECT_FALSE(toolbar.ButtonVisible(3));
+  toolbar.setButtonEnabled(4, false);
+  EXPECT_FALSE(toolbar.ButtonEnabled(4));
+  toolbar.setButtonChecked(4, true);
+  EXPECT_TRUE(toolbar.ButtonChecked(4));
+  toolbar.setButtonVisible(4, false);
+  EXPECT_FALSE(toolbar.ButtonVisible(4));
+
+  ucToolbar fonts;
+  QFont large = fonts.Font();
+  large.setPointSize(20);
+  fonts.setFont(large);
+  EXPECT_NE(20, fonts.Font().pointSize()) << "no font before Initialize";
+  fonts.Initialize(24);
+  fonts.setFont(large);
+  EXPECT_EQ(20, fonts.Font().pointSize());
   // An unknown id: enabled, checked, pressed, not visible; writes ignored.
   toolbar.setButtonVisible(9, true);
   EXPECT_TRUE(toolbar.ButtonEnabled(9));

@@ -7,6 +7,7 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolButton>
+#include <algorithm>
 #include <stdexcept>
 
 namespace qm::controls {
@@ -101,6 +102,7 @@ void ucToolbar::AddButton(const QString& Caption, std::int32_t Image, const QStr
   Entry added;
   added.image = Image;
   added.tip = TipText.left(kTipLength);
+  added.autoSize = AutoSize;
   if (Style == kStyleSeparator) {
     auto* line = new QFrame(this);
     line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
@@ -157,11 +159,23 @@ void ucToolbar::setButtonCaption(std::int32_t Button, const QString& value) {
   QToolButton* found = button(Button);
   if (!found) return;
   found->setText(value);
+  fitFixedWidths();
   // A button without a picture or caption shows what it has.
   if (list_) {
     found->setToolButtonStyle(value.isEmpty()               ? Qt::ToolButtonIconOnly
                               : found->icon().isNull()      ? Qt::ToolButtonTextOnly
                                                             : Qt::ToolButtonTextBesideIcon);
+  }
+}
+
+// Buttons that do not size themselves share the width of the widest button.
+void ucToolbar::fitFixedWidths() {
+  int widest = 0;
+  for (const Entry& each : entries_) {
+    if (each.button) widest = std::max(widest, each.button->QToolButton::sizeHint().width());
+  }
+  for (const Entry& each : entries_) {
+    if (each.button && !each.autoSize) each.button->setMinimumWidth(widest);
   }
 }
 

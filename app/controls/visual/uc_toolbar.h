@@ -87,12 +87,14 @@ class ucToolbar : public QWidget {
     QToolButton* button = nullptr;   // none for a separator
     std::int32_t image = -1;
     QString tip;
+    bool autoSize = true;
   };
   const Entry* entry(std::int32_t id) const;
   QToolButton* button(std::int32_t id) const;
   std::int32_t hotAt(const QPoint& position) const;
   void setHot(std::int32_t id);
   void dropDown(std::int32_t id);
+  void fitFixedWidths();
 
   bool initialised_ = false;
   bool divider_ = false;

@@ -12,6 +12,7 @@
 #include "app/controls/common/waits.h"
 #include "app/controls/tools/gallery_dialogs.h"
 #include "app/controls/tools/gallery_input.h"
+#include "app/controls/tools/gallery_visual.h"
 #include "app/controls/tools/gallery_window.h"
 #include "platform/document_opener.h"
 #include "platform/file_registry_store.h"
@@ -26,6 +27,8 @@ struct Group {
 const Group kGroups[] = {
     {"window", qm::controls::gallery::windowGroup},
     {"input", qm::controls::gallery::inputGroup},
+    {"visual", qm::controls::gallery::visualGroup},
+    {"splash", qm::controls::gallery::splashGroup},
 };
 
 // Groups of modal dialogs, each pictured while open.

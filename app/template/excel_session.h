@@ -1,0 +1,40 @@
+// The office state of the template export: the session the current step
+// started with its workbook open, whether the office is still reachable and
+// the output extension of this conversion. One conversion runs at a time.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/spreadsheet/spreadsheet_session.h"
+
+namespace qm::services {
+struct ProgramContext;
+}
+
+namespace qm::templates {
+
+struct ExcelSession {
+  explicit ExcelSession(services::ProgramContext& context) : program(context) {}
+
+  services::ProgramContext& program;
+  // The office with the workbook being filled; its sheet 1 is the workbook's
+  // first worksheet, where plain key names are looked up.
+  std::unique_ptr<platform::SpreadsheetSession> excelapp;
+  // True while the office is taken to be reachable.
+  bool excelrunning = false;
+  std::string targetextension;  // with its leading dot
+  // The office's words on the first cell write it refused in this fill,
+  // empty when none was; the filler fails the file on it with one report.
+  std::string refusedwrite;
+
+  // The office is started and has not gone.
+  bool running() const { return excelrunning && excelapp != nullptr; }
+  // Takes the office as gone: clears excelrunning and, at the first loss
+  // only, shows `what`, a blank and the office's words as a status line.
+  void lose(const std::string& what, const platform::CallResult& result);
+  // Keeps the first refused write.
+  void refuseWrite(const platform::CallResult& result);
+};
+
+}  // namespace qm::templates

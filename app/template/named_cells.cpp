@@ -1,0 +1,154 @@
+#include "app/template/named_cells.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "app/template/template_keys.h"
+#include "platform/ascii_case.h"
+
+namespace qm::templates {
+namespace {
+
+using platform::CallResult;
+using platform::CallStatus;
+using platform::CellPosition;
+using platform::DefinedName;
+using platform::SheetValue;
+
+constexpr const char* kInsertFest = "fkt_excelinsertfest";
+
+// Applies the lost rule when the call found the office gone.
+bool lostIn(ExcelSession& excel, const std::string& what, const CallResult& result) {
+  if (result.status != CallStatus::Lost) return false;
+  excel.lose(what, result);
+  return true;
+}
+
+// False when the cell was not written.
+bool writeCell(ExcelSession& excel, const std::string& what, const CellPosition& cell, const SheetValue& value) {
+  const auto result = excel.excelapp->write(cell, value);
+  if (lostIn(excel, what, result)) return false;
+  if (!result.ok()) {
+    excel.refuseWrite(result);
+    return false;
+  }
+  return true;
+}
+
+// False only when the office has gone; a refusal is skipped.
+bool removeComment(ExcelSession& excel, const std::string& what, const CellPosition& cell) {
+  return !lostIn(excel, what, excel.excelapp->removeComment(cell));
+}
+
+// The cell at the offsets from an anchor; nothing when it lies outside the
+// 32-bit range.
+std::optional<CellPosition> targetCell(std::int32_t sheet, std::int32_t row, std::int32_t column,
+                                       std::int32_t rowOffset, std::int32_t columnOffset) {
+  if (rowOffset <= 0) return CellPosition{sheet, row, column};
+  const std::int64_t targetRow = std::int64_t{row} + rowOffset - 1;
+  const std::int64_t targetColumn = std::int64_t{column} + columnOffset;
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+  if (targetRow > kMax || targetRow < kMin || targetColumn > kMax || targetColumn < kMin) return std::nullopt;
+  return CellPosition{sheet, static_cast<int>(targetRow), static_cast<int>(targetColumn)};
+}
+
+struct Anchor {
+  std::string name;
+  bool plain = false;
+  CellPosition cell;
+};
+
+// The key's anchors on visible sheets: the plain one first, then the sheet
+// anchors in sheet order. Nothing when the office has gone.
+std::optional<std::vector<Anchor>> anchorsOf(ExcelSession& excel, const std::string& key) {
+  const auto names = excel.excelapp->names();
+  if (lostIn(excel, key, names.result)) return std::nullopt;
+  const auto count = excel.excelapp->sheetCount();
+  if (lostIn(excel, key, count.result)) return std::nullopt;
+  std::vector<Anchor> anchors;
+  if (!names.ok() || !count.ok()) return anchors;
+
+  // False when the office has gone.
+  const auto look = [&](const std::string& name, int sheet, bool plain) {
+    const auto found = std::find_if(names.value.begin(), names.value.end(), [&](const DefinedName& item) {
+      return item.cells.sheet == sheet && platform::equalsIgnoringCase(item.name, name);
+    });
+    if (found == names.value.end()) return true;
+    const auto visible = excel.excelapp->sheetVisible(sheet);
+    if (lostIn(excel, name, visible.result)) return false;
+    if (visible.ok() && visible.value) {
+      anchors.push_back({name, plain, {sheet, found->cells.firstRow, found->cells.firstColumn}});
+    }
+    return true;
+  };
+  if (!look(key, 1, true)) return std::nullopt;
+  for (int sheet = 1; sheet <= count.value; ++sheet) {
+    if (!look("qmk" + std::to_string(sheet) + key, sheet, false)) return std::nullopt;
+  }
+  return anchors;
+}
+
+}  // namespace
+
+bool fkt_excelinsertname(ExcelSession& excel, const std::string& key, const SheetValue& value) {
+  if (!excel.running()) return false;
+  const auto names = excel.excelapp->names();
+  if (lostIn(excel, key, names.result)) return false;
+  if (!names.ok()) return true;
+  for (const auto& name : names.value) {
+    if (!nameTakesKey(name.name, key)) continue;
+    const auto& cells = name.cells;
+    for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
+      for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
+        const CellPosition cell{cells.sheet, row, column};
+        if (!writeCell(excel, name.name, cell, value) && !excel.running()) return false;
+        if (!removeComment(excel, name.name, cell)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool fkt_excelfindname(ExcelSession& excel, const std::string& key, std::int32_t& row, std::int32_t& column,
+                       std::int32_t& sheet) {
+  sheet = -1;
+  if (!excel.running()) return false;
+  const auto anchors = anchorsOf(excel, key);
+  if (!anchors) return false;
+  if (anchors->empty()) return true;
+  const auto sheetAnchor =
+      std::find_if(anchors->begin(), anchors->end(), [](const Anchor& anchor) { return !anchor.plain; });
+  const Anchor& anchor = sheetAnchor != anchors->end() ? *sheetAnchor : anchors->front();
+  row = anchor.cell.row;
+  column = anchor.cell.column;
+  sheet = anchor.cell.sheet;
+  return removeComment(excel, anchor.name, anchor.cell);
+}
+
+bool fkt_excelinsertfest(ExcelSession& excel, std::int32_t row, std::int32_t column, const SheetValue& value,
+                         std::int32_t rowOffset, std::int32_t columnOffset, std::int32_t sheet) {
+  if (row <= 0 || sheet <= 0 || !excel.running()) return false;
+  const auto visible = excel.excelapp->sheetVisible(sheet);
+  if (lostIn(excel, kInsertFest, visible.result) || !visible.ok() || !visible.value) return false;
+  const auto cell = targetCell(sheet, row, column, rowOffset, columnOffset);
+  return cell && writeCell(excel, kInsertFest, *cell, value);
+}
+
+bool fkt_excelinsertsheetname(ExcelSession& excel, const std::string& key, const SheetValue& value,
+                              std::int32_t rowOffset, std::int32_t columnOffset) {
+  if (!excel.running()) return false;
+  const auto anchors = anchorsOf(excel, key);
+  if (!anchors) return false;
+  for (const auto& anchor : *anchors) {
+    const auto cell = targetCell(anchor.cell.sheet, anchor.cell.row, anchor.cell.column, rowOffset, columnOffset);
+    if (!cell) continue;
+    if (!writeCell(excel, anchor.name, *cell, value) && !excel.running()) return false;
+    if (!removeComment(excel, anchor.name, *cell)) return false;
+  }
+  return true;
+}
+
+}  // namespace qm::templates

@@ -1,0 +1,39 @@
+// The lookups and writes of named template cells on the workbook that
+// ExcelSession has open. A key's anchor is the top-left cell of the name that
+// is the key itself on sheet 1 or "qmk" + sheet number + key on that sheet;
+// anchors on hidden sheets are passed over. Every procedure answers false at
+// once when the office has gone (see ExcelSession::lose); a step the office
+// refuses is skipped, and a refused cell write is kept in
+// ExcelSession::refusedwrite.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/template/excel_session.h"
+
+namespace qm::templates {
+
+// Writes value into every cell of every name that takes the key (see
+// nameTakesKey), on any sheet, and removes those cells' comments.
+bool fkt_excelinsertname(ExcelSession& excel, const std::string& key, const platform::SheetValue& value);
+
+// The key's anchor: a sheet anchor wins, the lowest sheet first; the plain
+// anchor counts when no sheet has one. Sets sheet to -1 when there is none,
+// leaving row and column as they were. The anchor cell loses its comment.
+bool fkt_excelfindname(ExcelSession& excel, const std::string& key, std::int32_t& row, std::int32_t& column,
+                       std::int32_t& sheet);
+
+// Writes value into the anchor cell when rowOffset is 0 or less, else into
+// the cell rowOffset - 1 rows below and columnOffset columns right of it.
+// True when the cell was written; false for row or sheet 0 or less, a hidden
+// sheet, a cell beyond the sheet or a lost office.
+bool fkt_excelinsertfest(ExcelSession& excel, std::int32_t row, std::int32_t column, const platform::SheetValue& value,
+                         std::int32_t rowOffset, std::int32_t columnOffset, std::int32_t sheet);
+
+// Writes value at the offsets (as fkt_excelinsertfest) from every anchor of
+// the key: the plain one and the sheet anchor of every sheet that has one.
+bool fkt_excelinsertsheetname(ExcelSession& excel, const std::string& key, const platform::SheetValue& value,
+                              std::int32_t rowOffset, std::int32_t columnOffset);
+
+}  // namespace qm::templates

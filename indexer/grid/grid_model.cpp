@@ -36,6 +36,10 @@ std::int16_t GridModel::to16(int value) {
 
 std::int32_t GridModel::pixelWidth(double width) const { return controls::roundHalfEven(toPixels(width)); }
 
+std::int32_t GridModel::RowHeight() const {
+  return rowHeightMin < 1 ? kDefaultRowHeight : controls::roundHalfEven(toPixelsVertical(rowHeightMin));
+}
+
 GridColumn& GridModel::column(int index) {
   if (index < 0 || index >= static_cast<int>(columns_.size())) outOfRange();
   return columns_[static_cast<std::size_t>(index)];
@@ -197,7 +201,7 @@ int GridModel::AddItem(const QString& item, int index, bool checked) {
     result = index;
   }
   GridItem& stored = items_[static_cast<std::size_t>(n)];
-  stored.Height = rowHeightMin < 1 ? kDefaultRowHeight : pixelWidth(rowHeightMin);
+  stored.Height = RowHeight();
   addCells(n);
   if (Cols() == 0) {
     stored.Cells[0].Text = item;

@@ -29,8 +29,9 @@ class GridModel {
   GridModel();
 
   GridModelEvents events;
-  // Converts a size in the owner's scale units to pixels.
+  // Convert widths and heights in the owner's scale units to pixels.
   std::function<double(double)> toPixels = [](double value) { return value; };
+  std::function<double(double)> toPixelsVertical = [](double value) { return value; };
 
   // Columns.
   int AddColumn(const QString& caption = {}, float width = 0, int alignment = kDefaultAlignment,
@@ -103,6 +104,9 @@ class GridModel {
 
   int CacheIncrement() const { return cacheIncrement_; }
   void setCacheIncrement(int value) { cacheIncrement_ = value < 0 ? 1 : value; }
+
+  // The height in pixels of the rows added next: 16 while no minimum is set.
+  std::int32_t RowHeight() const;
 
   // The colours and row height that new cells and items take.
   std::uint32_t backColor = 0;

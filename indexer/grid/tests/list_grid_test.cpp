@@ -1,0 +1,165 @@
+// The grid control: its stored settings, layout, scrolling and pictures.
+#include "indexer/grid/list_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QStyleFactory>
+
+#include "indexer/grid/grid_drawing.h"
+
+namespace qm::indexer {
+namespace {
+
+class ListGridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setFont(QFont("DejaVu Sans", 9));
+  }
+
+  // A shown grid whose rows area holds `rows` rows of 16 pixels below the header.
+  static void fitRows(ListGrid& grid, double rows) {
+    grid.show();
+    const int frame = grid.height() - grid.viewport()->height();
+    const int border = grid.BorderStyle() == 1 ? 4 : 0;
+    grid.resize(400, frame + grid.HeaderHeight() + border + static_cast<int>(rows * 16));
+    QApplication::processEvents();
+  }
+
+  static QColor pixel(const ListGrid& grid, int x, int y) { return grid.backBuffer().toImage().pixelColor(x, y); }
+};
+
+TEST_F(ListGridTest, EmptyStoreGivesTheDefaults) {
+  ListGrid grid;
+  grid.setGridColor(OleColor(0x123456));
+  grid.setCheckBoxes(true);
+  controls::PropertyBag empty;
+  grid.ReadProperties(empty);
+  EXPECT_EQ(OleColor(0xC0C0C0), grid.GridColor());
+  EXPECT_FALSE(grid.CheckBoxes());
+  EXPECT_TRUE(grid.FullRowSelect());
+  EXPECT_TRUE(grid.ScrollTrack());
+  EXPECT_EQ(2, grid.ThemeStyle());
+  EXPECT_EQ(10, grid.CacheIncrement());
+  EXPECT_EQ(0, grid.Cols());
+  EXPECT_EQ(0, grid.ItemCount());
+  controls::PropertyBag written;
+  grid.WriteProperties(written);
+  EXPECT_FALSE(written.contains("GridColor"));
+}
+
+TEST_F(ListGridTest, StoredSettingsComeBack) {
+  ListGrid grid;
+  grid.setFormatString("<Name|^Size|>Date");
+  grid.setCheckBoxes(true);
+  grid.setThemeColor(3);
+  grid.setRowHeightMin(300);
+  controls::PropertyBag store;
+  grid.WriteProperties(store);
+  EXPECT_TRUE(store.contains("Checkboxes"));
+
+  ListGrid loaded;
+  loaded.ReadProperties(store);
+  EXPECT_EQ(2, loaded.Cols());
+  EXPECT_EQ("Size", loaded.ColHeading(1));
+  EXPECT_EQ(5, loaded.ColAlignment(1));
+  EXPECT_EQ(6, loaded.ColAlignment(2));
+  EXPECT_EQ(1000.f, loaded.ColWidth(2));
+  EXPECT_TRUE(loaded.CheckBoxes());
+  EXPECT_EQ(OleColor(0xC0FFC0), loaded.GridColor());
+  EXPECT_EQ(300, loaded.RowHeightMin());
+  controls::PropertyBag again;
+  loaded.WriteProperties(again);
+  ListGrid twice;
+  twice.ReadProperties(again);
+  EXPECT_EQ(loaded.FormatString(), twice.FormatString());
+}
+
+TEST_F(ListGridTest, SettersReportTheirPropertyName) {
+  ListGrid grid;
+  QStringList names;
+  QObject::connect(&grid, &ListGrid::PropertyChanged, [&](const QString& name) { names << name; });
+  grid.setCheckBoxes(true);
+  grid.setColumnSort(true);
+  grid.setImageList(nullptr);
+  grid.AddColumn("file");
+  EXPECT_EQ(QStringList({"CheckBoxes", "ColumnSort"}), names);
+}
+
+TEST_F(ListGridTest, ThemeColourRepaintsWhileRedrawIsOff) {
+  ListGrid grid;
+  grid.AddColumn("file", 1500);
+  grid.AddItem("oven_2.vad");
+  fitRows(grid, 5);
+  grid.setRedraw(false);
+  grid.setThemeColor(2);
+  EXPECT_EQ(OleColor(0xF1D8C9), grid.BackColorSel());
+  EXPECT_EQ(plainColor(0xEBEBEB), pixel(grid, 0, grid.HeaderHeight() + 5));
+  grid.setThemeColor(0);
+  EXPECT_EQ(OleColor(0xEBEBEB), grid.GridColor());
+}
+
+TEST_F(ListGridTest, VisibleRowsRoundHalvesToEven) {
+  ListGrid grid;
+  fitRows(grid, 10.5);
+  EXPECT_EQ(10, grid.ItemsVisible());
+  grid.resize(400, grid.height() + 2);  // 10.625 rows
+  QApplication::processEvents();
+  EXPECT_EQ(11, grid.ItemsVisible());
+}
+
+TEST_F(ListGridTest, TopRowStopsAtTheLastPage) {
+  ListGrid grid;
+  grid.AddColumn("file", 1500);
+  for (int i = 0; i < 100; ++i) grid.AddItem(QString("oven_%1.vad").arg(i));
+  fitRows(grid, 10);
+  EXPECT_TRUE(grid.verticalScrollBar()->isVisible());
+  grid.setTopRow(95);
+  EXPECT_EQ(90, grid.TopRow());
+  EXPECT_EQ(95, grid.Row());
+  for (int i = 0; i < 90; ++i) grid.RemoveItem(0);
+  grid.Refresh();
+  EXPECT_FALSE(grid.verticalScrollBar()->isVisible());
+}
+
+TEST_F(ListGridTest, PicturesShowBackgroundSelectionProgressAndLines) {
+  ListGrid grid;
+  grid.setScaleUnits(3);
+  grid.AddColumn("file", 120);
+  grid.AddColumn("done", 100, 4, ColTypeProgress);
+  grid.AddItem("oven_2.vad");
+  grid.AddItem("kiln_1.vad");
+  grid.setCellProgressValue(0, 1, 100);
+  grid.setItemSelected(1, true);
+  fitRows(grid, 4);
+  const int header = grid.HeaderHeight();
+  const int firstRow = header;
+  const int secondRow = header + 16;
+  const QColor background = grid.BackColorBkg().toColor(grid.palette()).value();
+  EXPECT_EQ(background, pixel(grid, 230, firstRow + 8)) << "right of the last column";
+  EXPECT_EQ(grid.GridColor().toColor(grid.palette()).value(), pixel(grid, 0, firstRow + 8)) << "line at x = 0";
+  const QColor bar = grid.ProgressBarColor().toColor(grid.palette()).value();
+  EXPECT_EQ(bar, pixel(grid, 122, firstRow + 3));
+  EXPECT_EQ(bar, pixel(grid, 217, firstRow + 13));
+  EXPECT_NE(bar, pixel(grid, 218, firstRow + 8));
+  const QColor selection = grid.BackColorSel().toColor(grid.palette()).value();
+  EXPECT_EQ(selection, pixel(grid, 110, secondRow + 2));
+}
+
+TEST_F(ListGridTest, FallbackHeaderLookAlone) {
+  QPixmap picture(40, 20);
+  picture.fill(Qt::magenta);
+  QPainter painter(&picture);
+  drawHeaderFallback(painter, QRect(0, 0, 40, 20), 1, Qt::gray);
+  painter.end();
+  const QImage image = picture.toImage();
+  EXPECT_EQ(QColor(Qt::gray), image.pixelColor(20, 5));
+  EXPECT_EQ(plainColor(0xB2C2C5), image.pixelColor(20, 19));
+  EXPECT_EQ(plainColor(0xFFFFFF), image.pixelColor(0, 5));
+}
+
+}  // namespace
+}  // namespace qm::indexer

@@ -1,6 +1,7 @@
 #include "indexer/grid/list_grid.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QResizeEvent>
@@ -89,6 +90,18 @@ ListGrid::ListGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   }
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  viewport()->setMouseTracking(true);
+  clock_ = [] {
+    static const QElapsedTimer started = [] {
+      QElapsedTimer timer;
+      timer.start();
+      return timer;
+    }();
+    return static_cast<std::uint32_t>(started.elapsed());
+  };
+  constexpr int kAutoScrollPauseMs = 25;
+  autoScrollTimer_.setInterval(kAutoScrollPauseMs);
+  connect(&autoScrollTimer_, &QTimer::timeout, this, [this] { autoScrollStep(); });
   InitProperties();
 }
 
@@ -115,6 +128,10 @@ void ListGrid::RemoveItem(int index) { model_.RemoveItem(index); }
 void ListGrid::Clear() {
   model_.Clear();
   hotHeaderCol_ = -1;
+  downRow_ = -1;
+  downCol_ = -1;
+  sizingCol_ = -1;
+  autoScrollDir_ = 0;
 }
 
 void ListGrid::setCacheIncrement(int value) {
@@ -442,9 +459,57 @@ void ListGrid::setTopRow(int value) {
   model_.itemAt(value);
   QScrollBar* bar = verticalScrollBar();
   bar->setValue(std::min(value, bar->maximum()));
-  model_.SetRowCol(value, model_.Col());
-  emit Scroll();
+  SetRowCol(value, model_.Col(), true);
   DrawGrid(false);
+}
+
+bool ListGrid::SetRowCol(int row, int col, bool bringIntoView) {
+  if (!model_.SetRowCol(row, col)) return false;
+  if (!bringIntoView) return true;
+  QScrollBar* horizontal = horizontalScrollBar();
+  if (col >= 0) {
+    auto span = CellSpan(col);
+    int steps = 0;
+    if (span.first < 0) {
+      // Steps past the position where the column's left is 0, so that it
+      // ends second from the left unless it is the first column.
+      const int limit = horizontal->value() - horizontal->minimum() + 1;
+      while (span.first <= 0 && steps < limit) {
+        horizontal->setValue(horizontal->value() - 1);
+        ++steps;
+        span = CellSpan(col);
+      }
+    } else {
+      const int limit = horizontal->maximum() - horizontal->value() + 1;
+      while (viewport()->width() <= span.first + model_.column(col).WidthPx && steps < limit) {
+        horizontal->setValue(horizontal->value() + 1);
+        ++steps;
+        span = CellSpan(col);
+      }
+    }
+    if (horizontal->value() == horizontal->minimum()) UpdateScrollBars();
+  }
+  QScrollBar* vertical = verticalScrollBar();
+  if (row >= 0 && row < vertical->value()) {
+    vertical->setValue(vertical->value() - 1);
+  } else if (row > vertical->value() + ItemsVisible() - 1) {
+    vertical->setValue(vertical->value() + 1);
+  }
+  emit Scroll();
+  return true;
+}
+
+void ListGrid::SuspendRedraw(bool resume) {
+  if (resume) {
+    if (!suspended_) return;
+    suspended_ = false;
+    redraw_ = savedRedraw_;
+    return;
+  }
+  if (suspended_) return;
+  suspended_ = true;
+  savedRedraw_ = redraw_;
+  redraw_ = false;
 }
 
 void ListGrid::UpdateScrollBars() {

@@ -10,8 +10,10 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 
 #include "app/controls/common/ole_color.h"
 #include "app/controls/common/property_bag.h"
@@ -212,6 +214,8 @@ class ListGrid : public QAbstractScrollArea {
   // The left edge and width of a column's cells; left -1 before the first shown column.
   std::pair<int, int> CellSpan(int col) const;
   const GridModel& model() const { return model_; }
+  // The millisecond tick count that type-ahead measures its pauses with.
+  void setClock(std::function<std::uint32_t()> clock) { clock_ = std::move(clock); }
 
  signals:
   void Click();
@@ -247,6 +251,15 @@ class ListGrid : public QAbstractScrollArea {
   void changeEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
   void UpdateMetrics();
@@ -263,6 +276,20 @@ class ListGrid : public QAbstractScrollArea {
   int firstColumn() const;
   void report(const char* name);
   void onScrollAction(Qt::Orientation orientation, int action);
+  bool SetRowCol(int row, int col, bool bringIntoView);
+  void SuspendRedraw(bool resume);
+  int ColFromX(int x) const;
+  int RowFromY(int y) const;
+  bool SelectRows(bool select, int start, int end);
+  void presentHeader();
+  void headerClicked(int col, bool ctrl);
+  void autoScrollStep();
+  void startAutoScroll(int direction);
+  void handleKeyDown(int& keyCode, int shift);
+  void handleKeyPress(int& keyAscii);
+  void handleMousePress(Qt::MouseButton button, int shift, QPoint at);
+  void handleMouseMove(Qt::MouseButtons buttons, int shift, QPointF at);
+  void handleMouseRelease(Qt::MouseButton button, int shift, QPoint at);
 
   GridModel model_;
   GridMetrics metrics_;
@@ -312,6 +339,20 @@ class ListGrid : public QAbstractScrollArea {
   int mouseCol_ = -1;
   int mouseRow_ = -1;
   int visibleRows_ = 0;
+  int downCol_ = -1;
+  int downRow_ = -1;
+  int sizingCol_ = -1;
+  int sizingLeft_ = 0;
+  int autoScrollDir_ = 0;
+  bool dragging_ = false;
+  bool mouseInside_ = false;
+  bool keyConsumed_ = false;
+  bool suspended_ = false;
+  bool savedRedraw_ = true;
+  QString typeAheadText_;
+  std::uint32_t typeAheadTime_ = 0;
+  std::function<std::uint32_t()> clock_;
+  QTimer autoScrollTimer_;
 };
 
 }  // namespace qm::indexer

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 #include "app/controls/common/round_half_even.h"
 #include "indexer/grid/grid_find.h"
@@ -342,7 +343,8 @@ void ListGrid::handleMouseRelease(Qt::MouseButton button, int shift, QPoint at) 
     dragging_ = false;
     return;
   }
-  dragging_ = false;
+  // A press in the item check area ended its drag: the release moves nothing.
+  const bool wasDragging = std::exchange(dragging_, false);
   const int row = RowFromY(at.y());
   if (sizing != -1) {
     UpdateScrollBars();
@@ -364,7 +366,7 @@ void ListGrid::handleMouseRelease(Qt::MouseButton button, int shift, QPoint at) 
       DrawHeader(painter);
       presentHeader();
     }
-  } else if (SetRowCol(mouseRow_, mouseCol_, false)) {
+  } else if (wasDragging && SetRowCol(row, ColFromX(at.x()), false)) {
     DrawGrid(false);
   }
 }
@@ -410,7 +412,8 @@ void ListGrid::autoScrollStep() {
 }
 
 void ListGrid::wheelEvent(QWheelEvent* event) {
-  QAbstractScrollArea::wheelEvent(event);
+  // The scroll area's own handling would scroll a second time.
+  QFrame::wheelEvent(event);
   const bool columns = (event->modifiers() & Qt::ControlModifier) != 0;
   QScrollBar* bar = columns ? horizontalScrollBar() : verticalScrollBar();
   const Qt::ScrollBarPolicy policy = columns ? horizontalScrollBarPolicy() : verticalScrollBarPolicy();

@@ -102,6 +102,11 @@ ListGrid::ListGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   constexpr int kAutoScrollPauseMs = 25;
   autoScrollTimer_.setInterval(kAutoScrollPauseMs);
   connect(&autoScrollTimer_, &QTimer::timeout, this, [this] { autoScrollStep(); });
+  txtEdit_ = new QLineEdit(viewport());
+  txtEdit_->setObjectName("txtEdit");
+  txtEdit_->setFrame(false);
+  txtEdit_->hide();
+  txtEdit_->installEventFilter(this);
   InitProperties();
 }
 
@@ -206,6 +211,7 @@ void ListGrid::setItemImage(int index, const QVariant& value) {
 // Sorting and searching.
 
 void ListGrid::Sort(int sort, int sortType, int subSort, int subSortType) {
+  if (!EndEdit()) return;
   indexer::Sort(model_, sort, sortType, subSort, subSortType);
   DrawGrid(true);
   emit SortComplete();
@@ -569,6 +575,7 @@ void ListGrid::onScrollAction(Qt::Orientation orientation, int action) {
   const int target = bar->sliderPosition();
   if (target == bar->value()) return;
   const bool repaint = action != QAbstractSlider::SliderMove || scrollTrack_;
+  EndEdit();
   bar->setValue(target);
   if (repaint) DrawGrid(true);
   emit Scroll();

@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -109,6 +110,10 @@ class ListGrid : public QAbstractScrollArea {
   void setRow(int value);
   int RowTop(int index) const;
   int SelectedCount() const { return model_.SelectedCount(); }
+
+  // Editing.
+  void BindControl(int col, QWidget* ctrl, int moveControl = 15);
+  void EditCell(int row, int col);
 
   // Sorting and searching.
   void Sort(int sort = -1, int sortType = -1, int subSort = -1, int subSortType = -1);
@@ -260,6 +265,7 @@ class ListGrid : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void UpdateMetrics();
@@ -285,11 +291,18 @@ class ListGrid : public QAbstractScrollArea {
   void headerClicked(int col, bool ctrl);
   void autoScrollStep();
   void startAutoScroll(int direction);
+  bool handleKey(QKeyEvent* event);
   void handleKeyDown(int& keyCode, int shift);
   void handleKeyPress(int& keyAscii);
   void handleMousePress(Qt::MouseButton button, int shift, QPoint at);
   void handleMouseMove(Qt::MouseButtons buttons, int shift, QPointF at);
   void handleMouseRelease(Qt::MouseButton button, int shift, QPoint at);
+  bool EditAllowed() const { return !locked_ && editable_ && model_.LastItem() >= 0; }
+  bool EndEdit();
+  void cancelEdit();
+  bool TriggerEdit();
+  void PlaceEditor(int flags);
+  void closeEditor();
 
   GridModel model_;
   GridMetrics metrics_;
@@ -353,6 +366,12 @@ class ListGrid : public QAbstractScrollArea {
   std::uint32_t typeAheadTime_ = 0;
   std::function<std::uint32_t()> clock_;
   QTimer autoScrollTimer_;
+  QLineEdit* txtEdit_ = nullptr;
+  QPointer<QWidget> boundEditor_;
+  QPointer<QWidget> editParent_;
+  bool editing_ = false;
+  int editRow_ = -1;
+  int editCol_ = -1;
 };
 
 }  // namespace qm::indexer

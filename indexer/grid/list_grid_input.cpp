@@ -27,6 +27,11 @@ constexpr int kAutoScrollDown = 2;
 constexpr int kStateNormal = 1;
 constexpr int kStateHot = 2;
 constexpr int kStatePressed = 3;
+// Bits of EditTrigger.
+constexpr int kEditTriggerEnter = 2;
+constexpr int kEditTriggerF2 = 4;
+constexpr int kEditTriggerClick = 8;
+constexpr int kEditTriggerDoubleClick = 16;
 
 // Key codes the grid and its container speak.
 constexpr int kKeyEnter = 13;
@@ -177,6 +182,7 @@ void ListGrid::handleMousePress(Qt::MouseButton button, int shift, QPoint at) {
         }
       }
     } else if (downRow_ >= 0) {
+      if (!EndEdit()) return;
       if (checkBoxes_ && at.x() <= kCheckArea) {
         dragging_ = false;
         GridItem& item = model_.itemAt(downRow_);
@@ -220,6 +226,7 @@ void ListGrid::handleMousePress(Qt::MouseButton button, int shift, QPoint at) {
       if (repaint || selectionChanged) DrawGrid(false);
     }
   } else if (downRow_ >= 0) {
+    if (!EndEdit()) return;
     const bool moved = SetRowCol(downRow_, col, false);
     const bool onlyThis = HasFlag(model_.itemAt(downRow_).Flags, FlagSelected) && model_.SelectedCount() == 1;
     if (!onlyThis) {
@@ -277,6 +284,7 @@ void ListGrid::handleMouseMove(Qt::MouseButtons buttons, int shift, QPointF at) 
         DrawGrid(false);
         int moveControl = column.MoveControl;
         emit ColumnSizeChanged(sizingCol_, moveControl);
+        if (editing_) PlaceEditor(moveControl);
       }
     } else if (downRow_ >= 0) {
       if (y < 0 && dragging_) {
@@ -326,7 +334,10 @@ void ListGrid::mouseReleaseEvent(QMouseEvent* event) {
   QAbstractScrollArea::mouseReleaseEvent(event);
   try {
     handleMouseRelease(event->button(), shiftOf(event->modifiers()), event->position().toPoint());
-    if (event->button() == Qt::LeftButton) emit Click();
+    if (event->button() == Qt::LeftButton) {
+      if (editTrigger_ & kEditTriggerClick) TriggerEdit();
+      emit Click();
+    }
   } catch (const std::exception&) {
     // A header click on a date column with a text that is no date sorts nothing.
   }
@@ -373,6 +384,12 @@ void ListGrid::handleMouseRelease(Qt::MouseButton button, int shift, QPoint at) 
 
 void ListGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   QAbstractScrollArea::mouseDoubleClickEvent(event);
+  try {
+    mouseRow_ = RowFromY(event->position().toPoint().y());
+    if ((editTrigger_ & kEditTriggerDoubleClick) && mouseRow_ >= 0) TriggerEdit();
+  } catch (const std::exception&) {
+    // An edit that cannot start leaves the grid as it stands.
+  }
   emit DblClick();
 }
 
@@ -423,6 +440,7 @@ void ListGrid::wheelEvent(QWheelEvent* event) {
   const int before = bar->value();
   bar->setValue(before + (delta < 0 ? bar->singleStep() : -bar->singleStep()));
   if (bar->value() == before) return;
+  EndEdit();
   DrawGrid(true);
   emit Scroll();
 }
@@ -448,10 +466,16 @@ void ListGrid::leaveEvent(QEvent* event) {
 // Keyboard.
 
 void ListGrid::keyPressEvent(QKeyEvent* event) {
-  int keyCode = keyCodeOf(event->key());
-  const int shift = shiftOf(event->modifiers());
+  handleKey(event);
+  event->accept();
+}
+
+// Returns whether the grid took the key, so that an edit box does not get it.
+bool ListGrid::handleKey(QKeyEvent* event) {
+  const int code = keyCodeOf(event->key());
+  int keyCode = code;
   try {
-    handleKeyDown(keyCode, shift);
+    handleKeyDown(keyCode, shiftOf(event->modifiers()));
     const QString text = event->text();
     if (!text.isEmpty() && text[0].unicode() <= 0xFF) {
       int keyAscii = text[0].unicode();
@@ -460,7 +484,7 @@ void ListGrid::keyPressEvent(QKeyEvent* event) {
   } catch (const std::exception&) {
     // A key whose step failed changes nothing more.
   }
-  event->accept();
+  return code != 0 && keyCode == 0;
 }
 
 void ListGrid::keyReleaseEvent(QKeyEvent* event) {
@@ -481,9 +505,16 @@ void ListGrid::handleKeyDown(int& keyCode, int shift) {
   SuspendRedraw(false);
   switch (keyCode) {
     case kKeyEnter:
+      clearOthers = false;
+      if ((editTrigger_ & kEditTriggerEnter) && TriggerEdit()) keyCode = 0;
+      break;
     case kKeyEscape:
+      clearOthers = false;
+      if (editTrigger_ & kEditTriggerEnter) cancelEdit();
+      break;
     case kKeyF2:
       clearOthers = false;
+      if ((editTrigger_ & kEditTriggerF2) && TriggerEdit()) keyCode = 0;
       break;
     case kKeySpace:
       if (checkBoxes_ && model_.Row() >= 0) {
@@ -509,6 +540,7 @@ void ListGrid::handleKeyDown(int& keyCode, int shift) {
     case kKeyUp:
     case kKeyDown:
       if (model_.multiSelect && shiftHeld) clearOthers = false;
+      if (!EndEdit()) break;
       if (keyCode == kKeyUp) {
         targetRow = model_.Row() >= 1 ? model_.Row() - 1 : model_.Row();
       } else {
@@ -517,22 +549,24 @@ void ListGrid::handleKeyDown(int& keyCode, int shift) {
       keyCode = 0;
       break;
     case kKeyLeft:
+      if (editing_) break;
       targetCol = model_.Col() >= 1 ? model_.Col() - 1 : model_.Col();
       keyCode = 0;
       break;
     case kKeyRight:
+      if (editing_) break;
       targetCol = model_.Col() < model_.Cols() ? model_.Col() + 1 : model_.Col();
       keyCode = 0;
       break;
     case kKeyPageUp:
-      if (model_.Row() > 0) {
+      if (EndEdit() && model_.Row() > 0) {
         targetRow = std::max(0, model_.Row() - ItemsVisible() + 1);
         verticalScrollBar()->setValue(targetRow);
       }
       keyCode = 0;
       break;
     case kKeyPageDown:
-      if (model_.Row() < last) {
+      if (EndEdit() && model_.Row() < last) {
         targetRow = std::min(last, model_.Row() + ItemsVisible() - 1);
         verticalScrollBar()->setValue(targetRow);
       }
@@ -541,6 +575,8 @@ void ListGrid::handleKeyDown(int& keyCode, int shift) {
     case kKeyHome:
     case kKeyEnd: {
       const bool home = keyCode == kKeyHome;
+      if ((shiftHeld || ctrlHeld) && !EndEdit()) break;
+      if (!shiftHeld && !ctrlHeld && editing_) break;
       if (shiftHeld) {
         if (model_.multiSelect && model_.Row() >= 0) {
           clearOthers = false;
@@ -587,13 +623,12 @@ void ListGrid::handleKeyDown(int& keyCode, int shift) {
 
 void ListGrid::handleKeyPress(int& keyAscii) {
   if (!enabled_) return;
-  constexpr int kEditTriggerEnter = 2;
   if ((keyAscii == kKeyEscape || keyAscii == kKeyEnter) && (editTrigger_ & kEditTriggerEnter)) {
     keyAscii = 0;
     return;
   }
   const QChar typed(static_cast<char16_t>(keyAscii));
-  if (!keyConsumed_ && keyAscii >= 0 && keyAscii <= 0xFF && typed.isLetterOrNumber()) {
+  if (!keyConsumed_ && !editing_ && keyAscii >= 0 && keyAscii <= 0xFF && typed.isLetterOrNumber()) {
     const std::uint32_t now = clock_();
     if (now - typeAheadTime_ > static_cast<std::uint32_t>(kTypeAheadPauseMs)) {
       typeAheadText_ = typed;

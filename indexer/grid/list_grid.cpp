@@ -519,6 +519,7 @@ void ListGrid::SuspendRedraw(bool resume) {
 }
 
 void ListGrid::UpdateScrollBars() {
+  ++scrollBarUpdateCount_;
   int total = 0;
   for (const GridColumn& column : model_.Columns()) {
     if (column.Visible) total += column.WidthPx;

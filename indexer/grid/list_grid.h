@@ -213,6 +213,9 @@ class ListGrid : public QAbstractScrollArea {
   // Drawing, for the container and the tests.
   void DrawGrid(bool force);
   const QPixmap& backBuffer() const { return backBuffer_; }
+  // How many paint passes and scroll-bar updates ran, to show what Redraw holds back.
+  int passCount() const { return passCount_; }
+  int scrollBarUpdateCount() const { return scrollBarUpdateCount_; }
   const GridMetrics& metrics() const { return metrics_; }
   int HeaderHeight() const;
   int RowHeight() const;
@@ -352,6 +355,8 @@ class ListGrid : public QAbstractScrollArea {
   int mouseCol_ = -1;
   int mouseRow_ = -1;
   int visibleRows_ = 0;
+  int passCount_ = 0;
+  int scrollBarUpdateCount_ = 0;
   int downCol_ = -1;
   int downRow_ = -1;
   int sizingCol_ = -1;

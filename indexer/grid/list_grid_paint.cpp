@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/controls/common/round_half_even.h"
+#include "indexer/grid/grid_cell_format.h"
 #include "indexer/grid/grid_drawing.h"
 #include "indexer/grid/list_grid.h"
 
@@ -55,6 +56,7 @@ void ListGrid::DrawGrid(bool force) {
     repaintPending_ = true;
     return;
   }
+  ++passCount_;
   paintPass();
   viewport()->update();
   repaintPending_ = false;
@@ -142,7 +144,8 @@ void ListGrid::paintPass() {
         cellFont.setUnderline(HasFlag(cell.State, FlagUnderline));
         painter.setFont(cellFont);
         painter.setPen(textColor);
-        paintText(painter, cell.Text, textRect, cell.Alignment | metrics_.TextFlags);
+        const QString text = column.Format.isEmpty() ? cell.Text : formatCellText(cell.Text, column.Format);
+        paintText(painter, text, textRect, cell.Alignment | metrics_.TextFlags);
         painter.setFont(font_);
       }
       painter.restore();

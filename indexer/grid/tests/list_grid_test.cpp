@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QFontMetrics>
+#include <QLocale>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleFactory>
 
@@ -147,6 +150,65 @@ TEST_F(ListGridTest, PicturesShowBackgroundSelectionProgressAndLines) {
   EXPECT_NE(bar, pixel(grid, 218, firstRow + 8));
   const QColor selection = grid.BackColorSel().toColor(grid.palette()).value();
   EXPECT_EQ(selection, pixel(grid, 110, secondRow + 2));
+}
+
+TEST_F(ListGridTest, RedrawOffHoldsBackToOneUpdateAndOnePass) {
+  ListGrid grid;
+  grid.AddColumn("file", 1500);
+  for (int i = 0; i < 20; ++i) grid.AddItem(QString("oven_%1.vad").arg(i));
+  fitRows(grid, 5);
+  grid.setRedraw(false);
+  const int passes = grid.passCount();
+  const int updates = grid.scrollBarUpdateCount();
+  for (int i = 0; i < 20; ++i) grid.AddItem(QString("kiln_%1.vad").arg(i));
+  grid.setGridColor(OleColor(0xFF));
+  grid.setCheckBoxes(true);
+  EXPECT_EQ(passes, grid.passCount());
+  EXPECT_EQ(updates, grid.scrollBarUpdateCount());
+  grid.setRedraw(true);
+  EXPECT_EQ(passes + 1, grid.passCount());
+  EXPECT_EQ(updates + 1, grid.scrollBarUpdateCount());
+}
+
+TEST_F(ListGridTest, ColumnAddedAfterItemsIsPaintedAndSorted) {
+  ListGrid grid;
+  grid.setScaleUnits(3);
+  grid.AddColumn("file", 100);
+  grid.AddItem("oven_2.vad");
+  grid.AddItem("kiln_1.vad");
+  grid.AddColumn("size", 60, 4, ColTypeNumber);
+  grid.setCellText(0, 1, "182");
+  fitRows(grid, 4);
+  const QColor rowColour = grid.BackColor().toColor(grid.palette()).value();
+  EXPECT_EQ(rowColour, pixel(grid, 150, grid.HeaderHeight() + 16 + 8));
+  grid.Sort(1, 1);
+  EXPECT_EQ("kiln_1.vad", grid.CellText(0, 0));
+  EXPECT_EQ(1, grid.FindItem("182", 1));
+}
+
+TEST_F(ListGridTest, HeaderClickSortsAndDropsABadDate) {
+  ListGrid grid;
+  grid.setScaleUnits(3);
+  grid.AddColumn("file", 100);
+  grid.AddColumn("recorded", 100, 4, ColTypeDate);
+  grid.AddItem("oven_2.vad	yesterday");
+  grid.AddItem("kiln_1.vad	" + QLocale::system().toString(QDate(2026, 11, 3), QLocale::ShortFormat));
+  grid.setColumnSort(true);
+  fitRows(grid, 4);
+  const auto click = [&](QPoint at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+      QApplication::sendEvent(grid.viewport(), &event);
+    }
+  };
+  int sorted = 0;
+  QObject::connect(&grid, &ListGrid::SortComplete, [&] { ++sorted; });
+  click({50, 5});
+  EXPECT_EQ("kiln_1.vad", grid.CellText(0, 0));
+  click({150, 5});
+  EXPECT_EQ("kiln_1.vad", grid.CellText(0, 0));
+  EXPECT_EQ(1, sorted);
 }
 
 TEST_F(ListGridTest, FallbackHeaderLookAlone) {

@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <algorithm>
+#include <cstdlib>
 
 namespace qm::indexer {
 namespace {
@@ -20,11 +21,15 @@ QColor inverseColor(const QColor& color) {
 }
 
 void drawGridLine(QPainter& painter, int x1, int y1, int x2, int y2, const QColor& color, int width) {
-  if (x1 == x2 && y1 == y2) return;
-  const int endX = x2 - (x2 > x1 ? 1 : 0) + (x2 < x1 ? 1 : 0);
-  const int endY = y2 - (y2 > y1 ? 1 : 0) + (y2 < y1 ? 1 : 0);
-  painter.setPen(QPen(color, std::max(width, 1), Qt::SolidLine, Qt::FlatCap));
-  painter.drawLine(x1, y1, endX, endY);
+  // Every line of the grid runs along one axis: a rectangle of pen width
+  // centred on it covers exactly the pixels from the start to the end point.
+  const int pen = std::max(width, 1);
+  const int offset = (pen - 1) / 2;
+  if (y1 == y2 && x1 != x2) {
+    painter.fillRect(std::min(x1, x2 + 1), y1 - offset, std::abs(x2 - x1), pen, color);
+  } else if (x1 == x2 && y1 != y2) {
+    painter.fillRect(x1 - offset, std::min(y1, y2 + 1), pen, std::abs(y2 - y1), color);
+  }
 }
 
 void fillGridRect(QPainter& painter, int left, int top, int right, int bottom, const QColor& color) {

@@ -12,6 +12,7 @@ namespace qm::indexer {
 // The colour of a plain 0xBBGGRR value.
 QColor plainColor(std::uint32_t bgr);
 QColor inverseColor(const QColor& color);
+// An axis-aligned line; other lines are not drawn.
 void drawGridLine(QPainter& painter, int x1, int y1, int x2, int y2, const QColor& color, int width = 1);
 void fillGridRect(QPainter& painter, int left, int top, int right, int bottom, const QColor& color);
 

@@ -211,6 +211,78 @@ TEST_F(ListGridTest, HeaderClickSortsAndDropsABadDate) {
   EXPECT_EQ(1, sorted);
 }
 
+TEST_F(ListGridTest, ScaleUnitsConvertThroughTheScreen) {
+  const services::ScreenResolution screen{96, 120};
+  const std::tuple<int, double, Axis, double> cases[] = {
+      {1, 1440, Axis::Horizontal, 96}, {2, 72, Axis::Vertical, 120},   {3, 17, Axis::Horizontal, 17},
+      {4, 2, Axis::Horizontal, 16},    {4, 1, Axis::Vertical, 20},     {5, 0.5, Axis::Horizontal, 48},
+      {6, 25.4, Axis::Horizontal, 96}, {7, 2.54, Axis::Vertical, 120}, {8, 2540, Axis::Horizontal, 96},
+      {0, 33, Axis::Horizontal, 33},   {9, 33, Axis::Vertical, 33},
+  };
+  for (const auto& [units, value, axis, pixels] : cases) {
+    EXPECT_NEAR(pixels, scaleToPixels(units, value, axis, screen), 1e-9) << units;
+    EXPECT_NEAR(value, pixelsToScale(units, pixels, axis, screen), 1e-9) << units;
+  }
+}
+
+TEST_F(ListGridTest, ItemImageTakesNumbersAndKeys) {
+  ListGrid grid;
+  GridImageList images(QSize(16, 16));
+  QPixmap picture(16, 16);
+  picture.fill(Qt::blue);
+  images.add(picture, "vel");
+  images.add(picture, "teal");
+  grid.AddColumn("file");
+  grid.AddItem("oven_2.vad");
+  grid.setItemImage(0, QString("3"));
+  EXPECT_EQ(3, grid.ItemImage(0).toInt());
+  grid.setItemImage(0, QString("teal"));  // no image list yet
+  EXPECT_EQ(0, grid.ItemImage(0).toInt());
+  grid.setImageList(&images);
+  grid.setItemImage(0, QString("teal"));
+  EXPECT_EQ("teal", grid.ItemImage(0).toString());
+  grid.setItemImage(0, QString("sorrel"));
+  EXPECT_EQ(0, grid.ItemImage(0).toInt());
+}
+
+TEST_F(ListGridTest, NarrowColumnsShowNoSortArrow) {
+  ListGrid grid;
+  grid.setScaleUnits(3);
+  grid.setThemeStyle(4);  // no frame: only the arrow is dark
+  grid.AddColumn("", 8);
+  grid.AddColumn("", 20);
+  grid.AddItem("a\tb");
+  grid.AddItem("b\ta");
+  fitRows(grid, 4);
+  const auto darkInHeader = [&](int from, int to) {
+    const QImage image = grid.backBuffer().toImage();
+    int dark = 0;
+    for (int y = 0; y < grid.HeaderHeight(); ++y) {
+      for (int x = from; x < to; ++x) dark += image.pixelColor(x, y).lightness() < 200;
+    }
+    return dark;
+  };
+  grid.Sort(0, 1);
+  EXPECT_EQ(0, darkInHeader(0, 8));
+  grid.Sort(1, 1);
+  EXPECT_EQ(25, darkInHeader(8, 28));  // 9 + 7 + 5 + 3 + 1 pixels
+}
+
+TEST_F(ListGridTest, StyleChangeRepaintsThenReportsTheTheme) {
+  ListGrid grid;
+  fitRows(grid, 2);
+  const int passes = grid.passCount();
+  int changes = 0;
+  QObject::connect(&grid, &ListGrid::ThemeChanged, [&] {
+    ++changes;
+    EXPECT_GT(grid.passCount(), passes);
+  });
+  QPalette colors = grid.palette();
+  colors.setColor(QPalette::Window, Qt::darkGreen);
+  grid.setPalette(colors);
+  EXPECT_EQ(1, changes);
+}
+
 TEST_F(ListGridTest, FallbackHeaderLookAlone) {
   QPixmap picture(40, 20);
   picture.fill(Qt::magenta);

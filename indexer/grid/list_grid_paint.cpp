@@ -37,6 +37,12 @@ Qt::Alignment alignmentOf(int flags) {
   return alignment | Qt::AlignTop;
 }
 
+// The style draws its check box in a square, centred in the box's area.
+QRect checkSquare(const QRect& area) {
+  const int side = std::min(area.width(), area.height());
+  return QRect(area.left() + (area.width() - side) / 2, area.top() + (area.height() - side) / 2, side, side);
+}
+
 void paintText(QPainter& painter, const QString& text, const QRect& rect, int flags) {
   if (rect.width() <= 0) return;
   const QString shown = (flags & kEllipsisFlag) ? painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width())
@@ -113,7 +119,7 @@ void ListGrid::paintPass() {
       QRect textRect(QPoint(x + kCellInset, y), QPoint(x + w - kCellInset - 1, y + h - 1));
       if (c == 0) {
         if (checkBoxes_) {
-          checkOption.rect = QRect(QPoint(kCellInset, y), QPoint(metrics_.CheckBoxSize - 1, y + h - 1));
+          checkOption.rect = checkSquare(QRect(QPoint(kCellInset, y), QPoint(metrics_.CheckBoxSize - 1, y + h - 1)));
           checkOption.state = QStyle::State_Enabled |
                               (HasFlag(item.Flags, FlagChecked) ? QStyle::State_On : QStyle::State_Off);
           style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &checkOption, &painter, this);
@@ -127,7 +133,7 @@ void ListGrid::paintPass() {
       }
       if (column.DataType == ColTypeCheckBox) {
         const int x0 = controls::roundHalfEven(w / 2.0 + column.Left - metrics_.CheckBoxSize / 2.0);
-        checkOption.rect = QRect(x0, y, metrics_.CheckBoxSize, h);
+        checkOption.rect = checkSquare(QRect(x0, y, metrics_.CheckBoxSize, h));
         checkOption.state = QStyle::State_Enabled |
                             (HasFlag(cell.State, FlagChecked) ? QStyle::State_On : QStyle::State_Off);
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &checkOption, &painter, this);

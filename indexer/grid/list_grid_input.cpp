@@ -334,13 +334,16 @@ void ListGrid::mouseReleaseEvent(QMouseEvent* event) {
   QAbstractScrollArea::mouseReleaseEvent(event);
   try {
     handleMouseRelease(event->button(), shiftOf(event->modifiers()), event->position().toPoint());
-    if (event->button() == Qt::LeftButton) {
-      if (editTrigger_ & kEditTriggerClick) TriggerEdit();
-      emit Click();
-    }
   } catch (const std::exception&) {
     // A header click on a date column with a text that is no date sorts nothing.
   }
+  if (event->button() != Qt::LeftButton) return;
+  try {
+    if (editTrigger_ & kEditTriggerClick) TriggerEdit();
+  } catch (const std::exception&) {
+    // An edit that cannot start leaves the grid as it stands.
+  }
+  emit Click();
 }
 
 void ListGrid::handleMouseRelease(Qt::MouseButton button, int shift, QPoint at) {

@@ -203,12 +203,15 @@ TEST_F(ListGridTest, HeaderClickSortsAndDropsABadDate) {
     }
   };
   int sorted = 0;
+  int clicks = 0;
   QObject::connect(&grid, &ListGrid::SortComplete, [&] { ++sorted; });
+  QObject::connect(&grid, &ListGrid::Click, [&] { ++clicks; });
   click({50, 5});
   EXPECT_EQ("kiln_1.vad", grid.CellText(0, 0));
   click({150, 5});
   EXPECT_EQ("kiln_1.vad", grid.CellText(0, 0));
   EXPECT_EQ(1, sorted);
+  EXPECT_EQ(2, clicks);
 }
 
 TEST_F(ListGridTest, ScaleUnitsConvertThroughTheScreen) {

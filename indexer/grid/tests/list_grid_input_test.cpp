@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -149,6 +150,28 @@ TEST_F(ListGridInputTest, CtrlWheelScrollsColumns) {
   EXPECT_EQ(1, grid.horizontalScrollBar()->value());
   EXPECT_EQ(0, grid.TopRow());
   EXPECT_EQ(1, scrolls);
+}
+
+TEST_F(ListGridInputTest, DraggingBelowScrollsOneRowPerStep) {
+  for (int i = 0; i < 14; ++i) grid.AddItem(QString("foxtrot_%1.vad").arg(i));
+  grid.resize(300, grid.height() - grid.viewport()->height() + grid.HeaderHeight() + 4 + 5 * 16);
+  QApplication::processEvents();
+  ASSERT_EQ(5, grid.ItemsVisible());
+  mouse(QEvent::MouseButtonPress, rowPoint(2), Qt::LeftButton, Qt::LeftButton);
+  int scrolls = 0;
+  QObject::connect(&grid, &ListGrid::Scroll, [&] { ++scrolls; });
+  mouse(QEvent::MouseMove, {50, grid.viewport()->height() + 10}, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(0, scrolls);  // the first step waits for the timer
+  QElapsedTimer waited;
+  waited.start();
+  while (scrolls < 3 && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(scrolls, grid.TopRow());
+  EXPECT_EQ(grid.TopRow() + 4, grid.Row());  // the last row shown
+  EXPECT_EQ(1, grid.SelectedCount());
+  mouse(QEvent::MouseButtonRelease, {50, grid.viewport()->height() + 10}, Qt::LeftButton, Qt::NoButton);
+  const int top = grid.TopRow();
+  QApplication::processEvents();
+  EXPECT_EQ(top, grid.TopRow());  // the release stopped it
 }
 
 TEST_F(ListGridInputTest, SpaceWithoutCheckBoxesReachesKeyDown) {

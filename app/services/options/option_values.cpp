@@ -60,6 +60,31 @@ double optionNumber(std::string_view text) {
   return parsed(text.substr(0, numberLength(text)));
 }
 
+double leadingNumber(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\n");
+  if (first == std::string_view::npos) return 0;
+  text.remove_prefix(first);
+  constexpr int kHexadecimal = 16;
+  constexpr int kOctal = 8;
+  if (text.size() >= 2 && text[0] == '&') {
+    const char prefix = text[1];
+    const int base = (prefix == 'H' || prefix == 'h') ? kHexadecimal : (prefix == 'O' || prefix == 'o') ? kOctal : 0;
+    if (base != 0) {
+      double value = 0;
+      for (const char c : text.substr(2)) {
+        int digit = base;
+        if (isDigit(c)) digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit >= base) break;
+        value = value * base + digit;
+      }
+      return value;
+    }
+  }
+  return parsed(text.substr(0, numberLength(text)));
+}
+
 std::optional<bool> optionFlag(std::string_view text) {
   text = withoutBlanks(text);
   if (platform::equalsIgnoringCase(text, "True")) return true;

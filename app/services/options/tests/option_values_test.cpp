@@ -14,6 +14,14 @@ TEST(OptionValues, NumberIsTheLeadingDecimalNumber) {
   for (const auto& [text, number] : cases) EXPECT_EQ(number, optionNumber(text)) << text;
 }
 
+TEST(OptionValues, LeadingNumberAlsoReadsHexadecimalAndOctal) {
+  const std::pair<const char*, double> cases[] = {
+      {"\n\t 12x", 12}, {"&HFF", 255}, {"&hff", 255}, {"&O17", 15}, {"&O19", 1},
+      {"&H", 0},        {"&X1", 0},     {"1,5", 1},     {"x", 0},     {" -2.5e1", -25},
+  };
+  for (const auto& [text, number] : cases) EXPECT_EQ(number, leadingNumber(text)) << text;
+}
+
 TEST(OptionValues, FlagIsANumberOrTrueOrFalse) {
   const std::pair<const char*, std::optional<bool>> cases[] = {
       {"1", true},      {"0", false},       {"-1", true},     {" 0.0 ", false}, {"2.5", true},

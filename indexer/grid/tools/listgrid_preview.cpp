@@ -39,11 +39,11 @@ struct Recording {
 };
 
 const Recording kRecordings[] = {
-    {"oven_2.vad", "03.11.2026 14:05", "182 KB", 100, true, "vel"},
-    {"kiln_1.vad", "03.11.2026 09:41", "96 KB", 100, true, "vel"},
-    {"dryer_A.srl", "02.11.2026 22:17", "1.204 KB", 65, false, "sorrel"},
-    {"press_07.tea", "01.11.2026 06:30", "48 KB", 30, false, "teal"},
-    {"line3_cool.lum", "31.10.2026 18:12", "512 KB", 0, true, "lumo"},
+    {"oven_2.vds", "03.11.2026 14:05", "182 KB", 100, true, "vel"},
+    {"kiln_1.vev", "03.11.2026 09:41", "96 KB", 100, true, "vel"},
+    {"dryer_A.vad", "02.11.2026 22:17", "1.204 KB", 65, false, "sorrel"},
+    {"press_07.vbd", "01.11.2026 06:30", "48 KB", 30, false, "teal"},
+    {"line3_cool.lds", "31.10.2026 18:12", "512 KB", 0, true, "lumo"},
 };
 
 ListGrid* makeGrid(int look, GridImageList* images, QWidget* parent) {

@@ -26,11 +26,19 @@ class Page : public QWidget {
   // Shows the registered frame named `name` (any letter case) and hides the
   // others.
   void ShowFrame(const QString& name);
+  // Gives every registered frame these bounds in twips; a value beyond 16
+  // bits leaves all frames as they are.
+  void SizeFrames(int top, int left, int height, int width);
 
  protected:
   // The view `frame` is one of the frames ShowFrame switches.
   void addFrame(QWidget& frame);
   virtual void Form_Load() {}
+  // The height in pixels above the frames: a page's own toolbar.
+  virtual int framesTop() const { return 0; }
+  // The frames fill the page below its toolbar, and the page its window's
+  // area: it is maximised again whenever it is restored.
+  void resizeEvent(QResizeEvent* event) override;
 
   PageServices& services_;
 

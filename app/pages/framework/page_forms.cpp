@@ -51,7 +51,7 @@ Page* PageForms::create(const std::string& name) {
   QMdiSubWindow* window = area_.addSubWindow(page, kPageWindowFlags);
   loaded_.emplace_back(page);
   page->load();
-  window->show();
+  window->showMaximized();
   return page;
 }
 

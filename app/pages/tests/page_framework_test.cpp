@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <map>
 #include <set>
 
@@ -135,6 +136,31 @@ TEST_F(PageFramework, ByNameCallsReachOnlyLoadedPages) {
   EXPECT_EQ(1, page("frm_mdic_settings")->saves);
   EXPECT_EQ(0, page("frm_mdic_home")->saves);
   EXPECT_TRUE(pageForms.loadedPages("frm_mdic_run").empty());
+}
+
+TEST_F(PageFramework, FramesFillThePageUpToSixteenBitTwips) {
+  test.context->screen = {96, 96};  // 15 twips a pixel
+  ViewsPage page(test.services, "frm_mdic_home", {"fra_home", "fra_other"}, loads["frm_mdic_home"]);
+  page.resize(400, 300);
+  page.show();
+  for (const QFrame* frame : page.findChildren<QFrame*>(QRegularExpression("^fra_"))) {
+    EXPECT_EQ(QRect(0, 0, 400, 300), frame->geometry()) << frame->objectName().toStdString();
+  }
+
+  page.resize(2200, 300);  // 33000 twips wide
+  EXPECT_EQ(QRect(0, 0, 400, 300), page.findChild<QFrame*>("fra_home")->geometry());
+}
+
+TEST_F(PageFramework, ARestoredPageIsMaximisedAgain) {
+  area.resize(600, 400);
+  area.show();
+  pageForms.ShowForm("frm_mdic_home fra_home");
+  QMdiSubWindow* window = area.subWindowList().front();
+  EXPECT_TRUE(window->isMaximized());
+
+  window->showNormal();
+  EXPECT_TRUE(window->isMaximized());
+  EXPECT_EQ(window->contentsRect().size(), page("frm_mdic_home")->findChild<QFrame*>("fra_home")->size());
 }
 
 TEST_F(PageFramework, AClosedPageIsCreatedAgain) {

@@ -163,6 +163,15 @@ TEST_F(PageFramework, ARestoredPageIsMaximisedAgain) {
   EXPECT_EQ(window->contentsRect().size(), page("frm_mdic_home")->findChild<QFrame*>("fra_home")->size());
 }
 
+TEST_F(PageFramework, ShowFormBringsALoadedPageToTheFront) {
+  area.show();
+  pageForms.ShowForm("frm_mdic_home fra_home");
+  pageForms.ShowForm("frm_mdic_settings fra_more");
+  pageForms.ShowForm("frm_mdic_home fra_home");
+  ASSERT_NE(nullptr, area.currentSubWindow());
+  EXPECT_EQ(page("frm_mdic_home"), area.currentSubWindow()->widget());
+}
+
 TEST_F(PageFramework, AClosedPageIsCreatedAgain) {
   pageForms.ShowForm("frm_mdic_home fra_home");
   area.subWindowList().front()->close();

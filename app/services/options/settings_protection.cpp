@@ -82,16 +82,24 @@ std::optional<ProtectionState> readProtectionValue(const std::string& stored) {
   return ProtectionState{"1", std::move(hashText), false};
 }
 
-std::string protectedValue(std::string_view password, int clockSeconds) {
+std::string passwordDigest(std::string_view password) {
   initialiseSodium();
   Salt salt{};
   randombytes_buf(salt.data(), salt.size());
   const auto hash = hashOf(password, salt);
   if (!hash) throw std::runtime_error("the password hash cannot be computed");
-  return secondsText(clockSeconds) + hexText(salt) + hexText(*hash) + std::string(kProtectedEnd);
+  return hexText(salt) + hexText(*hash);
 }
 
-std::string unprotectedValue(int clockSeconds) { return secondsText(clockSeconds) + std::string(kUnprotectedEnd); }
+std::string protectionValue(int clockSeconds, const std::string& settingspassword, bool protectionOn) {
+  return secondsText(clockSeconds) + settingspassword + std::string(protectionOn ? kProtectedEnd : kUnprotectedEnd);
+}
+
+std::string protectedValue(std::string_view password, int clockSeconds) {
+  return protectionValue(clockSeconds, passwordDigest(password), true);
+}
+
+std::string unprotectedValue(int clockSeconds) { return protectionValue(clockSeconds, {}, false); }
 
 bool passwordMatches(const std::string& settingspassword, std::string_view entered) {
   const auto salt = fromHex<kSaltBytes>(std::string_view(settingspassword).substr(0, 2 * kSaltBytes));
@@ -104,11 +112,13 @@ bool passwordMatches(const std::string& settingspassword, std::string_view enter
   return computed && sodium_memcmp(computed->data(), stored->data(), kHashBytes) == 0;
 }
 
-void sub_saveprotection(ProgramContext& context, const std::optional<std::string>& password) {
+bool sub_saveprotection(ProgramContext& context, const std::string& settingspassword, bool protectionOn) {
+  // The store rather than the registry routines, whose writes fail silently.
+  platform::RegistryStore& store = *context.platformServices.registry;
   const int seconds = localCalendar(context.now()).tm_sec;
-  const std::string value = password ? protectedValue(*password, seconds) : unprotectedValue(seconds);
-  context.registry.fkt_regcreatekey(kProtectionKeyPath);
-  context.registry.fkt_regsetstring(kProtectionKeyPath, kProtectionValueName, value);
+  return store.createKey(kProtectionKeyPath) &&
+         store.writeValue(kProtectionKeyPath, kProtectionValueName,
+                          protectionValue(seconds, settingspassword, protectionOn));
 }
 
 }  // namespace qm::services

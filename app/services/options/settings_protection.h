@@ -27,8 +27,15 @@ struct ProtectionState {
 // ends in "1" but holds no salt and hash of the layout.
 std::optional<ProtectionState> readProtectionValue(const std::string& stored);
 
-// The value that protects the settings with a new random salt. Throws
-// std::runtime_error when the hash cannot be computed (out of memory).
+// The password field of the value: a new random salt and the password's
+// hash with it. Throws std::runtime_error when the hash cannot be computed
+// (out of memory).
+std::string passwordDigest(std::string_view password);
+// The value of the clock seconds, a password field (empty without a
+// password) and whether the settings are protected.
+std::string protectionValue(int clockSeconds, const std::string& settingspassword, bool protectionOn);
+// The value that protects the settings with a new random salt; throws as
+// passwordDigest does.
 std::string protectedValue(std::string_view password, int clockSeconds);
 // The value that removes the protection; it holds no hash.
 std::string unprotectedValue(int clockSeconds);
@@ -37,8 +44,9 @@ std::string unprotectedValue(int clockSeconds);
 // compared in constant time. A malformed stored text never matches.
 bool passwordMatches(const std::string& settingspassword, std::string_view entered);
 
-// Writes the protection value for the password, or the unprotected value
-// without one, under the current clock seconds.
-void sub_saveprotection(ProgramContext& context, const std::optional<std::string>& password);
+// Writes the protection value of the password field and the flag under the
+// current clock seconds, creating the key when it is missing. False when the
+// store could not write it.
+bool sub_saveprotection(ProgramContext& context, const std::string& settingspassword, bool protectionOn);
 
 }  // namespace qm::services

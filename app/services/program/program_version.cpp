@@ -7,4 +7,9 @@ std::string versionText() {
          std::to_string(QM_VERSION_REVISION);
 }
 
+std::string pageVersionText() {
+  return "Version " + std::to_string(QM_VERSION_MAJOR) + "." + std::to_string(QM_VERSION_MINOR) +
+         "  Build: " + std::to_string(QM_VERSION_REVISION);
+}
+
 }  // namespace qm::services

@@ -7,5 +7,8 @@ namespace qm::services {
 
 // "Version: " + major + "." + minor + "." + revision, each a plain decimal number.
 std::string versionText();
+// The same version as the pages show it: "Version " + major + "." + minor +
+// "  Build: " + revision.
+std::string pageVersionText();
 
 }  // namespace qm::services

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "app/services/options/option_file.h"
 #include "app/services/program/tests/test_context.h"
 
@@ -17,8 +19,20 @@ TEST(SettingsProtection, ProtectedValueHasTheLayout) {
   EXPECT_EQ("001", value.substr(value.size() - 3));
   EXPECT_EQ(std::string::npos, value.substr(2, 96).find_first_not_of("0123456789abcdef"));
   EXPECT_EQ("59000", unprotectedValue(59));
+  EXPECT_EQ("05ab12001", protectionValue(65, "ab12", true));
+  EXPECT_EQ("00000", protectionValue(0, "", false));
   // A new salt each time.
   EXPECT_NE(value.substr(2, 32), protectedValue("geheim", 7).substr(2, 32));
+}
+
+TEST(SettingsProtection, DigestIsThePasswordFieldOfTheValue) {
+  const std::string digest = passwordDigest("geheim");
+  ASSERT_EQ(96u, digest.size());
+  EXPECT_TRUE(passwordMatches(digest, "geheim"));
+  EXPECT_FALSE(passwordMatches(digest, "Geheim"));
+  const auto state = readProtectionValue(protectionValue(3, digest, true));
+  ASSERT_TRUE(state);
+  EXPECT_EQ(digest, state->settingspassword);
 }
 
 TEST(SettingsProtection, PasswordIsCheckedAgainstTheStoredHash) {
@@ -42,7 +56,7 @@ TEST(SettingsProtection, MalformedStoredTextNeverMatches) {
 
 TEST(SettingsProtection, SavedProtectionLoadsAndStaysOwnerOnly) {
   TestContext context;
-  sub_saveprotection(*context, std::string("geheim"));
+  EXPECT_TRUE(sub_saveprotection(*context, passwordDigest("geheim"), true));
   fkt_loadoptionfile(*context);
   EXPECT_EQ("1", context->options.protectionflag);
   EXPECT_FALSE(context->options.settingsunlocked);
@@ -51,12 +65,20 @@ TEST(SettingsProtection, SavedProtectionLoadsAndStaysOwnerOnly) {
   ASSERT_EQ(0, ::stat((context.folder() + "/registry").c_str(), &registry));
   EXPECT_EQ(0600u, registry.st_mode & 0777);
 
-  sub_saveprotection(*context, std::nullopt);
+  EXPECT_TRUE(sub_saveprotection(*context, "", false));
   EXPECT_EQ("09000", context->registry.fkt_reggetstring(kProtectionKeyPath, kProtectionValueName));
   fkt_loadoptionfile(*context);
   EXPECT_EQ("0", context->options.protectionflag);
   EXPECT_TRUE(context->options.settingspassword.empty());
   EXPECT_TRUE(context->options.settingsunlocked);
+}
+
+TEST(SettingsProtection, SaveTellsWhenTheStoreCannotWrite) {
+  TestContext context;
+  // A folder where the store keeps its file: nothing can be written there.
+  std::filesystem::create_directory(context.folder() + "/registry");
+  EXPECT_FALSE(sub_saveprotection(*context, passwordDigest("geheim"), true));
+  EXPECT_FALSE(sub_saveprotection(*context, "", false));
 }
 
 }  // namespace

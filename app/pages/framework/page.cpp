@@ -1,0 +1,53 @@
+#include "app/pages/framework/page.h"
+
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <cstdint>
+#include <limits>
+
+#include "app/services/forms/translate_form.h"
+#include "app/services/helpers/twips.h"
+
+namespace qm::pages {
+
+Page::Page(PageServices& services, const QString& name, QWidget* parent) : QWidget(parent), services_(services) {
+  setObjectName(name);
+}
+
+void Page::load() {
+  QCoreApplication::processEvents();
+  services::sub_translateform(services_.context, *this, services_.context.options.language);
+  setWindowTitle(QString());
+  Form_Load();
+}
+
+void Page::ShowFrame(const QString& name) {
+  for (QWidget* frame : frames_) frame->setVisible(frame->objectName().compare(name, Qt::CaseInsensitive) == 0);
+}
+
+void Page::SizeFrames(int top, int left, int height, int width) {
+  for (const int value : {top, left, height, width}) {
+    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) return;
+  }
+  const services::ScreenResolution& screen = services_.context.screen;
+  const QRect bounds(qRound(services::fkt_twipstopixelsx(screen, left)), qRound(services::fkt_twipstopixelsy(screen, top)),
+                     qRound(services::fkt_twipstopixelsx(screen, width)),
+                     qRound(services::fkt_twipstopixelsy(screen, height)));
+  for (QWidget* frame : frames_) frame->setGeometry(bounds);
+}
+
+void Page::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const services::ScreenResolution& screen = services_.context.screen;
+  const int top = framesTop();
+  SizeFrames(qRound(services::fkt_pixeltotwipsy(screen, top)), 0,
+             qRound(services::fkt_pixeltotwipsy(screen, height() - top)),
+             qRound(services::fkt_pixeltotwipsx(screen, width())));
+  if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()); window && !window->isMaximized()) {
+    window->showMaximized();
+  }
+}
+
+void Page::addFrame(QWidget& frame) { frames_.push_back(&frame); }
+
+}  // namespace qm::pages

@@ -1,0 +1,63 @@
+// A page of the main window: a child form whose views are frames, shown one
+// by one by name. Pages register their frames, since every QLabel is a
+// QFrame too and the type alone cannot tell them.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "app/pages/framework/page_services.h"
+
+namespace qm::pages {
+
+class Page : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `name` is the page's form name, its object name.
+  Page(PageServices& services, const QString& name, QWidget* parent = nullptr);
+
+  // The load every page runs once when it is opened: pending events run, the
+  // page is translated with the current language file, its caption emptied;
+  // then the page's own steps.
+  void load();
+
+  // Shows the registered frame named `name` (any letter case) and hides the
+  // others.
+  void ShowFrame(const QString& name);
+  // Gives every registered frame these bounds in twips; a value beyond 16
+  // bits leaves all frames as they are.
+  void SizeFrames(int top, int left, int height, int width);
+
+ protected:
+  // The view `frame` is one of the frames ShowFrame switches.
+  void addFrame(QWidget& frame);
+  virtual void Form_Load() {}
+  // The height in pixels above the frames: a page's own toolbar.
+  virtual int framesTop() const { return 0; }
+  // The frames fill the page below its toolbar, and the page its window's
+  // area: it is maximised again whenever it is restored.
+  void resizeEvent(QResizeEvent* event) override;
+
+  PageServices& services_;
+
+ private:
+  std::vector<QWidget*> frames_;
+};
+
+// A page that edits settings: others save or reload it by name.
+class EditingPage : public Page {
+  Q_OBJECT
+
+ public:
+  using Page::Page;
+
+  // Saves the page's settings behind the password gate; a refused password
+  // reloads the page instead.
+  virtual void sub_optionSave() = 0;
+  // Reloads the option file and the page's controls from it.
+  virtual void sub_optioncancel() = 0;
+};
+
+}  // namespace qm::pages

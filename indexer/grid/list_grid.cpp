@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "app/controls/common/round_half_even.h"
+#include "app/controls/visual/property_font.h"
 #include "indexer/grid/grid_error.h"
 #include "indexer/grid/grid_find.h"
 #include "indexer/grid/grid_format_string.h"
@@ -43,21 +44,6 @@ const ThemeScheme kThemeSchemes[] = {
     {OleColor(0xF1D8C9), OleColor(0x9C613B), OleColor(0x9C613B), OleColor(0xEBEBEB)},
     {OleColor(0x8FC5B5), OleColor(0xE1F9F7), OleColor(0x385D3F), OleColor(0xC0FFC0)},
 };
-
-controls::PropertyFont toPropertyFont(const QFont& font) {
-  return {font.family().toStdString(), font.pointSizeF(), font.bold(), font.italic(), font.underline(),
-          font.strikeOut()};
-}
-
-QFont toFont(const controls::PropertyFont& stored) {
-  QFont font(QString::fromStdString(stored.name));
-  if (stored.size > 0) font.setPointSizeF(stored.size);
-  font.setBold(stored.bold);
-  font.setItalic(stored.italic);
-  font.setUnderline(stored.underline);
-  font.setStrikeOut(stored.strikethrough);
-  return font;
-}
 
 }  // namespace
 
@@ -697,7 +683,7 @@ void ListGrid::ReadProperties(const controls::PropertyBag& store) {
   scaleUnits_ = number("ScaleUnits", 1);
   searchColumn_ = number("SearchColumn", 0);
   const QFont ambient = parentWidget() ? parentWidget()->font() : QApplication::font();
-  font_ = store.contains("Font") ? toFont(store.ReadProperty<controls::PropertyFont>("Font", {})) : ambient;
+  font_ = store.contains("Font") ? controls::toQFont(store.ReadProperty<controls::PropertyFont>("Font", {})) : ambient;
   QAbstractScrollArea::setFont(font_);
   setFrameShape(borderStyle_ == 1 ? QFrame::Box : QFrame::NoFrame);
   applyFormatString(model_, formatString_);
@@ -715,7 +701,7 @@ void ListGrid::WriteProperties(controls::PropertyBag& store) const {
     store.WriteProperty<std::int32_t>(key, value, fallback);
   };
   const QFont ambient = parentWidget() ? parentWidget()->font() : QApplication::font();
-  store.WriteProperty<controls::PropertyFont>("Font", toPropertyFont(font_), toPropertyFont(ambient));
+  store.WriteProperty<controls::PropertyFont>("Font", controls::fromQFont(font_), controls::fromQFont(ambient));
   color("BackColor", BackColor(), system(kWindowBackground));
   color("BackColorBkg", backColorBkg_, OleColor(0x808080));
   color("BackColorEdit", backColorEdit_, OleColor(0xC0FFFF));

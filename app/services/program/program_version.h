@@ -11,4 +11,8 @@ std::string versionText();
 // "  Build: " + revision.
 std::string pageVersionText();
 
+// The maker's web address, shown by the information page and opened by the
+// launcher's link.
+inline constexpr const char* kMakerWebAddress = "https://www.brumholt.example";
+
 }  // namespace qm::services

@@ -29,8 +29,11 @@ function(qm_add_test name)
     QM_PROGRAM_DIR="${QM_PROGRAM_DIR}")
   # Escaped so that several labels stay one property value.
   string(REPLACE ";" "\\;" labels "${ARG_LABELS}")
+  # Qt keeps dialog state in the user's configuration; tests keep theirs in
+  # the build tree so that a test run never writes into the home folder.
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${labels}"
+               ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

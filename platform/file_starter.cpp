@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
+#include "platform/child_process.h"
 #include "platform/link_address.h"
 
 namespace qm::platform {
@@ -53,6 +55,37 @@ int missingPathResult(int error, const std::filesystem::path& path) {
   }
 }
 
+// A file the system runs itself: execute permission and a start it can run,
+// an ELF header or an interpreter line.
+bool isProgram(int descriptor, const struct stat& status, const std::filesystem::path& path) {
+  if (!S_ISREG(status.st_mode) || ::access(path.c_str(), X_OK) != 0) return false;
+  constexpr std::string_view kElfMagic{"\x7f" "ELF"};
+  constexpr std::string_view kInterpreterLine{"#!"};
+  char head[4] = {};
+  const ssize_t got = ::pread(descriptor, head, sizeof head, 0);
+  if (got <= 0) return false;
+  const std::string_view start(head, static_cast<std::size_t>(got));
+  return start.starts_with(kElfMagic) || start.starts_with(kInterpreterLine);
+}
+
+int startProgram(const std::filesystem::path& path, const std::string& parameters) {
+  switch (startDetached({path.string(), splitParameters(parameters)})) {
+    case 0:
+      return kStarted;
+    case ENOENT:
+      return kStartFileNotFound;
+    case EACCES:
+    case EPERM:
+      return kStartAccessDenied;
+    case ENOMEM:
+      return kStartOutOfMemory;
+    case ENOEXEC:
+      return kStartBadExecutable;
+    default:
+      return kStartOutOfResources;
+  }
+}
+
 int startDocument(const std::filesystem::path& path) {
   const GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
   GError* error = nullptr;
@@ -76,7 +109,7 @@ int startDocument(const std::filesystem::path& path) {
 
 }  // namespace
 
-int GioFileStarter::start(const std::string& target, const std::string& /*parameters*/, int /*showCommand*/) {
+int GioFileStarter::start(const std::string& target, const std::string& parameters, int /*showCommand*/) {
   if (target.empty()) return kStartFileNotFound;
   if (isLink(target)) return startLink(target);
 
@@ -88,8 +121,10 @@ int GioFileStarter::start(const std::string& target, const std::string& /*parame
   // Opened without waiting, so that a pipe in the file's place cannot block.
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (descriptor < 0) return missingPathResult(errno, path);
+  const bool program = isProgram(descriptor, status, path);
   ::close(descriptor);
-  return startDocument(path);
+  // Parameters go to a program only: a document's application gets the file alone.
+  return program ? startProgram(path, parameters) : startDocument(path);
 }
 
 std::vector<std::string> splitParameters(std::string_view parameters) {

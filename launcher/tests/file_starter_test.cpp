@@ -35,7 +35,7 @@ class TestDesktop : public ::testing::Environment {
   void SetUp() override {
     root_.emplace();
     const fs::path& root = root_->path();
-    const fs::path recorder = root / "record-arguments";
+    const fs::path recorder = TestDesktop::recorder();
     writeFile(recorder,
               "#!/bin/sh\n"
               "out=\"" + calls().string() + "/$$\"\n"
@@ -62,6 +62,8 @@ class TestDesktop : public ::testing::Environment {
   void TearDown() override { root_.reset(); }
 
   static fs::path calls() { return root_->path() / "calls"; }
+  // A "#!" script that records its arguments.
+  static fs::path recorder() { return root_->path() / "record-arguments"; }
 
  private:
   static std::optional<testsupport::TempDir> root_;
@@ -135,6 +137,40 @@ TEST_F(FileStarterTest, LinkOpensWithTheHandlerOfItsScheme) {
   EXPECT_EQ(kStarted, starter_.start("qmtest:report?id=12&x=$(touch pwned)", "", kShowNormal));
   EXPECT_EQ(std::vector<std::string>{"qmtest:report?id=12&x=$(touch pwned)"}, recordedArguments());
   EXPECT_EQ(kStartNoAssociation, starter_.start("qmnohandler:report", "", kShowNormal));
+}
+
+TEST_F(FileStarterTest, ProgramGetsTheParametersAsArgumentsWithoutAShell) {
+  EXPECT_EQ(kStarted, starter_.start(TestDesktop::recorder().string(), "a \"b c\" $(touch pwned);touch pwned",
+                                     kShowMinimized));
+  const std::vector<std::string> expected{"a", "b c", "$(touch", "pwned);touch", "pwned"};
+  EXPECT_EQ(expected, recordedArguments());
+  EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+}
+
+TEST_F(FileStarterTest, ProgramNamedLikeAnOptionStartsFromTheWorkingFolder) {
+  fs::copy_file(TestDesktop::recorder(), dir_ / "-v");
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir_.path());
+  const int result = starter_.start("-v", "--help", kShowNormal);
+  fs::current_path(previous);
+  EXPECT_EQ(kStarted, result);
+  EXPECT_EQ(std::vector<std::string>{"--help"}, recordedArguments());
+}
+
+TEST_F(FileStarterTest, ProgramThatCannotRun) {
+  const struct {
+    const char* name;
+    std::string content;
+    int expected;
+  } cases[] = {
+      {"missing-interpreter", "#!/nonexistent/interpreter\n", kStartFileNotFound},
+      {"damaged-program", std::string("\x7f" "ELF\x02\x01\x01 damaged", 16), kStartBadExecutable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir_ / c.name, c.content, fs::perms(0755));
+    EXPECT_EQ(c.expected, starter_.start((dir_ / c.name).string(), "", kShowNormal));
+  }
 }
 
 TEST_F(FileStarterTest, PathsThatCannotBeOpened) {

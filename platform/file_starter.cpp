@@ -31,7 +31,7 @@ using GErrorPtr = std::unique_ptr<GError, GErrorRelease>;
 int startLink(const std::string& link) {
   GError* error = nullptr;
   if (g_app_info_launch_default_for_uri(link.c_str(), nullptr, &error)) return kStarted;
-  GErrorPtr released(error);
+  const GErrorPtr released(error);
   return kStartNoAssociation;
 }
 

@@ -1,4 +1,5 @@
-// The Launchet program itself, copied into a program folder of its own.
+// The Launchet program itself, copied into a program folder of its own with
+// a Launchet.ini that keeps it invisible.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,15 +14,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(LaunchetProgram, InvisibleLauncherEndsWithoutWindowAfterItsAttempt) {
-  testsupport::TempDir dir;
-  const fs::path program = dir / "Launchet";
-  fs::copy_file(fs::path(QM_PROGRAM_DIR) / "Launchet", program);
-  ASSERT_TRUE(platform::writeFileAtomically(
-      dir / "Launchet.ini", "[info]\nfile=" + (dir / "missing.pdf").string() + "\n[TrueOrFalse]\nLaunchet_unvisible=TRUE\n"));
-  const testsupport::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
-  // Neither the file nor the window holds it: it ends at once, with 0.
-  const auto result = testsupport::runCommand({program.string()}, std::chrono::seconds(60));
+class LaunchetProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy_file(fs::path(QM_PROGRAM_DIR) / "Launchet", program_);
+    ASSERT_TRUE(platform::writeFileAtomically(
+        dir_ / "Launchet.ini",
+        "[info]\nfile=" + (dir_ / "missing.pdf").string() + "\n[TrueOrFalse]\nLaunchet_unvisible=TRUE\n"));
+  }
+  testsupport::CommandOutput run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), program_.string());
+    return testsupport::runCommand(arguments, std::chrono::seconds(60));
+  }
+
+  testsupport::TempDir dir_;
+  const fs::path program_ = dir_ / "Launchet";
+  const testsupport::ScopedEnv platform_{"QT_QPA_PLATFORM", "offscreen"};
+};
+
+TEST_F(LaunchetProgram, InvisibleLauncherEndsAfterItsAttempt) {
+  // Neither the failed start nor a window holds it: it ends at once, with 0.
+  const auto result = run({});
+  EXPECT_EQ(0, result.status) << result.text;
+}
+
+TEST_F(LaunchetProgram, EveryArgumentIsTheLaunchers) {
+  // Qt would take these as its own and end the program on a platform it cannot load.
+  const auto result = run({"-platform", "nonexistent"});
   EXPECT_EQ(0, result.status) << result.text;
 }
 

@@ -1,0 +1,151 @@
+// Detached program start: arguments as given, nothing of ours inherited, the
+// exec failure's cause reported.
+#include "platform/child_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "platform/file_replace.h"
+#include "testsupport/scoped_env.h"
+#include "testsupport/temp_dir.h"
+
+namespace qm::platform {
+namespace {
+
+using testsupport::TempDir;
+
+struct ProbeRecord {
+  std::map<std::string, std::string> facts;  // pid, parent, session, fds, streams, blocked, ignored
+  std::vector<std::string> arguments;
+};
+
+// The probe runs detached; wait (bounded) for its record.
+std::optional<ProbeRecord> awaitProbe(const std::filesystem::path& path) {
+  for (int i = 0; i < 1000; ++i) {
+    if (const auto text = readWholeFile(path)) {
+      ProbeRecord record;
+      std::size_t at = 0;
+      for (int line = 0; line < 7; ++line) {
+        const auto end = text->find('\n', at);
+        const auto blank = text->find(' ', at);
+        record.facts[text->substr(at, blank - at)] = text->substr(blank + 1, end - blank - 1);
+        at = end + 1;
+      }
+      for (auto end = text->find('\0', at); end != std::string::npos; end = text->find('\0', at)) {
+        record.arguments.push_back(text->substr(at, end - at));
+        at = end + 1;
+      }
+      return record;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::nullopt;
+}
+
+// Ends the probe a test started.
+void endProbe(const ProbeRecord& record) { ::kill(std::stoi(record.facts.at("pid")), SIGTERM); }
+
+TEST(ChildProcess, StartsDetachedWithTheArgumentsAndNothingElseOfOurs) {
+  TempDir dir;
+  testsupport::ScopedEnv record("PROBE_RECORD", (dir / "record").string());
+  // What a careless start would hand on: a descriptor without close-on-exec,
+  // a blocked signal and an ignored one.
+  const int leaked = ::open((dir / "leak").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(leaked, 0);
+  sigset_t blocked, before;
+  ::sigemptyset(&blocked);
+  ::sigaddset(&blocked, SIGUSR2);
+  ASSERT_EQ(0, ::pthread_sigmask(SIG_BLOCK, &blocked, &before));
+  const auto previousUsr1 = ::signal(SIGUSR1, SIG_IGN);
+
+  const std::vector<std::string> arguments = {"a b", "", "$(touch pwned); `id`", "--option", "line\nfeed", "'\"\\"};
+  const int result = startDetached({QM_CHILD_PROBE, arguments});
+
+  ::signal(SIGUSR1, previousUsr1);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::close(leaked);
+  ASSERT_EQ(0, result);
+  const auto probe = awaitProbe(dir / "record");
+  ASSERT_TRUE(probe);
+  const pid_t pid = std::stoi(probe->facts.at("pid"));
+  // Still running after the start returned: nobody waited for it.
+  EXPECT_EQ(0, ::kill(pid, 0));
+  EXPECT_EQ(arguments, probe->arguments);
+  EXPECT_EQ("0 1 2", probe->facts.at("fds"));
+  EXPECT_EQ("/dev/null /dev/null /dev/null", probe->facts.at("streams"));
+  EXPECT_EQ("0000000000000000", probe->facts.at("blocked"));
+  EXPECT_EQ("0000000000000000", probe->facts.at("ignored"));
+  // A session of its own that it does not lead, and no child of ours.
+  const pid_t session = std::stoi(probe->facts.at("session"));
+  EXPECT_NE(::getsid(0), session);
+  EXPECT_NE(pid, session);
+  EXPECT_NE(std::to_string(::getpid()), probe->facts.at("parent"));
+  EXPECT_EQ(-1, ::waitpid(pid, nullptr, WNOHANG));
+  EXPECT_EQ(ECHILD, errno);
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+  endProbe(*probe);
+}
+
+TEST(ChildProcess, ReportsWhyTheProgramCouldNotRun) {
+  TempDir dir;
+  const auto file = [&](const char* name, const std::string& bytes, mode_t mode) {
+    EXPECT_TRUE(writeFileAtomically(dir / name, bytes));
+    EXPECT_EQ(0, ::chmod((dir / name).c_str(), mode));
+    return (dir / name).string();
+  };
+  const struct {
+    const char* label;
+    std::string program;
+    int expected;
+  } cases[] = {
+      {"missing", (dir / "missing").string(), ENOENT},
+      {"in a missing folder", (dir / "none" / "program").string(), ENOENT},
+      {"not executable", file("plain", "#!/bin/sh\n", 0644), EACCES},
+      {"a folder", dir.path().string(), EACCES},
+      {"no known format", file("garbage", "just text\n", 0755), ENOEXEC},
+      {"missing interpreter", file("script", "#!/no/such/interpreter\n", 0755), ENOENT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.expected, startDetached({c.program, {"argument"}}));
+  }
+}
+
+// A caller whose standard streams are closed gets the report pipe on them;
+// the program must still get /dev/null there and the caller the exec's cause.
+TEST(ChildProcess, WorksWhenTheCallerHasNoStandardStreams) {
+  TempDir dir;
+  testsupport::ScopedEnv record("PROBE_RECORD", (dir / "record").string());
+  const int savedIn = ::dup(STDIN_FILENO);
+  const int savedErr = ::dup(STDERR_FILENO);
+  ::close(STDIN_FILENO);
+  ::close(STDERR_FILENO);
+  const int missing = startDetached({(dir / "missing").string(), {}});
+  const int started = startDetached({QM_CHILD_PROBE, {}});
+  ::dup2(savedIn, STDIN_FILENO);
+  ::dup2(savedErr, STDERR_FILENO);
+  ::close(savedIn);
+  ::close(savedErr);
+
+  EXPECT_EQ(ENOENT, missing);
+  ASSERT_EQ(0, started);
+  const auto probe = awaitProbe(dir / "record");
+  ASSERT_TRUE(probe);
+  EXPECT_EQ("0 1 2", probe->facts.at("fds"));
+  EXPECT_EQ("/dev/null /dev/null /dev/null", probe->facts.at("streams"));
+  endProbe(*probe);
+}
+
+}  // namespace
+}  // namespace qm::platform

@@ -193,6 +193,17 @@ TEST_F(FrmMainTest, UpdateMarksEveryRowAndAppendsTheMissingNames) {
   EXPECT_EQ("a.vds\r\nb.VDS\r\n.h.qnd\r\n", readFile(doneList()));
 }
 
+TEST_F(FrmMainTest, TheDoneListGetsTheNameAsOnDiskNotAsShown) {
+  const std::string latin1Name = "caf\xE9.vds";  // no UTF-8
+  writeTree(source(), {latin1Name});
+  open();
+  update(source());
+  EXPECT_EQ(QString::fromStdString(source().string()) + QString::fromUtf8(u8"/caf\uFFFD.vds"), column(0)[0]);
+  EXPECT_EQ(latin1Name + "\r\n", readFile(doneList()));
+  update(source());
+  EXPECT_EQ(QStringList({"available"}), column(1));
+}
+
 TEST_F(FrmMainTest, NameWithALineFeedIsRefusedWithOneMessage) {
   writeTree(source(), {"batch\n7.vds", "kiln.vad"});
   writeFile(doneList(), "7.vds\r\nkiln.vad\r\n");

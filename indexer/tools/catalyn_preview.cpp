@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
   const QString outFolder = QString::fromLocal8Bit(argv[1]);
   QApplication::setFont(QFont("DejaVu Sans", 9));
 
-  QTemporaryDir work;
+  QTemporaryDir work(QDir::tempPath() + "/plant-XXXXXX");
   const QString program = work.filePath("quillmark");
   const QString source = work.filePath("recordings");
   const char* recordings[] = {

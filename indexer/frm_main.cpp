@@ -137,8 +137,7 @@ void frm_main::cmd_searchindexfile_Click() {
   record.filter = {"sourcefiledb.dat (*.dat)", "All files (*)"};
   record.title = "Please Select the sourcefiledb.dat...";
   record.initialDir = QString::fromStdString(program_.folder) + "/";
-  const OpenDialogResult result =
-      dialogs_.OpenFileDialog(commonDialog_, this, modAPICommonDialog::kCentreOnOwner);
+  const OpenDialogResult result = dialogs_.OpenFileDialog(commonDialog_, this, modAPICommonDialog::kCentreOnOwner);
   if (!result.cancelled && !result.names.isEmpty()) txt_indexfile->setText(result.folder + result.names.constFirst());
 }
 
@@ -158,13 +157,16 @@ void frm_main::cmd_updateindexfile_Click() {
   worker_ = std::jthread([this, source, doneList](const std::stop_token& stop) {
     IndexUpdateEvents events;
     events.found = [this](const std::vector<std::string>& paths) {
-      QMetaObject::invokeMethod(this, [this, paths] { showFound(paths); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, paths] { showFound(paths); }, Qt::QueuedConnection);
     };
     events.marked = [this](int row, RowMark mark) {
-      QMetaObject::invokeMethod(this, [this, row, mark] { showMark(row, mark); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, row, mark] { showMark(row, mark); }, Qt::QueuedConnection);
     };
     const IndexUpdateOutcome outcome = runIndexUpdate(source, doneList, events, stop);
-    QMetaObject::invokeMethod(this, [this, outcome] { endUpdate(outcome); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, outcome] { endUpdate(outcome); }, Qt::QueuedConnection);
   });
 }
 

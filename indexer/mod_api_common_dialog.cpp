@@ -1,8 +1,8 @@
 #include "indexer/mod_api_common_dialog.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QEvent>
 #include <QScreen>
 
 namespace qm::indexer {

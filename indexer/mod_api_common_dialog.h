@@ -12,7 +12,7 @@ namespace qm::indexer {
 struct OpenDialogResult {
   std::int16_t count = 0;
   QStringList names;
-  QString folder;     // ends with "/" when a file was chosen
+  QString folder;  // ends with "/" when a file was chosen
   bool cancelled = false;
 };
 

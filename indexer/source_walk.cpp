@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 
 struct Entry {
   std::string name;
+  std::string folded;  // the name with ASCII letters in lower case
   bool folder = false;
 };
 
@@ -31,13 +32,13 @@ std::vector<Entry> listFolder(const std::string& folder) {
       std::error_code targetError;
       if (fs::is_directory(it->status(targetError))) continue;
     }
-    entries.push_back({it->path().filename().string(), fs::is_directory(own)});
+    std::string name = it->path().filename().string();
+    std::string folded = platform::lowerAsciiText(name);
+    entries.push_back({std::move(name), std::move(folded), fs::is_directory(own)});
   }
   if (error) return {};
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    const std::string foldedA = platform::lowerAsciiText(a.name);
-    const std::string foldedB = platform::lowerAsciiText(b.name);
-    return foldedA != foldedB ? foldedA < foldedB : a.name < b.name;
+    return a.folded != b.folded ? a.folded < b.folded : a.name < b.name;
   });
   return entries;
 }

@@ -12,7 +12,7 @@ namespace qm::indexer {
 
 // The data-file patterns in the order their files are listed.
 inline constexpr std::array<std::string_view, 8> kSourcePatterns = {"*.vds", "*.vad", "*.vbd", "*.qnd",
-                                                                     "*.vev", "*.vae", "*.vbe", "*.qns"};
+                                                                    "*.vev", "*.vae", "*.vbe", "*.qns"};
 
 // Appends to `list` every file below `folder` whose name ends with "." and
 // `ending` in any letter case, as `folder` + relative path; a sub-folder's

@@ -129,10 +129,10 @@ TEST_F(FrmMainTest, ControlsSitAtTheirTwipPlacesInTabOrder) {
     const char* name;
     int left, top, width, height;
   } places[] = {
-      {"lbl_sourcefolder", 240, 720, 1575, 255},  {"txt_sourcefolder", 1920, 720, 5895, 285},
+      {"lbl_sourcefolder", 240, 720, 1575, 255},       {"txt_sourcefolder", 1920, 720, 5895, 285},
       {"cmd_searchsourcefolder", 7920, 720, 855, 255}, {"lbl_indexfile", 240, 1200, 1575, 255},
-      {"txt_indexfile", 1920, 1200, 5895, 285},   {"cmd_searchindexfile", 7920, 1200, 855, 255},
-      {"cmd_updateindexfile", 7320, 1680, 1455, 495}, {"lbl_status", 120, 1800, 5655, 255},
+      {"txt_indexfile", 1920, 1200, 5895, 285},        {"cmd_searchindexfile", 7920, 1200, 855, 255},
+      {"cmd_updateindexfile", 7320, 1680, 1455, 495},  {"lbl_status", 120, 1800, 5655, 255},
       {"lst_foundfiles", 120, 2280, 8655, 5055},
   };
   for (const auto& place : places) {

@@ -18,7 +18,7 @@ struct UpdateRun {
 };
 
 UpdateRun runUpdate(const std::filesystem::path& source, const std::filesystem::path& doneList,
-              const std::stop_source& stop = {}) {
+                    const std::stop_source& stop = {}) {
   UpdateRun run;
   IndexUpdateEvents events;
   events.found = [&](const std::vector<std::string>& paths) { run.found = paths; };

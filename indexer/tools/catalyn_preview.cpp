@@ -47,10 +47,9 @@ int main(int argc, char* argv[]) {
   const QString program = work.filePath("quillmark");
   const QString source = work.filePath("recordings");
   const char* recordings[] = {
-      "line1/oven_2026-11-02.vds", "line1/oven_2026-11-03.vds", "line2/kiln_0815.vad",
-      "line2/kiln_0816.vad",       "press/press_a.qnd",         "press/press_a.qns",
-      "dryer/dryer_07.vbd",        "dryer/dryer_07.vbe",        "line1/oven_notes.txt",
-      "line2/batch\n17.vev",
+      "line1/oven_2026-11-02.vds", "line1/oven_2026-11-03.vds", "line2/kiln_0815.vad", "line2/kiln_0816.vad",
+      "press/press_a.qnd",         "press/press_a.qns",         "dryer/dryer_07.vbd",  "dryer/dryer_07.vbe",
+      "line1/oven_notes.txt",      "line2/batch\n17.vev",
   };
   bool written = writeFile(program + "/Quillmark.ini", "[file]\r\nsourcepath=" + QFile::encodeName(source) + "\r\n") &&
                  writeFile(program + "/sourcefiledb.dat", "oven_2026-11-02.vds\r\nkiln_0815.vad\r\n");

@@ -152,6 +152,7 @@ TEST_F(ListGridInputTest, EnterAndLeaveAreReportedOncePerVisit) {
   QObject::connect(&grid, &ListGrid::MouseEnter, [&] { ++enters; });
   QObject::connect(&grid, &ListGrid::MouseLeave, [&] { ++leaves; });
   leave();  // the window may have opened under the pointer
+  const auto moveInside = [&] { mouse(QEvent::MouseMove, {60, 5}, Qt::NoButton, Qt::NoButton); };
   const struct {
     const char* step;
     std::function<void()> act;
@@ -159,7 +160,7 @@ TEST_F(ListGridInputTest, EnterAndLeaveAreReportedOncePerVisit) {
     int leaves;
   } steps[] = {
       {"in", [&] { enter(); }, 1, 1},
-      {"moving inside", [&] { mouse(QEvent::MouseMove, {60, 5}, Qt::NoButton, Qt::NoButton); }, 1, 1},
+      {"moving inside", moveInside, 1, 1},
       {"in again without leaving", [&] { enter(); }, 1, 1},
       {"out", [&] { leave(); }, 1, 2},
       {"back in", [&] { enter(); }, 2, 2},

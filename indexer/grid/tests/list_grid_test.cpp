@@ -141,8 +141,7 @@ TEST_F(ListGridTest, WritesEveryKeyInTheTableOrder) {
   for (const auto& [key, value] : stored) expected.emplace_back(key);
   EXPECT_EQ(expected, written.names());
   for (const auto& [key, value] : stored) {
-    std::visit([&](const auto& kept) { EXPECT_EQ(kept, written.ReadProperty(key, decltype(kept){})) << key; },
-               value);
+    std::visit([&](const auto& kept) { EXPECT_EQ(kept, written.ReadProperty(key, decltype(kept){})) << key; }, value);
   }
 }
 

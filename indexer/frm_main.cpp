@@ -155,18 +155,12 @@ void frm_main::cmd_updateindexfile_Click() {
   // The worker posts to the window; the window joins it before it goes, so
   // nothing is posted to a window that is gone.
   worker_ = std::jthread([this, source, doneList](const std::stop_token& stop) {
+    const auto post = [this](auto work) { QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection); };
     IndexUpdateEvents events;
-    events.found = [this](const std::vector<std::string>& paths) {
-      QMetaObject::invokeMethod(
-          this, [this, paths] { showFound(paths); }, Qt::QueuedConnection);
-    };
-    events.marked = [this](int row, RowMark mark) {
-      QMetaObject::invokeMethod(
-          this, [this, row, mark] { showMark(row, mark); }, Qt::QueuedConnection);
-    };
+    events.found = [&](const std::vector<std::string>& paths) { post([this, paths] { showFound(paths); }); };
+    events.marked = [&](int row, RowMark mark) { post([this, row, mark] { showMark(row, mark); }); };
     const IndexUpdateOutcome outcome = runIndexUpdate(source, doneList, events, stop);
-    QMetaObject::invokeMethod(
-        this, [this, outcome] { endUpdate(outcome); }, Qt::QueuedConnection);
+    post([this, outcome] { endUpdate(outcome); });
   });
 }
 

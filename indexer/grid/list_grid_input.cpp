@@ -380,6 +380,13 @@ void ListGrid::handleMouseRelease(Qt::MouseButton button, int shift, QPoint at) 
       DrawHeader(painter);
       presentHeader();
     }
+  } else if (downRow_ == -1) {
+    // A header press released over the rows selects nothing.
+    if (!backBuffer_.isNull()) {
+      QPainter painter(&backBuffer_);
+      DrawHeader(painter);
+      presentHeader();
+    }
   } else if (wasDragging && SetRowCol(row, ColFromX(at.x()), false)) {
     DrawGrid(false);
   }

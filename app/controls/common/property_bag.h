@@ -1,12 +1,16 @@
 // The saved settings of the controls on a form: named values that the form
-// keeps for each control. A missing name reads as the default the reader
-// gives; a value written equal to its default is not kept.
+// keeps for each control, in the order they were first written, as a form
+// file lists them. A missing name reads as the default the reader gives; a
+// value written equal to its default is not kept.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "app/controls/common/ole_color.h"
 
@@ -30,31 +34,57 @@ class PropertyBag {
   // The value kept under `name`, or `defaultValue` when none of its type is kept.
   template <class T>
   T ReadProperty(const std::string& name, const T& defaultValue) const {
-    const auto found = values_.find(name);
-    if (found == values_.end()) return defaultValue;
-    const T* value = std::get_if<T>(&found->second);
+    const std::size_t at = indexOf(name);
+    if (at == values_.size()) return defaultValue;
+    const T* value = std::get_if<T>(&values_[at].second);
     return value ? *value : defaultValue;
   }
 
   template <class T>
   void WriteProperty(const std::string& name, const T& value, const T& defaultValue) {
     if (value == defaultValue) {
-      values_.erase(name);
+      const std::size_t at = indexOf(name);
+      if (at != values_.size()) values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at));
     } else {
-      values_.insert_or_assign(name, Value(value));
+      keep(name, Value(value));
     }
   }
 
   // Keeps `value` whatever it is.
   template <class T>
   void WriteProperty(const std::string& name, const T& value) {
-    values_.insert_or_assign(name, Value(value));
+    keep(name, Value(value));
   }
 
-  bool contains(const std::string& name) const { return values_.contains(name); }
+  bool contains(const std::string& name) const { return indexOf(name) != values_.size(); }
+
+  // The kept names, first written first; a rewritten name keeps its place.
+  std::vector<std::string> names() const {
+    std::vector<std::string> kept;
+    kept.reserve(values_.size());
+    for (const auto& entry : values_) kept.push_back(entry.first);
+    return kept;
+  }
 
  private:
-  std::map<std::string, Value> values_;
+  // The place of `name`, or the count when it is not kept.
+  std::size_t indexOf(const std::string& name) const {
+    const auto found =
+        std::find_if(values_.begin(), values_.end(), [&](const auto& entry) { return entry.first == name; });
+    return static_cast<std::size_t>(found - values_.begin());
+  }
+
+  void keep(const std::string& name, Value value) {
+    const std::size_t at = indexOf(name);
+    if (at == values_.size()) {
+      values_.emplace_back(name, std::move(value));
+    } else {
+      values_[at].second = std::move(value);
+    }
+  }
+
+  // A form holds a few dozen names per control: a list in writing order is enough.
+  std::vector<std::pair<std::string, Value>> values_;
 };
 
 }  // namespace qm::controls

@@ -35,5 +35,19 @@ TEST(PropertyBag, KeepsEveryKindOfValue) {
   EXPECT_EQ(5, bag.ReadProperty<std::int32_t>("Short", 5)) << "a value of another kind reads as the default";
 }
 
+TEST(PropertyBag, NamesFollowTheOrderOfFirstWriting) {
+  PropertyBag bag;
+  bag.WriteProperty<std::int32_t>("ForeColor", 5, 0);
+  bag.WriteProperty<std::int32_t>("BackColor", 6, 0);
+  bag.WriteProperty<std::int32_t>("Align", 2, 0);
+  bag.WriteProperty<std::int32_t>("ForeColor", 7, 0);
+  EXPECT_EQ((std::vector<std::string>{"ForeColor", "BackColor", "Align"}), bag.names()) << "a rewrite keeps its place";
+  bag.WriteProperty<std::int32_t>("BackColor", 0, 0);
+  bag.WriteProperty<std::int32_t>("BackColor", 9, 0);
+  EXPECT_EQ((std::vector<std::string>{"ForeColor", "Align", "BackColor"}), bag.names())
+      << "a name dropped at its default comes back last";
+  EXPECT_EQ(7, bag.ReadProperty<std::int32_t>("ForeColor", 0));
+}
+
 }  // namespace
 }  // namespace qm::controls

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -102,6 +104,34 @@ TEST_F(ListGridEditTest, BoundEditorStartsFromTheCellAndReturnsToItsParent) {
   EXPECT_EQ("missing", offered);
   EXPECT_EQ("missing", grid->CellText(1, 1));
   EXPECT_EQ(&form, picker->parentWidget());
+}
+
+TEST_F(ListGridEditTest, BoundEditorLosingTheFocusOutsideTheGridCommits) {
+  auto* picker = new QComboBox(&form);
+  grid->BindControl(1, picker);
+  int updates = 0;
+  QObject::connect(grid, &ListGrid::RequestUpdate, [&](int, int, QString& value, bool&) {
+    ++updates;
+    value = "done";
+  });
+  const auto loseFocus = [&] {
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(picker, &out);
+  };
+  doubleClick(cellPoint(1, 1));
+  QCursor::setPos(grid->viewport()->mapToGlobal(cellPoint(0, 0)));
+  loseFocus();
+  EXPECT_TRUE(picker->isVisible()) << "a press on the grid is coming and ends the edit";
+  EXPECT_EQ(0, updates);
+
+  QCursor::setPos(form.mapToGlobal(QPoint(form.width() + 50, 10)));
+  loseFocus();
+  EXPECT_FALSE(picker->isVisible());
+  EXPECT_EQ(1, updates);
+  EXPECT_EQ("done", grid->CellText(1, 1));
+  EXPECT_EQ(&form, picker->parentWidget());
+  loseFocus();
+  EXPECT_EQ(1, updates) << "the filter went with the edit";
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QWheelEvent>
+#include <functional>
 
+#include "indexer/grid/grid_drawing.h"
 #include "indexer/grid/list_grid.h"
 
 namespace qm::indexer {
@@ -54,8 +56,121 @@ class ListGridInputTest : public ::testing::Test {
     return rows;
   }
 
+  // The look (1 normal, 2 hot, 3 pressed) a header cell shows in the
+  // gradient header style, told by a pixel near its top right.
+  int headerLook(int col) const {
+    const GridColumn& column = grid.model().Columns()[static_cast<std::size_t>(col)];
+    const QPoint probe(column.Left + column.WidthPx - 20, 2);
+    const QColor shown = grid.backBuffer().toImage().pixelColor(probe);
+    for (int state = 1; state <= 3; ++state) {
+      QImage reference(40, grid.HeaderHeight(), QImage::Format_RGB32);
+      QPainter painter(&reference);
+      drawHeaderGradient(painter, QRect(0, 0, 40, grid.HeaderHeight()), state);
+      painter.end();
+      if (reference.pixelColor(20, probe.y()) == shown) return state;
+    }
+    return 0;
+  }
+  QList<int> headerLooks() const { return {headerLook(0), headerLook(1)}; }
+  void enter() {
+    QEnterEvent event(QPointF(5, 5), QPointF(5, 5), grid.mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(&grid, &event);
+  }
+  void leave() {
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(&grid, &event);
+  }
+
   ListGrid grid;
 };
+
+TEST_F(ListGridInputTest, HotHeaderFollowsThePointer) {
+  grid.setThemeStyle(3);
+  const int header = 5;
+  const struct {
+    const char* step;
+    QPoint at;
+    Qt::MouseButtons held;
+    QList<int> looks;
+  } moves[] = {
+      {"onto size", {140, header}, Qt::NoButton, {1, 2}},
+      {"onto file", {80, header}, Qt::NoButton, {2, 1}},
+      {"past the last column", {250, header}, Qt::NoButton, {1, 1}},
+      {"onto size again", {140, header}, Qt::NoButton, {1, 2}},
+      {"into the rows", rowPoint(1), Qt::NoButton, {1, 1}},
+      {"with a button held", {140, header}, Qt::RightButton, {1, 1}},
+  };
+  for (const auto& move : moves) {
+    mouse(QEvent::MouseMove, move.at, Qt::NoButton, move.held);
+    EXPECT_EQ(move.looks, headerLooks()) << move.step;
+  }
+
+  mouse(QEvent::MouseMove, {80, header}, Qt::NoButton, Qt::NoButton);
+  leave();
+  EXPECT_EQ(QList<int>({1, 1}), headerLooks()) << "leaving clears the hot header";
+
+  grid.setHotHeaderTracking(false);
+  mouse(QEvent::MouseMove, {140, header}, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(QList<int>({1, 1}), headerLooks());
+}
+
+TEST_F(ListGridInputTest, PressedHeaderFollowsThePointerUntilTheRelease) {
+  grid.setThemeStyle(3);
+  grid.setRow(0);
+  QList<int> clicked;
+  int rowChanges = 0;
+  QObject::connect(&grid, &ListGrid::ColumnClick, [&](int col) { clicked << col; });
+  QObject::connect(&grid, &ListGrid::RowColChanged, [&] { ++rowChanges; });
+  const QPoint size(140, 5);
+  mouse(QEvent::MouseButtonPress, size, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(QList<int>({1, 3}), headerLooks());
+  mouse(QEvent::MouseMove, rowPoint(3, 140), Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(QList<int>({1, 1}), headerLooks()) << "off the header";
+  mouse(QEvent::MouseMove, {80, 5}, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(QList<int>({1, 1}), headerLooks()) << "over another header";
+  mouse(QEvent::MouseMove, size, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(QList<int>({1, 3}), headerLooks()) << "back on it";
+  mouse(QEvent::MouseButtonRelease, size, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(QList<int>({1}), clicked);
+  EXPECT_EQ(QList<int>({1, 1}), headerLooks());
+
+  // Released elsewhere: only the headers come back.
+  for (const QPoint release : {QPoint(80, 5), rowPoint(3, 140)}) {
+    mouse(QEvent::MouseButtonPress, size, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, release, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(QList<int>({1}), clicked) << release.y();
+    EXPECT_EQ(QList<int>({1, 1}), headerLooks()) << release.y();
+    EXPECT_EQ(0, grid.Row()) << release.y();
+    EXPECT_EQ(0, rowChanges) << release.y();
+  }
+}
+
+TEST_F(ListGridInputTest, EnterAndLeaveAreReportedOncePerVisit) {
+  int enters = 0;
+  int leaves = 0;
+  QObject::connect(&grid, &ListGrid::MouseEnter, [&] { ++enters; });
+  QObject::connect(&grid, &ListGrid::MouseLeave, [&] { ++leaves; });
+  leave();  // the window may have opened under the pointer
+  const auto moveInside = [&] { mouse(QEvent::MouseMove, {60, 5}, Qt::NoButton, Qt::NoButton); };
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    int enters;
+    int leaves;
+  } steps[] = {
+      {"in", [&] { enter(); }, 1, 1},
+      {"moving inside", moveInside, 1, 1},
+      {"in again without leaving", [&] { enter(); }, 1, 1},
+      {"out", [&] { leave(); }, 1, 2},
+      {"back in", [&] { enter(); }, 2, 2},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    EXPECT_EQ(step.enters, enters) << step.step;
+    EXPECT_EQ(step.leaves, leaves) << step.step;
+  }
+}
 
 TEST_F(ListGridInputTest, BorderSizingReachesThreePixels) {
   grid.setAllowUserResizing(1);

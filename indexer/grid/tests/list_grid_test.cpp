@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QMouseEvent>
@@ -79,6 +80,69 @@ TEST_F(ListGridTest, StoredSettingsComeBack) {
   ListGrid twice;
   twice.ReadProperties(again);
   EXPECT_EQ(loaded.FormatString(), twice.FormatString());
+}
+
+TEST_F(ListGridTest, WritesEveryKeyInTheTableOrder) {
+  using Value = controls::PropertyBag::Value;
+  const std::pair<const char*, Value> stored[] = {
+      {"Font", controls::PropertyFont{"DejaVu Serif", 11}},
+      {"BackColor", OleColor(0xF0F0F0)},
+      {"BackColorBkg", OleColor(0x404040)},
+      {"BackColorEdit", OleColor(0xE0FFFF)},
+      {"BackColorFixed", OleColor(0xD0D0D0)},
+      {"BackColorSel", OleColor(0x8FC5B5)},
+      {"ForeColor", OleColor(0x202020)},
+      {"ForeColorEdit", OleColor(0x101010)},
+      {"ForeColorFixed", OleColor(0x303030)},
+      {"ForeColorSel", OleColor(0xE1F9F7)},
+      {"ForeColorTotals", OleColor(0xFF0000)},
+      {"GridColor", OleColor(0xC0FFC0)},
+      {"ProgressBarColor", OleColor(0x00FF00)},
+      {"BorderStyle", std::int32_t{0}},
+      {"DisplayEllipsis", false},
+      {"FocusRectMode", std::int32_t{2}},
+      {"FocusRectColor", OleColor(0x385D3F)},
+      {"FocusRectStyle", std::int32_t{0}},
+      {"GridLines", false},
+      {"GridLineWidth", std::int32_t{2}},
+      {"ThemeColor", std::int32_t{3}},
+      {"ThemeStyle", std::int32_t{3}},
+      {"AllowUserResizing", std::int32_t{1}},
+      {"Checkboxes", true},
+      {"ColumnHeaders", false},
+      {"ColumnSort", true},
+      {"Editable", true},
+      {"EditTrigger", std::int32_t{18}},
+      {"FullRowSelect", false},
+      {"HotHeaderTracking", false},
+      {"MultiSelect", true},
+      {"Redraw", false},
+      {"ScrollTrack", false},
+      {"CacheIncrement", std::int32_t{25}},
+      {"Enabled", false},
+      {"FormatString", std::string("<Name|^Size")},
+      {"Locked", true},
+      {"RowHeightMin", std::int32_t{300}},
+      {"ScaleUnits", std::int32_t{3}},
+      {"SearchColumn", std::int32_t{1}},
+  };
+  controls::PropertyBag store;
+  for (auto key = std::rbegin(stored); key != std::rend(stored); ++key) {
+    std::visit([&](const auto& value) { store.WriteProperty(key->first, value); }, key->second);
+  }
+  ListGrid grid;
+  grid.ReadProperties(store);
+  // The colour scheme put the window colours back to their defaults.
+  grid.setBackColor(OleColor(0xF0F0F0));
+  grid.setForeColor(OleColor(0x202020));
+  controls::PropertyBag written;
+  grid.WriteProperties(written);
+  std::vector<std::string> expected;
+  for (const auto& [key, value] : stored) expected.emplace_back(key);
+  EXPECT_EQ(expected, written.names());
+  for (const auto& [key, value] : stored) {
+    std::visit([&](const auto& kept) { EXPECT_EQ(kept, written.ReadProperty(key, decltype(kept){})) << key; }, value);
+  }
 }
 
 TEST_F(ListGridTest, SettersReportTheirPropertyName) {
@@ -168,6 +232,109 @@ TEST_F(ListGridTest, RedrawOffHoldsBackToOneUpdateAndOnePass) {
   grid.setRedraw(true);
   EXPECT_EQ(passes + 1, grid.passCount());
   EXPECT_EQ(updates + 1, grid.scrollBarUpdateCount());
+}
+
+TEST_F(ListGridTest, ThumbDragWithoutTrackingRepaintsOnceAtTheEnd) {
+  ListGrid grid;
+  grid.AddColumn("file", 1500);
+  for (int i = 0; i < 100; ++i) grid.AddItem(QString("oven_%1.vad").arg(i));
+  fitRows(grid, 10);
+  int scrolls = 0;
+  QObject::connect(&grid, &ListGrid::Scroll, [&] { ++scrolls; });
+  QScrollBar* bar = grid.verticalScrollBar();
+  for (const bool track : {false, true}) {
+    SCOPED_TRACE(track);
+    grid.setScrollTrack(track);
+    scrolls = 0;
+    const int passes = grid.passCount();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->value() + 20);
+    bar->setSliderPosition(bar->value() + 15);
+    EXPECT_EQ(2, scrolls);
+    EXPECT_EQ(track ? passes + 2 : passes, grid.passCount());
+    bar->setSliderDown(false);
+    EXPECT_EQ(track ? passes + 2 : passes + 1, grid.passCount());
+    EXPECT_EQ(bar->value(), grid.TopRow());
+  }
+  EXPECT_EQ(70, grid.TopRow());
+}
+
+TEST_F(ListGridTest, FocusRectangleFramesTheCurrentRowOrCell) {
+  const QColor focusColour(255, 255, 0);
+  const struct {
+    const char* label;
+    int mode;
+    int style;
+    bool fullRow;
+    bool checkBoxes;
+    QRect expected;  // empty: no rectangle
+  } cases[] = {
+      {"row", 1, 1, true, false, QRect(QPoint(3, 1), QPoint(159, 15))},
+      {"row after the check boxes", 1, 1, true, true, QRect(QPoint(12, 1), QPoint(159, 15))},
+      {"row without full-row selection", 1, 1, false, false, {}},
+      {"cell", 2, 1, false, false, QRect(QPoint(100, 1), QPoint(159, 15))},
+      {"first cell after the gutter", 2, 1, true, true, QRect(QPoint(15, 1), QPoint(99, 15))},
+      {"mode 0", 0, 1, true, false, {}},
+      {"style 2", 1, 2, true, false, {}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.label);
+    ListGrid grid;
+    grid.setScaleUnits(3);
+    grid.AddColumn("file", 100);
+    grid.AddColumn("result", 60);
+    grid.AddItem("oven_2.vad\tavailable");
+    grid.AddItem("kiln_1.vad\tindicated");
+    grid.setFocusRectMode(test.mode);
+    grid.setFocusRectStyle(test.style);
+    grid.setFullRowSelect(test.fullRow);
+    grid.setCheckBoxes(test.checkBoxes);
+    fitRows(grid, 4);
+    grid.setRow(1);
+    grid.setCol(test.mode == 2 && test.checkBoxes ? 0 : 1);
+    const auto framed = [&] {
+      const QImage image = grid.backBuffer().toImage();
+      QRect box;
+      int count = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          if (image.pixelColor(x, y) != focusColour) continue;
+          box |= QRect(x, y, 1, 1);
+          ++count;
+        }
+      }
+      return std::pair{box, count};
+    };
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&grid, &out);
+    EXPECT_EQ(0, framed().second) << "no focus, no rectangle";
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&grid, &in);
+    const auto [box, count] = framed();
+    if (test.expected.isNull()) {
+      EXPECT_EQ(0, count);
+    } else {
+      const QRect expected = test.expected.translated(0, grid.RowTop(1));
+      EXPECT_EQ(expected, box);
+      EXPECT_EQ(2 * (expected.width() + expected.height()) - 4, count) << "a one-pixel frame";
+    }
+  }
+}
+
+TEST_F(ListGridTest, DisabledGridIgnoresTheFocus) {
+  controls::PropertyBag store;
+  store.WriteProperty("Enabled", false);
+  ListGrid grid;
+  grid.ReadProperties(store);
+  grid.setScaleUnits(3);
+  grid.AddColumn("file", 100);
+  grid.AddItem("oven_2.vad");
+  fitRows(grid, 4);
+  grid.setRow(0);
+  const int passes = grid.passCount();
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(&grid, &in);
+  EXPECT_EQ(passes, grid.passCount());
 }
 
 TEST_F(ListGridTest, ColumnAddedAfterItemsIsPaintedAndSorted) {

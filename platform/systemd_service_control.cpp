@@ -37,11 +37,20 @@ int systemctl(std::vector<std::string> arguments) {
   return resultOf(runCommand({"systemctl", std::move(arguments)}));
 }
 
+// The length of the UTF-8 sequence a lead byte starts; 0 for no lead byte.
+std::size_t sequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead >> 5) == 0x6) return 2;
+  if ((lead >> 4) == 0xE) return 3;
+  if ((lead >> 3) == 0x1E) return 4;
+  return 0;
+}
+
+// systemd drops unit lines that are not UTF-8.
 bool validUtf8(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const std::size_t length = sequenceLength(static_cast<unsigned char>(text[at]));
     if (length == 0 || length > text.size() - at) return false;
     for (std::size_t i = 1; i < length; ++i) {
       if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;

@@ -137,6 +137,13 @@ TEST_F(SystemdServiceControlTest, AFolderSystemdCannotTakeInstallsNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(units()));
 }
 
+TEST_F(SystemdServiceControlTest, AUnitFolderItCannotWriteRefusesTheInstall) {
+  SystemdServiceControl control(program(), dir_ / "no-units");
+  answerShow("not-found", "inactive");
+  EXPECT_EQ(service_result::kAccessDenied, control.install());
+  EXPECT_EQ(std::vector<std::string>{kShow}, calls());
+}
+
 TEST_F(SystemdServiceControlTest, StartAndStopAskWithoutWaiting) {
   SystemdServiceControl control(program(), units());
   const std::string start = "--no-ask-password start --no-block QuillmarkSvc.service";

@@ -36,6 +36,10 @@ std::optional<std::int16_t> laterHour(std::int16_t hour, int step) {
   return static_cast<std::int16_t>(slot);
 }
 
+bool isKind(int kind, ScheduleKind first, ScheduleKind last) {
+  return kind >= static_cast<int>(first) && kind <= static_cast<int>(last);
+}
+
 std::tm localTime(Clock::time_point at) {
   const std::time_t seconds = Clock::to_time_t(at);
   std::tm local{};
@@ -47,24 +51,26 @@ std::tm localTime(Clock::time_point at) {
 
 std::optional<Schedule> Schedule::fromOptions(double sheduler, double day, std::string_view hour,
                                               std::string_view minute) {
-  const auto kind = slotValue(sheduler);
   const auto h = slotValue(services::optionNumber(hour));
   const auto m = slotValue(services::optionNumber(minute));
-  const auto d = slotValue(day);
-  if (!kind || !h || !m || !d) return std::nullopt;
+  if (!h || !m) return std::nullopt;
   Schedule schedule;
-  schedule.kind_ = *kind;
-  if (schedule.kind_ < static_cast<int>(ScheduleKind::Weekly) || schedule.kind_ > static_cast<int>(ScheduleKind::Interval)) {
+  // Any kind outside 0 to 7, however large, is simply no schedule.
+  const double kind = std::nearbyint(sheduler);
+  if (!(kind >= static_cast<int>(ScheduleKind::Weekly) && kind <= static_cast<int>(ScheduleKind::Interval))) {
     return schedule;
   }
+  schedule.kind_ = static_cast<int>(kind);
   schedule.minute_ = *m;
   int step = 0;
   switch (static_cast<ScheduleKind>(schedule.kind_)) {
-    case ScheduleKind::Weekly:
-      if (*d == std::numeric_limits<std::int16_t>::max()) return std::nullopt;
+    case ScheduleKind::Weekly: {
+      const auto d = slotValue(day);
+      if (!d || *d == std::numeric_limits<std::int16_t>::max()) return std::nullopt;
       schedule.weekday_ = static_cast<std::int16_t>(*d + 1);
       schedule.hours_ = {*h};
       return schedule;
+    }
     case ScheduleKind::Daily:
       schedule.hours_ = {*h};
       return schedule;
@@ -90,23 +96,17 @@ std::optional<Schedule> Schedule::fromOptions(double sheduler, double day, std::
 }
 
 std::optional<std::chrono::milliseconds> Schedule::period() const {
-  if (kind_ < static_cast<int>(ScheduleKind::Weekly) || kind_ > static_cast<int>(ScheduleKind::Interval)) {
-    return std::nullopt;
-  }
+  if (!isKind(kind_, ScheduleKind::Weekly, ScheduleKind::Interval)) return std::nullopt;
   if (kind_ == static_cast<int>(ScheduleKind::Continuous)) return kContinuousPeriod;
   // An interval below one minute would tick without pause.
   if (kind_ == static_cast<int>(ScheduleKind::Interval)) return kMinutePeriod * std::max<int>(minute_, 1);
   return kMinutePeriod;
 }
 
-bool Schedule::everyTick() const {
-  return kind_ == static_cast<int>(ScheduleKind::Continuous) || kind_ == static_cast<int>(ScheduleKind::Interval);
-}
+bool Schedule::everyTick() const { return isKind(kind_, ScheduleKind::Continuous, ScheduleKind::Interval); }
 
 bool Schedule::isSlot(const std::tm& local) const {
-  if (kind_ < static_cast<int>(ScheduleKind::Weekly) || kind_ > static_cast<int>(ScheduleKind::Every12Hours)) {
-    return false;
-  }
+  if (!isKind(kind_, ScheduleKind::Weekly, ScheduleKind::Every12Hours)) return false;
   if (local.tm_min != minute_) return false;
   if (kind_ == static_cast<int>(ScheduleKind::Hourly)) return true;
   if (std::find(hours_.begin(), hours_.end(), local.tm_hour) == hours_.end()) return false;

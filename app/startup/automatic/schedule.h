@@ -36,6 +36,7 @@ class Schedule {
   static std::optional<Schedule> fromOptions(double sheduler, double day, std::string_view hour,
                                              std::string_view minute);
 
+  // 0 to 7; -1 for any other `sheduler`, which never scans.
   int kind() const { return kind_; }
   // The timer period; nothing for a kind outside 0 to 7, which never scans.
   std::optional<std::chrono::milliseconds> period() const;

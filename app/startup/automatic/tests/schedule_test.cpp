@@ -92,6 +92,7 @@ TEST_F(ScheduleTest, TimerPeriods) {
       {"continuous", 6, "30", 5000ms},     {"every 15 minutes", 7, "15", 900000ms},
       {"interval 0", 7, "0", 60000ms},     {"interval below 0", 7, "-4", 60000ms},
       {"no schedule", 9, "15", std::nullopt}, {"negative kind", -1, "15", std::nullopt},
+      {"huge kind", 1e9, "15", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -104,6 +105,7 @@ TEST_F(ScheduleTest, ValuesBeyondTheSlotFieldsGiveNoSchedule) {
   EXPECT_FALSE(Schedule::fromOptions(1, 0, "70000", "0"));
   EXPECT_FALSE(Schedule::fromOptions(2, 0, "1", "-40000"));
   EXPECT_FALSE(Schedule::fromOptions(0, 32767, "1", "0"));
+  EXPECT_TRUE(Schedule::fromOptions(1, 32767, "1", "0"));  // the day counts for the weekly kind only
   EXPECT_FALSE(Schedule::fromOptions(3, 0, "32760", "0"));  // h + 21
   EXPECT_TRUE(Schedule::fromOptions(1, 0, "32760", "0"));
   EXPECT_FALSE(Schedule::fromOptions(1, 0, "1e6", "0"));

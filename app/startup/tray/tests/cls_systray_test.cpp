@@ -60,7 +60,8 @@ TEST(cls_SysTray, DoubleClickBringsTheWindowBackAndTakesTheIconAwayFirst) {
   ASSERT_TRUE(tray.inSysTray());
 
   bool shownBeforeSignal = false;
-  QObject::connect(&tray, &cls_SysTray::LButtonDblClk, [&] { shownBeforeSignal = window.isVisible() && !tray.inSysTray(); });
+  QObject::connect(&tray, &cls_SysTray::LButtonDblClk,
+                   [&] { shownBeforeSignal = window.isVisible() && !tray.inSysTray(); });
   emit tray.trayIcon().activated(QSystemTrayIcon::DoubleClick);
   EXPECT_TRUE(shownBeforeSignal);
 

@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 
 extern char** environ;
 
 namespace qm::platform {
 namespace {
+
+constexpr int kNone = -1;
 
 // Between fork and exec only async-signal-safe calls happen.
 
@@ -21,19 +25,30 @@ namespace {
   ::_exit(127);
 }
 
-// Leaves the program nothing of ours: standard streams on /dev/null, every
-// other descriptor closed but `report` (close-on-exec), no blocked signal and
-// no handler or ignored signal carried over. Returns the descriptor to report
-// through, which may have moved off 0 to 2.
-int cleanSlate(int report) {
+// Moves a descriptor off the standard streams, which are about to be replaced.
+int aboveStreams(int fd, int report) {
+  if (fd > STDERR_FILENO) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (moved < 0) failChild(report);
+  return moved;
+}
+
+// Leaves the program nothing of ours: standard input on /dev/null, output and
+// errors on `output` (or /dev/null), every other descriptor closed but
+// `report` (close-on-exec), no blocked signal and no handler or ignored
+// signal carried over. Returns the descriptor to report through.
+int cleanSlate(int report, int output) {
   if (report <= STDERR_FILENO) {
     report = ::fcntl(report, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     if (report < 0) ::_exit(127);
   }
+  if (output != kNone) output = aboveStreams(output, report);
+  // Not close-on-exec: it may land on a standard stream itself.
   const int null = ::open("/dev/null", O_RDWR);
   if (null < 0) failChild(report);
+  const int streams[] = {null, output == kNone ? null : output, output == kNone ? null : output};
   for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
-    if (::dup2(null, stream) < 0) failChild(report);
+    if (::dup2(streams[stream], stream) < 0) failChild(report);
   }
   const auto kept = static_cast<unsigned>(report);
   if ((kept > STDERR_FILENO + 1 && ::close_range(STDERR_FILENO + 1, kept - 1, 0) != 0) ||
@@ -49,16 +64,40 @@ int cleanSlate(int report) {
   return report;
 }
 
+// argv laid out before the fork: the child allocates nothing.
+std::vector<char*> argumentVector(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+void waitFor(pid_t child, int* status) {
+  while (::waitpid(child, status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// The start's outcome from the report pipe, whose write end closes on exec:
+// an empty read means the program runs.
+int startOutcome(int reportIn) {
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(reportIn, &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  const int readError = errno;
+  ::close(reportIn);
+  if (got == 0) return 0;
+  if (got < 0) return readError;
+  // A torn or empty word: the start failed, but not saying why.
+  return got == sizeof error && error != 0 ? error : ECHILD;
+}
+
 }  // namespace
 
 int startDetached(const ChildCommand& command) {
-  // Laid out before the fork: the child allocates nothing.
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(command.program.c_str()));
-  for (const auto& argument : command.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  // The write end closes on exec, so an empty read means the program runs.
+  auto argv = argumentVector(command.program, command.arguments);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return errno;
   // Two forks: the program is orphaned at once, in a session of its own that
@@ -77,24 +116,86 @@ int startDetached(const ChildCommand& command) {
     const pid_t program = ::fork();
     if (program < 0) failChild(report[1]);
     if (program > 0) ::_exit(0);
-    const int out = cleanSlate(report[1]);
+    const int out = cleanSlate(report[1], kNone);
     ::execve(command.program.c_str(), argv.data(), environ);
     failChild(out);
   }
   ::close(report[1]);
-  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  waitFor(child, nullptr);
+  return startOutcome(report[0]);
+}
+
+CommandResult runCommand(const ChildCommand& command) {
+  CommandResult result;
+  const std::string program =
+      command.program.find('/') == std::string::npos ? findProgram(command.program) : command.program;
+  if (program.empty()) {
+    result.startError = ENOENT;
+    return result;
   }
-  int error = 0;
-  ssize_t got;
-  do {
-    got = ::read(report[0], &error, sizeof error);
-  } while (got < 0 && errno == EINTR);
-  const int readError = errno;
-  ::close(report[0]);
-  if (got == 0) return 0;
-  if (got < 0) return readError;
-  // A torn or empty word: the start failed, but not saying why.
-  return got == sizeof error && error != 0 ? error : ECHILD;
+  auto argv = argumentVector(command.program, command.arguments);
+  int report[2];
+  int output[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    result.startError = errno;
+    return result;
+  }
+  if (::pipe2(output, O_CLOEXEC) != 0) {
+    result.startError = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    return result;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    ::close(output[0]);
+    const int out = cleanSlate(report[1], output[1]);
+    ::execve(program.c_str(), argv.data(), environ);
+    failChild(out);
+  }
+  const int forkError = errno;
+  ::close(report[1]);
+  ::close(output[1]);
+  if (child < 0) {
+    ::close(report[0]);
+    ::close(output[0]);
+    result.startError = forkError;
+    return result;
+  }
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(output[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    result.output.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(output[0]);
+  int status = 0;
+  waitFor(child, &status);
+  result.startError = startOutcome(report[0]);
+  if (result.startError != 0) {
+    result.output.clear();
+  } else if (WIFEXITED(status)) {
+    result.exitStatus = WEXITSTATUS(status);
+  }
+  return result;
+}
+
+std::string findProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0 ? name : "";
+  if (name.empty()) return {};
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (!folders.empty()) {
+    const auto end = folders.find(':');
+    std::string candidate(folders.substr(0, end));
+    folders.remove_prefix(end == std::string_view::npos ? folders.size() : end + 1);
+    if (candidate.empty()) candidate = ".";
+    candidate += "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
 }
 
 }  // namespace qm::platform

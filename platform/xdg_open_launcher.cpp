@@ -5,28 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <string_view>
+
+#include "platform/child_process.h"
 
 extern char** environ;
 
 namespace qm::platform {
 namespace {
-
-std::string resolvedProgram(const std::string& program) {
-  if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0 ? program : "";
-  const char* path = std::getenv("PATH");
-  std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  while (!folders.empty()) {
-    const auto end = folders.find(':');
-    std::string candidate(folders.substr(0, end));
-    folders.remove_prefix(end == std::string_view::npos ? folders.size() : end + 1);
-    if (candidate.empty()) candidate = ".";
-    candidate += "/" + program;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
 
 // Sends errno to the waiting parent and ends the child; only
 // async-signal-safe calls happen between fork and exec.
@@ -39,7 +24,7 @@ std::string resolvedProgram(const std::string& program) {
 }  // namespace
 
 bool XdgOpenLauncher::open(const std::string& target, const std::string& folder) {
-  const std::string program = resolvedProgram(program_);
+  const std::string program = findProgram(program_);
   if (program.empty() || target.empty()) return false;
   // A target that looks like an option is made a plain relative path.
   const std::string argument = target.front() == '-' ? "./" + target : target;

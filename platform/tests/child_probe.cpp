@@ -1,6 +1,6 @@
 // Started by the child-process tests: writes what it was given to the file
-// named by PROBE_RECORD (replaced whole), then waits for a signal, at most
-// 30 s. Lines: pid, parent, session, descriptors, where 0 to 2 lead, the
+// named by PROBE_RECORD (replaced whole), then, when PROBE_WAIT is set, waits
+// for a signal, at most 30 s. Lines: pid, parent, session, descriptors, where 0 to 2 lead, the
 // blocked and ignored signal masks, then every argument ended by a NUL.
 #include <dirent.h>
 #include <unistd.h>
@@ -59,6 +59,6 @@ int main(int argc, char** argv) {
     if (!out.flush()) return 2;
   }
   if (std::rename(temporary.c_str(), record) != 0) return 2;
-  ::pause();
+  if (std::getenv("PROBE_WAIT") != nullptr) ::pause();
   return 0;
 }

@@ -59,6 +59,7 @@ void endProbe(const ProbeRecord& record) { ::kill(std::stoi(record.facts.at("pid
 TEST(ChildProcess, StartsDetachedWithTheArgumentsAndNothingElseOfOurs) {
   TempDir dir;
   testsupport::ScopedEnv record("PROBE_RECORD", (dir / "record").string());
+  testsupport::ScopedEnv wait("PROBE_WAIT", "1");
   // What a careless start would hand on: a descriptor without close-on-exec,
   // a blocked signal and an ignored one.
   const int leaked = ::open((dir / "leak").c_str(), O_WRONLY | O_CREAT, 0600);
@@ -127,6 +128,7 @@ TEST(ChildProcess, ReportsWhyTheProgramCouldNotRun) {
 TEST(ChildProcess, WorksWhenTheCallerHasNoStandardStreams) {
   TempDir dir;
   testsupport::ScopedEnv record("PROBE_RECORD", (dir / "record").string());
+  testsupport::ScopedEnv wait("PROBE_WAIT", "1");
   const int savedIn = ::dup(STDIN_FILENO);
   const int savedErr = ::dup(STDERR_FILENO);
   ::close(STDIN_FILENO);
@@ -145,6 +147,42 @@ TEST(ChildProcess, WorksWhenTheCallerHasNoStandardStreams) {
   EXPECT_EQ("0 1 2", probe->facts.at("fds"));
   EXPECT_EQ("/dev/null /dev/null /dev/null", probe->facts.at("streams"));
   endProbe(*probe);
+}
+
+TEST(ChildProcess, RunCommandWaitsAndHandsBackOutputAndExitStatus) {
+  const auto both = runCommand({"sh", {"-c", "echo out; echo err >&2; exit 3"}});
+  EXPECT_EQ(0, both.startError);
+  EXPECT_EQ(3, both.exitStatus);
+  EXPECT_EQ("out\nerr\n", both.output);
+
+  const auto killed = runCommand({"sh", {"-c", "kill -TERM $$"}});
+  EXPECT_EQ(0, killed.startError);
+  EXPECT_EQ(-1, killed.exitStatus);
+
+  TempDir dir;
+  EXPECT_EQ(ENOENT, runCommand({"no-such-program-anywhere", {}}).startError);
+  EXPECT_EQ(ENOENT, runCommand({(dir / "missing").string(), {}}).startError);
+}
+
+TEST(ChildProcess, RunCommandLooksTheProgramUpInPathAndGivesItNothingOfOurs) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "bin");
+  std::filesystem::copy_file(QM_CHILD_PROBE, dir / "bin" / "probe-in-path");
+  const std::string path = std::getenv("PATH");
+  testsupport::ScopedEnv inPath("PATH", (dir / "bin").string() + ":" + path);
+  testsupport::ScopedEnv record("PROBE_RECORD", (dir / "record").string());
+  const int leaked = ::open((dir / "leak").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(leaked, 0);
+  const auto result = runCommand({"probe-in-path", {"a b", ""}});
+  ::close(leaked);
+  ASSERT_EQ(0, result.startError);
+  EXPECT_EQ(0, result.exitStatus);
+  const auto probe = awaitProbe(dir / "record");
+  ASSERT_TRUE(probe);
+  EXPECT_EQ((std::vector<std::string>{"a b", ""}), probe->arguments);
+  EXPECT_EQ("0 1 2", probe->facts.at("fds"));
+  EXPECT_EQ("/dev/null", probe->facts.at("streams").substr(0, 9));
+  EXPECT_EQ(std::to_string(::getpid()), probe->facts.at("parent"));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 // Checked before the members that hold references to the services are built.
 PlatformServices complete(PlatformServices services) {
   if (!services.registry || !services.systemLog || !services.regionalProfile || !services.documentOpener ||
-      !services.counter) {
+      !services.counter || !services.serviceControl) {
     throw std::invalid_argument("program context without all its platform services");
   }
   return services;
@@ -44,6 +44,7 @@ PlatformServices systemPlatformServices() {
   services.regionalProfile = std::make_unique<platform::LocaleRegionalProfile>();
   services.documentOpener = std::make_unique<platform::XdgOpenLauncher>();
   services.counter = std::make_unique<platform::SteadyCounter>();
+  services.serviceControl = platform::systemServiceControl(platform::currentProgramLocation().folder);
   return services;
 }
 

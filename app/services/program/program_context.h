@@ -22,6 +22,7 @@
 #include "platform/performance_counter.h"
 #include "platform/program_location.h"
 #include "platform/regional_profile.h"
+#include "platform/service_control.h"
 #include "platform/registry_store.h"
 #include "platform/system_log.h"
 
@@ -33,6 +34,7 @@ struct PlatformServices {
   std::unique_ptr<platform::RegionalProfile> regionalProfile;
   std::unique_ptr<platform::DocumentOpener> documentOpener;
   std::unique_ptr<platform::PerformanceCounter> counter;
+  std::unique_ptr<platform::ServiceControl> serviceControl;  // of the service of the program's folder
 };
 
 struct ProgramContext {
@@ -66,7 +68,9 @@ struct ProgramContext {
 
 // The services of this machine: the registry store in the user's
 // configuration folder with the autostart key on the XDG autostart folder,
-// syslog, the locale of the environment, xdg-open and the steady clock.
+// syslog, the locale of the environment, xdg-open, the steady clock and the
+// control of the service beside the running program (systemd, or its
+// pid-file form where systemd does not run).
 PlatformServices systemPlatformServices();
 
 }  // namespace qm::services

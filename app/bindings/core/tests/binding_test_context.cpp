@@ -17,6 +17,7 @@ services::PlatformServices fakeServices(const std::filesystem::path& folder) {
       {"sShortDate", "dd.MM.yyyy"}, {"sTime", ":"}, {"sDecimal", "."}, {"sDate", "."}});
   services.documentOpener = std::make_unique<platform::RecordingDocumentOpener>();
   services.counter = std::make_unique<platform::FakeCounter>(1000);
+  services.serviceControl = std::make_unique<platform::FakeServiceControl>();
   return services;
 }
 

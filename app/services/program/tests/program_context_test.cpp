@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -21,6 +22,7 @@ PlatformServices fakeServices(const std::filesystem::path& registryFile) {
       std::map<std::string, std::string>{{"sDecimal", ","}});
   services.documentOpener = std::make_unique<platform::RecordingDocumentOpener>();
   services.counter = std::make_unique<platform::FakeCounter>(1000);
+  services.serviceControl = std::make_unique<platform::FakeServiceControl>();
   return services;
 }
 
@@ -42,9 +44,15 @@ TEST(ProgramContext, ServicesUseTheHookTheProgramSets) {
 
 TEST(ProgramContext, EveryServiceMustBeGiven) {
   testsupport::TempDir dir;
-  auto services = fakeServices(dir / "registry");
-  services.counter.reset();
-  EXPECT_THROW(ProgramContext({"/opt/qm", "Quillmark"}, std::move(services)), std::invalid_argument);
+  const std::function<void(PlatformServices&)> drops[] = {
+      [](PlatformServices& s) { s.counter.reset(); },
+      [](PlatformServices& s) { s.serviceControl.reset(); },
+  };
+  for (const auto& drop : drops) {
+    auto services = fakeServices(dir / "registry");
+    drop(services);
+    EXPECT_THROW(ProgramContext({"/opt/qm", "Quillmark"}, std::move(services)), std::invalid_argument);
+  }
 }
 
 TEST(ProgramContext, SystemServicesKeepTheRegistryInTheUsersConfiguration) {

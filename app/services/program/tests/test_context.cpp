@@ -20,6 +20,9 @@ TestContext::TestContext() {
       {"sShortDate", "dd.MM.yyyy"}, {"sTime", ":"}, {"sDecimal", ","}, {"sList", ";"}});
   services.documentOpener = std::make_unique<platform::RecordingDocumentOpener>();
   services.counter = std::make_unique<platform::FakeCounter>(1000);
+  auto serviceControl = std::make_unique<platform::FakeServiceControl>();
+  serviceControl_ = serviceControl.get();
+  services.serviceControl = std::move(serviceControl);
   context_ = std::make_unique<ProgramContext>(platform::ProgramLocation{dir_.path().string(), "Quillmark"},
                                               std::move(services));
   auto alerts = std::make_unique<RecordingAlertDisplay>();

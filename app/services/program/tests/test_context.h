@@ -8,6 +8,7 @@
 
 #include "app/services/reports/alert_display.h"
 #include "app/services/program/program_context.h"
+#include "platform/service_control.h"
 #include "platform/system_log.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
@@ -27,12 +28,14 @@ class TestContext {
 
   platform::RecordingLogSink& log() const { return *log_; }
   RecordingAlertDisplay& alerts() const { return *alerts_; }
+  platform::FakeServiceControl& serviceControl() const { return *serviceControl_; }
 
  private:
   testsupport::ScopedEnv zone_{"TZ", testsupport::kZoneUtc};
   testsupport::TempDir dir_;
   platform::RecordingLogSink* log_ = nullptr;
   RecordingAlertDisplay* alerts_ = nullptr;
+  platform::FakeServiceControl* serviceControl_ = nullptr;
   std::unique_ptr<ProgramContext> context_;
 };
 

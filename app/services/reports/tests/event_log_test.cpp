@@ -90,6 +90,7 @@ class EventLogGateTest : public ::testing::Test {
     services.regionalProfile = std::make_unique<platform::FixedRegionalProfile>(std::map<std::string, std::string>{});
     services.documentOpener = std::make_unique<platform::RecordingDocumentOpener>();
     services.counter = std::make_unique<platform::FakeCounter>(1000);
+    services.serviceControl = std::make_unique<platform::FakeServiceControl>();
     return services;
   }
 

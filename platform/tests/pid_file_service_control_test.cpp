@@ -1,0 +1,106 @@
+// The pid-file back-end with a stand-in service program.
+#include "platform/pid_file_service_control.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/file_replace.h"
+#include "platform/service_instance.h"
+#include "testsupport/temp_dir.h"
+
+namespace qm::platform {
+namespace {
+
+using testsupport::TempDir;
+
+// The service runs on its own: look again for up to 2 s.
+bool within2s(const std::function<bool()>& holds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+bool statusWithin2s(ServiceControl& control, int expected) {
+  return within2s([&] { return control.status() == expected; });
+}
+
+TEST(PidFileServiceControl, InstallStartStopRemoveCycle) {
+  TempDir program;
+  std::filesystem::copy_file(QM_FAKE_QMARKSVC, program / "QmarkSvc");
+  PidFileServiceControl control(program.path());
+
+  EXPECT_EQ(service_result::kNotInstalled, control.queryConfig());
+  EXPECT_EQ(service_state::kUnknown, control.status());
+  EXPECT_EQ(service_result::kNotInstalled, control.start());
+  ASSERT_EQ(service_result::kSuccess, control.install());
+  EXPECT_EQ("\"" + (program / "QmarkSvc").string() + "\"\nService program for Brumholt Quillmark.\n",
+            readWholeFile(control.registrationFile()));
+  EXPECT_EQ(service_result::kExists, control.install());
+  EXPECT_EQ(service_result::kSuccess, control.queryConfig());
+  EXPECT_EQ(service_state::kStopped, control.status());
+
+  ASSERT_EQ(service_result::kSuccess, control.start());
+  EXPECT_TRUE(statusWithin2s(control, service_state::kRunning));
+  EXPECT_EQ(service_result::kAlreadyRunning, control.start());
+  EXPECT_EQ(service_result::kSuccess, control.stop());
+  EXPECT_TRUE(statusWithin2s(control, service_state::kStopped));
+  EXPECT_EQ("1", readWholeFile(ServiceInstance::stateFile(program.path())).value_or("").substr(0, 1));
+  EXPECT_EQ(service_result::kNotActive, control.stop());
+
+  EXPECT_EQ(service_result::kSuccess, control.remove());
+  EXPECT_EQ(service_result::kNotInstalled, control.queryConfig());
+  EXPECT_EQ(service_result::kNotInstalled, control.remove());
+}
+
+TEST(PidFileServiceControl, RemoveStopsARunningService) {
+  TempDir program;
+  std::filesystem::copy_file(QM_FAKE_QMARKSVC, program / "QmarkSvc");
+  PidFileServiceControl control(program.path());
+  ASSERT_EQ(service_result::kSuccess, control.install());
+  ASSERT_EQ(service_result::kSuccess, control.start());
+  ASSERT_TRUE(statusWithin2s(control, service_state::kRunning));
+
+  EXPECT_EQ(service_result::kSuccess, control.remove());
+  EXPECT_FALSE(std::filesystem::exists(control.registrationFile()));
+  EXPECT_TRUE(within2s([&] { return !ServiceInstance::holder(program.path()); }));
+}
+
+// Files left by a service that crashed, or by an earlier run of this one.
+TEST(PidFileServiceControl, LeftFilesWithoutALockReadAsStopped) {
+  TempDir program;
+  PidFileServiceControl control(program.path());
+  ASSERT_EQ(service_result::kSuccess, control.install());
+  ASSERT_TRUE(writeFileAtomically(ServiceInstance::lockFile(program.path()), std::to_string(::getpid()) + "\n"));
+  ASSERT_TRUE(writeFileAtomically(ServiceInstance::stateFile(program.path()), "4 " + std::to_string(::getpid())));
+  EXPECT_EQ(service_state::kStopped, control.status());
+  EXPECT_EQ(service_result::kNotActive, control.stop());
+}
+
+TEST(PidFileServiceControl, StartFailures) {
+  TempDir program;
+  PidFileServiceControl control(program.path());
+  ASSERT_EQ(service_result::kSuccess, control.install());
+  EXPECT_EQ(service_result::kFileNotFound, control.start());
+  ASSERT_TRUE(writeFileAtomically(program / "QmarkSvc", "#!/bin/sh\n"));
+  EXPECT_EQ(service_result::kAccessDenied, control.start());
+  EXPECT_EQ(service_state::kStopped, control.status());
+}
+
+TEST(PidFileServiceControl, AFolderItCannotWriteRefusesTheInstall) {
+  TempDir dir;
+  PidFileServiceControl control(dir / "missing");
+  EXPECT_EQ(service_result::kAccessDenied, control.install());
+  EXPECT_EQ(service_result::kNotInstalled, control.queryConfig());
+}
+
+}  // namespace
+}  // namespace qm::platform

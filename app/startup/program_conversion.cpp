@@ -13,9 +13,11 @@
 #include "app/engine/frame/engine_context.h"
 #include "app/services/print/mod_print.h"
 #include "app/services/program/program_context.h"
+#include "app/template/template_export.h"
 #include "platform/cups_print_system.h"
 #include "platform/interrupt_watch.h"
 #include "platform/shared_library.h"
+#include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 
 namespace qm::startup {
 namespace {
@@ -62,6 +64,7 @@ struct EngineParts {
                tealFunctionsOf(context)),
         converters(engine::standardConverterTable()) {
     engine.interruption = [] { return platform::InterruptWatch::noted(); };
+    templates::addTemplateConverters(converters, std::make_shared<platform::libreoffice::LibreOfficeOffice>());
   }
 
   platform::CupsPrintSystem printSystem;

@@ -566,7 +566,9 @@ TEST_F(ConvertMain, ReportIsDeletedOnlyWhenItWasPrinted) {
 }
 
 TEST_F(ConvertMain, PendingConverterFailsTheConversion) {
+  const TemplateWorkbooks workbooks = converters.workbooks;
   converters = standardConverterTable();
+  converters.workbooks = workbooks;
   context->options.binfilemodus = 1;
   context->options.targetformat = 2;  // the Teal template filler is not built yet
   const fs::path teal = sandbox / "in" / "RUN0815.VBD";

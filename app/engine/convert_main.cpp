@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "app/engine/done_list/mod_comparestring.h"
@@ -26,6 +27,7 @@
 #include "app/services/helpers/text_helpers.h"
 #include "fileio/posix_file.h"
 #include "platform/file_hold.h"
+#include "platform/private_folder.h"
 
 namespace qm::engine {
 namespace {
@@ -41,6 +43,7 @@ constexpr char kDoneListSeparator[] = "    ";
 constexpr char kDefaultAlarmSuffix[] = "_AL_ML";
 constexpr char kSeparator = '/';
 constexpr int kTemporaryFolder = 2;
+constexpr char kFdaFolderPrefix[] = "quillmark-";
 // Shorter folder texts (empty, or a lone drive on the original platform)
 // mean "the target folder".
 constexpr std::size_t kShortestBackupFolder = 3;
@@ -289,8 +292,14 @@ class Conversion {
   void chooseTargetBase() {
     namePart_ = fkt_FormatName(context_, options_.targetnameformat, false);
     if (context_.startup.FDA) {
-      // Print-only mode: the output goes to the temporary folder.
-      targetBase_ = Cls_APIFile::GetWindowsSpecialFolder(kTemporaryFolder) + kSeparator + namePart_;
+      // Print-only mode: the output goes to a folder of this run's own in the
+      // temporary folder, removed with what is left in it when the run ends.
+      std::error_code error;
+      auto folder = platform::PrivateFolder::create(Cls_APIFile::GetWindowsSpecialFolder(kTemporaryFolder),
+                                                    kFdaFolderPrefix, error);
+      if (!folder) throw std::system_error(error, "no private folder for the output in the temporary folder");
+      fdaFolder_.emplace(std::move(*folder));
+      targetBase_ = fdaFolder_->path().string() + kSeparator + namePart_;
       return;
     }
     targetBase_ = targetFolder_ + subPath_ + namePart_;
@@ -344,7 +353,7 @@ class Conversion {
       if (!context_.startup.FDA) services::fkt_lststatus(context_, alarms.written);
       letMessagesRun(context_.runtime);
       const std::int16_t alarmResult =
-          family.templateAlarms(engine_, sourcePath_, targetBase_ + *naming.alarmSuffix, false);
+          family.templateAlarms(engine_, sourcePath_, targetBase_ + *naming.alarmSuffix, interactive_);
       if (engine_.interruptSignal() != 0) {
         claims.discard();
         return Outputs::Interrupted;
@@ -502,6 +511,7 @@ class Conversion {
   std::string backupFolder_;
   std::string namePart_;
   std::string targetBase_;
+  std::optional<platform::PrivateFolder> fdaFolder_;  // FDA mode: where the outputs go
   std::vector<std::string> finals_;  // the outputs under their final names
   std::int16_t result_ = 0;
   bool alertShown_ = false;

@@ -6,6 +6,7 @@
 #include "app/services/reports/error_report.h"
 #include "app/template/excel_format.h"
 #include "app/template/excel_template.h"
+#include "app/template/vel/vel_template.h"
 
 namespace qm::templates {
 namespace {
@@ -35,6 +36,25 @@ class Turn {
   bool held_;
 };
 
+using Filler = std::int16_t (*)(engine::EngineContext&, platform::SpreadsheetOffice&, ExcelSession&,
+                                const std::string&, const std::string&, bool);
+
+// A filler as the converter table takes it, within the one turn.
+engine::ConverterFunction tableEntry(const std::shared_ptr<ExportState>& state, Filler filler, const char* name) {
+  return [state, filler, name](engine::EngineContext& engine, const std::string& source, const std::string& target,
+                               bool force) {
+    const Turn turn(*state);
+    if (!turn.held()) {
+      services::sub_errorlog(engine.program, std::string(name) + "()", "",
+                             {services::kProgramError, services::kProgramErrorSource, kBusy, 0});
+      return std::int16_t{1};
+    }
+    ExcelSession excel(engine.program);
+    excel.targetextension = state->targetextension;
+    return filler(engine, *state->office, excel, source, target, force);
+  };
+}
+
 }  // namespace
 
 void addTemplateConverters(engine::ConverterTable& table, std::shared_ptr<platform::SpreadsheetOffice> office) {
@@ -60,6 +80,9 @@ void addTemplateConverters(engine::ConverterTable& table, std::shared_ptr<platfo
     excel.targetextension = state->targetextension;
     fkt_exceltemplate(excel, *state->office, templatePath, workbookPath);
   };
+  auto& vel = table.of(engine::RecorderFamily::Vel);
+  vel.templateMain = tableEntry(state, fkt_VelconvertXLSTPL, "fkt_VelconvertXLSTPL");
+  vel.templateAlarms = tableEntry(state, fkt_VelconvertXLSTPLALML, "fkt_VelconvertXLSTPLALML");
 }
 
 }  // namespace qm::templates

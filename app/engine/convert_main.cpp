@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/engine/done_list/mod_comparestring.h"
@@ -97,12 +98,21 @@ class PrintWatch {
   explicit PrintWatch(EngineContext& engine) : engine_(engine), saved_(engine.printing) {
     engine_.printing.PrintFile = watched(saved_.PrintFile);
     engine_.printing.PrintFile2 = watched(saved_.PrintFile2);
+    if (saved_.PrintPdf) {
+      engine_.printing.PrintPdf = [this, print = saved_.PrintPdf](const std::string& printer,
+                                                                  const std::string& path, const std::string& title) {
+        const PdfPrint printed = print(printer, path, title);
+        submitted_ = submitted_ || printed == PdfPrint::Submitted;
+        return printed;
+      };
+    }
   }
   ~PrintWatch() { engine_.printing = saved_; }
   PrintWatch(const PrintWatch&) = delete;
   PrintWatch& operator=(const PrintWatch&) = delete;
 
-  bool submitted() const { return submitted_; }
+  // Whether a printer took a job since the last call: asked once per output.
+  bool takeSubmitted() { return std::exchange(submitted_, false); }
 
  private:
   PrintTextFile watched(const PrintTextFile& print) {
@@ -344,8 +354,8 @@ class Conversion {
       return Outputs::Interrupted;
     }
     // Only a report that went to a printer may go; a customer text always stays.
-    const bool deleteReport = options_.delreportfile && kind != kKindCustomerText && prints.submitted();
-    Outputs ended = finish(main, result_, deleteReport);
+    const bool deleteReports = options_.delreportfile && kind != kKindCustomerText;
+    Outputs ended = finish(main, result_, deleteReports && prints.takeSubmitted());
 
     if (naming.alarmSuffix) {
       const OutputFile& alarms = outputs.back();
@@ -358,7 +368,7 @@ class Conversion {
         claims.discard();
         return Outputs::Interrupted;
       }
-      ended = std::max(ended, finish(alarms, alarmResult, deleteReport));  // the worse of the two
+      ended = std::max(ended, finish(alarms, alarmResult, deleteReports && prints.takeSubmitted()));  // the worse of the two
       result_ = std::max(result_, alarmResult);
     }
     return ended;

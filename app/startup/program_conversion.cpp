@@ -52,6 +52,15 @@ bindings::TealFunctions tealFunctionsOf(const services::ProgramContext& context)
       std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kTealLibraryName));
 }
 
+engine::PdfPrint pdfPrint(services::PdfJobResult result) {
+  switch (result) {
+    case services::PdfJobResult::Submitted: return engine::PdfPrint::Submitted;
+    case services::PdfJobResult::UnknownPrinter: return engine::PdfPrint::UnknownPrinter;
+    case services::PdfJobResult::Refused: break;
+  }
+  return engine::PdfPrint::Refused;
+}
+
 struct EngineParts {
   explicit EngineParts(services::ProgramContext& context)
       : printer(context, printSystem),
@@ -59,6 +68,9 @@ struct EngineParts {
                {[this](const std::string& path, std::int32_t orientation) { return printer.PrintFile(path, orientation); },
                 [this](const std::string& path, std::int32_t orientation) {
                   return printer.PrintFile2(path, orientation);
+                },
+                [this](const std::string& device, const std::string& path, const std::string& title) {
+                  return pdfPrint(printer.PrintPdf(device, path, title));
                 }},
                velFunctionsOf(context), sorrelFunctionsOf(context), lumoFunctionsOf(context),
                tealFunctionsOf(context)),

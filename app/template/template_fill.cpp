@@ -59,8 +59,9 @@ std::int16_t TemplateFill::fill(Kind kind, TemplateFamily& family, const std::st
   proctext_ = (main ? family.mainProcedure() : family.separateProcedure()) + "(" + source + " " + target + ")";
   steptext_ = proctext_;
   std::int16_t result = 0;
+  const std::string workbook = target + excel_.targetextension;
   try {
-    openWorkbook(target + excel_.targetextension, main ? kMainStartAttempts : 1, main && options.runexcelmakro);
+    openWorkbook(workbook, main ? kMainStartAttempts : 1, main && options.runexcelmakro);
     if (main) context.runtime.excellost = false;
     setStep(kStepOpened);
     if (main) {
@@ -93,6 +94,7 @@ std::int16_t TemplateFill::fill(Kind kind, TemplateFamily& family, const std::st
       } else {
         writeLists(family, source);
       }
+      if (options.printfile) print(kind, workbook, target);
     }
     if (!excel_.refusedwrite.empty()) {
       services::sub_errorlog(context, steptext_, "", programError(excel_.refusedwrite));

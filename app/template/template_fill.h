@@ -53,6 +53,9 @@ class TemplateFill {
   bool writeOpeningKeys(TemplateFamily& family, const std::string& source, bool force);
   void writeKeys(const std::vector<KeyValue>& keys);
   void runMacro();
+  // The printing of the workbook on [file] printer, then printer2 (see
+  // template_print.cpp).
+  void print(Kind kind, const std::string& workbook, const std::string& target);
   // Saves (not in FDA mode) and ends the office; false when the save failed.
   bool closeWorkbook();
 

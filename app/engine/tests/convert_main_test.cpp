@@ -580,6 +580,25 @@ TEST_F(ConvertMain, ReportIsDeletedOnlyWhenItWasPrinted) {
   EXPECT_TRUE(fs::exists(sandbox / "out" / "RUN0815.csv"));
 }
 
+TEST_F(ConvertMain, EachWorkbookIsDeletedOnlyWhenAPrinterTookItsJob) {
+  auto& o = context->options;
+  o.targetformat = 2;
+  o.delreportfile = true;
+  o.binfilemodus = 3;
+  o.excelsourcefilealarmseparate = "1";
+  o.alarminclusive = true;
+  engine.printing.PrintPdf = [](const std::string& printer, const std::string&, const std::string&) {
+    return printer == "Office" ? PdfPrint::Submitted : PdfPrint::UnknownPrinter;
+  };
+  // The main workbook goes to a printer; the alarm workbook's printer is not there.
+  onConvert = [this] {
+    const bool main = calls.back().name == "template";
+    engine.printing.PrintPdf(main ? "Office" : "Gone", calls.back().targetBase + ".pdf", "");
+  };
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  EXPECT_EQ(with(kFolders, {"out/RUN0815_AL_ML.xlsx", "in/RUN0815.QND"}), sandboxFiles());
+}
+
 TEST_F(ConvertMain, PendingConverterFailsTheConversion) {
   const TemplateWorkbooks workbooks = converters.workbooks;
   converters = standardConverterTable();

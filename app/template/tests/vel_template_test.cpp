@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/bindings/vel/tests/fake_vel_library.h"
 #include "app/engine/tests/recording_run_page.h"
@@ -83,8 +84,17 @@ class VelTemplateTest : public ::testing::Test {
     office.files[kWorkbook] = reportBook();
   }
 
+  // A print system that knows two printers; an empty name is its default.
+  engine::ReportPrinting printing() {
+    return {{}, {}, [this](const std::string& printer, const std::string& path, const std::string& title) {
+              if (printer != "" && printer != "Office" && printer != "Report PDF") return engine::PdfPrint::UnknownPrinter;
+              jobs.push_back({printer, title, path});
+              return engine::PdfPrint::Submitted;
+            }};
+  }
+
   std::int16_t fillMain(bool force = false) {
-    engine::EngineContext engine(*context, {}, {}, bindings::test::fakeVelFunctions(file));
+    engine::EngineContext engine(*context, {}, printing(), bindings::test::fakeVelFunctions(file));
     ExcelSession excel(*context);
     excel.targetextension = ".xlsx";
     const std::int16_t result = fkt_VelconvertXLSTPL(engine, office, excel, kSource, kTarget, force);
@@ -93,7 +103,7 @@ class VelTemplateTest : public ::testing::Test {
   }
 
   std::int16_t fillSeparate(bool force = false) {
-    engine::EngineContext engine(*context, {}, {}, bindings::test::fakeVelFunctions(file));
+    engine::EngineContext engine(*context, {}, printing(), bindings::test::fakeVelFunctions(file));
     ExcelSession excel(*context);
     excel.targetextension = ".xlsx";
     const std::int16_t result = fkt_VelconvertXLSTPLALML(engine, office, excel, kSource, kTarget, force);
@@ -112,10 +122,24 @@ class VelTemplateTest : public ::testing::Test {
     EXPECT_EQ(1, std::count(office.log.begin(), office.log.end(), "quit"));
   }
 
+  // The sheets of the PDFs the office made, in order.
+  std::vector<int> printedSheets() const {
+    std::vector<int> sheets;
+    for (const auto& [path, sheet] : office.pdfs) sheets.push_back(sheet);
+    return sheets;
+  }
+
+  struct Job {
+    std::string printer;
+    std::string title;
+    std::string path;
+  };
+
   services::TestContext context;
   engine::testing::RecordingRunPage page;
   FakeVelFile file = displayFile(3);
   platform::FakeSpreadsheetOffice office;
+  std::vector<Job> jobs;
 };
 
 TEST_F(VelTemplateTest, MainWorkbookTakesHeaderChannelsAndSampleRows) {
@@ -266,6 +290,88 @@ TEST_F(VelTemplateTest, UnreadableFileFailsWithAReport) {
   ASSERT_EQ(1, fillMain());
   EXPECT_NE(std::string::npos, context.errorLog().find("fkt_VelconvertXLSTPL("));
   expectOneOfficeEnded();
+}
+
+TEST_F(VelTemplateTest, PrintsTheWorkbookOrEachPrintPageSheetOnTheNamedPrinters) {
+  struct Case {
+    const char* label;
+    bool printfile, printfile2;
+    const char* printpage;
+    std::vector<int> sheets;  // per printer
+    std::vector<std::string> printers;
+  };
+  const Case cases[] = {
+      {"the whole workbook", true, false, "", {0}, {"Report PDF"}},
+      {"a number, a name and an empty part", true, false, "3|Data|", {3, 2, 2}, {"Report PDF"}},
+      {"a sheet beyond the last is passed over", true, false, "7|Data", {2}, {"Report PDF"}},
+      {"both printers", true, true, "Data", {2}, {"Report PDF", "Office"}},
+      {"printer 2 alone prints nothing", false, true, "", {}, {}},
+  };
+  auto& o = context->options;
+  o.printer = "Report PDF";
+  o.printer2 = "Office";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto book = reportBook();
+    book.sheets.push_back({"Notes"});
+    office.files[kWorkbook] = book;
+    office.pdfs.clear();
+    jobs.clear();
+    o.printfile = c.printfile;
+    o.printfile2 = c.printfile2;
+    o.printpage = c.printpage;
+    ASSERT_EQ(0, fillMain());
+    std::vector<int> expectedSheets;
+    std::vector<std::string> expectedPrinters;
+    for (const auto& printer : c.printers) {
+      expectedSheets.insert(expectedSheets.end(), c.sheets.begin(), c.sheets.end());
+      expectedPrinters.insert(expectedPrinters.end(), c.sheets.size(), printer);
+    }
+    EXPECT_EQ(expectedSheets, printedSheets());
+    std::vector<std::string> printers;
+    for (const auto& job : jobs) {
+      printers.push_back(job.printer);
+      EXPECT_EQ("RUN0815.xlsx", job.title);
+      EXPECT_FALSE(std::filesystem::exists(job.path));  // the pages are removed after printing
+    }
+    EXPECT_EQ(expectedPrinters, printers);
+    EXPECT_TRUE(logged("save"));
+  }
+  EXPECT_EQ("", context.errorLog());
+}
+
+TEST_F(VelTemplateTest, UnknownPrinterIsToldAndNothingPrinted) {
+  auto& o = context->options;
+  o.printfile = true;
+  o.printer = "Gone";
+  ASSERT_EQ(0, fillMain());
+  EXPECT_TRUE(jobs.empty());
+  EXPECT_EQ(1, std::count(page.lines.begin(), page.lines.end(), "Gone has failed to be set as the default printer."));
+  EXPECT_EQ(0, std::count_if(page.lines.begin(), page.lines.end(),
+                             [](const std::string& line) { return line.ends_with("[Gone] finished"); }));
+}
+
+TEST_F(VelTemplateTest, FdaPrintsOnTheDefaultPrinterAndSavesNothing) {
+  context->startup.FDA = true;
+  context->options.printfile = true;  // as the option loader forces it, without a printer
+  ASSERT_EQ(0, fillMain());
+  ASSERT_EQ(1u, jobs.size());
+  EXPECT_EQ("", jobs[0].printer);
+  EXPECT_FALSE(logged("save"));
+  EXPECT_EQ(SheetValue{}, cell(1, 1, 2));
+  EXPECT_EQ(1, std::count(page.lines.begin(), page.lines.end(), "... []..."));
+  EXPECT_EQ(1, std::count(page.lines.begin(), page.lines.end(), "... [] finished"));
+}
+
+TEST_F(VelTemplateTest, SeparateWorkbookEndsItsPrintingAtAMissingSheet) {
+  auto& o = context->options;
+  o.printfile = true;
+  o.printer = "Office";
+  o.printpage = "Data|Summary|1";
+  ASSERT_EQ(0, fillSeparate());
+  EXPECT_EQ(std::vector<int>{2}, printedSheets());
+  EXPECT_TRUE(logged("save"));
+  EXPECT_NE(std::string::npos, context.errorLog().find("the workbook has no sheet Summary to print"));
 }
 
 // The separate workbook: alarm list from its anchors, "alstartno" on every sheet that carries it.

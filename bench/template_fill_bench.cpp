@@ -1,9 +1,9 @@
 // Filling a template from Vel event recordings of growing length through the
 // whole template filler (front library, binding, filling sequence, named
-// cells, spreadsheet session) into a real office: time per run and per
-// sample, whose cost should not grow with the file. Each run starts its own
+// cells, spreadsheet session) into a real office. Each run starts its own
 // office, fills the workbook, saves it and ends the office, as a conversion
-// does.
+// does: the run of 10 samples shows that fixed cost, and the time per sample
+// above it should not grow with the file.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -110,6 +110,6 @@ void BM_VelTemplateFill(benchmark::State& state) {
       benchmark::Counter(samples / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_VelTemplateFill)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VelTemplateFill)->Arg(10)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

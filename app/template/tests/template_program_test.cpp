@@ -141,6 +141,23 @@ TEST_F(TemplateProgram, ServiceStartFillsTheMainAndTheAlarmWorkbook) {
   EXPECT_TRUE(fs::exists(source));
 }
 
+TEST_F(TemplateProgram, WithoutTemplateTheDefaultWorkbookIsFilled) {
+  const auto source = dir_ / "in" / "run.vev";
+  testsupport::writeImage(source, velRecording().bytes);
+  dir_.writeOptions("targetformat=2\r\nmeasurementsinclusive=1\r\n");
+
+  ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+
+  const auto lines = readBack(dir_ / "out" / "run.xlsx");
+  for (const char* line : {"name 0 qmk1serialno 1 1 2", "name 0 qmk1ch1data 1 8 4", "cell 1 2 2 text run.vev",
+                           "cell 1 5 2 number 3.0", "format 1 8 1 @", "format 1 10 1 @"}) {
+    EXPECT_TRUE(has(lines, line)) << line << "\n" << joined(lines);
+  }
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.starts_with("cell 1 10 1 text "); }))
+      << "the third sample's date:\n" << joined(lines);
+}
+
 TEST_F(TemplateProgram, MacroRunsOnlyWithRunExcelMakro) {
   const auto source = dir_ / "in" / "run.vev";
   const std::string templatePath = buildTemplate("report.xlsm", mainTemplate(true));

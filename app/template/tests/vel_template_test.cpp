@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "app/bindings/vel/tests/fake_vel_library.h"
 #include "app/engine/tests/recording_run_page.h"
@@ -95,6 +96,7 @@ class VelTemplateTest : public ::testing::Test {
 
   std::int16_t fillMain(bool force = false) {
     engine::EngineContext engine(*context, {}, printing(), bindings::test::fakeVelFunctions(file));
+    engine.interruption = interruption;
     ExcelSession excel(*context);
     excel.targetextension = ".xlsx";
     const std::int16_t result = fkt_VelconvertXLSTPL(engine, office, excel, kSource, kTarget, force);
@@ -140,6 +142,7 @@ class VelTemplateTest : public ::testing::Test {
   FakeVelFile file = displayFile(3);
   platform::FakeSpreadsheetOffice office;
   std::vector<Job> jobs;
+  std::function<int()> interruption;
 };
 
 TEST_F(VelTemplateTest, MainWorkbookTakesHeaderChannelsAndSampleRows) {
@@ -283,6 +286,24 @@ TEST_F(VelTemplateTest, CellBeyondTheSheetFailsTheFileWithOneReport) {
   const std::string log = context.errorLog();
   EXPECT_NE(std::string::npos, log.find("beyond the sheet"));
   EXPECT_EQ(log.find("beyond the sheet"), log.rfind("beyond the sheet"));
+}
+
+TEST_F(VelTemplateTest, FailedSampleReadOrAnInterruptionEndsTheFill) {
+  file = displayFile(5000);
+  file.failRecordsFrom = 4096 + 10;  // the second block cannot be read
+  ASSERT_EQ(1, fillMain());
+  EXPECT_EQ(number(1), cell(2, 5, 5));  // what was read before went in
+  EXPECT_EQ(SheetValue{}, cell(2, 5 + 4999, 5));
+  EXPECT_NE(std::string::npos, context.errorLog().find("VelGetMeasData"));
+  expectOneOfficeEnded();
+
+  file.failRecordsFrom = INT32_MAX;
+  office.files[kWorkbook] = reportBook();
+  office.log.clear();
+  interruption = [] { return 15; };  // SIGTERM
+  ASSERT_EQ(1, fillMain());
+  EXPECT_EQ(SheetValue{}, cell(2, 5, 5));
+  expectOneOfficeEnded();
 }
 
 TEST_F(VelTemplateTest, UnreadableFileFailsWithAReport) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/engine/done_list/mod_comparestring.h"
@@ -26,6 +28,7 @@
 #include "app/services/helpers/text_helpers.h"
 #include "fileio/posix_file.h"
 #include "platform/file_hold.h"
+#include "platform/private_folder.h"
 
 namespace qm::engine {
 namespace {
@@ -41,6 +44,7 @@ constexpr char kDoneListSeparator[] = "    ";
 constexpr char kDefaultAlarmSuffix[] = "_AL_ML";
 constexpr char kSeparator = '/';
 constexpr int kTemporaryFolder = 2;
+constexpr char kFdaFolderPrefix[] = "quillmark-";
 // Shorter folder texts (empty, or a lone drive on the original platform)
 // mean "the target folder".
 constexpr std::size_t kShortestBackupFolder = 3;
@@ -94,12 +98,21 @@ class PrintWatch {
   explicit PrintWatch(EngineContext& engine) : engine_(engine), saved_(engine.printing) {
     engine_.printing.PrintFile = watched(saved_.PrintFile);
     engine_.printing.PrintFile2 = watched(saved_.PrintFile2);
+    if (saved_.PrintPdf) {
+      engine_.printing.PrintPdf = [this, print = saved_.PrintPdf](const std::string& printer,
+                                                                  const std::string& path, const std::string& title) {
+        const PdfPrint printed = print(printer, path, title);
+        submitted_ = submitted_ || printed == PdfPrint::Submitted;
+        return printed;
+      };
+    }
   }
   ~PrintWatch() { engine_.printing = saved_; }
   PrintWatch(const PrintWatch&) = delete;
   PrintWatch& operator=(const PrintWatch&) = delete;
 
-  bool submitted() const { return submitted_; }
+  // Whether a printer took a job since the last call: asked once per output.
+  bool takeSubmitted() { return std::exchange(submitted_, false); }
 
  private:
   PrintTextFile watched(const PrintTextFile& print) {
@@ -289,8 +302,14 @@ class Conversion {
   void chooseTargetBase() {
     namePart_ = fkt_FormatName(context_, options_.targetnameformat, false);
     if (context_.startup.FDA) {
-      // Print-only mode: the output goes to the temporary folder.
-      targetBase_ = Cls_APIFile::GetWindowsSpecialFolder(kTemporaryFolder) + kSeparator + namePart_;
+      // Print-only mode: the output goes to a folder of this run's own in the
+      // temporary folder, removed with what is left in it when the run ends.
+      std::error_code error;
+      auto folder = platform::PrivateFolder::create(Cls_APIFile::GetWindowsSpecialFolder(kTemporaryFolder),
+                                                    kFdaFolderPrefix, error);
+      if (!folder) throw std::system_error(error, "no private folder for the output in the temporary folder");
+      fdaFolder_.emplace(std::move(*folder));
+      targetBase_ = fdaFolder_->path().string() + kSeparator + namePart_;
       return;
     }
     targetBase_ = targetFolder_ + subPath_ + namePart_;
@@ -335,8 +354,8 @@ class Conversion {
       return Outputs::Interrupted;
     }
     // Only a report that went to a printer may go; a customer text always stays.
-    const bool deleteReport = options_.delreportfile && kind != kKindCustomerText && prints.submitted();
-    Outputs ended = finish(main, result_, deleteReport);
+    const bool deleteReports = options_.delreportfile && kind != kKindCustomerText;
+    Outputs ended = finish(main, result_, deleteReports && prints.takeSubmitted());
 
     if (naming.alarmSuffix) {
       const OutputFile& alarms = outputs.back();
@@ -344,12 +363,12 @@ class Conversion {
       if (!context_.startup.FDA) services::fkt_lststatus(context_, alarms.written);
       letMessagesRun(context_.runtime);
       const std::int16_t alarmResult =
-          family.templateAlarms(engine_, sourcePath_, targetBase_ + *naming.alarmSuffix, false);
+          family.templateAlarms(engine_, sourcePath_, targetBase_ + *naming.alarmSuffix, interactive_);
       if (engine_.interruptSignal() != 0) {
         claims.discard();
         return Outputs::Interrupted;
       }
-      ended = std::max(ended, finish(alarms, alarmResult, deleteReport));  // the worse of the two
+      ended = std::max(ended, finish(alarms, alarmResult, deleteReports && prints.takeSubmitted()));  // the worse of the two
       result_ = std::max(result_, alarmResult);
     }
     return ended;
@@ -502,6 +521,7 @@ class Conversion {
   std::string backupFolder_;
   std::string namePart_;
   std::string targetBase_;
+  std::optional<platform::PrivateFolder> fdaFolder_;  // FDA mode: where the outputs go
   std::vector<std::string> finals_;  // the outputs under their final names
   std::int16_t result_ = 0;
   bool alertShown_ = false;

@@ -1,5 +1,7 @@
 #include "app/engine/converter_table.h"
 
+#include <stdexcept>
+
 #include "app/bindings/qn/qn_binding.h"
 #include "app/bindings/sorrel/sorrel_binding.h"
 #include "app/bindings/teal/teal_binding.h"
@@ -16,8 +18,7 @@
 namespace qm::engine {
 namespace {
 
-// Until the template export is built: the extension it gives without a template.
-constexpr char kDefaultWorkbookExtension[] = ".xlsx";
+constexpr char kNoTemplateExport[] = "no template export";
 
 // A family without an element procedure of its own: every element empty.
 void noFileElements(EngineContext& engine, const std::string& /*sourcePath*/) {
@@ -72,10 +73,13 @@ ConverterTable standardConverterTable() {
   table.of(RecorderFamily::QN).direct = fkt_QNconvertCSVXLS;
   table.of(RecorderFamily::Lumo) = pendingFamily("Lumo");
   table.of(RecorderFamily::Lumo).direct = fkt_LumoconvertCSVXLS;
-  table.workbooks.GetExcelTargetFormat = [](EngineContext&, const std::string&, bool) {
-    return std::string(kDefaultWorkbookExtension);
+  // The template export adds its own (templates::addTemplateConverters).
+  table.workbooks.GetExcelTargetFormat = [](EngineContext&, const std::string&, bool) -> std::string {
+    throw std::runtime_error(kNoTemplateExport);
   };
-  table.workbooks.fkt_exceltemplate = [](EngineContext&, const std::string&, const std::string&) {};
+  table.workbooks.fkt_exceltemplate = [](EngineContext&, const std::string&, const std::string&) {
+    throw std::runtime_error(kNoTemplateExport);
+  };
   table.customerExport = fkt_convertMeridane;
   return table;
 }

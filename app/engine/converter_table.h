@@ -52,7 +52,8 @@ struct ConverterTable {
 // A converter not built yet: reports "no converter" under its name and fails.
 ConverterFunction pendingConverter(std::string name);
 
-// The converters of the program, pending ones included.
+// The converters of the engine, pending ones included; the template export
+// adds its workbook services and fillers (templates::addTemplateConverters).
 ConverterTable standardConverterTable();
 
 }  // namespace qm::engine

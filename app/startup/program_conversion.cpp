@@ -13,9 +13,11 @@
 #include "app/engine/frame/engine_context.h"
 #include "app/services/print/mod_print.h"
 #include "app/services/program/program_context.h"
+#include "app/template/template_export.h"
 #include "platform/cups_print_system.h"
 #include "platform/interrupt_watch.h"
 #include "platform/shared_library.h"
+#include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 
 namespace qm::startup {
 namespace {
@@ -50,6 +52,15 @@ bindings::TealFunctions tealFunctionsOf(const services::ProgramContext& context)
       std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kTealLibraryName));
 }
 
+engine::PdfPrint pdfPrint(services::PdfJobResult result) {
+  switch (result) {
+    case services::PdfJobResult::Submitted: return engine::PdfPrint::Submitted;
+    case services::PdfJobResult::UnknownPrinter: return engine::PdfPrint::UnknownPrinter;
+    case services::PdfJobResult::Refused: break;
+  }
+  return engine::PdfPrint::Refused;
+}
+
 struct EngineParts {
   explicit EngineParts(services::ProgramContext& context)
       : printer(context, printSystem),
@@ -57,11 +68,15 @@ struct EngineParts {
                {[this](const std::string& path, std::int32_t orientation) { return printer.PrintFile(path, orientation); },
                 [this](const std::string& path, std::int32_t orientation) {
                   return printer.PrintFile2(path, orientation);
+                },
+                [this](const std::string& device, const std::string& path, const std::string& title) {
+                  return pdfPrint(printer.PrintPdf(device, path, title));
                 }},
                velFunctionsOf(context), sorrelFunctionsOf(context), lumoFunctionsOf(context),
                tealFunctionsOf(context)),
         converters(engine::standardConverterTable()) {
     engine.interruption = [] { return platform::InterruptWatch::noted(); };
+    templates::addTemplateConverters(converters, std::make_shared<platform::libreoffice::LibreOfficeOffice>());
   }
 
   platform::CupsPrintSystem printSystem;

@@ -1,5 +1,6 @@
 #include "app/template/excel_session.h"
 
+#include "app/services/reports/error_report.h"
 #include "app/services/reports/status_list.h"
 
 namespace qm::templates {
@@ -12,6 +13,33 @@ void ExcelSession::lose(const std::string& what, const platform::CallResult& res
 
 void ExcelSession::refuseWrite(const platform::CallResult& result) {
   if (refusedwrite.empty()) refusedwrite = result.message.empty() ? "the cell write was refused" : result.message;
+}
+
+std::optional<std::string> ExcelSession::start(platform::SpreadsheetOffice& office) {
+  auto started = office.start();
+  if (!started.session) return started.error.empty() ? std::string("the office did not start") : started.error;
+  excelapp = std::move(started.session);
+  excelbook = false;
+  refusedwrite.clear();
+  return std::nullopt;
+}
+
+void ExcelSession::end(const std::string& procedure) noexcept {
+  try {
+    if (!excelapp) return;
+    const auto logFailed = [&](const char* step, const platform::CallResult& result) {
+      if (result.ok() || excelapp->lost()) return;
+      services::sub_errorlog(program, procedure + " - " + step, "",
+                             {services::kProgramError, services::kProgramErrorSource, result.message, 0});
+    };
+    if (excelbook && !excelapp->lost()) logFailed("close", excelapp->close());
+    if (!excelapp->lost()) logFailed("quit", excelapp->quit());
+  } catch (...) {
+    // Nothing of a clean-up may end the run; the office goes with its session below.
+  }
+  excelbook = false;
+  excelrunning = false;
+  excelapp.reset();
 }
 
 }  // namespace qm::templates

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/spreadsheet/spreadsheet_session.h"
@@ -21,6 +22,8 @@ struct ExcelSession {
   // The office with the workbook being filled; its sheet 1 is the workbook's
   // first worksheet, where plain key names are looked up.
   std::unique_ptr<platform::SpreadsheetSession> excelapp;
+  // A workbook is open in excelapp.
+  bool excelbook = false;
   // True while the office is taken to be reachable.
   bool excelrunning = false;
   std::string targetextension;  // with its leading dot
@@ -35,6 +38,13 @@ struct ExcelSession {
   void lose(const std::string& what, const platform::CallResult& result);
   // Keeps the first refused write.
   void refuseWrite(const platform::CallResult& result);
+
+  // Starts an office into excelapp; the office's words when none started.
+  std::optional<std::string> start(platform::SpreadsheetOffice& office);
+  // Ends the office on every path and never throws: closes the workbook
+  // unsaved and quits. A step that fails while the office is still there is
+  // logged under `procedure`; excelapp is empty afterwards.
+  void end(const std::string& procedure) noexcept;
 };
 
 }  // namespace qm::templates

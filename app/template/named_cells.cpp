@@ -133,7 +133,19 @@ bool fkt_excelinsertfest(ExcelSession& excel, std::int32_t row, std::int32_t col
   if (row <= 0 || sheet <= 0 || !excel.running()) return false;
   const auto visible = excel.excelapp->sheetVisible(sheet);
   if (lostIn(excel, kInsertFest, visible.result) || !visible.ok() || !visible.value) return false;
-  const auto cell = targetCell(sheet, row, column, rowOffset, columnOffset);
+  return writeAtAnchor(excel, {row, column, sheet}, value, rowOffset, columnOffset);
+}
+
+std::optional<CellAnchor> findAnchor(ExcelSession& excel, const std::string& key) {
+  CellAnchor anchor;
+  if (!fkt_excelfindname(excel, key, anchor.row, anchor.column, anchor.sheet)) return std::nullopt;
+  return anchor;
+}
+
+bool writeAtAnchor(ExcelSession& excel, const CellAnchor& anchor, const SheetValue& value, std::int32_t rowOffset,
+                   std::int32_t columnOffset) {
+  if (anchor.row <= 0 || anchor.sheet <= 0 || !excel.running()) return false;
+  const auto cell = targetCell(anchor.sheet, anchor.row, anchor.column, rowOffset, columnOffset);
   return cell && writeCell(excel, kInsertFest, *cell, value);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/template/excel_session.h"
@@ -30,6 +31,23 @@ bool fkt_excelfindname(ExcelSession& excel, const std::string& key, std::int32_t
 // sheet, a cell beyond the sheet or a lost office.
 bool fkt_excelinsertfest(ExcelSession& excel, std::int32_t row, std::int32_t column, const platform::SheetValue& value,
                          std::int32_t rowOffset, std::int32_t columnOffset, std::int32_t sheet);
+
+// A key's anchor as fkt_excelfindname gives it; sheet -1 when the key has
+// none.
+struct CellAnchor {
+  std::int32_t row = 0;
+  std::int32_t column = 0;
+  std::int32_t sheet = -1;
+};
+
+// The anchor of the key (fkt_excelfindname).
+std::optional<CellAnchor> findAnchor(ExcelSession& excel, const std::string& key);
+
+// fkt_excelinsertfest on an anchor that fkt_excelfindname found, which lies
+// on a visible sheet: the write goes without a look at the sheet, so that a
+// run of writes reaches the office as one block.
+bool writeAtAnchor(ExcelSession& excel, const CellAnchor& anchor, const platform::SheetValue& value,
+                   std::int32_t rowOffset, std::int32_t columnOffset);
 
 // Writes value at the offsets (as fkt_excelinsertfest) from every anchor of
 // the key: the plain one and the sheet anchor of every sheet that has one.

@@ -25,6 +25,20 @@ bool containsIgnoringCase(const std::set<std::string>& set, const std::string& n
   return std::any_of(set.begin(), set.end(), [&](const std::string& item) { return equalsIgnoringCase(item, name); });
 }
 
+// The key in `files` that a workbook file on disk names; empty when none.
+std::string diskKey(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string key;
+  std::getline(file, key);
+  return key;
+}
+
+bool writeDiskFile(const std::string& path) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << path << "\n";
+  return static_cast<bool>(file.flush());
+}
+
 bool inside(const CellRange& range, const CellPosition& cell) {
   return range.sheet == cell.sheet && cell.row >= range.firstRow && cell.row <= range.lastRow &&
          cell.column >= range.firstColumn && cell.column <= range.lastColumn;
@@ -40,7 +54,8 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
         !gate.ok()) {
       return gate;
     }
-    const auto file = office_.files.find(path);
+    auto file = office_.files.find(path);
+    if (file == office_.files.end() && office_.onDisk) file = office_.files.find(diskKey(path));
     if (file == office_.files.end()) return CallResult::refused("the file cannot be opened: " + path);
     book_ = file->second;
     path_ = as == OpenAs::Template ? "" : path;
@@ -174,7 +189,7 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
     if (std::find(storable.begin(), storable.end(), extensionOf(path)) == storable.end()) {
       return CallResult::refused("the office cannot store this format: " + path);
     }
-    office_.files[path] = *book_;
+    if (!keep(path)) return CallResult::refused("the file cannot be written: " + path);
     path_ = path;
     format_ = path;
     return {};
@@ -183,7 +198,7 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
   CallResult save() override {
     if (auto gate = document("save"); !gate.ok()) return gate;
     if (path_.empty()) return CallResult::refused("the workbook has no file yet");
-    office_.files[path_] = *book_;
+    if (!keep(path_)) return CallResult::refused("the file cannot be written: " + path_);
     return {};
   }
 
@@ -222,6 +237,12 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
     return {};
   }
 
+  bool keep(const std::string& path) {
+    if (office_.onDisk && !writeDiskFile(path)) return false;
+    office_.files[path] = *book_;
+    return true;
+  }
+
   bool validSheet(int sheet) const { return sheet >= 1 && sheet <= static_cast<int>(book_->sheets.size()); }
 
   CallResult sheetCall(const std::string& call, int sheet) {
@@ -254,6 +275,11 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
 SheetValue FakeWorkbook::cell(int sheet, int row, int column) const {
   const auto found = cells.find({sheet, row, column});
   return found == cells.end() ? SheetValue{} : found->second;
+}
+
+void FakeSpreadsheetOffice::place(const std::string& path, FakeWorkbook book) {
+  files[path] = std::move(book);
+  writeDiskFile(path);
 }
 
 SessionStart FakeSpreadsheetOffice::start() {

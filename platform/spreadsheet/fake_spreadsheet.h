@@ -44,6 +44,12 @@ class FakeSpreadsheetOffice : public SpreadsheetOffice {
   std::vector<std::string> log;
   // The PDF exports: file and sheet (0 for all sheets).
   std::vector<std::pair<std::string, int>> pdfs;
+  // With onDisk, every stored workbook also leaves a file on disk that holds
+  // its key in `files`, and a file not in `files` opens as the workbook its
+  // disk file names: a byte copy of a workbook opens as that workbook.
+  bool onDisk = false;
+  // Puts the workbook in `files` and its file on disk.
+  void place(const std::string& path, FakeWorkbook book);
 
   // Scripted failures.
   std::string startFailure;         // start refused with this text

@@ -66,6 +66,22 @@ struct OutputFailure {
 
 }  // namespace
 
+std::string softwareText(const services::ProgramContext& context) {
+  return services::fkt_exename(context.program, false) + " " + versionNumbers();
+}
+
+std::array<std::string, kUserTexts> refreshUserTexts(services::ProgramContext& context) {
+  auto& options = context.options;
+  const services::clsINI ini(context.program);
+  std::string* stored[kUserTexts] = {&options.userdef1, &options.userdef2, &options.userdef3, &options.userdef4};
+  std::array<std::string, kUserTexts> texts;
+  for (int k = 1; k <= kUserTexts; ++k) {
+    *stored[k - 1] = ini.GetKeyValue("file", "userdef" + std::to_string(k), context.startup.optionfilepath, "");
+    texts[k - 1] = *stored[k - 1];
+  }
+  return texts;
+}
+
 void stopIfReported(bool reported) {
   if (reported) throw ConversionStopped{};
 }
@@ -234,12 +250,10 @@ void ConverterFrame::writeTitleBlock(const std::string& source) {
   cell(state_.colbase + 1, services::Cls_APIFile::GetFileName(source), kValueText, true);
 
   // The user texts may have changed since the options were loaded.
-  const services::clsINI ini(context.program);
-  std::string* userTexts[kUserTexts] = {&options.userdef1, &options.userdef2, &options.userdef3, &options.userdef4};
+  const auto userTexts = refreshUserTexts(context);
   state_.userdefrows = 0;
   for (int k = 1; k <= kUserTexts; ++k) {
-    std::string& text = *userTexts[k - 1];
-    text = ini.GetKeyValue("file", "userdef" + std::to_string(k), context.startup.optionfilepath, "");
+    const std::string& text = userTexts[k - 1];
     if (text.empty()) continue;
     write(state_.colbase, state_.rowbase + k, text, kValueText, true);
     state_.userdefrows = k;
@@ -247,7 +261,7 @@ void ConverterFrame::writeTitleBlock(const std::string& source) {
 
   state_.rowcount = 1;
   cell(state_.colbase, std::string_view("Software"), kValueText, false);
-  cell(state_.colbase + 1, services::fkt_exename(context.program, false) + " " + versionNumbers(), kValueText, true);
+  cell(state_.colbase + 1, softwareText(context), kValueText, true);
 }
 
 void ConverterFrame::writeSections(ConverterFamily& family) {

@@ -5,6 +5,8 @@
 // the hooks of ConverterFamily.
 #pragma once
 
+#include <array>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -100,6 +102,14 @@ inline constexpr LayoutStepTexts kVelKindStepTexts = {
     " - Daten werden jetzt convertiert...(Messwerte lesen/schreiben *.vds)"};
 
 class ConverterFrame;
+
+// The program's file name and version, as the title blocks show them
+// ("Quillmark 1.2.3").
+std::string softwareText(const services::ProgramContext& context);
+// [file] userdef1 to userdef4 read again from the option file into the
+// options, so that a text saved since they were loaded reaches the output;
+// the four texts in order.
+std::array<std::string, 4> refreshUserTexts(services::ProgramContext& context);
 
 // Ends the conversion with result 1 and no report of its own: thrown by a
 // family hook whose read failed and has already been reported, or when the

@@ -28,9 +28,19 @@ namespace qm::engine {
 // prints nothing.
 using PrintTextFile = std::function<bool(const std::string& path, std::int32_t orientation)>;
 
+// How a PDF job ended: sent, no such printer (no default printer for an
+// empty name), or refused by the print system (reported by the printing).
+enum class PdfPrint { Submitted, UnknownPrinter, Refused };
+// Prints a PDF file on the named printer, or on the system's default printer
+// for an empty name, as one job named `title`. An empty function prints
+// nothing and answers Refused.
+using PrintPdfFile =
+    std::function<PdfPrint(const std::string& printer, const std::string& path, const std::string& title)>;
+
 struct ReportPrinting {
   PrintTextFile PrintFile;
   PrintTextFile PrintFile2;
+  PrintPdfFile PrintPdf;
 };
 
 struct EngineContext {

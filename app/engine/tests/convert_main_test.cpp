@@ -209,8 +209,9 @@ TEST_F(ConvertMain, SeparateAlarmWorkbookFailsTheWholeConversion) {
   EXPECT_EQ(with(kFolders, {"out/RUN0815.xlsx", "out/RUN0815a_b.Error.xlsx", "in/RUN0815.QND.Error.qnd"}),
             sandboxFiles());
   ASSERT_EQ(2u, calls.size());
-  EXPECT_TRUE(calls[0].force);   // the main workbook takes the caller's force
-  EXPECT_FALSE(calls[1].force);  // the alarm workbook never forces
+  // Both workbooks take the caller's force, so a forced damaged file fails neither.
+  EXPECT_TRUE(calls[0].force);
+  EXPECT_TRUE(calls[1].force);
   EXPECT_EQ((sandbox / "out" / "RUN0815a_b").string(), calls[1].targetBase);
 }
 
@@ -429,8 +430,22 @@ TEST_F(ConvertMain, FdaWritesToTheTemporaryFolder) {
   context->startup.FDA = true;
   context->options.binfilemodus = 3;
 
+  Files during;
+  fs::perms folderPermissions{};
+  onConvert = [&] {
+    during = sandboxFiles();
+    folderPermissions = fs::status(fs::path(calls.back().targetBase).parent_path()).permissions();
+  };
+
   EXPECT_EQ(ConvertOutcome::Converted, convert(false, "sub/", (sandbox / "out" / "named").string()));
-  EXPECT_EQ(with(kFolders, {"tmp/", "tmp/RUN0815.csv", "in/RUN0815.QND"}), sandboxFiles());
+  // A folder of the run's own, which only its user may enter, gone with its outputs at the end.
+  const fs::path folder = fs::path(calls.at(0).targetBase).parent_path();
+  EXPECT_EQ(sandbox / "tmp", folder.parent_path());
+  EXPECT_TRUE(folder.filename().string().starts_with("quillmark-"));
+  EXPECT_EQ(fs::perms::owner_all, folderPermissions);
+  const std::string inside = fs::relative(folder, sandbox.path()).string();
+  EXPECT_EQ(with(kFolders, {"tmp/", inside + "/", inside + "/RUN0815.tmp", "in/RUN0815.QND"}), during);
+  EXPECT_EQ(with(kFolders, {"tmp/", "in/RUN0815.QND"}), sandboxFiles());
 }
 
 TEST_F(ConvertMain, NoConversionOnlyHandlesTheSource) {
@@ -565,8 +580,29 @@ TEST_F(ConvertMain, ReportIsDeletedOnlyWhenItWasPrinted) {
   EXPECT_TRUE(fs::exists(sandbox / "out" / "RUN0815.csv"));
 }
 
+TEST_F(ConvertMain, EachWorkbookIsDeletedOnlyWhenAPrinterTookItsJob) {
+  auto& o = context->options;
+  o.targetformat = 2;
+  o.delreportfile = true;
+  o.binfilemodus = 3;
+  o.excelsourcefilealarmseparate = "1";
+  o.alarminclusive = true;
+  engine.printing.PrintPdf = [](const std::string& printer, const std::string&, const std::string&) {
+    return printer == "Office" ? PdfPrint::Submitted : PdfPrint::UnknownPrinter;
+  };
+  // The main workbook goes to a printer; the alarm workbook's printer is not there.
+  onConvert = [this] {
+    const bool main = calls.back().name == "template";
+    engine.printing.PrintPdf(main ? "Office" : "Gone", calls.back().targetBase + ".pdf", "");
+  };
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  EXPECT_EQ(with(kFolders, {"out/RUN0815_AL_ML.xlsx", "in/RUN0815.QND"}), sandboxFiles());
+}
+
 TEST_F(ConvertMain, PendingConverterFailsTheConversion) {
+  const TemplateWorkbooks workbooks = converters.workbooks;
   converters = standardConverterTable();
+  converters.workbooks = workbooks;
   context->options.binfilemodus = 1;
   context->options.targetformat = 2;  // the Teal template filler is not built yet
   const fs::path teal = sandbox / "in" / "RUN0815.VBD";

@@ -21,7 +21,9 @@
 #include "app/engine/convert_main.h"
 #include "app/services/options/option_file.h"
 #include "app/services/program/program_context.h"
+#include "app/template/template_export.h"
 #include "platform/shared_library.h"
+#include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 
 namespace {
 
@@ -127,7 +129,8 @@ int main(int argc, char** argv) {
           std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kLumoLibraryName)),
       bindings::tealLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
           std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kTealLibraryName)));
-  const engine::ConverterTable converters = engine::standardConverterTable();
+  engine::ConverterTable converters = engine::standardConverterTable();
+  templates::addTemplateConverters(converters, std::make_shared<platform::libreoffice::LibreOfficeOffice>());
   const ConvertOutcome outcome = engine::fkt_convertmain(engine, converters, arguments.source, arguments.subfolder,
                                                          arguments.target, arguments.interactive);
   std::cout << outcomeText(outcome) << '\n';

@@ -1,68 +1,41 @@
 #include "app/engine/vel/vel_converter.h"
 
-#include <algorithm>
-#include <stdexcept>
-
-#include "app/bindings/vel/vel_binding.h"
 #include "app/engine/frame/converter_frame.h"
 #include "app/engine/frame/message_section.h"
 #include "app/engine/frame/recorder_header_rows.h"
-#include "app/engine/frame/sample_walk.h"
+#include "app/engine/vel/vel_reading.h"
 #include "app/services/program/program_context.h"
 
 namespace qm::engine {
 namespace {
 
-// What the converter keeps of one Vel file.
-struct VelConvertState {
-  bindings::RecorderFileInfo header;
-  bindings::RecorderBatchInfo batch;
-  bindings::VelAlarm alarm;
-  bindings::VelMessage message;
-  bindings::VelChannelHead channel;
-  ChannelHeads heads;
-  std::vector<std::int32_t> chdecimals;
-  std::vector<bool> chmath;
-  DataLayout layout = DataLayout::None;
-};
-
+// The direct converter's rows of a Vel file, on the reads it shares with
+// the template fillers.
 class VelFamily : public ConverterFamily {
  public:
-  VelFamily(EngineContext& engine, const std::string& source)
-      : context_(engine.program), binding_(engine.program, engine.velFunctions), source_(source) {}
+  VelFamily(EngineContext& engine, const std::string& source) : context_(engine.program), reading_(engine, source) {}
 
   std::string procedureName() const override { return "fkt_VelconvertCSVXLS"; }
 
   // ResetVelConvertState.
-  void reset() override {
-    closeSource();
-    state_ = {};
-  }
+  void reset() override { reading_.reset(); }
 
   std::optional<services::ReportedError> readHeader(ConverterFrame& /*frame*/) override {
-    hold_.emplace(binding_, source_);
-    if (!binding_.VelGetInfo(source_, state_.header, state_.batch)) {
-      stopIfReported(binding_.failureReported());
-      return services::ReportedError{services::kProgramError, bindings::kVelLibraryName,
-                                     "the file cannot be read as a Vel file", 0};
-    }
-    state_.layout = recorderDataLayout(state_.header.filetype);
-    return std::nullopt;
+    if (reading_.readHeader()) return std::nullopt;
+    return services::ReportedError{services::kProgramError, bindings::kVelLibraryName,
+                                   "the file cannot be read as a Vel file", 0};
   }
 
-  void closeSource() override {
-    samples_.stop();
-    hold_.reset();
-  }
+  void closeSource() override { reading_.closeSource(); }
 
-  bool damaged() const override { return state_.header.crcstatus > 0; }
+  bool damaged() const override { return reading_.damaged(); }
 
   std::vector<HeaderRow> headerRows() const override {
-    return recorderHeaderRows(state_.header, {.fileKindAfterMessage = true, .extChannels = false});
+    return recorderHeaderRows(reading_.header(), {.fileKindAfterMessage = true, .extChannels = false});
   }
 
-  std::int32_t alarmcount() const override { return state_.header.alarmcount; }
-  std::int32_t eventcount() const override { return state_.header.eventcount; }
+  std::int32_t alarmcount() const override { return reading_.header().alarmcount; }
+  std::int32_t eventcount() const override { return reading_.header().eventcount; }
 
   void writeAlarmRows(ConverterFrame& frame) override {
     const std::int32_t c = frame.colbase();
@@ -71,9 +44,8 @@ class VelFamily : public ConverterFamily {
                                                   "Date release", "Time release", "Serial no. release"};
     frame.nextRow();
     for (std::int32_t k = 0; k < 9; ++k) frame.cell(c + k, kHeads[k], kValueText, k == 8);
-    for (std::int32_t k = 0; k < state_.header.alarmcount; ++k) {
-      bindings::VelAlarm& a = state_.alarm;
-      if (!binding_.VelGetAlarmInfo(source_, k, a)) failRead(binding_.failureReported(), "VelGetAlarmInfo", "alarm", k);
+    for (std::int32_t k = 0; k < reading_.header().alarmcount; ++k) {
+      const bindings::VelAlarm& a = reading_.alarm(k);
       frame.nextRow();
       frame.cell(c, static_cast<double>(a.channel), kValueInteger, false);
       frame.cell(c + 1, static_cast<double>(a.level), kValueInteger, false);
@@ -90,68 +62,37 @@ class VelFamily : public ConverterFamily {
 
   void writeMessageRows(ConverterFrame& frame) override {
     writeMessageHeading(frame);
-    for (std::int32_t k = 0; k < state_.header.eventcount; ++k) {
-      bindings::VelMessage& m = state_.message;
-      if (!binding_.VelGetEventInfo(source_, k, m)) failRead(binding_.failureReported(), "VelGetEventInfo", "message", k);
+    for (std::int32_t k = 0; k < reading_.header().eventcount; ++k) {
+      const bindings::VelMessage& m = reading_.message(k);
       writeMessageRow(frame, {m.record, m.date, m.clock, m.number, m.text, m.user, m.kindText});
     }
-    const auto& h = state_.header;
+    const auto& h = reading_.header();
     writeTriggerRow(frame, h.triggerpoint, h.triggerdate, h.triggerclock);
   }
 
-  void writeBatchSection(ConverterFrame& frame) override { writeRecorderBatchRows(frame, state_.batch); }
+  void writeBatchSection(ConverterFrame& frame) override { writeRecorderBatchRows(frame, reading_.batch()); }
 
   void readChannelHeads(ConverterFrame& frame) override {
-    const auto& h = state_.header;
-    // Extended files list their external channels in the same table.
-    const std::int32_t total = h.measchannelcount + h.mathchannelcount + h.extchannelcount;
-    const auto count = static_cast<std::size_t>(std::max(total, 0));
-    ChannelHeads& heads = state_.heads;
-    heads = ChannelHeads::numberNameUnit(count);
-    state_.chdecimals.assign(count, 0);
-    state_.chmath.assign(count, false);
-    for (std::size_t p = 0; p < count; ++p) {
-      frame.setStep(kStepChannelHead);
-      bindings::VelChannelHead& channel = state_.channel;
-      if (!binding_.VelGetChDataInfo(source_, static_cast<std::int32_t>(p), channel)) {
-        failRead(binding_.failureReported(), "VelGetChDataInfo", "channel", static_cast<std::int32_t>(p));
-      }
-      heads.addNumberNameUnit(channel.number, channel.tag.empty() ? channel.name : channel.tag, channel.unit);
-      state_.chdecimals[p] = channel.decimals;
-      state_.chmath[p] = channel.math;
-    }
+    reading_.readChannelHeads([&frame] { frame.setStep(kStepChannelHead); });
   }
 
-  const ChannelHeads& channelHeads() const override { return state_.heads; }
+  const ChannelHeads& channelHeads() const override { return reading_.channelHeads(); }
 
-  DataLayout dataLayout() const override { return state_.layout; }
-  std::string_view headStepText() const override { return kVelKindStepTexts.head(state_.layout); }
-  std::string_view dataStepText() const override { return kVelKindStepTexts.data(state_.layout); }
+  DataLayout dataLayout() const override { return reading_.dataLayout(); }
+  std::string_view headStepText() const override { return kVelKindStepTexts.head(reading_.dataLayout()); }
+  std::string_view dataStepText() const override { return kVelKindStepTexts.data(reading_.dataLayout()); }
 
-  std::size_t beginSamples(ConverterFrame& /*frame*/) override {
-    bindings::VelMeasRequest request;
-    request.Decimals = state_.chdecimals;
-    request.Math = state_.chmath;
-    request.Count = state_.header.validdatacount;
-    request.EventFile = state_.layout == DataLayout::Event;
-    samples_.start(binding_.VelGetMeasData(source_, request));
-    stopIfReported(binding_.failureReported());
-    return static_cast<std::size_t>(std::max(state_.header.validdatacount, 0));
-  }
+  std::size_t beginSamples(ConverterFrame& /*frame*/) override { return reading_.beginSamples(); }
+  std::size_t nextSamples() override { return reading_.nextSamples(); }
 
-  std::size_t nextSamples() override {
-    return samples_.next(
-        [](std::size_t read) { return "VelGetMeasData: the library refused record " + std::to_string(read + 1); });
-  }
-
-  std::string_view sampleDate(std::size_t r) const override { return samples_.date(r); }
-  std::string_view sampleTime(std::size_t r) const override { return samples_.time(r); }
-  std::string_view sampleClock(std::size_t r) const override { return samples_.clock(r); }
+  std::string_view sampleDate(std::size_t r) const override { return reading_.sampleDate(r); }
+  std::string_view sampleTime(std::size_t r) const override { return reading_.sampleTime(r); }
+  std::string_view sampleClock(std::size_t r) const override { return reading_.sampleClock(r); }
 
   // Milliseconds when the interval has eighths: its text after the
   // separator is their milliseconds, "0" for a whole second.
   bool timesWithMilliseconds() const override {
-    const std::string& rate = state_.header.samplerate;
+    const std::string& rate = reading_.header().samplerate;
     const std::string& separator = context_.options.decseparator;
     const std::size_t at = separator.empty() ? std::string::npos : rate.find(separator);
     if (at == std::string::npos) return true;
@@ -162,24 +103,18 @@ class VelFamily : public ConverterFamily {
   SampleCell sampleValue(std::size_t position, std::size_t r, SampleField field) const override {
     switch (field) {
       case SampleField::Value:
-        return {samples_.block().value(position, r), kValueNumber};
+        return {reading_.block().value(position, r), kValueNumber};
       case SampleField::Minimum:
-        return {samples_.block().value(position, r), kValueText};
+        return {reading_.block().value(position, r), kValueText};
       case SampleField::Maximum:
-        return {samples_.block().maximum(position, r), kValueText};
+        return {reading_.block().maximum(position, r), kValueText};
     }
     return {std::string_view(), kValueText};
   }
 
  private:
   const services::ProgramContext& context_;
-  bindings::DllVelFileAccess binding_;
-  std::string source_;
-  VelConvertState state_;
-  // The file stays open from the header to the last sample, so that it is
-  // opened (and its checksum computed) once, not once per record read.
-  std::optional<bindings::DllVelFileAccess::Hold> hold_;
-  SampleWalk<bindings::VelMeasBlock> samples_;
+  VelReading reading_;
 };
 
 }  // namespace

@@ -55,6 +55,22 @@ bool mod_print::PrintFile2(const std::string& path, int orientation) {
   return printOn(context_.options.printer2, path, orientation, "PrintFile2()");
 }
 
+PdfJobResult mod_print::PrintPdf(const std::string& printer, const std::string& path, const std::string& title) {
+  Trap trap(context_, "PrintPdf()");
+  try {
+    trap.step(10);
+    const std::string device = printer.empty() ? printSystem_.defaultPrinter() : printer;
+    if (!installed(device)) return PdfJobResult::UnknownPrinter;
+    trap.step(20);
+    const auto submission = printSystem_.printPdf({device, title, path});
+    if (submission.jobId == 0) throw std::runtime_error("printer " + device + " refused the job: " + submission.error);
+    return PdfJobResult::Submitted;
+  } catch (...) {
+    trap.report(path);
+    return PdfJobResult::Refused;
+  }
+}
+
 bool mod_print::installed(const std::string& deviceName) {
   if (deviceName.empty()) return false;
   const auto names = printSystem_.printers();

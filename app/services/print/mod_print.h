@@ -23,6 +23,9 @@ class PrinterListControl {
 inline constexpr int kOrientationPortrait = 1;
 inline constexpr int kOrientationLandscape = 2;
 
+// How a PDF job ended.
+enum class PdfJobResult { Submitted, UnknownPrinter, Refused };
+
 class mod_print {
  public:
   // The current printer starts as the system's default printer.
@@ -45,6 +48,13 @@ class mod_print {
   bool PrintFile(const std::string& path, int orientation);
   // The same on printer 2 ([file] printer2), reported as "PrintFile2()".
   bool PrintFile2(const std::string& path, int orientation);
+  // Sends a finished PDF file (a workbook's pages) as one job named `title`
+  // to the installed printer of that name, or with an empty name to the
+  // system's default printer; the default is never changed. UnknownPrinter
+  // (nothing sent, nothing reported) when no such printer is installed or
+  // no default is set; Refused, reported as "PrintPdf()", when the print
+  // system did not take the job.
+  PdfJobResult PrintPdf(const std::string& printer, const std::string& path, const std::string& title);
 
  private:
   bool printOn(const std::string& printer, const std::string& path, int orientation, const char* procedure);

@@ -157,5 +157,32 @@ TEST_F(PrintFileTest, PrinterListInSystemOrderWithTheCurrentPrinterSelected) {
   EXPECT_FALSE(empty.selected);
 }
 
+TEST(PrintPdf, SendsTheFileToTheNamedOrDefaultPrinterOnly) {
+  TestContext context;
+  platform::RecordingPrintSystem printers;
+  printers.installed = {"Office", "Report PDF"};
+  printers.systemDefault = "Office";
+  mod_print print(*context, printers);
+
+  EXPECT_EQ(PdfJobResult::Submitted, print.PrintPdf("Report PDF", "/tmp/page1.pdf", "RUN1.xlsx"));
+  EXPECT_EQ(PdfJobResult::Submitted, print.PrintPdf("", "/tmp/page2.pdf", "RUN1.xlsx"));
+  ASSERT_EQ(2u, printers.pdfJobs.size());
+  EXPECT_EQ("Report PDF", printers.pdfJobs[0].printer);
+  EXPECT_EQ("RUN1.xlsx", printers.pdfJobs[0].title);
+  EXPECT_EQ("/tmp/page1.pdf", printers.pdfJobs[0].file);
+  EXPECT_EQ("Office", printers.pdfJobs[1].printer);
+  EXPECT_EQ("Office", print.currentPrinter());  // never switched
+
+  EXPECT_EQ(PdfJobResult::UnknownPrinter, print.PrintPdf("Gone", "/tmp/page3.pdf", "RUN1.xlsx"));
+  printers.systemDefault.clear();
+  EXPECT_EQ(PdfJobResult::UnknownPrinter, print.PrintPdf("", "/tmp/page3.pdf", "RUN1.xlsx"));
+  EXPECT_EQ("", context.errorLog());
+
+  printers.failure = "queue stopped";
+  EXPECT_EQ(PdfJobResult::Refused, print.PrintPdf("Office", "/tmp/page4.pdf", "RUN1.xlsx"));
+  EXPECT_NE(std::string::npos, context.errorLog().find("PrintPdf()"));
+  EXPECT_EQ(2u, printers.pdfJobs.size());
+}
+
 }  // namespace
 }  // namespace qm::services

@@ -1,0 +1,161 @@
+#include "app/template/excel_template.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/services/files/path_tests.h"
+#include "app/services/languages/language_file.h"
+#include "app/services/program/program_context.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/reports/status_list.h"
+#include "fileio/file_descriptor.h"
+#include "fileio/posix_file.h"
+#include "platform/ascii_case.h"
+#include "platform/file_moves.h"
+#include "platform/spreadsheet/workbook_format.h"
+
+namespace qm::templates {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::CallResult;
+using platform::CellRange;
+
+constexpr char kProcedure[] = "fkt_exceltemplate()";
+constexpr char kTemplateExtension[] = ".xlt";
+constexpr int kFormattedLastRow = 20000;
+
+struct DefaultName {
+  const char* name;
+  int row;
+  int column;
+};
+
+// The names of the default workbook, all on its first sheet.
+constexpr std::array<DefaultName, 9> kDefaultNames{{{"qmk1serialno", 1, 2},
+                                                    {"qmk1filename", 2, 2},
+                                                    {"qmk1starttime", 3, 2},
+                                                    {"qmk1endtime", 4, 2},
+                                                    {"qmk1validdatacount", 5, 2},
+                                                    {"qmk1measdate", 8, 1},
+                                                    {"qmk1meastime", 8, 2},
+                                                    {"qmk1ch1name", 7, 4},
+                                                    {"qmk1ch1data", 8, 4}}};
+
+// A step that failed: the office's words or the system's error.
+struct StepFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void check(const CallResult& result, const std::string& step) {
+  if (!result.ok()) throw StepFailed(step + ": " + result.message);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (fs::equivalent(a, b, error)) return true;
+  return fs::absolute(a, error).lexically_normal() == fs::absolute(b, error).lexically_normal();
+}
+
+// Writes the template's bytes into the empty file the conversion entry
+// claimed at the target, keeping that file (and its claim); a target that
+// is missing gets a fresh copy that never replaces a file made meanwhile.
+void copyTemplate(const std::string& templatePath, const std::string& target) {
+  fileio::FileDescriptor into(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!into.valid()) {
+    if (errno != ENOENT) throw std::system_error(errno, std::generic_category(), "the target " + target);
+    if (const auto error = platform::copyNoReplace(templatePath, target)) {
+      throw std::system_error(error, "the template " + templatePath + " cannot be copied to " + target);
+    }
+    return;
+  }
+  struct stat status {};
+  if (::fstat(into.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0) {
+    throw StepFailed("the target " + target + " exists already");
+  }
+  fileio::FileDescriptor from(::open(templatePath.c_str(), O_RDONLY | O_CLOEXEC));
+  const auto bytes = from.valid() ? fileio::readAll(from.get()) : std::nullopt;
+  if (!bytes) throw std::system_error(errno, std::generic_category(), "the template " + templatePath);
+  if (!fileio::writeAll(into.get(), *bytes) || !fileio::syncFile(into.get())) {
+    throw std::system_error(errno, std::generic_category(), "the target " + target + " cannot be written");
+  }
+}
+
+// A target that holds anything already is never replaced.
+void checkTargetFree(const std::string& target) {
+  std::error_code error;
+  const auto status = fs::symlink_status(target, error);
+  if (!fs::exists(status)) return;
+  if (!fs::is_regular_file(status) || fs::file_size(target, error) != 0) {
+    throw StepFailed("the target " + target + " exists already");
+  }
+}
+
+// The office's way: the default workbook, or the template opened and stored
+// under the target's name in the target's format.
+void storeThroughOffice(ExcelSession& excel, platform::SpreadsheetOffice& office, const std::string& templatePath,
+                        const std::string& target) {
+  checkTargetFree(target);
+  if (const auto error = excel.start(office)) throw StepFailed("the office did not start: " + *error);
+  excel.excelrunning = true;
+  platform::SpreadsheetSession& session = *excel.excelapp;
+  if (templatePath.empty()) {
+    check(session.openNew(), "new workbook");
+    excel.excelbook = true;
+    for (const auto& name : kDefaultNames) {
+      check(session.addName(name.name, CellRange{1, name.row, name.column, name.row, name.column}), name.name);
+    }
+    check(session.setNumberFormat(CellRange{1, 8, 1, kFormattedLastRow, 1}, "@"), "number format");
+    check(session.setNumberFormat(CellRange{1, 8, 2, kFormattedLastRow, 2}, "[$-F400]h:mm:ss AM/PM"),
+          "number format");
+  } else {
+    const bool asTemplate = platform::equalsIgnoringCase(platform::extensionOf(templatePath), kTemplateExtension);
+    check(session.open(templatePath, asTemplate ? platform::OpenAs::Template : platform::OpenAs::Workbook,
+                       platform::Macros::Off),
+          "open " + templatePath);
+    excel.excelbook = true;
+  }
+  check(session.storeAs(target), "store " + target);
+  excel.end(kProcedure);
+}
+
+}  // namespace
+
+bool fkt_exceltemplate(ExcelSession& excel, platform::SpreadsheetOffice& office, const std::string& templatePath,
+                       const std::string& target) {
+  services::ProgramContext& context = excel.program;
+  const std::string missingText = services::fkt_translatemsg(context, "TemplateNotExist") + ": " + templatePath;
+  try {
+    if (templatePath.empty()) {
+      services::fkt_lststatus(context, missingText);
+    } else if (!services::fkt_pathfileexists(templatePath)) {
+      services::sub_errorlog(context, missingText, "");
+      services::fkt_lststatus(context, missingText);
+      return false;
+    } else if (sameFile(templatePath, target)) {
+      throw StepFailed("the target " + target + " is the template");
+    }
+    const bool copied = !templatePath.empty() &&
+                        platform::extensionOf(templatePath) == platform::extensionOf(target) &&
+                        !platform::equalsIgnoringCase(platform::extensionOf(templatePath), kTemplateExtension);
+    if (copied) {
+      copyTemplate(templatePath, target);
+    } else {
+      storeThroughOffice(excel, office, templatePath, target);
+    }
+    return true;
+  } catch (...) {
+    const services::ReportedError error = services::currentError(0);
+    excel.end(kProcedure);
+    services::sub_errorlog(context, kProcedure, "", error);
+    return false;
+  }
+}
+
+}  // namespace qm::templates

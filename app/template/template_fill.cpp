@@ -1,0 +1,197 @@
+#include "app/template/template_fill.h"
+
+#include <stdexcept>
+
+#include "app/engine/frame/message_loop.h"
+#include "app/services/languages/language_file.h"
+#include "app/services/options/option_values.h"
+#include "app/services/program/program_context.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/reports/status_list.h"
+#include "app/template/named_cells.h"
+
+namespace qm::templates {
+namespace {
+
+constexpr std::string_view kStepOpened = " - Datei öffnen abgeschlossen/Starte Konvertierung...";
+constexpr std::string_view kStepDamaged = " - CRC Error: Check file";
+constexpr char kMacro[] = "Quillmark";
+constexpr int kMainStartAttempts = 2;  // a failed start of the office is tried once more
+
+// Ends the fill: the office has gone (its one status line is shown).
+struct OfficeLost {};
+
+// A step that failed the file, with its own words for the report.
+struct FillFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+services::ReportedError programError(const std::string& what) {
+  return {services::kProgramError, services::kProgramErrorSource, what, 0};
+}
+
+// The part of the path after its last "/".
+std::string fileNameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::int16_t TemplateFill::fillMain(TemplateFamily& family, const std::string& source, const std::string& target,
+                                    bool force) {
+  return fill(Kind::Main, family, source, target, force);
+}
+
+std::int16_t TemplateFill::fillSeparate(TemplateFamily& family, const std::string& source,
+                                        const std::string& target, bool force) {
+  return fill(Kind::Separate, family, source, target, force);
+}
+
+std::int16_t TemplateFill::fill(Kind kind, TemplateFamily& family, const std::string& source,
+                                const std::string& target, bool force) {
+  services::ProgramContext& context = engine_.program;
+  const auto& options = context.options;
+  const bool main = kind == Kind::Main;
+  family.reset();
+  excel_.excelrunning = false;
+  if (main) context.runtime.excellost = true;
+  proctext_ = (main ? family.mainProcedure() : family.separateProcedure()) + "(" + source + " " + target + ")";
+  steptext_ = proctext_;
+  std::int16_t result = 0;
+  const std::string workbook = target + excel_.targetextension;
+  try {
+    openWorkbook(workbook, main ? kMainStartAttempts : 1, main && options.runexcelmakro);
+    if (main) context.runtime.excellost = false;
+    setStep(kStepOpened);
+    if (main) {
+      statusMessage("startconverting");
+    } else {
+      statusMessage("insertvalue");
+    }
+    letMessagesRun();
+    if (!writeOpeningKeys(family, source, force)) {
+      setStep(kStepDamaged);
+      // The separate workbook's filler reports the damaged file; the main one leaves it to its name.
+      if (!main) services::sub_errorlog(context, steptext_, "");
+      result = 1;
+    } else {
+      writeKeys(family.headerKeys(!main));
+      if (main) {
+        if (const auto batch = family.batchKeys(); !batch.empty()) {
+          setStep(engine::kStepBatch);
+          writeKeys(batch);
+        }
+        writeChannelsAndSamples(family);
+        if (services::optionNumber(options.excelsourcefilealarmseparate) == 0) writeLists(family, source);
+        // Macro, printing and save with the first sheet in front.
+        const auto front = excel_.excelapp->activateSheet(1);
+        if (front.status == platform::CallStatus::Lost) excel_.lose(steptext_, front);
+        stopIfLost();
+        runMacro();
+        statusMessage("closefile");
+        letMessagesRun();
+      } else {
+        writeLists(family, source);
+      }
+      if (options.printfile) print(kind, workbook, target);
+    }
+    if (!excel_.refusedwrite.empty()) {
+      services::sub_errorlog(context, steptext_, "", programError(excel_.refusedwrite));
+      result = 1;
+    }
+  } catch (const OfficeLost&) {
+    result = 1;
+  } catch (const engine::ConversionStopped&) {
+    result = 1;
+  } catch (...) {
+    services::sub_errorlog(context, steptext_, "", services::currentError(0));
+    result = 1;
+  }
+  family.closeSource();
+  if (excel_.running()) {
+    if (excel_.excelbook && !closeWorkbook()) result = 1;
+  } else if (excel_.excelapp) {
+    // Gone: nothing is saved, the source stays where it is.
+    services::sub_errorlog(context, steptext_, "", programError("the office has gone"));
+    if (main) context.runtime.excellost = true;
+    result = 1;
+  }
+  excel_.end(steptext_);
+  return result;
+}
+
+void TemplateFill::openWorkbook(const std::string& path, int attempts, bool macros) {
+  std::string error;
+  for (int attempt = 0; attempt < attempts && !excel_.excelapp; ++attempt) {
+    if (const auto failed = excel_.start(office_)) error = *failed;
+  }
+  if (!excel_.excelapp) throw FillFailed("the office did not start: " + error);
+  excel_.excelrunning = true;
+  const auto opened =
+      excel_.excelapp->open(path, platform::OpenAs::Workbook, macros ? platform::Macros::On : platform::Macros::Off);
+  if (opened.status == platform::CallStatus::Lost) {
+    excel_.lose(steptext_, opened);
+    throw OfficeLost{};
+  }
+  if (!opened.ok()) throw FillFailed("the workbook " + path + " cannot be opened: " + opened.message);
+  excel_.excelbook = true;
+}
+
+bool TemplateFill::writeOpeningKeys(TemplateFamily& family, const std::string& source, bool force) {
+  services::ProgramContext& context = engine_.program;
+  writeKeys({{"filename", fileNameOf(source)}});
+  const auto userTexts = engine::refreshUserTexts(context);
+  for (std::size_t k = 0; k < userTexts.size(); ++k) {
+    writeKeys({{"userdef" + std::to_string(k + 1), userTexts[k]}});
+  }
+  writeKeys({{"software", engine::softwareText(context)}});
+  if (!family.readHeader()) throw FillFailed("the file cannot be read");
+  return force || !family.damaged();
+}
+
+void TemplateFill::writeKeys(const std::vector<KeyValue>& keys) {
+  for (const auto& [key, value] : keys) {
+    fkt_excelinsertname(excel_, key, value);
+    stopIfLost();
+  }
+}
+
+void TemplateFill::runMacro() {
+  if (!engine_.program.options.runexcelmakro) return;
+  statusMessage("runmakro");
+  const auto ran = excel_.excelapp->runMacro(kMacro);
+  // A workbook without the macro is filled all the same.
+  if (ran.status == platform::CallStatus::Lost) excel_.lose(steptext_, ran);
+  stopIfLost();
+}
+
+bool TemplateFill::closeWorkbook() {
+  services::ProgramContext& context = engine_.program;
+  if (context.startup.FDA) return true;
+  const auto saved = excel_.excelapp->save();
+  if (saved.ok()) return true;
+  services::sub_errorlog(context, steptext_, "", programError("the workbook cannot be saved: " + saved.message));
+  return false;
+}
+
+void TemplateFill::setStep(std::string_view suffix) {
+  steptext_ = proctext_;
+  steptext_ += suffix;
+}
+
+void TemplateFill::status(const std::string& text) {
+  if (engine_.program.runtime.runpageactive) services::fkt_lststatus(engine_.program, text);
+}
+
+void TemplateFill::statusMessage(services::MessageId id) {
+  if (engine_.program.runtime.runpageactive) status(services::fkt_translatemsg(engine_.program, id));
+}
+
+void TemplateFill::letMessagesRun() { engine::letMessagesRun(engine_.program.runtime); }
+
+void TemplateFill::stopIfLost() const {
+  if (!excel_.running()) throw OfficeLost{};
+}
+
+}  // namespace qm::templates

@@ -1,0 +1,195 @@
+#include "app/template/excel_template.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/engine/tests/recording_run_page.h"
+#include "app/services/program/tests/test_context.h"
+#include "platform/spreadsheet/fake_spreadsheet.h"
+#include "testsupport/temp_dir.h"
+
+namespace qm::templates {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::CellRange;
+using platform::DefinedName;
+using platform::FakeWorkbook;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class ExcelTemplateTest : public ::testing::Test {
+ protected:
+  ExcelTemplateTest() {
+    office.onDisk = true;
+    context->runtime.runpageactive = true;
+    context->runtime.runform = &page;
+    fs::create_directories(dir / "templates");
+    fs::create_directories(dir / "out");
+  }
+
+  // A template whose first cell says where it came from.
+  std::string placeTemplate(const std::string& name) {
+    const std::string path = (dir / "templates" / name).string();
+    FakeWorkbook book;
+    book.cells[{1, 1, 1}] = std::string("from " + name);
+    book.names = {{"serialno", 0, CellRange{1, 2, 2, 2, 2}}};
+    office.place(path, book);
+    return path;
+  }
+
+  // The empty file the conversion entry claims before the template step.
+  std::string claimed(const std::string& name) {
+    const std::string path = (dir / "out" / name).string();
+    std::ofstream(path, std::ios::binary);
+    return path;
+  }
+
+  bool make(const std::string& templatePath, const std::string& target) {
+    return fkt_exceltemplate(excel, office, templatePath, target);
+  }
+
+  // The office was ended after every start.
+  void expectOfficeEnded() {
+    const auto starts = std::count(office.log.begin(), office.log.end(), "start");
+    EXPECT_EQ(starts, std::count(office.log.begin(), office.log.end(), "quit"));
+    EXPECT_EQ(nullptr, excel.excelapp);
+  }
+
+  services::TestContext context;
+  engine::testing::RecordingRunPage page;
+  testsupport::TempDir dir;
+  platform::FakeSpreadsheetOffice office;
+  ExcelSession excel{*context};
+};
+
+TEST_F(ExcelTemplateTest, WithoutTemplateMakesTheDefaultWorkbook) {
+  const std::string target = claimed("RUN1.xlsx");
+  ASSERT_TRUE(make("", target));
+
+  const FakeWorkbook& book = office.files.at(target);
+  const std::vector<std::pair<const char*, std::pair<int, int>>> expected = {
+      {"qmk1serialno", {1, 2}}, {"qmk1filename", {2, 2}}, {"qmk1starttime", {3, 2}},
+      {"qmk1endtime", {4, 2}},  {"qmk1validdatacount", {5, 2}}, {"qmk1measdate", {8, 1}},
+      {"qmk1meastime", {8, 2}}, {"qmk1ch1name", {7, 4}},        {"qmk1ch1data", {8, 4}}};
+  ASSERT_EQ(expected.size(), book.names.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    const auto& [name, cell] = expected[k];
+    EXPECT_EQ((DefinedName{name, 0, CellRange{1, cell.first, cell.second, cell.first, cell.second}}), book.names[k]);
+  }
+  const decltype(book.numberFormats) formats = {{CellRange{1, 8, 1, 20000, 1}, "@"},
+                                                {CellRange{1, 8, 2, 20000, 2}, "[$-F400]h:mm:ss AM/PM"}};
+  EXPECT_EQ(formats, book.numberFormats);
+  EXPECT_TRUE(book.cells.empty());
+  EXPECT_EQ(std::vector<std::string>{": "}, page.lines);  // no language file: the message id's text is empty
+  expectOfficeEnded();
+}
+
+TEST_F(ExcelTemplateTest, TemplateBecomesTheTargetAndStaysUntouched) {
+  struct Case {
+    const char* label;
+    const char* templateName;
+    const char* targetName;
+    bool throughOffice;  // loaded and stored rather than copied
+    const char* opened;  // the office's open call, when it opens one
+  };
+  const Case cases[] = {
+      {"an .xlsx copied", "report.xlsx", "RUN1.xlsx", false, ""},
+      {"REPORT.XLT gives a new workbook", "REPORT.XLT", "RUN2.xlt", true, " as template macros off"},
+      {"an .xlsx stored as .xlsm", "report.xlsx", "RUN3.xlsm", true, " macros off"},
+      {"an .xlsb stored as .xlsx", "report.xlsb", "RUN4.xlsx", true, " macros off"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    office.log.clear();
+    const std::string templatePath = placeTemplate(c.templateName);
+    const std::string before = readFile(templatePath);
+    const std::string target = claimed(c.targetName);
+
+    ASSERT_TRUE(make(templatePath, target));
+    EXPECT_EQ(before, readFile(templatePath));
+    if (c.throughOffice) {
+      EXPECT_TRUE(contains(office.log, "open " + templatePath + c.opened));
+      EXPECT_TRUE(contains(office.log, "store as " + target));
+    } else {
+      EXPECT_TRUE(office.log.empty());
+      EXPECT_EQ(before, readFile(target));
+    }
+    expectOfficeEnded();
+    // The target opens as the template's workbook.
+    auto session = office.start().session;
+    ASSERT_TRUE(session->open(target, platform::OpenAs::Workbook, platform::Macros::Off).ok());
+    EXPECT_EQ(platform::SheetValue(std::string("from ") + c.templateName), session->read({1, 1, 1}).value);
+  }
+  EXPECT_EQ("", context.errorLog());
+}
+
+TEST_F(ExcelTemplateTest, CopyBesideItsTemplateLeavesTheTemplateAlone) {
+  const std::string templatePath = (dir / "out" / "RUN1.xlsx").string();
+  office.place((dir / "out" / "report.xlsx").string(), FakeWorkbook{});
+  fs::copy_file(dir / "out" / "report.xlsx", templatePath);
+  const std::string bytes = readFile(templatePath);
+
+  // The template's own name is refused as the target.
+  EXPECT_FALSE(make(templatePath, templatePath));
+  EXPECT_EQ(bytes, readFile(templatePath));
+  EXPECT_NE(std::string::npos, context.errorLog().find("is the template"));
+
+  // A missing target gets a fresh copy beside the template.
+  const std::string target = (dir / "out" / "RUN2.xlsx").string();
+  ASSERT_TRUE(make(templatePath, target));
+  EXPECT_EQ(bytes, readFile(target));
+  EXPECT_EQ(bytes, readFile(templatePath));
+}
+
+TEST_F(ExcelTemplateTest, FailingStepLeavesEveryFileAsItWas) {
+  struct Case {
+    const char* label;
+    std::string templatePath;
+    std::string targetText;  // the file at the target before the step
+    const char* reported;
+  };
+  const std::string templatePath = placeTemplate("report.xlsx");
+  const Case cases[] = {
+      {"a missing template", (dir / "templates" / "gone.xlsx").string(), "", ": " },
+      {"a target holding a workbook", templatePath, "an earlier workbook", "exists already"},
+      {"an office way onto a taken target", placeTemplate("old.xls"), "an earlier workbook", "exists already"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string target = claimed("RUN1.xlsx");
+    std::ofstream(target, std::ios::binary) << c.targetText;
+    EXPECT_FALSE(make(c.templatePath, target));
+    EXPECT_EQ(c.targetText, readFile(target));
+    EXPECT_NE(std::string::npos, context.errorLog().find(c.reported));
+  }
+  EXPECT_EQ("from report.xlsx", std::get<std::string>(office.files.at(templatePath).cell(1, 1, 1)));
+  expectOfficeEnded();
+}
+
+TEST_F(ExcelTemplateTest, OfficeFaultsEndTheOfficeAndFailTheStep) {
+  const std::string templatePath = placeTemplate("report.xlt");
+  office.startFailure = "no office";
+  EXPECT_FALSE(make(templatePath, claimed("RUN1.xls")));
+  EXPECT_NE(std::string::npos, context.errorLog().find("no office"));
+
+  office.startFailure.clear();
+  office.loseAfter = 1;  // gone while it stores the workbook
+  EXPECT_FALSE(make(templatePath, claimed("RUN2.xls")));
+  EXPECT_EQ("", readFile(dir / "out" / "RUN2.xls"));
+  EXPECT_EQ(nullptr, excel.excelapp);
+  EXPECT_FALSE(excel.excelrunning);
+}
+
+}  // namespace
+}  // namespace qm::templates

@@ -1,0 +1,201 @@
+// The program Quillmark filling templates on the real office, as the service
+// starts it: test-built templates in, workbooks out, read back by an
+// independent reader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/startup/exit_status.h"
+#include "app/startup/tests/program_folder.h"
+#include "testsupport/command_output.h"
+#include "testsupport/damage.h"
+#include "testsupport/uno_template_builder.h"
+#include "testsupport/vel_file_builder.h"
+
+namespace qm::templates {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::CellRange;
+using platform::DefinedName;
+using testsupport::TemplateSpec;
+
+DefinedName at(const std::string& name, int row, int column) { return {name, 0, CellRange{1, row, column, row, column}}; }
+
+// A Vel event file of channel 5 (stored as 4; TI205, one decimal), three records of
+// 20.5, 21.5 and 22.5, and two alarms.
+testsupport::VelBuiltFile velRecording() {
+  testsupport::VelFileDescription d;
+  d.kind = testsupport::VelFileKind::Event;
+  d.fileMessage = "template test";
+  testsupport::VelChannelDescription c;
+  c.number = 4;
+  c.tag = "TI205";
+  c.decimals = 1;
+  d.channels = {c};
+  d.recordCount = 3;
+  d.value = [](std::uint32_t record, std::size_t) { return static_cast<std::int32_t>(record) * 10 + 205; };
+  testsupport::VelAlarmDescription first;
+  first.channel = 0;
+  first.onRecord = 1;
+  first.offRecord = 2;
+  testsupport::VelAlarmDescription second;
+  second.channel = 0;
+  second.level = 1;
+  second.onRecord = 3;
+  d.alarms = {first, second};
+  return testsupport::buildVelFile(d);
+}
+
+// The main template: header keys (one prefixed, one with a comment) and the
+// sample anchors in row 6; with a marker macro for an .xlsm.
+TemplateSpec mainTemplate(bool macro) {
+  TemplateSpec spec;
+  spec.sheets = {{"Report"}};
+  spec.names = {at("filename", 1, 2),   at("Rep_ValidDataCount", 2, 2), at("ch5name", 3, 2),
+                at("software", 4, 2),   at("measdate", 6, 1),           at("meastime", 6, 2),
+                at("ch5data", 6, 3)};
+  spec.comments = {{{1, 3, 2}, "the channel's name"}};
+  if (macro) spec.marker = {{1, 10, 1}, "macro ran"};
+  return spec;
+}
+
+TemplateSpec alarmTemplate() {
+  TemplateSpec spec;
+  spec.sheets = {{"Alarms"}};
+  spec.names = {at("eventcount", 1, 2), at("alchannelno", 5, 1), at("allevel", 5, 2), at("alstartno", 5, 3)};
+  return spec;
+}
+
+class TemplateProgram : public ::testing::Test {
+ protected:
+  TemplateProgram() { fs::create_directories(dir_ / "templates"); }
+
+  std::string buildTemplate(const std::string& name, const TemplateSpec& spec) {
+    const std::string path = (dir_ / "templates" / name).string();
+    testsupport::UnoTemplateBuilder().build(spec, path);
+    return path;
+  }
+
+  void writeOptions(const std::string& mainTemplatePath, const std::string& more) {
+    dir_.writeOptions("targetformat=2\r\nexcelsourcefile=" + mainTemplatePath +
+                      "\r\nexcelsourcefilealarm=" + buildTemplate("alarms.xlsx", alarmTemplate()) +
+                      "\r\nexcelsourcefilealarmseparate=1\r\nalarminclusive=1\r\nmeasurementsinclusive=1\r\n" + more);
+  }
+
+  int convert(const fs::path& source) {
+    return dir_.run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
+  }
+
+  // What the independent reader sees in the workbook, one fact a line.
+  std::vector<std::string> readBack(const fs::path& path) {
+    const auto output = testsupport::runCommand({"/usr/bin/python3", QM_READ_WORKBOOK, path.string()});
+    EXPECT_EQ(0, output.status) << output.text << "(scripts/setup installs python3-openpyxl)";
+    std::vector<std::string> lines;
+    std::istringstream text(output.text);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+
+  static bool has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  static std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+  }
+
+  startup::ProgramFolder dir_;
+};
+
+TEST_F(TemplateProgram, ServiceStartFillsTheMainAndTheAlarmWorkbook) {
+  const auto source = dir_ / "in" / "run.vev";
+  testsupport::writeImage(source, velRecording().bytes);
+  writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "");
+
+  ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+
+  const auto main = readBack(dir_ / "out" / "run.xlsx");
+  EXPECT_TRUE(has(main, "cell 1 1 2 text run.vev")) << joined(main);
+  EXPECT_TRUE(has(main, "cell 1 2 2 number 3.0")) << joined(main);
+  EXPECT_TRUE(has(main, "cell 1 3 2 text TI205")) << joined(main);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_TRUE(has(main, "cell 1 " + std::to_string(6 + r) + " 3 number " + std::to_string(20 + r) + ".5"))
+        << joined(main);
+  }
+  EXPECT_FALSE(has(main, "comment 1 3 2")) << "a named cell keeps no comment:\n" << joined(main);
+
+  const auto alarms = readBack(dir_ / "out" / "run_AL_ML.xlsx");
+  EXPECT_TRUE(has(alarms, "cell 1 1 2 number 0.0")) << joined(alarms);
+  // One row per alarm from the anchors' row: level and start record as the binding hands them out.
+  for (const char* line : {"cell 1 5 2 number 1.0", "cell 1 5 3 number 0.0", "cell 1 6 2 number 2.0",
+                           "cell 1 6 3 number 2.0"}) {
+    EXPECT_TRUE(has(alarms, line)) << line << "\n" << joined(alarms);
+  }
+  EXPECT_TRUE(fs::exists(source));
+}
+
+TEST_F(TemplateProgram, WithoutTemplateTheDefaultWorkbookIsFilled) {
+  const auto source = dir_ / "in" / "run.vev";
+  testsupport::writeImage(source, velRecording().bytes);
+  dir_.writeOptions("targetformat=2\r\nmeasurementsinclusive=1\r\n");
+
+  ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+
+  const auto lines = readBack(dir_ / "out" / "run.xlsx");
+  for (const char* line : {"name 0 qmk1serialno 1 1 2", "name 0 qmk1ch1data 1 8 4", "cell 1 2 2 text run.vev",
+                           "cell 1 5 2 number 3.0", "format 1 8 1 @", "format 1 10 1 @"}) {
+    EXPECT_TRUE(has(lines, line)) << line << "\n" << joined(lines);
+  }
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.starts_with("cell 1 10 1 text "); }))
+      << "the third sample's date:\n" << joined(lines);
+}
+
+TEST_F(TemplateProgram, MacroRunsOnlyWithRunExcelMakro) {
+  const auto source = dir_ / "in" / "run.vev";
+  const std::string templatePath = buildTemplate("report.xlsm", mainTemplate(true));
+  for (const int run : {0, 1}) {
+    SCOPED_TRACE(run);
+    testsupport::writeImage(source, velRecording().bytes);
+    writeOptions(templatePath, "runexcelmakro=" + std::to_string(run) + "\r\n");
+    const fs::path workbook = dir_ / "out" / ("run" + std::to_string(run) + ".xlsm");
+    ASSERT_EQ(startup::kExitConverted,
+              dir_.run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:",
+                        "/TARGET:" + (dir_ / "out" / ("run" + std::to_string(run))).string()}))
+        << dir_.lastOutput;
+    const auto lines = readBack(workbook);
+    EXPECT_EQ(run == 1, has(lines, "cell 1 10 1 text macro ran")) << joined(lines);
+    EXPECT_TRUE(has(lines, "cell 1 2 2 number 3.0")) << joined(lines);
+    fs::remove(dir_ / "program" / "sourcefiledb.dat");
+  }
+}
+
+TEST_F(TemplateProgram, DamagedFileExitsNonZeroWithItsOpeningKeysInTheErrorWorkbook) {
+  const auto source = dir_ / "in" / "run.vev";
+  testsupport::VelBuiltFile built = velRecording();
+  built.bytes[built.dataAt] ^= 0x01;  // the body no longer matches its CRC
+  testsupport::writeImage(source, built.bytes);
+  writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "");
+
+  EXPECT_NE(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+
+  const auto lines = readBack(dir_ / "out" / "run.Error.xlsx");
+  EXPECT_TRUE(has(lines, "cell 1 1 2 text run.vev")) << joined(lines);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.starts_with("cell 1 4 2 text Quillmark "); }))
+      << joined(lines);
+  EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.starts_with("cell 1 2 2 "); }))
+      << joined(lines);
+  EXPECT_TRUE(fs::exists(dir_ / "in" / "run.vev.Error.vev"));
+}
+
+}  // namespace
+}  // namespace qm::templates

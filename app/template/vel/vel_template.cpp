@@ -1,0 +1,145 @@
+#include "app/template/vel/vel_template.h"
+
+#include "app/engine/outputs/regional_number.h"
+#include "app/engine/vel/vel_reading.h"
+#include "app/services/program/program_context.h"
+#include "app/template/template_fill.h"
+
+namespace qm::templates {
+namespace {
+
+using platform::SheetValue;
+
+constexpr char kDamagedMark[] = " <File damaged [CRC Error]>";
+
+SheetValue number(std::int32_t value) { return static_cast<double>(value); }
+
+class VelTemplateFamily : public TemplateFamily {
+ public:
+  VelTemplateFamily(engine::EngineContext& engine, const std::string& source)
+      : context_(engine.program), reading_(engine, source) {}
+
+  std::string mainProcedure() const override { return "fkt_VelconvertXLSTPL"; }
+  std::string separateProcedure() const override { return "fkt_VelconvertXLSTPLALML"; }
+  std::string listProcedure() const override { return "fkt_VelconvertXLSALML"; }
+
+  // ResetVelTemplateVars.
+  void reset() override { reading_.reset(); }
+  bool readHeader() override { return reading_.readHeader(); }
+  void closeSource() override { reading_.closeSource(); }
+  bool damaged() const override { return reading_.damaged(); }
+
+  std::vector<KeyValue> headerKeys(bool separateWorkbook) const override {
+    const auto& h = reading_.header();
+    std::vector<KeyValue> keys{{"recordertype", h.recordertype},
+                               {"serialno", h.serialno},
+                               {"filemessage", h.filemessage + (damaged() ? kDamagedMark : "")},
+                               {"starttime", h.starttime},
+                               {"endtime", h.endtime},
+                               {"timechange", h.timechange},
+                               {"startedby", h.startedby},
+                               {"stoppedby", h.stoppedby},
+                               {"startingcond", h.startingcond},
+                               {"dividingcond", h.dividingcond},
+                               {"measchannelcount", number(h.measchannelcount)},
+                               {"mathchannelcount", number(h.mathchannelcount)},
+                               {"validdatacount", number(h.validdatacount)},
+                               {"samplerate", h.samplerate},
+                               {"triggertime", h.triggertime},
+                               {"triggerpoint", number(h.triggerpoint)},
+                               {"groupname", h.groupname},
+                               {"filetype", h.filetype},
+                               {"alarmcount", number(h.alarmcount)}};
+    // The separate workbook's list writer writes the message count.
+    if (!separateWorkbook) keys.push_back({"eventcount", number(h.eventcount)});
+    return keys;
+  }
+
+  std::vector<KeyValue> batchKeys() const override {
+    const auto& b = reading_.batch();
+    if (b.batchpresent <= 0) return {};
+    return {{"batchname", b.batchname},
+            {"batchno", number(b.batchno)},
+            {"batchcommentuser", b.batchcommentuser},
+            {"batchcommenttime", b.batchcommenttime},
+            {"batchcomment1", b.batchcomment1},
+            {"batchcomment2", b.batchcomment2},
+            {"batchcomment3", b.batchcomment3},
+            {"batchapplication", b.batchapplication},
+            {"batchsupervisor", b.batchsupervisor},
+            {"batchmanager", b.batchmanager}};
+  }
+
+  void readChannelHeads(const std::function<void()>& beforeEach) override { reading_.readChannelHeads(beforeEach); }
+
+  std::vector<TemplateChannel> channelTable() const override {
+    const std::string& decimal = context_.startup.DecimalSymbol;
+    std::vector<TemplateChannel> table;
+    for (const auto& head : reading_.channels()) {
+      table.push_back({head.number, head.tag.empty() ? head.name : head.tag, head.unit, std::to_string(head.colour),
+                       head.scaleKind, engine::regionalNumberText(head.scaleLow, decimal),
+                       engine::regionalNumberText(head.scaleHigh, decimal), "", "", head.logLow, head.logHigh});
+    }
+    return table;
+  }
+
+  engine::DataLayout dataLayout() const override { return reading_.dataLayout(); }
+  std::size_t beginSamples() override { return reading_.beginSamples(); }
+  std::size_t nextSamples() override { return reading_.nextSamples(); }
+  std::string_view sampleDate(std::size_t r) const override { return reading_.sampleDate(r); }
+  std::string_view sampleTime(std::size_t r) const override { return reading_.sampleTime(r); }
+  std::string_view sampleClock(std::size_t r) const override { return reading_.sampleClock(r); }
+  SheetValue sampleValue(std::size_t position, std::size_t r, engine::SampleField field) const override {
+    const auto& block = reading_.block();
+    return field == engine::SampleField::Maximum ? block.maximum(position, r) : block.value(position, r);
+  }
+
+  std::int32_t alarmcount() const override { return reading_.header().alarmcount; }
+  std::int32_t eventcount() const override { return reading_.header().eventcount; }
+
+  const std::vector<ListColumn>& alarmColumns() const override {
+    static const std::vector<ListColumn> columns{{"alchannelno"}, {"allevel"},   {"altype"},
+                                                 {"alstartdate"}, {"alstarttime"}, {"alstartno", true},
+                                                 {"alenddate"},   {"alendtime"}, {"alendno"}};
+    return columns;
+  }
+
+  const std::vector<ListColumn>& messageColumns() const override {
+    static const std::vector<ListColumn> columns{{"evscanno"},    {"evdate"}, {"evtime"}, {"evmessageno"},
+                                                 {"evmessage"},   {"evuser"}, {"evtype"}};
+    return columns;
+  }
+
+  std::vector<SheetValue> alarmRow(std::int32_t k) override {
+    const auto& a = reading_.alarm(k);
+    return {number(a.channel), number(a.level), a.typeText,  a.onDate, a.onClock, number(a.onRecord),
+            a.offDate,         a.offClock,      number(a.offRecord)};
+  }
+
+  std::vector<SheetValue> messageRow(std::int32_t k) override {
+    const auto& m = reading_.message(k);
+    return {number(m.record), m.date, m.clock, number(m.number), m.text, m.user, m.kindText};
+  }
+
+ private:
+  const services::ProgramContext& context_;
+  engine::VelReading reading_;
+};
+
+}  // namespace
+
+std::int16_t fkt_VelconvertXLSTPL(engine::EngineContext& engine, platform::SpreadsheetOffice& office,
+                                  ExcelSession& excel, const std::string& source, const std::string& target,
+                                  bool force) {
+  VelTemplateFamily family(engine, source);
+  return TemplateFill(engine, office, excel).fillMain(family, source, target, force);
+}
+
+std::int16_t fkt_VelconvertXLSTPLALML(engine::EngineContext& engine, platform::SpreadsheetOffice& office,
+                                      ExcelSession& excel, const std::string& source, const std::string& target,
+                                      bool force) {
+  VelTemplateFamily family(engine, source);
+  return TemplateFill(engine, office, excel).fillSeparate(family, source, target, force);
+}
+
+}  // namespace qm::templates

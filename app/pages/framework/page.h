@@ -3,11 +3,16 @@
 // QFrame too and the type alone cannot tell them.
 #pragma once
 
+#include <QRect>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <vector>
 
+#include "app/controls/common/controls_environment.h"
+#include "app/controls/extender/uc_reri_form.h"
 #include "app/pages/framework/page_services.h"
+#include "app/services/forms/translate_form.h"
 
 namespace qm::pages {
 
@@ -36,11 +41,31 @@ class Page : public QWidget {
   virtual void Form_Load() {}
   // The height in pixels above the frames: a page's own toolbar.
   virtual int framesTop() const { return 0; }
+
+  // Places `control` in `parent` at a design place in twips, with its
+  // anchoring tag and, for a member of a control array, its index.
+  template <class Control>
+  Control* place(Control* control, QWidget* parent, int left, int top, int width, int height,
+                 const char* tag = nullptr, int index = -1) const {
+    control->setParent(parent);
+    control->setGeometry(twipsRect(left, top, width, height));
+    if (tag) control->setProperty("Tag", QString::fromLatin1(tag));
+    if (index >= 0) control->setProperty(services::kControlIndexProperty, index);
+    return control;
+  }
+  QRect twipsRect(int left, int top, int width, int height) const;
+  // The page's form extender `ucReriForm1`: its size kept in the INI store
+  // in twips, its controls anchored by their tags.
+  controls::ucReriForm* addExtender(bool savePosition);
+  // The main window's close command, where the page lives in one.
+  void enableMainWindowClose(bool enable) const;
   // The frames fill the page below its toolbar, and the page its window's
   // area: it is maximised again whenever it is restored.
   void resizeEvent(QResizeEvent* event) override;
 
   PageServices& services_;
+  // What the page's controls take from the program; they keep a reference.
+  const controls::ControlsEnvironment environment_;
 
  private:
   std::vector<QWidget*> frames_;

@@ -15,6 +15,7 @@
 
 #include "app/controls/visual/link_label.h"
 #include "app/controls/visual/uc_toolbar.h"
+#include "app/pages/framework/artwork.h"
 #include "app/pages/tests/page_test_services.h"
 #include "app/services/ini_registry/ini_profile.h"
 #include "app/services/options/option_file.h"
@@ -128,6 +129,29 @@ TEST(MainWindow, LoadOpensTheStartPageAndSetsTheRuntimeFlags) {
   EXPECT_FALSE(main.test.context->runtime.settingsdirty);
   EXPECT_FALSE(main.test.context->runtime.serviceinstalled);
   EXPECT_EQ(main.window.get(), main.test.services.mainWindow.data());
+}
+
+TEST(MainWindow, HeaderShowsTheLogoReadByItsContentAndToolbarPicturesHaveTheirMask) {
+  MainWindow without;
+  EXPECT_TRUE(without.window->pic_brumholt->pixmap().isNull()) << "a missing logo leaves the header empty";
+
+  MainWindow with(false, [](PageTestServices& test) {
+    std::filesystem::copy_file(std::string(QM_PROGRAM_DIR) + "/logo.y", test.context.folder() + "/logo.y");
+  });
+  EXPECT_FALSE(with.window->pic_brumholt->pixmap().isNull());
+
+  ASSERT_EQ(QSize(kToolbarImageSize * kToolbarImageCount, kToolbarImageSize), toolbarStrip().size());
+  for (int image = 0; image < kToolbarImageCount; ++image) {
+    SCOPED_TRACE(image);
+    const QImage picture = toolbarPicture(image).toImage();
+    ASSERT_EQ(QSize(kToolbarImageSize, kToolbarImageSize), picture.size());
+    EXPECT_EQ(0, qAlpha(picture.pixel(0, 0))) << "the magenta corner is transparent";
+    int opaque = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) opaque += qAlpha(picture.pixel(x, y)) == 255;
+    }
+    EXPECT_GT(opaque, kToolbarImageSize * kToolbarImageSize / 5) << "a picture, not an empty square";
+  }
 }
 
 TEST(MainWindow, EveryLinkAndMenuItemRoutesToItsPage) {

@@ -25,7 +25,7 @@ quillmark() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in Quillmark DllQNFileAccess.so deutsch.lng english.lng; do
+for file in Quillmark DllQNFileAccess.so deutsch.lng english.lng logo.y Quillmark.pdf; do
   [[ -f "$program/$file" ]] || fail "$file is not in $program"
 done
 [[ -L "$prefix/bin/Quillmark" ]] || fail "$prefix/bin/Quillmark is no link"

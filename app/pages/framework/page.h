@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/controls/common/controls_environment.h"
+#include "app/controls/extender/anchored_layout.h"
 #include "app/controls/extender/uc_reri_form.h"
 #include "app/pages/framework/page_services.h"
 #include "app/services/forms/translate_form.h"
@@ -36,7 +37,8 @@ class Page : public QWidget {
   void SizeFrames(int top, int left, int height, int width);
 
  protected:
-  // The view `frame` is one of the frames ShowFrame switches.
+  // The view `frame` is one of the frames ShowFrame switches; the first one
+  // gives the page its design size.
   void addFrame(QWidget& frame);
   virtual void Form_Load() {}
   // The height in pixels above the frames: a page's own toolbar.
@@ -55,7 +57,9 @@ class Page : public QWidget {
   }
   QRect twipsRect(int left, int top, int width, int height) const;
   // The page's form extender `ucReriForm1`: its size kept in the INI store
-  // in twips, its controls anchored by their tags.
+  // in twips. The page anchors its controls by their tags itself, measured
+  // from its design size: a maximised page has no size of its own to start
+  // from.
   controls::ucReriForm* addExtender(bool savePosition);
   // The main window's close command, where the page lives in one.
   void enableMainWindowClose(bool enable) const;
@@ -69,6 +73,8 @@ class Page : public QWidget {
 
  private:
   std::vector<QWidget*> frames_;
+  QSize designSize_;
+  controls::AnchoredLayout anchors_;
 };
 
 // A page that edits settings: others save or reload it by name.

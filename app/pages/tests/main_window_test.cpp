@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "app/controls/visual/frm_splash.h"
 #include "app/controls/visual/link_label.h"
 #include "app/controls/visual/uc_toolbar.h"
 #include "app/pages/framework/artwork.h"
@@ -119,6 +121,27 @@ TEST(MainWindow, StatusTextCarriesAMarkerForEverySwitchAndThePassword) {
     EXPECT_EQ("Die Datei wird konvertiert.", main.window->lbl_statusbarMain->text());
     main.window->SetStatusbar("");
     EXPECT_EQ(expected, main.window->lbl_statusbarMain->text().toStdString());
+  }
+}
+
+TEST(MainWindow, SplashWindowShowsDuringTheLoadUnlessNoSplash) {
+  for (const bool noSplash : {false, true}) {
+    SCOPED_TRACE(noSplash ? "NOSPLASH" : "with splash");
+    int splashesDuringTheLoad = 0;
+    QTimer look;  // half a second into the load, within the splash's wait
+    look.setSingleShot(true);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        splashesDuringTheLoad += dynamic_cast<const controls::frm_Splash*>(widget) && widget->isVisible();
+      }
+    });
+    look.start(500);
+    MainWindow main(false, [&](PageTestServices& test) { test.services.NOSPLASH = noSplash; });
+    EXPECT_EQ(noSplash ? 0 : 1, splashesDuringTheLoad);
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+      EXPECT_EQ(nullptr, dynamic_cast<const controls::frm_Splash*>(widget)) << "unloaded at the end of the load";
+    }
+    EXPECT_EQ("frm_mdic_home fra_home", main.shown());
   }
 }
 

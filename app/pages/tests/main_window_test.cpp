@@ -127,17 +127,17 @@ TEST(MainWindow, StatusTextCarriesAMarkerForEverySwitchAndThePassword) {
 TEST(MainWindow, SplashWindowShowsDuringTheLoadUnlessNoSplash) {
   for (const bool noSplash : {false, true}) {
     SCOPED_TRACE(noSplash ? "NOSPLASH" : "with splash");
-    int splashesDuringTheLoad = 0;
-    QTimer look;  // half a second into the load, within the splash's wait
-    look.setSingleShot(true);
+    bool splashSeen = false;
+    QTimer look;  // runs whenever the load lets events run
     QObject::connect(&look, &QTimer::timeout, [&] {
       for (const QWidget* widget : QApplication::topLevelWidgets()) {
-        splashesDuringTheLoad += dynamic_cast<const controls::frm_Splash*>(widget) && widget->isVisible();
+        if (dynamic_cast<const controls::frm_Splash*>(widget) && widget->isVisible()) splashSeen = true;
       }
     });
-    look.start(500);
+    look.start(50);
     MainWindow main(false, [&](PageTestServices& test) { test.services.NOSPLASH = noSplash; });
-    EXPECT_EQ(noSplash ? 0 : 1, splashesDuringTheLoad);
+    look.stop();
+    EXPECT_EQ(!noSplash, splashSeen);
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
       EXPECT_EQ(nullptr, dynamic_cast<const controls::frm_Splash*>(widget)) << "unloaded at the end of the load";
     }

@@ -33,8 +33,8 @@ QtStartupWindows::QtStartupWindows(int& argc, char** argv, services::ProgramCont
       request_(request),
       convert_(std::move(convert)),
       loginPrompt_(context),
-      pageServices_{context, false, false, prompter_, loginPrompt_,
-                    [](int status) { QCoreApplication::exit(status); }, false, nullptr} {}
+      // The switches and the end come with the main window (openMainWindow).
+      pageServices_{context, false, false, prompter_, loginPrompt_, {}, false, nullptr} {}
 
 QtStartupWindows::~QtStartupWindows() = default;
 

@@ -13,7 +13,6 @@
 #include "app/controls/extender/anchored_layout.h"
 #include "app/controls/extender/uc_reri_form.h"
 #include "app/pages/framework/page_services.h"
-#include "app/services/forms/translate_form.h"
 
 namespace qm::pages {
 
@@ -45,14 +44,13 @@ class Page : public QWidget {
   virtual int framesTop() const { return 0; }
 
   // Places `control` in `parent` at a design place in twips, with its
-  // anchoring tag and, for a member of a control array, its index.
+  // anchoring tag.
   template <class Control>
   Control* place(Control* control, QWidget* parent, int left, int top, int width, int height,
-                 const char* tag = nullptr, int index = -1) const {
+                 const char* tag = nullptr) const {
     control->setParent(parent);
     control->setGeometry(twipsRect(left, top, width, height));
     if (tag) control->setProperty("Tag", QString::fromLatin1(tag));
-    if (index >= 0) control->setProperty(services::kControlIndexProperty, index);
     return control;
   }
   QRect twipsRect(int left, int top, int width, int height) const;

@@ -11,6 +11,7 @@
 #include "app/controls/visual/b8_grad_line.h"
 #include "app/controls/visual/b8_line.h"
 #include "app/services/files/shell_execute.h"
+#include "app/services/forms/translate_form.h"
 #include "app/services/program/program_context.h"
 #include "app/services/program/program_name.h"
 #include "app/services/program/program_version.h"

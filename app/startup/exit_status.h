@@ -9,7 +9,8 @@ inline constexpr int kExitConversionFailed = 1;   // the output carries the ".Er
 inline constexpr int kExitAlreadyConverted = 2;   // listed in the done-list: skipped
 inline constexpr int kExitTargetMissing = 3;      // no target folder: nothing converted
 inline constexpr int kExitStartFileMissing = 4;   // the file to convert does not exist (or went meanwhile)
-inline constexpr int kExitWindowUnavailable = 5;  // the window this start chose is not there yet
+inline constexpr int kExitWindowUnavailable = 5;  // the window this start chose cannot open (no screen, or not built yet)
+inline constexpr int kExitMainWindowClosed = 0;   // the main window ended the program
 // Plus the signal (SIGTERM, SIGINT, SIGHUP) that ended the conversion early.
 inline constexpr int kExitBySignal = 128;
 

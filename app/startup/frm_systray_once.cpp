@@ -32,7 +32,7 @@ QIcon programIcon() {
 
 }  // namespace
 
-frm_systrayOnce::frm_systrayOnce(std::function<int()> conversion, std::function<void()> openMainWindow,
+frm_systrayOnce::frm_systrayOnce(std::function<int()> conversion, std::function<void(int)> openMainWindow,
                                  std::chrono::milliseconds waitBeforeEnd)
     : conversion_(std::move(conversion)),
       openMainWindow_(std::move(openMainWindow)),
@@ -72,7 +72,14 @@ void frm_systrayOnce::load() {
 void frm_systrayOnce::mnu_systray_option_Click() {
   removeFromSysTray();
   hide();
-  if (openMainWindow_) openMainWindow_();
+  if (mainWindowRequested_) return;
+  mainWindowRequested_ = true;
+  // Never beside the running file: the window's load reloads the options it reads.
+  if (converted_) openMainWindow();
+}
+
+void frm_systrayOnce::openMainWindow() {
+  if (openMainWindow_) openMainWindow_(exitStatus_);
 }
 
 void frm_systrayOnce::mnu_systray_exit_Click() {
@@ -83,12 +90,20 @@ void frm_systrayOnce::mnu_systray_exit_Click() {
 }
 
 void frm_systrayOnce::conversionDone() {
+  converted_ = true;
   removeFromSysTray();
+  if (mainWindowRequested_) {
+    openMainWindow();
+    return;
+  }
   if (exitRequested_ || waitBeforeEnd_ <= std::chrono::milliseconds::zero()) {
     emit programEnds(exitStatus_);
     return;
   }
-  QTimer::singleShot(waitBeforeEnd_, this, [this] { emit programEnds(exitStatus_); });
+  // The wait lets the icon be seen; asked for meanwhile, the main window takes over.
+  QTimer::singleShot(waitBeforeEnd_, this, [this] {
+    if (!mainWindowRequested_) emit programEnds(exitStatus_);
+  });
 }
 
 void frm_systrayOnce::removeFromSysTray() {

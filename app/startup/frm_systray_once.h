@@ -2,7 +2,9 @@
 // notification area while the file given on the command line converts, then
 // waits (three seconds where there is a screen to show the icon on) and ends
 // the program. The conversion runs on a worker thread, so the icon's menu
-// answers meanwhile.
+// answers meanwhile. Asked for the main window, it opens it once the file is
+// finished (the window's load reloads the options the conversion reads),
+// and the window then ends the program.
 #pragma once
 
 #include <QWidget>
@@ -22,9 +24,10 @@ class frm_systrayOnce : public QWidget {
   static constexpr std::chrono::milliseconds kWaitBeforeEnd{3000};
 
   // `conversion` converts the start file and gives the exit status; it runs
-  // on the worker thread. `openMainWindow` runs on the form's thread. A wait
-  // of 0 ends the program as soon as the conversion is done.
-  frm_systrayOnce(std::function<int()> conversion, std::function<void()> openMainWindow,
+  // on the worker thread. `openMainWindow` runs on the form's thread with the
+  // conversion's status, which the window ends the program with. A wait of 0
+  // ends the program as soon as the conversion is done.
+  frm_systrayOnce(std::function<int()> conversion, std::function<void(int conversionStatus)> openMainWindow,
                   std::chrono::milliseconds waitBeforeEnd = kWaitBeforeEnd);
   ~frm_systrayOnce() override;
 
@@ -37,8 +40,8 @@ class frm_systrayOnce : public QWidget {
   QMenu& mnu_systray() const { return *mnu_systray_; }
 
  public slots:
-  // "Optionen" and the double-click: the icon goes, the main window opens;
-  // the conversion goes on.
+  // "Optionen" and the double-click: the icon goes at once; the main window
+  // opens once the running file is finished, and programEnds never follows.
   void mnu_systray_option_Click();
   // "Beenden": the icon goes and the program ends as soon as the running
   // file is finished, without the wait.
@@ -49,16 +52,19 @@ class frm_systrayOnce : public QWidget {
 
  private:
   void conversionDone();
+  void openMainWindow();
   void removeFromSysTray();
 
   std::function<int()> conversion_;
-  std::function<void()> openMainWindow_;
+  std::function<void(int)> openMainWindow_;
   std::chrono::milliseconds waitBeforeEnd_;
   QMenu* mnu_systray_;
   QSystemTrayIcon* gSysTray_ = nullptr;
   QThread* worker_ = nullptr;
   int exitStatus_ = 0;  // written by the worker before it finishes
   bool exitRequested_ = false;
+  bool mainWindowRequested_ = false;
+  bool converted_ = false;
 };
 
 }  // namespace qm::startup

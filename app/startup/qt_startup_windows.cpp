@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <iostream>
 
+#include "app/pages/main_window/frm_mdi_main.h"
+#include "app/pages/main_window/page_table.h"
 #include "app/services/alert/alert_windows.h"
 #include "app/services/program/program_context.h"
 #include "app/startup/exit_status.h"
@@ -24,7 +27,14 @@ int sayUnavailable(const std::string& window) {
 
 QtStartupWindows::QtStartupWindows(int& argc, char** argv, services::ProgramContext& context,
                                    const StartupRequest& request, ConvertMain convert)
-    : argc_(argc), argv_(argv), context_(context), request_(request), convert_(std::move(convert)) {}
+    : argc_(argc),
+      argv_(argv),
+      context_(context),
+      request_(request),
+      convert_(std::move(convert)),
+      loginPrompt_(context),
+      // The switches and the end come with the main window (openMainWindow).
+      pageServices_{context, false, false, prompter_, loginPrompt_, {}, false, nullptr} {}
 
 QtStartupWindows::~QtStartupWindows() = default;
 
@@ -36,6 +46,9 @@ QApplication& QtStartupWindows::application() {
     application_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setApplicationName(kProgramTitle);
     QApplication::setQuitOnLastWindowClosed(false);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      context_.screen = {screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY()};
+    }
     // With a screen, the error report's alerts are windows.
     if (!headless()) {
       auto alerts = std::make_unique<services::AlertWindows>();
@@ -52,15 +65,46 @@ int QtStartupWindows::showOneShot() {
   // file the service hands over.
   const auto wait = headless() ? std::chrono::milliseconds::zero() : frm_systrayOnce::kWaitBeforeEnd;
   frm_systrayOnce form([this] { return convertStartFile(context_, request_, convert_); },
-                       [] { sayUnavailable("The main window"); }, wait);
-  QObject::connect(&form, &frm_systrayOnce::programEnds, &app, &QCoreApplication::exit);
+                       [this](int status) { openMainWindow(status); }, wait);
+  QObject::connect(&form, &frm_systrayOnce::programEnds, &app, [this](int status) { endAfterAlerts(status); });
   form.load();
-  return app.exec();
+  const int status = app.exec();
+  mainWindow_.reset();
+  return status;
 }
 
 int QtStartupWindows::showScheduler() { return sayUnavailable("The notification-area scheduler"); }
 
-int QtStartupWindows::showMainWindow() { return sayUnavailable("The main window"); }
+int QtStartupWindows::showMainWindow() {
+  if (headless()) return sayUnavailable("Without a screen, the main window");
+  QApplication& app = application();
+  openMainWindow(kExitMainWindowClosed);
+  const int status = app.exec();
+  mainWindow_.reset();
+  return status;
+}
+
+void QtStartupWindows::openMainWindow(int status) {
+  // What the option layer has to tell now goes to a message box.
+  context_.notifier = [](const std::string& message) {
+    QMessageBox::information(QApplication::activeWindow(), kProgramTitle, QString::fromStdString(message));
+  };
+  pageServices_.NOSPLASH = request_.NOSPLASH;
+  pageServices_.CONFIGURATION = request_.CONFIGURATION;
+  // The window's ExitProgram ends the program with the status of this start.
+  pageServices_.exitProcess = [status](int) { QCoreApplication::exit(status); };
+  mainWindow_ = std::make_unique<pages::frm_mdi_main>(pageServices_, pages::mainWindowForms(pageServices_));
+  mainWindow_->Form_Load();
+  mainWindow_->show();
+}
+
+void QtStartupWindows::endAfterAlerts(int status) {
+  if (!alertWindows_ || alertWindows_->shownCount() == 0) {
+    QCoreApplication::exit(status);
+    return;
+  }
+  alertWindows_->whenAllGone([status] { QCoreApplication::exit(status); });
+}
 
 int QtStartupWindows::reportAndWaitForAlerts(const std::function<void()>& report, int exitStatus) {
   if (headless()) {

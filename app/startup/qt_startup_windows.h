@@ -1,16 +1,23 @@
 // The windows of a start as Qt shows them. A start by the service, or one
 // without a display, runs headless: Qt's offscreen platform, no message box
-// (its text goes to standard error), nothing that waits for a click, and no
-// wait after a one-shot conversion.
+// (its text goes to standard error), nothing that waits for a click, no main
+// window, and no wait after a one-shot conversion.
 #pragma once
 
 #include <memory>
 
+#include "app/pages/framework/message_box_prompter.h"
+#include "app/pages/framework/page_services.h"
+#include "app/pages/password/login_prompt.h"
 #include "app/startup/one_shot_conversion.h"
 #include "app/startup/startup_request.h"
 #include "app/startup/startup_windows.h"
 
 class QApplication;
+
+namespace qm::pages {
+class frm_mdi_main;
+}
 
 namespace qm::services {
 class AlertWindows;
@@ -26,10 +33,15 @@ class QtStartupWindows : public StartupWindows {
                    ConvertMain convert);
   ~QtStartupWindows() override;
 
+  // Ends once the conversion is done and no alert of it is open, or, when
+  // the icon asked for the main window, through the window's ExitProgram,
+  // with the conversion's status either way.
   int showOneShot() override;
-  // The scheduler and the main window come later; for now the choice opens
-  // nothing and says so on standard error.
+  // The scheduler comes later; for now the choice opens nothing and says so
+  // on standard error.
   int showScheduler() override;
+  // Runs until ExitProgram and gives its status; headless, nothing opens and
+  // a line on standard error says so.
   int showMainWindow() override;
   void showError(const std::string& text) override;
   int reportAndWaitForAlerts(const std::function<void()>& report, int exitStatus) override;
@@ -38,6 +50,10 @@ class QtStartupWindows : public StartupWindows {
   bool headless() const;
   // Created at first use, once the command line has been read.
   QApplication& application();
+  // Builds, loads and shows the main window; it ends the program with `status`.
+  void openMainWindow(int status);
+  // Ends the event loop with `status` once no alert window is open.
+  void endAfterAlerts(int status);
 
   int& argc_;
   char** argv_;
@@ -46,6 +62,10 @@ class QtStartupWindows : public StartupWindows {
   ConvertMain convert_;
   std::unique_ptr<QApplication> application_;
   services::AlertWindows* alertWindows_ = nullptr;  // the context's alerts once they are windows
+  pages::MessageBoxPrompter prompter_;
+  pages::LoginPrompt loginPrompt_;
+  pages::PageServices pageServices_;
+  std::unique_ptr<pages::frm_mdi_main> mainWindow_;
 };
 
 }  // namespace qm::startup

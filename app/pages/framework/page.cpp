@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/controls/dialogs/close_button.h"
 #include "app/services/forms/translate_form.h"
 #include "app/services/helpers/twips.h"
 
 namespace qm::pages {
 
-Page::Page(PageServices& services, const QString& name, QWidget* parent) : QWidget(parent), services_(services) {
+Page::Page(PageServices& services, const QString& name, QWidget* parent)
+    : QWidget(parent), services_(services), environment_(controls::controlsEnvironment(services.context)) {
   setObjectName(name);
 }
 
@@ -29,15 +31,13 @@ void Page::SizeFrames(int top, int left, int height, int width) {
   for (const int value : {top, left, height, width}) {
     if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) return;
   }
-  const services::ScreenResolution& screen = services_.context.screen;
-  const QRect bounds(qRound(services::fkt_twipstopixelsx(screen, left)), qRound(services::fkt_twipstopixelsy(screen, top)),
-                     qRound(services::fkt_twipstopixelsx(screen, width)),
-                     qRound(services::fkt_twipstopixelsy(screen, height)));
+  const QRect bounds = twipsRect(left, top, width, height);
   for (QWidget* frame : frames_) frame->setGeometry(bounds);
 }
 
 void Page::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (designSize_.isValid()) anchors_.ResizeControls(*this, size(), false, designSize_);
   const services::ScreenResolution& screen = services_.context.screen;
   const int top = framesTop();
   SizeFrames(qRound(services::fkt_pixeltotwipsy(screen, top)), 0,
@@ -48,6 +48,36 @@ void Page::resizeEvent(QResizeEvent* event) {
   }
 }
 
-void Page::addFrame(QWidget& frame) { frames_.push_back(&frame); }
+void Page::addFrame(QWidget& frame) {
+  // The first frame's design size is the page's: anchored controls grow
+  // from there.
+  if (frames_.empty()) {
+    designSize_ = frame.size();
+    resize(designSize_);
+  }
+  frames_.push_back(&frame);
+}
+
+QRect Page::twipsRect(int left, int top, int width, int height) const {
+  const services::ScreenResolution& screen = services_.context.screen;
+  return QRect(qRound(services::fkt_twipstopixelsx(screen, left)), qRound(services::fkt_twipstopixelsy(screen, top)),
+               qRound(services::fkt_twipstopixelsx(screen, width)), qRound(services::fkt_twipstopixelsy(screen, height)));
+}
+
+controls::ucReriForm* Page::addExtender(bool savePosition) {
+  auto* extender = new controls::ucReriForm(environment_, this);
+  extender->setObjectName("ucReriForm1");
+  extender->InitProperties();
+  extender->setUnit(1);
+  extender->setSaveIn(2);
+  extender->setSaveSize(true);
+  extender->setSavePosition(savePosition);
+  extender->setAutoResizeControls(false);
+  return extender;
+}
+
+void Page::enableMainWindowClose(bool enable) const {
+  if (services_.mainWindow) controls::EnableCloseButton(services_.mainWindow, enable);
+}
 
 }  // namespace qm::pages

@@ -3,10 +3,15 @@
 // QFrame too and the type alone cannot tell them.
 #pragma once
 
+#include <QRect>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <vector>
 
+#include "app/controls/common/controls_environment.h"
+#include "app/controls/extender/anchored_layout.h"
+#include "app/controls/extender/uc_reri_form.h"
 #include "app/pages/framework/page_services.h"
 
 namespace qm::pages {
@@ -31,19 +36,43 @@ class Page : public QWidget {
   void SizeFrames(int top, int left, int height, int width);
 
  protected:
-  // The view `frame` is one of the frames ShowFrame switches.
+  // The view `frame` is one of the frames ShowFrame switches; the first one
+  // gives the page its design size.
   void addFrame(QWidget& frame);
   virtual void Form_Load() {}
   // The height in pixels above the frames: a page's own toolbar.
   virtual int framesTop() const { return 0; }
+
+  // Places `control` in `parent` at a design place in twips, with its
+  // anchoring tag.
+  template <class Control>
+  Control* place(Control* control, QWidget* parent, int left, int top, int width, int height,
+                 const char* tag = nullptr) const {
+    control->setParent(parent);
+    control->setGeometry(twipsRect(left, top, width, height));
+    if (tag) control->setProperty("Tag", QString::fromLatin1(tag));
+    return control;
+  }
+  QRect twipsRect(int left, int top, int width, int height) const;
+  // The page's form extender `ucReriForm1`: its size kept in the INI store
+  // in twips. The page anchors its controls by their tags itself, measured
+  // from its design size: a maximised page has no size of its own to start
+  // from.
+  controls::ucReriForm* addExtender(bool savePosition);
+  // The main window's close command, where the page lives in one.
+  void enableMainWindowClose(bool enable) const;
   // The frames fill the page below its toolbar, and the page its window's
   // area: it is maximised again whenever it is restored.
   void resizeEvent(QResizeEvent* event) override;
 
   PageServices& services_;
+  // What the page's controls take from the program; they keep a reference.
+  const controls::ControlsEnvironment environment_;
 
  private:
   std::vector<QWidget*> frames_;
+  QSize designSize_;
+  controls::AnchoredLayout anchors_;
 };
 
 // A page that edits settings: others save or reload it by name.

@@ -3,6 +3,8 @@
 // prompt and the end of the process.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 
 #include "app/pages/framework/password_prompt.h"
@@ -19,6 +21,13 @@ struct PageServices {
   PasswordPrompt& passwordPrompt;
   // Ends the program with `status` once the windows are gone.
   std::function<void(int status)> exitProcess;
+
+  // Set by the first change of the program settings page's password box,
+  // never cleared while the program runs.
+  bool passwordEdited = false;
+  // The main window once it is built: the protection save switches its
+  // close command.
+  QPointer<QWidget> mainWindow;
 
   // No service control is bound yet, so no service is ever found.
   bool serviceInstalled() const { return false; }

@@ -17,7 +17,7 @@ struct PageTestServices {
   FakePasswordPrompt passwordPrompt{context->options};
   std::vector<int> exitStatuses;
   PageServices services{*context, false, false, prompter, passwordPrompt,
-                        [this](int status) { exitStatuses.push_back(status); }};
+                        [this](int status) { exitStatuses.push_back(status); }, false, nullptr};
 };
 
 }  // namespace qm::pages

@@ -17,6 +17,8 @@
 namespace qm::services {
 namespace {
 
+constexpr char kCaptionProperty[] = "Caption";
+
 std::string utf8(const QString& text) { return text.toStdString(); }
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
@@ -48,6 +50,11 @@ std::optional<Property> captionOf(QObject& control) {
   if (qobject_cast<QAction*>(&control)) {
     return Property{[](QObject& o) { return static_cast<QAction&>(o).text(); },
                     [](QObject& o, const QString& t) { static_cast<QAction&>(o).setText(t); }};
+  }
+  // Controls of our own, such as the caption bars, publish theirs as a property.
+  if (control.metaObject()->indexOfProperty(kCaptionProperty) >= 0) {
+    return Property{[](QObject& o) { return o.property(kCaptionProperty).toString(); },
+                    [](QObject& o, const QString& t) { o.setProperty(kCaptionProperty, t); }};
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // Translation of a window and its controls from a language file. A control's
 // object name is its control name; the members of a control array share one
-// name and carry their index in the property kControlIndexProperty.
+// name and carry their index in the property kControlIndexProperty. A
+// control of our own without a Qt caption publishes a "Caption" property.
 #pragma once
 
 #include <string>

@@ -11,6 +11,11 @@ std::string versionText();
 // "  Build: " + revision.
 std::string pageVersionText();
 
+// The comment and company texts of the program's version information.
+inline constexpr const char* kProgramDescription =
+    "Converts the data files of Brumholt recorders into CSV, Excel and text files.";
+inline constexpr const char* kCompanyName = "Brumholt";
+
 // The maker's web address, shown by the information page and opened by the
 // launcher's link.
 inline constexpr const char* kMakerWebAddress = "https://www.brumholt.example";

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace qm::startup {
 namespace {
@@ -81,17 +83,45 @@ TEST(frm_systrayOnce, ExitDuringAConversionEndsOnlyOnceTheFileIsFinished) {
 
 TEST(frm_systrayOnce, OptionsOpenTheMainWindowAndTheConversionGoesOn) {
   HeldConversion conversion;
-  int mainWindows = 0;
-  frm_systrayOnce form(conversion.function(0), [&] { ++mainWindows; }, 0ms);
+  std::vector<int> mainWindows;  // the status each opened window is to end with
+  frm_systrayOnce form(conversion.function(3), [&](int status) { mainWindows.push_back(status); }, 0ms);
   QSignalSpy end(&form, &frm_systrayOnce::programEnds);
   form.load();
 
   form.mnu_systray_option_Click();
-  EXPECT_EQ(1, mainWindows);
+  processEventsFor(100ms);
+  EXPECT_TRUE(mainWindows.empty()) << "never beside the running file";
   EXPECT_FALSE(form.isVisible());
+  form.mnu_systray_option_Click();  // a second double-click opens no second window
+
   conversion.release.set_value();
-  ASSERT_TRUE(end.wait(5000));
-  EXPECT_EQ(0, end.at(0).at(0).toInt());
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (mainWindows.empty() && std::chrono::steady_clock::now() < until) processEventsFor(10ms);
+  EXPECT_EQ(std::vector<int>{3}, mainWindows) << "once the file is finished, with its status";
+  processEventsFor(200ms);
+  EXPECT_EQ(0, end.count()) << "the main window ends the program, not the form";
+}
+
+TEST(frm_systrayOnce, OptionsDuringTheWaitOpenTheMainWindowAtOnce) {
+  constexpr auto kWait = 2000ms;
+  std::atomic<bool> converted = false;
+  std::vector<int> mainWindows;
+  frm_systrayOnce form(
+      [&] {
+        converted = true;
+        return 1;
+      },
+      [&](int status) { mainWindows.push_back(status); }, kWait);
+  QSignalSpy end(&form, &frm_systrayOnce::programEnds);
+  form.load();
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (!converted && std::chrono::steady_clock::now() < until) processEventsFor(10ms);
+  processEventsFor(100ms);  // the form has seen the end of the conversion; its wait runs
+
+  form.mnu_systray_option_Click();
+  EXPECT_EQ(std::vector<int>{1}, mainWindows);
+  processEventsFor(kWait + 300ms);
+  EXPECT_EQ(0, end.count()) << "the wait no longer ends the program";
 }
 
 }  // namespace

@@ -9,13 +9,18 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QMessageBox>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
 #include "app/services/alert/alert_windows.h"
 #include "app/services/alert/frm_alert_window.h"
+#include "app/services/reports/error_report.h"
 #include "app/services/program/tests/test_context.h"
+#include "app/pages/main_window/frm_mdi_main.h"
 #include "app/startup/exit_status.h"
 #include "app/startup/frm_systray_once.h"
 #include "app/startup/mod_main.h"
@@ -166,6 +171,198 @@ TEST(OneShotStart, EndsAsSoonAsTheConversionIsDoneUnlessAScreenShowsTheIcon) {
     EXPECT_EQ(kExitAlreadyConverted, status) << "the program ends with the conversion's status";
     EXPECT_EQ(1, conversions);
   }
+}
+
+// What the user saw of a one-shot start whose conversion raised an alert.
+struct AlertSeen {
+  bool alertAfterTheWait = false;
+  bool ended = false;
+};
+AlertSeen* alertSeen = nullptr;
+
+void whenTheAlertApplicationIsBuilt() {
+  if (!alertSeen) return;
+  // Past the form's wait, the alert is still open and the program with it.
+  QTimer::singleShot(frm_systrayOnce::kWaitBeforeEnd + 1000ms, [] {
+    const auto alerts = shownAlerts();
+    alertSeen->alertAfterTheWait = alerts.size() == 1;
+    for (auto* alert : alerts) QTest::mouseClick(alert, Qt::LeftButton);
+  });
+}
+
+TEST(OneShotStart, WaitsWhileAnAlertOfItsConversionIsOpen) {
+  qAddPreRoutine(whenTheAlertApplicationIsBuilt);
+  const ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+  const ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  const ScopedEnv display("DISPLAY", ":quillmark-test");
+  services::TestContext context;
+  const std::string file = context.folder() + "/run.qnd";
+  std::ofstream(file) << "recording";
+  const ConvertMain convert = [&](const std::string&, const std::string&, const std::string&, bool) {
+    services::sub_errorlog(*context, "fkt_convertmain of Modul mod_convert_main", "");
+    return engine::ConvertOutcome::Failed;
+  };
+  AlertSeen seen;
+  alertSeen = &seen;
+  StartupRequest request;
+  int argc = 1;
+  char name[10] = "Quillmark";
+  char* argv[2] = {name, nullptr};
+  int status = -1;
+  {
+    QtStartupWindows windows(argc, argv, *context, request, convert);
+    status = Main(*context, request, {"/SOURCE:" + file, "/TARGET:run"}, windows);
+  }
+  alertSeen = nullptr;
+
+  EXPECT_TRUE(seen.alertAfterTheWait) << "the program ended under the open alert";
+  EXPECT_EQ(kExitConversionFailed, status) << "once the alert is closed, with the conversion's status";
+}
+
+pages::frm_mdi_main* shownMainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* window = dynamic_cast<pages::frm_mdi_main*>(widget);
+    if (window && window->isVisible()) return window;
+  }
+  return nullptr;
+}
+
+// What the user saw and did at a start that opens the main window.
+struct MainWindowSeen {
+  std::function<void()> atStart;  // on the program's loop, once it runs
+  std::promise<void>* releaseConversion = nullptr;
+  bool windowBeforeTheFileWasDone = false;
+  bool windowAfterTheFile = false;
+  bool stillRunningAfterAWhile = false;
+  services::ScreenResolution screen{0, 0};
+};
+MainWindowSeen* mainWindowSeen = nullptr;
+
+void whenTheMainWindowApplicationIsBuilt() {
+  if (!mainWindowSeen) return;
+  QTimer::singleShot(0, [] {
+    if (mainWindowSeen->atStart) mainWindowSeen->atStart();
+  });
+}
+
+// Polls until `done` holds or five seconds have passed.
+void waitFor(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (!done() && std::chrono::steady_clock::now() < until) QTest::qWait(20);
+}
+
+TEST(MainWindowStart, OptionsDuringAHeldConversionOpenTheWindowAfterTheFileAndExitProgramEndsWithItsStatus) {
+  qAddPreRoutine(whenTheMainWindowApplicationIsBuilt);
+  const ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+  const ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  const ScopedEnv display("DISPLAY", ":quillmark-test");
+  services::TestContext context;
+  const std::string file = context.folder() + "/run.qnd";
+  std::ofstream(file) << "recording";
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  const ConvertMain convert = [&](const std::string&, const std::string&, const std::string&, bool) {
+    released.wait();
+    return engine::ConvertOutcome::SkippedAsListed;
+  };
+  MainWindowSeen seen;
+  seen.atStart = [&seen, &release] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* form = dynamic_cast<frm_systrayOnce*>(widget)) form->mnu_systray_option_Click();
+    }
+    QTest::qWait(200);
+    seen.windowBeforeTheFileWasDone = shownMainWindow() != nullptr;
+    release.set_value();
+    waitFor([] { return shownMainWindow() != nullptr; });
+    seen.windowAfterTheFile = shownMainWindow() != nullptr;
+    QTest::qWait(frm_systrayOnce::kWaitBeforeEnd.count() + 500);
+    seen.stillRunningAfterAWhile = shownMainWindow() != nullptr;
+    if (pages::frm_mdi_main* window = shownMainWindow()) window->ExitProgram();
+  };
+  mainWindowSeen = &seen;
+  StartupRequest request;
+  int argc = 1;
+  char name[10] = "Quillmark";
+  char* argv[2] = {name, nullptr};
+  int status = -1;
+  {
+    QtStartupWindows windows(argc, argv, *context, request, convert);
+    status = Main(*context, request, {"/SOURCE:" + file, "/TARGET:run", "/NOSPLASH"}, windows);
+  }
+  mainWindowSeen = nullptr;
+
+  EXPECT_FALSE(seen.windowBeforeTheFileWasDone);
+  EXPECT_TRUE(seen.windowAfterTheFile);
+  EXPECT_TRUE(seen.stillRunningAfterAWhile) << "the window outlives the form's wait";
+  EXPECT_EQ(kExitAlreadyConverted, status) << "the program ends with the conversion's status";
+}
+
+TEST(MainWindowStart, WithoutAFileTheWindowRunsUntilExitProgram) {
+  qAddPreRoutine(whenTheMainWindowApplicationIsBuilt);
+  const ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+  const ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  const ScopedEnv display("DISPLAY", ":quillmark-test");
+  services::TestContext context;
+  context->screen = {0, 0};
+  MainWindowSeen seen;
+  std::string told;
+  // The window shows once its load is done; the user acts on it then.
+  QTimer* poll = nullptr;
+  const auto act = [&] {
+    if (!shownMainWindow()) return;
+    poll->stop();
+    seen.windowAfterTheFile = true;
+    seen.screen = context->screen;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+    });
+    answer.start(50);
+    context->notifier("Incorrect Format");
+    answer.stop();
+    told = "answered";
+    shownMainWindow()->ExitProgram();
+  };
+  seen.atStart = [&] {
+    poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, act);
+    poll->start(50);
+  };
+  mainWindowSeen = &seen;
+  StartupRequest request;
+  int argc = 1;
+  char name[10] = "Quillmark";
+  char* argv[2] = {name, nullptr};
+  int status = -1;
+  {
+    QtStartupWindows windows(argc, argv, *context, request, {});
+    status = Main(*context, request, {"/NOSPLASH"}, windows);
+  }
+  mainWindowSeen = nullptr;
+
+  EXPECT_TRUE(seen.windowAfterTheFile);
+  EXPECT_EQ(kExitMainWindowClosed, status);
+  EXPECT_GT(seen.screen.dotsPerInchX, 0) << "the screen's resolution comes from the primary screen";
+  EXPECT_GT(seen.screen.dotsPerInchY, 0);
+  EXPECT_EQ("answered", told) << "the notifier is a message box while the window runs";
+}
+
+TEST(MainWindowStart, WithoutAScreenNothingOpensAndTheStartEndsWithFive) {
+  const ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+  const ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  const ScopedEnv display("DISPLAY", std::nullopt);
+  services::TestContext context;
+  StartupRequest request;
+  int argc = 1;
+  char name[10] = "Quillmark";
+  char* argv[2] = {name, nullptr};
+  QtStartupWindows windows(argc, argv, *context, request, {});
+  testing::internal::CaptureStderr();
+  const int status = Main(*context, request, {}, windows);
+  const std::string error = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(kExitWindowUnavailable, status);
+  EXPECT_NE(std::string::npos, error.find("main window")) << error;
+  EXPECT_EQ(nullptr, QCoreApplication::instance());
 }
 
 }  // namespace

@@ -82,5 +82,44 @@ TEST(TranslateForm, MissingFileKeepsTheTextsAndIsStillRemembered) {
   EXPECT_TRUE(context.errorLog().empty());
 }
 
+// A caption bar in miniature: a widget whose caption is a property.
+class CaptionBar : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+
+ public:
+  using QWidget::QWidget;
+  QString Caption() const { return caption_; }
+  void setCaption(const QString& value) { caption_ = value; }
+
+ private:
+  QString caption_;
+};
+
+TEST(TranslateForm, CaptionBarsThroughTheirCaptionProperty) {
+  TestContext context;
+  ASSERT_TRUE(platform::writeFileAtomically(context.folder() + "/english.lng",
+                                            "[frm_mdic_home]\nlbl_appname.Caption=Quillmark converter\n"
+                                            "lbl_patherrors.ToolTipText=Check the folders\n"));
+  QWidget form;
+  form.setObjectName("frm_mdic_home");
+  auto* appName = new CaptionBar(&form);
+  appName->setObjectName("lbl_appname");
+  appName->setCaption("Quillmark");
+  auto* pathErrors = new CaptionBar(&form);
+  pathErrors->setObjectName("lbl_patherrors");
+  pathErrors->setCaption("Bitte alle roten Felder prüfen!");
+  auto* plain = new QWidget(&form);
+  plain->setObjectName("lbl_appname");  // no caption of its own: nothing to set
+
+  sub_translateform(*context, form, "english.lng");
+  EXPECT_EQ("Quillmark converter", appName->Caption());
+  EXPECT_EQ("Bitte alle roten Felder prüfen!", pathErrors->Caption());
+  EXPECT_EQ("Check the folders", pathErrors->toolTip());
+  EXPECT_FALSE(plain->property("Caption").isValid());
+}
+
 }  // namespace
 }  // namespace qm::services
+
+#include "translate_form_test.moc"

@@ -1,0 +1,188 @@
+#include "app/pages/program_settings/frm_mdic_prgsettings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCursor>
+#include <QDir>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <algorithm>
+
+#include "app/controls/input/restrict_rules.h"
+#include "app/controls/input/restrict_tb.h"
+#include "app/controls/visual/b8_grad_line.h"
+#include "app/pages/framework/artwork.h"
+#include "app/services/forms/translate_form.h"
+#include "app/services/options/option_file.h"
+#include "app/services/program/program_context.h"
+
+namespace qm::pages {
+namespace {
+
+constexpr char kChoiceName[] = "MNtranslateChoice";
+constexpr char kChoiceFileProperty[] = "languageFile";
+
+// "Tahoma" 8.25 bold, the headings' font.
+QFont headingFont() {
+  QFont font("Tahoma");
+  font.setPointSizeF(8.25);
+  font.setBold(true);
+  return font;
+}
+
+controls::b8GradLine* heading(const services::ScreenResolution& screen, const char* name) {
+  auto* line = new controls::b8GradLine(screen);
+  line->setObjectName(name);
+  line->setFont(headingFont());
+  line->setColor1(controls::OleColor(0x9C5A1F));  // the maker's blue
+  line->setColor2(controls::OleColor(0xFFFFFF));
+  line->setForeColor(controls::OleColor(0xFFFFFF));
+  return line;
+}
+
+QLabel* picture(int image, const char* name) {
+  auto* label = new QLabel;
+  label->setObjectName(name);
+  label->setPixmap(toolbarPicture(image));
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+}  // namespace
+
+frm_mdic_prgsettings::frm_mdic_prgsettings(PageServices& services)
+    : Page(services, "frm_mdic_prgsettings"), restrict_(new controls::RestrictTB(this)) {
+  const services::ScreenResolution& screen = services.context.screen;
+  fra_settings = place(new QWidget, this, 0, 0, 8055, 4200, "|BR");
+  fra_settings->setObjectName("fra_settings");
+  addFrame(*fra_settings);
+
+  b8GradLine5 = place(heading(screen, "b8GradLine5"), fra_settings, 120, 240, 7695, 315, "|R-");
+  b8GradLine5->setCaption("Sprache");
+  Image3 = place(picture(kImageLanguage, "Image3"), fra_settings, 240, 720, 480, 480);
+  cmd_language = place(new QPushButton("Spr&ache wählen"), fra_settings, 5760, 720, 2055, 420, "|L-");
+  cmd_language->setObjectName("cmd_language");
+
+  b8GradLine2 = place(heading(screen, "b8GradLine2"), fra_settings, 120, 1680, 7695, 315, "|R-");
+  b8GradLine2->setCaption("Zugriffsschutz");
+  Image1 = place(picture(kImageLock, "Image1"), fra_settings, 240, 2160, 480, 480);
+  cbx_protection = place(new QCheckBox("protect program control"), fra_settings, 960, 2160, 4800, 300);
+  cbx_protection->setObjectName("cbx_protection");
+  lbl_password = place(new QLabel("Password:"), fra_settings, 960, 2700, 1440, 300);
+  lbl_password->setObjectName("lbl_password");
+  lbl_password->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lbl_password->setEnabled(false);
+  txt_password = place(new QLineEdit, fra_settings, 2520, 2670, 3120, 345, "|R-");
+  txt_password->setObjectName("txt_password");
+  txt_password->setEchoMode(QLineEdit::Password);
+  txt_password->setStyleSheet("QLineEdit { lineedit-password-character: 35; }");  // "#"
+  txt_password->setEnabled(false);
+  lbl_oldpassword = place(new QLabel("altes/aktuelles Password"), fra_settings, 960, 3120, 3000, 300);
+  lbl_oldpassword->setObjectName("lbl_oldpassword");
+  lbl_oldpassword->hide();
+  cmd_saveprotection = place(new QPushButton("Speichern"), fra_settings, 5760, 2640, 2055, 420, "|L-");
+  cmd_saveprotection->setObjectName("cmd_saveprotection");
+  cmd_saveprotection->setEnabled(false);
+
+  MNtranslate = new QMenu("&Language", this);
+  MNtranslate->setObjectName("MNtranslate");
+  auto* design = MNtranslate->addAction("#");
+  design->setObjectName(kChoiceName);
+  design->setProperty(services::kControlIndexProperty, 0);
+  MNtranslateSep = MNtranslate->addSeparator();
+  MNtranslateSep->setObjectName("MNtranslateSep");
+  MNtranslateSep->setText("-");
+  MNtranslateOther = MNtranslate->addAction("&Other", this, &frm_mdic_prgsettings::MNtranslateOther_Click);
+  MNtranslateOther->setObjectName("MNtranslateOther");
+
+  addExtender(true);
+
+  connect(cmd_language, &QPushButton::clicked, this, &frm_mdic_prgsettings::cmd_language_Click);
+  connect(cbx_protection, &QCheckBox::toggled, this, &frm_mdic_prgsettings::cbx_protection_Click);
+  connect(txt_password, &QLineEdit::textChanged, this, &frm_mdic_prgsettings::txt_password_Change);
+  connect(txt_password, &QLineEdit::returnPressed, this, &frm_mdic_prgsettings::txt_password_Enter);
+  connect(cmd_saveprotection, &QPushButton::clicked, this, &frm_mdic_prgsettings::cmd_saveprotection_Click);
+}
+
+void frm_mdic_prgsettings::Form_Load() {
+  ChargeMenu();
+  restrict_->SetTB(txt_password, controls::kRestrictPrintable);
+  // Checked whenever a password protects the settings, entered or not:
+  // leaving the box unchecked would read as a removal.
+  if (!services_.context.options.settingspassword.empty()) cbx_protection->setChecked(true);
+}
+
+void frm_mdic_prgsettings::ChargeMenu() {
+  try {
+    QStringList files = QDir(QString::fromStdString(services_.context.program.folder))
+                            .entryList({"*.lng"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    std::sort(files.begin(), files.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    if (files.isEmpty()) return;
+    for (QAction* action : MNtranslate->actions()) {
+      if (action->objectName() == kChoiceName) {
+        MNtranslate->removeAction(action);
+        delete action;
+      }
+    }
+    for (int i = 0; i < files.size(); ++i) {
+      auto* choice = new QAction(files[i], MNtranslate);
+      choice->setObjectName(kChoiceName);
+      choice->setProperty(services::kControlIndexProperty, i);
+      // The file name is the item's data: a translated caption never names the file.
+      choice->setProperty(kChoiceFileProperty, files[i]);
+      const QString file = files[i];
+      connect(choice, &QAction::triggered, this, [this, file] { MNtranslateChoice_Click(file); });
+      MNtranslate->insertAction(MNtranslateSep, choice);
+    }
+  } catch (...) {
+    // The menu stays as it was.
+  }
+}
+
+void frm_mdic_prgsettings::cmd_language_Click() { MNtranslate->popup(QCursor::pos()); }
+
+void frm_mdic_prgsettings::MNtranslateChoice_Click(const QString& file) {
+  services::sub_translateform(services_.context, *this,
+                              services_.context.program.folder + "/" + file.toStdString());
+  ChargeMenu();
+  setWindowTitle(QString());
+  fkt_saveoption();
+}
+
+void frm_mdic_prgsettings::fkt_saveoption() {
+  services::fkt_saveoption(services_.context, {{"file", "language", services_.context.options.language}});
+}
+
+void frm_mdic_prgsettings::MNtranslateOther_Click() {
+  services_.prompter.MsgBox("Translate this file \r\n\r\n" + services_.context.options.language +
+                                "\r\n\r\nand save it in the application folder like this: \r\n"
+                                "your country's name .LNG\r\n\r\nIt will apear in the translate menu",
+                            vbInformation, "");
+}
+
+void frm_mdic_prgsettings::cbx_protection_Click() {
+  const bool checked = cbx_protection->isChecked();
+  txt_password->setEnabled(checked);
+  lbl_password->setEnabled(checked);
+  if (!checked && !services_.context.options.settingspassword.empty()) cmd_saveprotection_Click();
+}
+
+void frm_mdic_prgsettings::txt_password_Change(const QString& text) {
+  services_.passwordEdited = true;
+  cmd_saveprotection->setEnabled(!text.isEmpty());
+}
+
+void frm_mdic_prgsettings::txt_password_Enter() {
+  if (!txt_password->text().isEmpty()) cmd_saveprotection_Click();
+}
+
+bool frm_mdic_prgsettings::promptUnlocks(const QString& caption) {
+  services_.passwordPrompt.show(caption.toStdString());
+  return services_.context.options.settingsunlocked;
+}
+
+}  // namespace qm::pages

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "app/services/program/tests/test_context.h"
@@ -17,41 +16,17 @@
 #include "app/template/vel/vel_template.h"
 #include "bench/conversion_bench_setup.h"
 #include "bench/linked_libraries.h"
+#include "bench/vel_recording.h"
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
-#include "testsupport/damage.h"
-#include "testsupport/vel_file_builder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using qm::bench::benchFolder;
+using qm::bench::kVelBenchChannels;
+using qm::bench::velEventRecording;
 using qm::platform::CellRange;
 
-constexpr std::size_t kChannels = 8;
-
-// An event recording of `records` records of kChannels channels (numbers 1
-// to 8), one record a second, written once per size.
-const std::string& recording(std::uint32_t records) {
-  static std::map<std::uint32_t, std::string> paths;
-  auto& path = paths[records];
-  if (!path.empty()) return path;
-  qm::testsupport::VelFileDescription file;
-  file.kind = qm::testsupport::VelFileKind::Event;
-  for (std::size_t c = 0; c < kChannels; ++c) {
-    qm::testsupport::VelChannelDescription channel;
-    channel.number = static_cast<std::int16_t>(c);
-    channel.tag = "TI" + std::to_string(c + 1);
-    channel.decimals = 1;
-    file.channels.push_back(channel);
-  }
-  file.recordCount = records;
-  file.value = [](std::uint32_t record, std::size_t column) {
-    return static_cast<std::int32_t>((record * 7 + column * 13) % 5000) - 2500;
-  };
-  path = (benchFolder().path() / ("records" + std::to_string(records) + ".vev")).string();
-  qm::testsupport::writeImage(path, qm::testsupport::buildVelFile(file).bytes);
-  return path;
-}
 
 // The template: header names and the date, time and channel anchors in row 5.
 const std::string& templatePath(qm::platform::SpreadsheetOffice& office) {
@@ -71,7 +46,7 @@ const std::string& templatePath(qm::platform::SpreadsheetOffice& office) {
     name("validdatacount", 2, 2);
     name("measdate", 5, 1);
     name("meastime", 5, 2);
-    for (std::size_t c = 1; c <= kChannels; ++c) name("ch" + std::to_string(c) + "data", 5, int(c) + 2);
+    for (std::size_t c = 1; c <= kVelBenchChannels; ++c) name("ch" + std::to_string(c) + "data", 5, int(c) + 2);
     ok = ok && session.storeAs(made).ok() && session.quit().ok();
     if (!ok) {
       std::fprintf(stderr, "the template cannot be made\n");
@@ -84,7 +59,7 @@ const std::string& templatePath(qm::platform::SpreadsheetOffice& office) {
 
 void BM_VelTemplateFill(benchmark::State& state) {
   const auto records = static_cast<std::uint32_t>(state.range(0));
-  const std::string& source = recording(records);
+  const std::string& source = velEventRecording(records);
   qm::platform::libreoffice::LibreOfficeOffice office;
   const std::string& workbookTemplate = templatePath(office);
   qm::services::TestContext program;

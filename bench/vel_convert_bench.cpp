@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,43 +13,18 @@
 #include "bench/bare_csv_rows.h"
 #include "bench/conversion_bench_setup.h"
 #include "bench/linked_libraries.h"
+#include "bench/vel_recording.h"
 #include "readers/vel/front/include/DllVelFileAccess32.h"
-#include "testsupport/damage.h"
-#include "testsupport/vel_file_builder.h"
 
 namespace {
 
-constexpr std::size_t kChannels = 8;
-
 using qm::bench::benchFolder;
-
-// An event recording of `records` records of kChannels measuring channels
-// with one decimal, one record a second, written once per size.
-const std::string& recording(std::uint32_t records) {
-  static std::map<std::uint32_t, std::string> paths;
-  auto& path = paths[records];
-  if (!path.empty()) return path;
-  qm::testsupport::VelFileDescription file;
-  file.kind = qm::testsupport::VelFileKind::Event;
-  for (std::size_t c = 0; c < kChannels; ++c) {
-    qm::testsupport::VelChannelDescription channel;
-    channel.number = static_cast<std::int16_t>(c);
-    channel.tag = "TI" + std::to_string(c + 1);
-    channel.decimals = 1;
-    file.channels.push_back(channel);
-  }
-  file.recordCount = records;
-  file.value = [](std::uint32_t record, std::size_t column) {
-    return static_cast<std::int32_t>((record * 7 + column * 13) % 5000) - 2500;
-  };
-  path = (benchFolder().path() / ("records" + std::to_string(records) + ".vev")).string();
-  qm::testsupport::writeImage(path, qm::testsupport::buildVelFile(file).bytes);
-  return path;
-}
+using qm::bench::kVelBenchChannels;
+using qm::bench::velEventRecording;
 
 void BM_VelToCsv(benchmark::State& state) {
   const auto records = static_cast<std::uint32_t>(state.range(0));
-  const std::string& source = recording(records);
+  const std::string& source = velEventRecording(records);
   qm::services::TestContext program;
   qm::bench::setConversionOptions(program->options, 0);
   program->options.measurementsinclusive = true;
@@ -60,17 +34,17 @@ void BM_VelToCsv(benchmark::State& state) {
     if (qm::engine::fkt_VelconvertCSVXLS(engine, source, target, false) != 0) state.SkipWithError("conversion failed");
   }
   state.counters["values_per_second"] =
-      benchmark::Counter(double(records) * kChannels * double(state.iterations()), benchmark::Counter::kIsRate);
+      benchmark::Counter(double(records) * kVelBenchChannels * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The limit: the same rows written by a bare loop over the library.
 void BM_VelBareLoopToCsv(benchmark::State& state) {
   constexpr std::int32_t kBlock = 4096;
   const auto records = static_cast<std::int32_t>(state.range(0));
-  const std::string& source = recording(static_cast<std::uint32_t>(records));
+  const std::string& source = velEventRecording(static_cast<std::uint32_t>(records));
   const std::string target = (benchFolder().path() / "bare.csv").string();
   std::vector<std::int32_t> seconds(kBlock), eighths(kBlock);
-  std::vector<std::vector<std::int16_t>> values(kChannels, std::vector<std::int16_t>(kBlock));
+  std::vector<std::vector<std::int16_t>> values(kVelBenchChannels, std::vector<std::int16_t>(kBlock));
   for (auto _ : state) {
     std::uint32_t handle = 0;
     if (DllVelopenReadFile(source.c_str(), &handle) != VEL_STATUS_OK) state.SkipWithError("open failed");
@@ -79,7 +53,7 @@ void BM_VelBareLoopToCsv(benchmark::State& state) {
       const std::int32_t n = std::min(kBlock, records - start);
       std::int32_t read = 0;
       DllVelgetTimesFile(handle, start, n, seconds.data(), eighths.data(), &read);
-      for (std::size_t c = 0; c < kChannels; ++c) {
+      for (std::size_t c = 0; c < kVelBenchChannels; ++c) {
         DllVelgetMeasDataFile(handle, static_cast<std::int32_t>(c), start, n, nullptr, nullptr, values[c].data(),
                               &read);
       }
@@ -87,14 +61,14 @@ void BM_VelBareLoopToCsv(benchmark::State& state) {
         std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
         DllVeltoDateTime(seconds[k], &year, &month, &day, &hour, &minute, &second);
         rows.startRow(year, month, day, hour, minute, second);
-        for (std::size_t c = 0; c < kChannels; ++c) rows.value(values[c][static_cast<std::size_t>(k)] / 10.0);
+        for (std::size_t c = 0; c < kVelBenchChannels; ++c) rows.value(values[c][static_cast<std::size_t>(k)] / 10.0);
         rows.endRow();
       }
     }
     DllVelcloseReadFile(handle);
   }
   state.counters["values_per_second"] =
-      benchmark::Counter(double(records) * kChannels * double(state.iterations()), benchmark::Counter::kIsRate);
+      benchmark::Counter(double(records) * kVelBenchChannels * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_VelToCsv)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

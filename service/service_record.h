@@ -68,7 +68,6 @@ struct ServiceRecord {
 
   services::ProgramContext& context;
   ServiceOptions options;
-  bool timeOutReported = false;  // a negative TimeOutCountSec, once per load
 
   std::optional<automatic::Schedule> schedule;  // of the options loaded last
   std::optional<automatic::ScheduleTicks> ticks;

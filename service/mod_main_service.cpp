@@ -118,10 +118,10 @@ int Main(services::ProgramContext& context, const std::vector<std::string>& argu
   sub_formLoad(record);
   waitForStop(record);
   APITimer1Kill(record);
+  // From here a late signal changes the reported state no more.
+  ended = true;
   report.SetServiceState(state::kStopped);
   context.eventLogger.WriteLog("QuillmarkService stopped via operating system", kInformation);
-
-  ended = true;
   platform::wakeWaiter(control.native_handle());
   control.join();
   return 0;

@@ -1,9 +1,13 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdlib>
@@ -94,6 +98,11 @@ int startOutcome(int reportIn) {
   return got == sizeof error && error != 0 ? error : ECHILD;
 }
 
+// A descriptor that becomes readable when the process ends; -1 where the
+// kernel has none. Called directly: glibc 2.36 declares pidfd_open without
+// C linkage.
+int pidFdOf(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
 }  // namespace
 
 int startDetached(const ChildCommand& command) {
@@ -180,6 +189,81 @@ CommandResult runCommand(const ChildCommand& command) {
     result.exitStatus = WEXITSTATUS(status);
   }
   return result;
+}
+
+std::unique_ptr<GroupChild> GroupChild::start(const ChildCommand& command, int& error) {
+  auto argv = argumentVector(command.program, command.arguments);
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    error = errno;
+    return nullptr;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    ::setpgid(0, 0);
+    const int out = cleanSlate(report[1], kNone);
+    ::execve(command.program.c_str(), argv.data(), environ);
+    failChild(out);
+  }
+  const int forkError = errno;
+  ::close(report[1]);
+  if (child < 0) {
+    ::close(report[0]);
+    error = forkError;
+    return nullptr;
+  }
+  // Also here, so the group stands before anyone signals it; after the exec
+  // the child's own call has done it (EACCES then).
+  ::setpgid(child, child);
+  error = startOutcome(report[0]);
+  if (error != 0) {
+    waitFor(child, nullptr);
+    return nullptr;
+  }
+  return std::unique_ptr<GroupChild>(new GroupChild(child, pidFdOf(child)));
+}
+
+GroupChild::~GroupChild() {
+  if (!reaped_) {
+    signalGroup(SIGKILL);
+    reap();
+  }
+  if (pidFd_ >= 0) ::close(pidFd_);
+}
+
+bool GroupChild::waitEnd(Clock::time_point deadline) {
+  constexpr auto kPollSlice = std::chrono::milliseconds(10);  // where there is no pidfd
+  for (;;) {
+    if (reaped_) return true;
+    siginfo_t info{};
+    // WNOWAIT: seen ended, but not reaped, so its pid stays ours.
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) {
+      return true;
+    }
+    const auto now = Clock::now();
+    if (now >= deadline) return false;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+    if (pidFd_ < 0) left = std::min<std::chrono::milliseconds>(left, kPollSlice);
+    const int timeout = static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 1 << 30));
+    if (pidFd_ >= 0) {
+      pollfd ended{pidFd_, POLLIN, 0};
+      ::poll(&ended, 1, timeout);
+    } else {
+      ::poll(nullptr, 0, timeout);
+    }
+  }
+}
+
+bool GroupChild::signalGroup(int signal) { return !reaped_ && ::kill(-pid_, signal) == 0; }
+
+int GroupChild::reap() {
+  if (!reaped_) {
+    waitFor(pid_, &status_);
+    reaped_ = true;
+  }
+  if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
+  return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
 std::string findProgram(const std::string& name) {

@@ -24,12 +24,6 @@ struct Prefix {
   std::string& field;
 };
 
-std::string trimBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 bool beginsWith(std::string_view item, std::string_view word) {
   return item.size() >= word.size() && platform::equalsIgnoringCase(item.substr(0, word.size()), word);
 }
@@ -100,10 +94,10 @@ class ItemReader {
 std::int32_t fkt_splitcommandline(std::vector<std::string>& items, const std::vector<std::string>& arguments) {
   if (arguments.empty()) return 0;
   items.clear();
-  // Empty arguments are dropped; one of blanks alone stays as an empty item
-  // that matches nothing.
+  // One argument is one item exactly as given: blanks at either end of a
+  // file name are part of it. Empty arguments are dropped.
   for (const auto& argument : arguments) {
-    if (!argument.empty()) items.push_back(trimBlanks(argument));
+    if (!argument.empty()) items.push_back(argument);
   }
   return static_cast<std::int32_t>(items.size());
 }

@@ -13,8 +13,8 @@
 
 namespace qm::startup {
 
-// Replaces `items` by the arguments that are not empty, each trimmed of
-// blanks at both ends, and returns their number. Without arguments the
+// Replaces `items` by the arguments that are not empty, each as given (not
+// trimmed), and returns their number. Without arguments the
 // result is 0 and `items` stays as it was.
 std::int32_t fkt_splitcommandline(std::vector<std::string>& items, const std::vector<std::string>& arguments);
 

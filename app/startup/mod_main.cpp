@@ -5,6 +5,7 @@
 #include "app/services/ini_registry/custom_registry.h"
 #include "app/services/reports/error_report.h"
 #include "app/services/reports/event_log_gate.h"
+#include "app/services/reports/event_source.h"
 #include "app/services/languages/language_file.h"
 #include "app/services/options/option_file.h"
 #include "app/services/files/path_tests.h"
@@ -18,9 +19,6 @@ namespace qm::startup {
 namespace {
 
 constexpr std::int32_t kInformation = 2;
-constexpr char kEventSourceKey[] = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Eventlog\\Application\\";
-constexpr std::uint32_t kTypesSupported = 7;  // error, warning and information entries
-constexpr char kEventMessageFile[] = "msg_dll.dll";
 
 // The start goes on past a failing step, without a report.
 template <typename Step>
@@ -61,15 +59,8 @@ std::string optionFilePath(const services::ProgramContext& context) {
   return base + ".ini";
 }
 
-void registerEventSource(services::ProgramContext& context) {
-  const std::string key = kEventSourceKey + services::fkt_exename(context.program, false);
-  context.registry.fkt_regcreatekey(key);
-  context.registry.fkt_regsetdword(key, "TypesSupported", kTypesSupported);
-  context.registry.fkt_regsetstring(key, "EventMessageFile", context.program.folder + "/" + kEventMessageFile);
-}
-
 int openForStartFile(services::ProgramContext& context, const StartupRequest& request, StartupWindows& windows) {
-  skipOnFailure([&] { registerEventSource(context); });
+  skipOnFailure([&] { services::registerEventSource(context); });
   skipOnFailure([&] { services::writeStartedViaCommands(context); });
   if (services::fkt_pathfileexists(request.startfile)) return windows.showOneShot();
   // Started from a desktop, the alert is all the user sees: the program stays until it is gone.

@@ -1,6 +1,6 @@
 // Started by the child-process tests: writes what it was given to the file
 // named by PROBE_RECORD (replaced whole), then, when PROBE_WAIT is set, waits
-// for a signal, at most 30 s. Lines: pid, parent, session, descriptors, where 0 to 2 lead, the
+// for a signal, at most 30 s. Lines: pid, parent, session, group, descriptors, where 0 to 2 lead, the
 // blocked and ignored signal masks, then every argument ended by a NUL.
 #include <dirent.h>
 #include <unistd.h>
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   if (record == nullptr) return 2;
   ::alarm(30);
   std::ostringstream text;
-  text << "pid " << ::getpid() << "\nparent " << ::getppid() << "\nsession " << ::getsid(0) << "\nfds "
+  text << "pid " << ::getpid() << "\nparent " << ::getppid() << "\nsession " << ::getsid(0) << "\ngroup " << ::getpgrp() << "\nfds "
        << openDescriptors() << "\nstreams " << target(0) << ' ' << target(1) << ' ' << target(2) << "\nblocked "
        << statusField("SigBlk") << "\nignored " << statusField("SigIgn") << '\n';
   for (int i = 1; i < argc; ++i) text << argv[i] << '\0';

@@ -26,7 +26,7 @@ namespace {
 using testsupport::TempDir;
 
 struct ProbeRecord {
-  std::map<std::string, std::string> facts;  // pid, parent, session, fds, streams, blocked, ignored
+  std::map<std::string, std::string> facts;  // pid, parent, session, group, fds, streams, blocked, ignored
   std::vector<std::string> arguments;
 };
 
@@ -36,7 +36,7 @@ std::optional<ProbeRecord> awaitProbe(const std::filesystem::path& path) {
     if (const auto text = readWholeFile(path)) {
       ProbeRecord record;
       std::size_t at = 0;
-      for (int line = 0; line < 7; ++line) {
+      for (int line = 0; line < 8; ++line) {
         const auto end = text->find('\n', at);
         const auto blank = text->find(' ', at);
         record.facts[text->substr(at, blank - at)] = text->substr(blank + 1, end - blank - 1);
@@ -183,6 +183,78 @@ TEST(ChildProcess, RunCommandLooksTheProgramUpInPathAndGivesItNothingOfOurs) {
   EXPECT_EQ("0 1 2", probe->facts.at("fds"));
   EXPECT_EQ("/dev/null", probe->facts.at("streams").substr(0, 9));
   EXPECT_EQ(std::to_string(::getpid()), probe->facts.at("parent"));
+}
+
+// Ended, or a zombie nobody reaps (a container's first process may not).
+bool processGone(pid_t pid) {
+  if (::kill(pid, 0) != 0) return errno == ESRCH;
+  const auto stat = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return true;
+  const auto close = stat->rfind(')');
+  return close != std::string::npos && stat->compare(close + 2, 1, "Z") == 0;
+}
+
+TEST(GroupChild, RunsInAGroupOfItsOwnWithNothingOfOursAndEndsByItself) {
+  TempDir dir;
+  testsupport::ScopedEnv record("PROBE_RECORD", (dir / "record").string());
+  const int leaked = ::open((dir / "leak").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(leaked, 0);
+  sigset_t blocked, before;
+  ::sigemptyset(&blocked);
+  ::sigaddset(&blocked, SIGTERM);
+  ASSERT_EQ(0, ::pthread_sigmask(SIG_BLOCK, &blocked, &before));
+  int error = -1;
+  auto child = GroupChild::start({QM_CHILD_PROBE, {" lead", "in ner", "trail "}}, error);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::close(leaked);
+  ASSERT_TRUE(child);
+  EXPECT_EQ(0, error);
+  EXPECT_TRUE(child->waitEnd(GroupChild::Clock::now() + std::chrono::seconds(20)));
+  // Ended but not reaped: its group id is still its own.
+  EXPECT_EQ(0, ::kill(child->pid(), 0));
+  EXPECT_EQ(0, child->reap());
+  EXPECT_FALSE(child->signalGroup(SIGKILL)) << "never a pid already reaped";
+  const auto probe = awaitProbe(dir / "record");
+  ASSERT_TRUE(probe);
+  EXPECT_EQ((std::vector<std::string>{" lead", "in ner", "trail "}), probe->arguments);
+  EXPECT_EQ("0 1 2", probe->facts.at("fds"));
+  EXPECT_EQ("/dev/null /dev/null /dev/null", probe->facts.at("streams"));
+  EXPECT_EQ("0000000000000000", probe->facts.at("blocked"));
+  EXPECT_EQ(std::to_string(::getpid()), probe->facts.at("parent"));
+  EXPECT_EQ(probe->facts.at("pid"), probe->facts.at("group"));
+}
+
+TEST(GroupChild, ADeadlinePassesAndTheGroupKillReachesGrandchildren) {
+  TempDir dir;
+  const auto grandchildFile = dir / "grandchild";
+  int error = -1;
+  auto child = GroupChild::start(
+      {"/bin/sh", {"-c", "sleep 30 & echo $! > \"$0\"; wait", grandchildFile.string()}}, error);
+  ASSERT_TRUE(child);
+  const auto start = GroupChild::Clock::now();
+  EXPECT_FALSE(child->waitEnd(start + std::chrono::milliseconds(300)));
+  EXPECT_GE(GroupChild::Clock::now() - start, std::chrono::milliseconds(300));
+  std::optional<std::string> grandchild;
+  for (int i = 0; i < 500 && !(grandchild = readWholeFile(grandchildFile)); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(grandchild);
+  const pid_t grandchildPid = std::stoi(*grandchild);
+  EXPECT_TRUE(child->signalGroup(SIGKILL));
+  EXPECT_TRUE(child->waitEnd(GroupChild::Clock::now() + std::chrono::seconds(5)));
+  EXPECT_EQ(128 + SIGKILL, child->reap());
+  bool gone = false;
+  for (int i = 0; i < 500 && !(gone = processGone(grandchildPid)); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone);
+}
+
+TEST(GroupChild, ReportsWhyTheProgramCouldNotRun) {
+  TempDir dir;
+  int error = 0;
+  EXPECT_FALSE(GroupChild::start({(dir / "missing").string(), {}}, error));
+  EXPECT_EQ(ENOENT, error);
 }
 
 }  // namespace

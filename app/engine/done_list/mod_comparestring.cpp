@@ -6,19 +6,38 @@ namespace qm::donelist {
 namespace {
 
 constexpr std::string_view kErrorSuffix = ".Error.";
+constexpr std::string_view kFieldSeparator = "    ";  // between a main-program line's two fields
 
-bool startsName(char before) { return before == '\r' || before == '\n' || before == ' '; }
-
-bool endsName(std::string_view after) {
-  return after.empty() || after.front() == '\r' || after.front() == '\n' || after.front() == ' ' ||
-         after.starts_with(kErrorSuffix);
+// A field lists the name when it is the name, or the name of a failed source
+// (the name, ".Error." and its extension).
+bool fieldLists(std::string_view field, std::string_view name) {
+  return field.starts_with(name) &&
+         (field.size() == name.size() || field.substr(name.size()).starts_with(kErrorSuffix));
 }
 
-// Whole names only: "1.vds" must not count as listed because "R1.vds" is.
+// A line is one field (an index maintenance line) or two split at the four
+// blanks of a main-program line. Where names hold four blanks themselves the
+// split is not unique: every split is tried, so a name written earlier is
+// always found again.
+bool lineLists(std::string_view line, std::string_view name) {
+  if (fieldLists(line, name)) return true;
+  for (auto at = line.find(kFieldSeparator); at != std::string_view::npos; at = line.find(kFieldSeparator, at + 1)) {
+    if (fieldLists(line.substr(0, at), name) || fieldLists(line.substr(at + kFieldSeparator.size()), name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whole fields only: "1.vds" is not listed because "R1.vds" is, nor "b.vds"
+// because "a b.vds" is.
 bool listsName(std::string_view text, std::string_view name) {
   if (name.empty()) return false;
-  for (auto at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
-    if ((at == 0 || startsName(text[at - 1])) && endsName(text.substr(at + name.size()))) return true;
+  while (!text.empty()) {
+    const auto end = text.find_first_of("\r\n");
+    if (lineLists(text.substr(0, end), name)) return true;
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
   }
   return false;
 }

@@ -20,9 +20,10 @@ std::string doneListPath(const std::string& programFolder);
 // error being handled. Without one the error passes on to the caller.
 using DoneListErrorReport = std::function<void(const std::string& procedure)>;
 
-// True when `name` is listed as a whole name: preceded by the start of the
-// file, a line end or a blank, and followed by the end of the file, a line
-// end, a blank or ".Error.". Letter case counts. A missing file is created
+// True when `name` is listed as a whole field: a line of the main program
+// has two fields split at its four blanks, any other line is one; a field
+// equal to the name, or to the name followed by ".Error." and more, lists
+// it. Letter case counts. A missing file is created
 // empty and lists nothing. Reads under a shared lock. After a failure
 // (reported as "fkt_CompareStringInFile of Modul mod_comparestring") false.
 bool fkt_CompareStringInFile(const std::string& path, std::string_view name,

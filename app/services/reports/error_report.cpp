@@ -32,13 +32,6 @@ std::string oneLine(std::string text) {
   return text;
 }
 
-std::string errorLogLine(const ProgramContext& context, const std::tm& when, const std::string& procedure,
-                         const ReportedError& error) {
-  return logStamp(*context.platformServices.regionalProfile, when) + " " + oneLine(procedure) + " " +
-         "; Errorsource: " + oneLine(error.source) + "; Errornumber: " + printForm(error.number) +
-         "; Errorline: " + printForm(error.line) + "; Errordescription: " + oneLine(error.description) + kLineEnd;
-}
-
 std::string alertText(const ProgramContext& context, const std::tm& when, const std::string& procedure,
                       const std::string& extra, const ReportedError& error) {
   return "Function: " + procedure + kLineEnd + versionText() + kLineEnd + "Error Number: " +
@@ -48,6 +41,13 @@ std::string alertText(const ProgramContext& context, const std::tm& when, const 
 }
 
 }  // namespace
+
+std::string errorLogLine(const platform::RegionalProfile& profile, const std::tm& when, const std::string& program,
+                         const std::string& procedure, const ReportedError& error) {
+  return logStamp(profile, when) + " " + (program.empty() ? "" : oneLine(program) + " ") + oneLine(procedure) + " " +
+         "; Errorsource: " + oneLine(error.source) + "; Errornumber: " + printForm(error.number) +
+         "; Errorline: " + printForm(error.line) + "; Errordescription: " + oneLine(error.description) + kLineEnd;
+}
 
 ReportedError currentError(std::int32_t line) {
   if (!std::current_exception()) return {0, {}, {}, line};
@@ -66,7 +66,8 @@ void sub_errorlog(ProgramContext& context, const std::string& procedure, const s
                   const ReportedError& error) {
   try {
     const std::tm when = localCalendar(context.now());
-    const std::string line = errorLogLine(context, when, procedure, error);
+    const std::string line =
+        errorLogLine(*context.platformServices.regionalProfile, when, {}, procedure, error);
     const bool logged = platform::appendWhole(std::filesystem::path(context.program.folder) / "error.log", line);
     // A report that error.log cannot take (a full disk) still reaches the
     // system log and whoever reads the program's standard error.
@@ -85,6 +86,12 @@ void sub_errorlog(ProgramContext& context, const std::string& procedure, const s
   }
 }
 
-void Trap::report(const std::string& extra) { sub_errorlog(context_, procedure_, extra, currentError(lastStep_)); }
+Trap::Trap(ProgramContext& context, std::string procedure)
+    : report_([&context](const std::string& procedure, const std::string& extra, const ReportedError& error) {
+        sub_errorlog(context, procedure, extra, error);
+      }),
+      procedure_(std::move(procedure)) {}
+
+void Trap::report(const std::string& extra) { report_(procedure_, extra, currentError(lastStep_)); }
 
 }  // namespace qm::services

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <string>
+
+#include "platform/regional_profile.h"
 
 namespace qm::services {
 
@@ -28,6 +32,13 @@ inline constexpr char kProgramErrorSource[] = "Quillmark";
 // takes it, with `line` as its error line.
 ReportedError currentError(std::int32_t line);
 
+// The error.log line of a report, line end included: date and time, the
+// program's name when one is given (the service names itself there), the
+// procedure, then source, number, line and description. Line ends inside a
+// piece become blanks.
+std::string errorLogLine(const platform::RegionalProfile& profile, const std::tm& when, const std::string& program,
+                         const std::string& procedure, const ReportedError& error);
+
 // Appends the error.log line, then writes the event-log entry when started
 // by the service, or shows the alert otherwise. A line that error.log cannot
 // take goes to the event log (type error) and to standard error in every
@@ -47,8 +58,12 @@ void sub_errorlog(ProgramContext& context, const std::string& procedure, const s
 //   }
 class Trap {
  public:
-  Trap(ProgramContext& context, std::string procedure)
-      : context_(context), procedure_(std::move(procedure)) {}
+  // Where a program other than the main one sends its trapped errors.
+  using Report = std::function<void(const std::string& procedure, const std::string& extra, const ReportedError&)>;
+
+  // Reports through sub_errorlog.
+  Trap(ProgramContext& context, std::string procedure);
+  Trap(Report report, std::string procedure) : report_(std::move(report)), procedure_(std::move(procedure)) {}
 
   void step(std::int32_t number) { lastStep_ = number; }
   std::int32_t lastStep() const { return lastStep_; }
@@ -59,7 +74,7 @@ class Trap {
   void report(const std::string& extra = {});
 
  private:
-  ProgramContext& context_;
+  Report report_;
   std::string procedure_;
   std::int32_t lastStep_ = 0;
 };

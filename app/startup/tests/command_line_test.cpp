@@ -10,10 +10,10 @@
 namespace qm::startup {
 namespace {
 
-TEST(fkt_splitcommandline, KeepsEachArgumentTrimmedAndDropsEmptyOnes) {
+TEST(fkt_splitcommandline, KeepsEachArgumentAsGivenAndDropsEmptyOnes) {
   std::vector<std::string> items{"old"};
-  EXPECT_EQ(3, fkt_splitcommandline(items, {"  /DEBUG ", "", "/SOURCE:/data/run 1.qnd", "   "}));
-  EXPECT_EQ((std::vector<std::string>{"/DEBUG", "/SOURCE:/data/run 1.qnd", ""}), items);
+  EXPECT_EQ(4, fkt_splitcommandline(items, {"/DEBUG", "", "/SOURCE:/data/ run 1.qnd ", "   ", "/SUBFOLDER:a/b/"}));
+  EXPECT_EQ((std::vector<std::string>{"/DEBUG", "/SOURCE:/data/ run 1.qnd ", "   ", "/SUBFOLDER:a/b/"}), items);
 }
 
 TEST(fkt_splitcommandline, WithoutArgumentsLeavesTheItems) {

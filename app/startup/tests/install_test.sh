@@ -29,6 +29,7 @@ for file in Quillmark Launchet DllQNFileAccess.so deutsch.lng english.lng; do
   [[ -f "$program/$file" ]] || fail "$file is not in $program"
 done
 [[ -f "$program/Catalyn" ]] || fail "Catalyn is not in $program"
+[[ -f "$program/QmarkSvc" ]] || fail "QmarkSvc is not in $program"
 [[ -L "$prefix/bin/Quillmark" ]] || fail "$prefix/bin/Quillmark is no link"
 [[ "$(readlink -f "$prefix/bin/Quillmark")" == "$(readlink -f "$program/Quillmark")" ]] ||
   fail "$prefix/bin/Quillmark does not lead to $program/Quillmark"

@@ -52,6 +52,9 @@ TEST_F(DoneList, MatchesWholeNamesOnly) {
             "R1.vds    11.vds\r\n"
             "Indexed.qnd\r\n"
             "With blank.vds\r\n"
+            "a b.vds    P 1.vds\r\n"
+            "  lead.vds    trail .vds\r\n"
+            "four    blanks.vds    four_P.vds\r\n"
             "Last.vbd");
   const struct {
     const char* name;
@@ -69,7 +72,17 @@ TEST_F(DoneList, MatchesWholeNamesOnly) {
       {"R1.vds", true},
       {"11.vds", true},
       {"Indexed.qnd", true},           // an index maintenance line
-      {"blank.vds", true},             // a blank starts a name
+      {"With blank.vds", true},        // a name holding a blank
+      {"blank.vds", false},            // a blank starts no name
+      {"With", false},
+      {"a b.vds", true},
+      {"b.vds", false},
+      {"P 1.vds", true},
+      {"  lead.vds", true},            // blanks at the ends belong to the name
+      {"lead.vds", false},
+      {"trail .vds", true},
+      {"four    blanks.vds", true},    // four blanks inside a name
+      {"four_P.vds", true},
       {"Last.vbd", true},              // at the end of the file without a line end
       {"Last.vb", false},
   };

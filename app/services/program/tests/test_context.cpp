@@ -9,7 +9,7 @@
 #include "platform/system_registry_store.h"
 
 namespace qm::services {
-TestContext::TestContext() {
+TestContext::TestContext(const std::string& programName) {
   using namespace std::chrono;
   PlatformServices services;
   services.registry = std::make_unique<platform::SystemRegistryStore>(dir_ / "registry", dir_ / "autostart");
@@ -23,7 +23,7 @@ TestContext::TestContext() {
   auto serviceControl = std::make_unique<platform::FakeServiceControl>();
   serviceControl_ = serviceControl.get();
   services.serviceControl = std::move(serviceControl);
-  context_ = std::make_unique<ProgramContext>(platform::ProgramLocation{dir_.path().string(), "Quillmark"},
+  context_ = std::make_unique<ProgramContext>(platform::ProgramLocation{dir_.path().string(), programName},
                                               std::move(services));
   auto alerts = std::make_unique<RecordingAlertDisplay>();
   alerts_ = alerts.get();

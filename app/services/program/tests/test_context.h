@@ -17,7 +17,8 @@ namespace qm::services {
 
 class TestContext {
  public:
-  TestContext();
+  // `programName`: the program file the context stands for.
+  explicit TestContext(const std::string& programName = "Quillmark");
 
   ProgramContext& operator*() { return *context_; }
   ProgramContext* operator->() { return context_.get(); }

@@ -33,8 +33,18 @@ QtStartupWindows::QtStartupWindows(int& argc, char** argv, services::ProgramCont
       request_(request),
       convert_(std::move(convert)),
       loginPrompt_(context),
-      pageServices_{context, false, false, prompter_, loginPrompt_,
-                    [](int status) { QCoreApplication::exit(status); }, false, nullptr} {}
+      printer_(context, printSystem_),
+      pageServices_{context,
+                    false,
+                    false,
+                    prompter_,
+                    loginPrompt_,
+                    [](int status) { QCoreApplication::exit(status); },
+                    false,
+                    nullptr,
+                    printer_,
+                    bindings::programFolderReaderFunctions(context.program.folder),
+                    dialogs_} {}
 
 QtStartupWindows::~QtStartupWindows() = default;
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/pages/tests/fake_page_dialogs.h"
 #include "app/pages/tests/fake_password_prompt.h"
 #include "app/pages/tests/fake_prompter.h"
 #include "app/services/program/program_context.h"
@@ -17,6 +18,7 @@
 #include "app/services/program/tests/test_context.h"
 #include "platform/document_opener.h"
 #include "platform/performance_counter.h"
+#include "platform/print_system.h"
 #include "platform/regional_profile.h"
 #include "platform/system_registry_store.h"
 #include "testsupport/temp_dir.h"
@@ -45,8 +47,9 @@ struct InfoPage {
     context->alerts = std::move(recordedAlerts);
     context->startup.optionfilepath = (folder / "Quillmark.ini").string();
     passwordPrompt = std::make_unique<FakePasswordPrompt>(context->options);
-    services = std::make_unique<PageServices>(
-        PageServices{*context, false, false, prompter, *passwordPrompt, [](int) {}, false, nullptr});
+    printer = std::make_unique<services::mod_print>(*context, printSystem);
+    services = std::make_unique<PageServices>(PageServices{
+        *context, false, false, prompter, *passwordPrompt, [](int) {}, false, nullptr, *printer, {}, dialogs});
     page = std::make_unique<frm_mdic_info>(*services);
     page->load();
   }
@@ -67,6 +70,9 @@ struct InfoPage {
   std::unique_ptr<services::ProgramContext> context;
   FakePrompter prompter;
   std::unique_ptr<FakePasswordPrompt> passwordPrompt;
+  platform::RecordingPrintSystem printSystem;
+  std::unique_ptr<services::mod_print> printer;
+  FakePageDialogs dialogs;
   std::unique_ptr<PageServices> services;
   std::unique_ptr<frm_mdic_info> page;
 };

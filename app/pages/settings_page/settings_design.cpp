@@ -26,7 +26,6 @@ constexpr int kBarHeight = 315;
 constexpr int kFieldHeight = 315;
 constexpr int kLineHeight = 285;
 constexpr int kButtonHeight = 345;
-constexpr int kRowColumnDigits = 4;
 
 // "Tahoma" 8.25 bold, the caption bars' font.
 QFont headingFont() {
@@ -186,11 +185,7 @@ void frm_mdic_settings::buildOptionFile() {
   txt_fileextension->setText("csv");
   txt_row->setText("1");
   txt_col->setText("1");
-  for (QLineEdit* box : {txt_row, txt_col}) {
-    box->setMaxLength(kRowColumnDigits);
-    box->setValidator(new RowColumnValidator(box));
-  }
-  txt_targetname->setValidator(new FileNameValidator(txt_targetname));
+  for (QLineEdit* box : {txt_row, txt_col}) box->setValidator(new RowColumnValidator(box));
   cbx_measurementsinclusive->setChecked(true);
 }
 
@@ -229,7 +224,6 @@ void frm_mdic_settings::buildOption() {
   lbl_suffix = place(named(new QLabel("Suffix zum Dateiname (Default=_AL_ML):"), "lbl_suffix"), o, 600, 3960, 3720,
                      kLineHeight);
   txt_almlsuffix = place(named(new QLineEdit, "txt_almlsuffix"), o, 4380, 3930, 3660, kFieldHeight, "|R-");
-  txt_almlsuffix->setValidator(new FileNameValidator(txt_almlsuffix));
 }
 
 void frm_mdic_settings::buildMore() {

@@ -1,43 +1,46 @@
 #include "app/pages/settings_page/settings_filters.h"
 
+#include <QLineEdit>
+
 namespace qm::pages {
 namespace {
 
 constexpr int kRowColumnDigits = 4;
 
-// Drops the characters `refused` accepts, moving the caret back for each
-// one before it.
-template <typename Refused>
-void dropCharacters(QString& input, int& pos, Refused refused) {
-  QString kept;
-  int caret = pos;
-  for (int i = 0; i < input.size(); ++i) {
-    if (refused(input[i])) {
-      if (i < pos) --caret;
-      continue;
-    }
-    kept += input[i];
-  }
-  input = kept;
-  pos = caret;
-}
+bool isDigit(QChar c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-QValidator::State RowColumnValidator::validate(QString& input, int& pos) const {
-  dropCharacters(input, pos, [](QChar c) { return c < '0' || c > '9'; });
+QValidator::State RowColumnValidator::validate(QString& input, int&) const {
   if (input.size() > kRowColumnDigits) return Invalid;
-  if (!input.isEmpty() && input.toInt() < 1) {
-    input = "1";
-    pos = 1;
+  for (const QChar c : input) {
+    if (!isDigit(c)) return Invalid;
   }
   return Acceptable;
 }
 
-QValidator::State FileNameValidator::validate(QString& input, int& pos) const {
+void atLeastOne(QLineEdit& box) {
+  const QString text = box.text();
+  bool number = false;
+  const int value = text.toInt(&number);
+  if (number && value < 1) box.setText("1");
+}
+
+void withoutFileNameCharacters(QLineEdit& box) {
   static const QString kRefused = QStringLiteral("/\\?<>*:|\"");
-  dropCharacters(input, pos, [](QChar c) { return kRefused.contains(c); });
-  return Acceptable;
+  const QString text = box.text();
+  QString kept;
+  int caret = box.cursorPosition();
+  for (int i = 0; i < text.size(); ++i) {
+    if (kRefused.contains(text[i])) {
+      if (i < box.cursorPosition()) --caret;
+      continue;
+    }
+    kept += text[i];
+  }
+  if (kept == text) return;
+  box.setText(kept);
+  box.setCursorPosition(caret);
 }
 
 }  // namespace qm::pages

@@ -17,6 +17,7 @@
 #include "app/controls/visual/b8_grad_line.h"
 #include "app/pages/file_preview/file_info_preview.h"
 #include "app/pages/settings_page/frm_mdic_settings.h"
+#include "app/pages/settings_page/settings_filters.h"
 #include "app/pages/settings_page/settings_look.h"
 #include "app/services/files/path_tests.h"
 #include "app/services/program/program_context.h"
@@ -83,6 +84,12 @@ void frm_mdic_settings::connectRules() {
     connect(field, &QLineEdit::textChanged, this, [this, field] { folderField_Check(field); });
   }
   for (QComboBox* box : cmb_printer) connect(box, &QComboBox::currentTextChanged, this, mark);
+  for (QLineEdit* box : {txt_row, txt_col}) {
+    connect(box, &QLineEdit::textEdited, this, [box] { atLeastOne(*box); });
+  }
+  for (QLineEdit* box : {txt_targetname, txt_almlsuffix}) {
+    connect(box, &QLineEdit::textEdited, this, [box] { withoutFileNameCharacters(*box); });
+  }
   for (QLineEdit* field : {txt_timestart, txt_timestop}) field->installEventFilter(this);
 
   connect(cmd_sourcepath, &QPushButton::clicked, this, &frm_mdic_settings::cmd_sourcepath_Click);

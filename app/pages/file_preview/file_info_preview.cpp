@@ -47,7 +47,12 @@ void FileInfoList::appendLine(const std::string& line) {
   const auto tab = text.indexOf('\t');
   auto* item = new QTreeWidgetItem(&list_);
   item->setText(0, tab < 0 ? text : text.left(tab));
-  if (tab >= 0) item->setText(1, text.mid(tab + 1));
+  // Further tabs only step on to the value column.
+  if (tab >= 0) {
+    auto valueStart = tab + 1;
+    while (valueStart < text.size() && text[valueStart] == '\t') ++valueStart;
+    item->setText(1, text.mid(valueStart));
+  }
   list_.scrollToItem(item);
 }
 

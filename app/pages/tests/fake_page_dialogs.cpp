@@ -16,14 +16,9 @@ QStringList FakePageDialogs::ShowOpen(controls::cCommonDialog& dialog, QWidget*)
   }
   const OpenAnswer answer = openAnswers.front();
   openAnswers.pop_front();
-  // Shown while open, hidden again afterwards, as the hosted panel is.
-  const bool wasHidden = panel && panel->isHidden();
-  if (panel) panel->show();
   emit dialog.DialogInitialized();
   for (const QString& path : answer.movedTo) emit dialog.FileChanged(path);
-  panelShown = panel && !panel->isHidden();
   if (!answer.chosen.isEmpty()) emit dialog.PressedOKButton();
-  if (panel && wasHidden) panel->hide();
   emit dialog.DialogClosed();
   return answer.chosen;
 }

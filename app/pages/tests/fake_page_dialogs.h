@@ -1,7 +1,7 @@
 // The pages' dialogs answered from a script. An open dialog raises
-// DialogInitialized, then FileChanged for each file the script moves to
-// (the hosted panel is shown meanwhile), then DialogClosed; what each dialog
-// was set up with is recorded.
+// DialogInitialized, then FileChanged for each file the script moves to,
+// then DialogClosed; what each dialog was set up with (its hosted panel
+// among it) is recorded.
 #pragma once
 
 #include <QPointer>
@@ -46,8 +46,6 @@ class FakePageDialogs : public PageDialogs {
   std::deque<QString> folderAnswers;  // "" is a cancel
   std::vector<OpenCall> openCalls;
   std::vector<FolderCall> folderCalls;
-  // Whether the hosted panel was shown while the dialog moved through its files.
-  bool panelShown = false;
 };
 
 }  // namespace qm::pages

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <map>
 
+#include "app/controls/visual/uc_toolbar.h"
 #include "app/pages/settings_page/settings_binding.h"
 #include "app/pages/tests/settings_page_fixture.h"
 #include "app/services/options/settings_protection.h"
@@ -136,6 +137,17 @@ TEST(SettingsBinding, ShownAndSavedForms) {
     for (const auto& [key, value] : c.saved) EXPECT_EQ(value, s.key("file", key)) << key;
     EXPECT_TRUE(s.test.context.errorLog().empty()) << s.test.context.errorLog();
   }
+}
+
+TEST(SettingsBinding, ListItemsAndToolbarTextsComeFromTheTranslatedHiddenLabels) {
+  SettingsPageFixture s(std::string("[file]\nlanguage=") + QM_PROGRAM_DIR + "/english.lng\ntargetformat=2\n");
+  frm_mdic_settings& p = *s.page;
+  ASSERT_EQ(4, p.cmb_targetformat->count());
+  EXPECT_EQ("Excel template [.xls]", p.cmb_targetformat->currentText().toStdString());
+  EXPECT_EQ("User-defined", p.cmb_targetname->itemText(1).toStdString());
+  EXPECT_EQ("Save", p.ucToolbar1->ButtonCaption(2).toStdString());
+  EXPECT_EQ("&Undo", p.ucToolbar1->ButtonCaption(3).toStdString());
+  EXPECT_EQ(3, p.ucToolbar1->ButtonCount());
 }
 
 TEST(SettingsBinding, MissingFileShowsTheDefaultsAndASaveWritesEveryKey) {

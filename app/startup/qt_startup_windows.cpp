@@ -34,17 +34,10 @@ QtStartupWindows::QtStartupWindows(int& argc, char** argv, services::ProgramCont
       convert_(std::move(convert)),
       loginPrompt_(context),
       printer_(context, printSystem_),
-      pageServices_{context,
-                    false,
-                    false,
-                    prompter_,
-                    loginPrompt_,
-                    [](int status) { QCoreApplication::exit(status); },
-                    false,
-                    nullptr,
-                    printer_,
-                    bindings::programFolderReaderFunctions(context.program.folder),
-                    dialogs_} {}
+      // The switches and the end come with the main window (openMainWindow).
+      pageServices_{context,  false,    false,   prompter_, loginPrompt_,
+                    {},       false,    nullptr, printer_,
+                    bindings::programFolderReaderFunctions(context.program.folder), dialogs_} {}
 
 QtStartupWindows::~QtStartupWindows() = default;
 

@@ -49,10 +49,6 @@ class QtStartupWindows : public StartupWindows {
   void showError(const std::string& text) override;
   int reportAndWaitForAlerts(const std::function<void()>& report, int exitStatus) override;
 
-  // The services the main window and its pages use; `exitProcess` ends the
-  // program's event loop with the status it is given.
-  pages::PageServices& pageServices() { return pageServices_; }
-
  private:
   bool headless() const;
   // Created at first use, once the command line has been read.

@@ -37,6 +37,7 @@ void Page::SizeFrames(int top, int left, int height, int width) {
 
 void Page::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (designSize_.isValid()) anchors_.ResizeControls(*this, size(), false, designSize_);
   const services::ScreenResolution& screen = services_.context.screen;
   const int top = framesTop();
   SizeFrames(qRound(services::fkt_pixeltotwipsy(screen, top)), 0,
@@ -47,7 +48,15 @@ void Page::resizeEvent(QResizeEvent* event) {
   }
 }
 
-void Page::addFrame(QWidget& frame) { frames_.push_back(&frame); }
+void Page::addFrame(QWidget& frame) {
+  // The first frame's design size is the page's: anchored controls grow
+  // from there.
+  if (frames_.empty()) {
+    designSize_ = frame.size();
+    resize(designSize_);
+  }
+  frames_.push_back(&frame);
+}
 
 QRect Page::twipsRect(int left, int top, int width, int height) const {
   const services::ScreenResolution& screen = services_.context.screen;
@@ -63,6 +72,7 @@ controls::ucReriForm* Page::addExtender(bool savePosition) {
   extender->setSaveIn(2);
   extender->setSaveSize(true);
   extender->setSavePosition(savePosition);
+  extender->setAutoResizeControls(false);
   return extender;
 }
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/controls/common/controls_environment.h"
+#include "app/controls/extender/anchored_layout.h"
 #include "app/controls/extender/uc_reri_form.h"
 #include "app/pages/framework/page_services.h"
-#include "app/services/forms/translate_form.h"
 
 namespace qm::pages {
 
@@ -36,26 +36,28 @@ class Page : public QWidget {
   void SizeFrames(int top, int left, int height, int width);
 
  protected:
-  // The view `frame` is one of the frames ShowFrame switches.
+  // The view `frame` is one of the frames ShowFrame switches; the first one
+  // gives the page its design size.
   void addFrame(QWidget& frame);
   virtual void Form_Load() {}
   // The height in pixels above the frames: a page's own toolbar.
   virtual int framesTop() const { return 0; }
 
   // Places `control` in `parent` at a design place in twips, with its
-  // anchoring tag and, for a member of a control array, its index.
+  // anchoring tag.
   template <class Control>
   Control* place(Control* control, QWidget* parent, int left, int top, int width, int height,
-                 const char* tag = nullptr, int index = -1) const {
+                 const char* tag = nullptr) const {
     control->setParent(parent);
     control->setGeometry(twipsRect(left, top, width, height));
     if (tag) control->setProperty("Tag", QString::fromLatin1(tag));
-    if (index >= 0) control->setProperty(services::kControlIndexProperty, index);
     return control;
   }
   QRect twipsRect(int left, int top, int width, int height) const;
   // The page's form extender `ucReriForm1`: its size kept in the INI store
-  // in twips, its controls anchored by their tags.
+  // in twips. The page anchors its controls by their tags itself, measured
+  // from its design size: a maximised page has no size of its own to start
+  // from.
   controls::ucReriForm* addExtender(bool savePosition);
   // The main window's close command, where the page lives in one.
   void enableMainWindowClose(bool enable) const;
@@ -69,6 +71,8 @@ class Page : public QWidget {
 
  private:
   std::vector<QWidget*> frames_;
+  QSize designSize_;
+  controls::AnchoredLayout anchors_;
 };
 
 // A page that edits settings: others save or reload it by name.

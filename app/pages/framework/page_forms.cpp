@@ -7,8 +7,9 @@
 namespace qm::pages {
 namespace {
 
-// Pages have neither a control box nor a minimise button.
-constexpr Qt::WindowFlags kPageWindowFlags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+// Pages have neither a control box nor a minimise button, and their caption
+// is empty: maximised, they show no title bar of their own.
+constexpr Qt::WindowFlags kPageWindowFlags = Qt::SubWindow | Qt::FramelessWindowHint;
 
 void bringToFront(Page& page, const std::optional<QString>& frame) {
   if (frame) page.ShowFrame(*frame);

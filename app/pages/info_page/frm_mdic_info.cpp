@@ -11,6 +11,7 @@
 #include "app/controls/visual/b8_grad_line.h"
 #include "app/controls/visual/b8_line.h"
 #include "app/services/files/shell_execute.h"
+#include "app/services/forms/translate_form.h"
 #include "app/services/program/program_context.h"
 #include "app/services/program/program_name.h"
 #include "app/services/program/program_version.h"
@@ -27,7 +28,7 @@ constexpr int kShowHidden = 0;
 QLabel* linkLabel(const QString& caption, const char* name) {
   auto* label = new QLabel(caption);
   label->setObjectName(name);
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->setAlignment(Qt::AlignRight | Qt::AlignTop);
   label->setStyleSheet("color: #0000ff;");
   QFont font = label->font();
   font.setUnderline(true);
@@ -61,6 +62,10 @@ frm_mdic_info::frm_mdic_info(PageServices& services) : Page(services, "frm_mdic_
   lblVersion1->setProperty(services::kControlIndexProperty, 1);
   lbl_support = place(new QLabel(QString("Support:   ") + kSupportAddress), fra_help, 240, 5640, 7455, 285, "|B-");
   lbl_support->setObjectName("lbl_support");
+  // Heightened with the page, the labels keep their text at the top.
+  lblVersion1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lbl_support->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lbl_support->setWordWrap(true);
   lbl_supportemail = place(linkLabel(kSupportMail, "lbl_supportemail"), fra_help, 3840, 6240, 3855, 285, "|L-");
   lbl_internet = place(linkLabel(services::kMakerWebAddress, "lbl_internet"), fra_help, 3840, 6720, 3855, 285, "|LB");
   cmd_helpfile = place(new QPushButton("Hilfe"), fra_help, 240, 6840, 1815, 420, "|MC");

@@ -168,8 +168,8 @@ void frm_mdi_main::buildExplorerBar() {
     label->setProperty(services::kControlIndexProperty, heading.index);
     label->setFont(bold);
     label->setStyleSheet("color: #ffffff;");
-    label->move(px(360), py(heading.top));
-    label->adjustSize();
+    // As wide as the bar allows, so a longer translation still fits.
+    label->setGeometry(px(360), py(heading.top), px(kExplorerWidth - 480), label->sizeHint().height());
     lbl_isExplorerBar1[heading.index] = label;
   }
   QFont linkFont("MS Sans Serif");

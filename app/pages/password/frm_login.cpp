@@ -43,16 +43,16 @@ frm_login::frm_login(services::ProgramContext& context, QWidget* owner)
 
   Image1->setObjectName("Image1");
   Image1->setPixmap(toolbarPicture(kImageLock));
-  Image1->setGeometry(px(120), py(120), px(480), py(480));
+  Image1->setGeometry(px(120), py(90), px(360), py(360));
 
   lbl_password->setObjectName("lbl_password");
   lbl_password->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lbl_password->setGeometry(px(600), py(150), px(1800), py(300));
+  lbl_password->setGeometry(px(510), py(120), px(2400), py(330));
 
   txt_password->setObjectName("txt_password");
   txt_password->setEchoMode(QLineEdit::Password);
   txt_password->setStyleSheet("QLineEdit { lineedit-password-character: 35; }");  // "#"
-  txt_password->setGeometry(px(2520), py(120), px(3000), py(330));
+  txt_password->setGeometry(px(3000), py(120), px(2520), py(330));
 
   lbl_status->setObjectName("lbl_status");
   lbl_status->setAlignment(Qt::AlignCenter);

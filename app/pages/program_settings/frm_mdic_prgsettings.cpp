@@ -98,8 +98,7 @@ frm_mdic_prgsettings::frm_mdic_prgsettings(PageServices& services)
   MNtranslateOther = MNtranslate->addAction("&Other", this, &frm_mdic_prgsettings::MNtranslateOther_Click);
   MNtranslateOther->setObjectName("MNtranslateOther");
 
-  auto* extender = addExtender(true);
-  (void)extender;
+  addExtender(true);
 
   connect(cmd_language, &QPushButton::clicked, this, &frm_mdic_prgsettings::cmd_language_Click);
   connect(cbx_protection, &QCheckBox::toggled, this, &frm_mdic_prgsettings::cbx_protection_Click);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 #include "app/pages/framework/page.h"
 
@@ -66,6 +67,7 @@ class frm_mdic_prgsettings : public Page {
  private:
   void txt_password_Change(const QString& text);
   void txt_password_Enter();
+  void saveProtection(const std::string& entered);
   // Shows the password prompt; true when it left the settings unlocked.
   bool promptUnlocks(const QString& caption);
 

@@ -23,9 +23,15 @@ struct ProtectionBefore {
 }  // namespace
 
 void frm_mdic_prgsettings::cmd_saveprotection_Click() {
+  const std::string entered = txt_password->text().toStdString();
+  // The typed password never stays in the box, whatever the save's end.
+  txt_password->clear();
+  saveProtection(entered);
+}
+
+void frm_mdic_prgsettings::saveProtection(const std::string& entered) {
   services::OptionFileSettings& options = services_.context.options;
   const ProtectionBefore before{options.settingspassword, options.protectionflag, options.settingsunlocked};
-  const std::string entered = txt_password->text().toStdString();
   try {
     if (!before.settingspassword.empty() && services_.passwordEdited && cbx_protection->isChecked()) {
       // A new password for the set one: the current one first, then the new one again.
@@ -42,7 +48,6 @@ void frm_mdic_prgsettings::cmd_saveprotection_Click() {
         options.settingspassword = before.settingspassword;
         return;
       }
-      txt_password->clear();
       options.settingspassword.clear();
       options.protectionflag = "0";
       enableMainWindowClose(true);
@@ -73,7 +78,6 @@ void frm_mdic_prgsettings::cmd_saveprotection_Click() {
                              {services::kProgramError, services::kProgramErrorSource,
                               "The protection could not be stored; it stays as it was.", 0});
     }
-    txt_password->clear();
   } catch (...) {
     services::sub_errorlog(services_.context, kProcedure, "", services::currentError(0));
   }

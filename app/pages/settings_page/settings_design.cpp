@@ -15,6 +15,7 @@
 #include "app/pages/settings_page/frm_mdic_settings.h"
 #include "app/pages/settings_page/settings_filters.h"
 #include "app/pages/settings_page/settings_look.h"
+#include "app/services/forms/translate_form.h"
 
 namespace qm::pages {
 namespace {

@@ -7,6 +7,7 @@
 #include "app/controls/visual/b8_grad_line.h"
 #include "app/controls/visual/b8_line.h"
 #include "app/services/files/path_tests.h"
+#include "app/services/forms/translate_form.h"
 #include "app/services/program/program_context.h"
 #include "app/services/program/program_version.h"
 

@@ -20,6 +20,7 @@
 #include "app/pages/settings_page/frm_mdic_settings.h"
 #include "app/pages/start_page/frm_mdic_home.h"
 #include "app/pages/tests/page_test_services.h"
+#include "app/services/forms/translate_form.h"
 #include "app/services/ini_registry/ini_document.h"
 #include "platform/file_replace.h"
 

@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "app/controls/visual/frm_splash.h"
 #include "app/controls/visual/link_label.h"
 #include "app/controls/visual/uc_toolbar.h"
 #include "app/pages/framework/artwork.h"
@@ -119,6 +121,27 @@ TEST(MainWindow, StatusTextCarriesAMarkerForEverySwitchAndThePassword) {
     EXPECT_EQ("Die Datei wird konvertiert.", main.window->lbl_statusbarMain->text());
     main.window->SetStatusbar("");
     EXPECT_EQ(expected, main.window->lbl_statusbarMain->text().toStdString());
+  }
+}
+
+TEST(MainWindow, SplashWindowShowsDuringTheLoadUnlessNoSplash) {
+  for (const bool noSplash : {false, true}) {
+    SCOPED_TRACE(noSplash ? "NOSPLASH" : "with splash");
+    bool splashSeen = false;
+    QTimer look;  // runs whenever the load lets events run
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<const controls::frm_Splash*>(widget) && widget->isVisible()) splashSeen = true;
+      }
+    });
+    look.start(50);
+    MainWindow main(false, [&](PageTestServices& test) { test.services.NOSPLASH = noSplash; });
+    look.stop();
+    EXPECT_EQ(!noSplash, splashSeen);
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+      EXPECT_EQ(nullptr, dynamic_cast<const controls::frm_Splash*>(widget)) << "unloaded at the end of the load";
+    }
+    EXPECT_EQ("frm_mdic_home fra_home", main.shown());
   }
 }
 

@@ -151,6 +151,38 @@ TEST_F(PageFramework, FramesFillThePageUpToSixteenBitTwips) {
   EXPECT_EQ(QRect(0, 0, 400, 300), page.findChild<QFrame*>("fra_home")->geometry());
 }
 
+// A page laid out in pixels at 1440 dots per inch: one twip a pixel.
+class DesignPage : public Page {
+ public:
+  explicit DesignPage(PageServices& services) : Page(services, "frm_mdic_home") {
+    QWidget* frame = place(new QWidget, this, 0, 0, 400, 200, "|BR");
+    frame->setObjectName("fra_home");
+    addFrame(*frame);
+    right = place(new QWidget, frame, 300, 20, 80, 20, "|L-");
+    wide = place(new QWidget, frame, 20, 20, 200, 20, "|R-");
+    centred = place(new QWidget, frame, 150, 100, 100, 20, "|MC");
+    loose = place(new QWidget, frame, 20, 150, 100, 20, "|R");
+  }
+  QWidget* right;
+  QWidget* wide;
+  QWidget* centred;
+  QWidget* loose;
+};
+
+TEST_F(PageFramework, ControlsFollowTheirTagsFromThePagesDesignSize) {
+  test.context->screen = {1440, 1440};
+  DesignPage page(test.services);
+  EXPECT_EQ(QSize(400, 200), page.size()) << "the page starts at its frame's design size";
+  page.show();
+  page.resize(600, 300);  // 200 wider, 100 higher than designed
+  EXPECT_EQ(QRect(500, 20, 80, 20), page.right->geometry());
+  EXPECT_EQ(QRect(20, 20, 400, 20), page.wide->geometry());
+  EXPECT_EQ(QRect(250, 150, 100, 20), page.centred->geometry());
+  EXPECT_EQ(QRect(20, 150, 100, 20), page.loose->geometry()) << "one letter after the bar anchors nothing";
+  page.resize(500, 200);
+  EXPECT_EQ(QRect(400, 20, 80, 20), page.right->geometry()) << "measured from the design, never drifting";
+}
+
 TEST_F(PageFramework, ARestoredPageIsMaximisedAgain) {
   area.resize(600, 400);
   area.show();

@@ -145,9 +145,7 @@ TEST(ProtectionSave, NewChangeAndRemovalStoreTheValueAndSwitchTheCloseCommand) {
     EXPECT_EQ(c.expectedBox, s.page.cbx_protection->isChecked());
     EXPECT_EQ(c.expectedBox, s.page.txt_password->isEnabled());
     EXPECT_EQ(c.expectedCloses, s.mainWindowCloses());
-    if (c.expectedStored == Stored::Protected || c.expectedStored == Stored::Unprotected) {
-      EXPECT_EQ("", s.page.txt_password->text()) << "emptied after a save";
-    }
+    EXPECT_EQ("", s.page.txt_password->text()) << "emptied after every save";
     EXPECT_TRUE(s.test.context.errorLog().empty());
   }
 }

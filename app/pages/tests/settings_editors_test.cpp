@@ -20,6 +20,7 @@
 #include "app/controls/visual/b8_grad_line.h"
 #include "app/pages/settings_page/settings_look.h"
 #include "app/pages/tests/settings_page_fixture.h"
+#include "app/services/forms/translate_form.h"
 
 namespace qm::pages {
 namespace {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -102,15 +103,24 @@ TEST(frm_systrayOnce, OptionsOpenTheMainWindowAndTheConversionGoesOn) {
 }
 
 TEST(frm_systrayOnce, OptionsDuringTheWaitOpenTheMainWindowAtOnce) {
+  constexpr auto kWait = 2000ms;
+  std::atomic<bool> converted = false;
   std::vector<int> mainWindows;
-  frm_systrayOnce form([] { return 1; }, [&](int status) { mainWindows.push_back(status); }, 500ms);
+  frm_systrayOnce form(
+      [&] {
+        converted = true;
+        return 1;
+      },
+      [&](int status) { mainWindows.push_back(status); }, kWait);
   QSignalSpy end(&form, &frm_systrayOnce::programEnds);
   form.load();
-  processEventsFor(150ms);  // the conversion is done, the wait runs
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (!converted && std::chrono::steady_clock::now() < until) processEventsFor(10ms);
+  processEventsFor(100ms);  // the form has seen the end of the conversion; its wait runs
 
   form.mnu_systray_option_Click();
   EXPECT_EQ(std::vector<int>{1}, mainWindows);
-  processEventsFor(700ms);
+  processEventsFor(kWait + 300ms);
   EXPECT_EQ(0, end.count()) << "the wait no longer ends the program";
 }
 

@@ -18,6 +18,7 @@
 
 #include "app/services/alert/alert_windows.h"
 #include "app/services/alert/frm_alert_window.h"
+#include "app/services/reports/error_report.h"
 #include "app/services/program/tests/test_context.h"
 #include "app/pages/main_window/frm_mdi_main.h"
 #include "app/startup/exit_status.h"
@@ -170,6 +171,52 @@ TEST(OneShotStart, EndsAsSoonAsTheConversionIsDoneUnlessAScreenShowsTheIcon) {
     EXPECT_EQ(kExitAlreadyConverted, status) << "the program ends with the conversion's status";
     EXPECT_EQ(1, conversions);
   }
+}
+
+// What the user saw of a one-shot start whose conversion raised an alert.
+struct AlertSeen {
+  bool alertAfterTheWait = false;
+  bool ended = false;
+};
+AlertSeen* alertSeen = nullptr;
+
+void whenTheAlertApplicationIsBuilt() {
+  if (!alertSeen) return;
+  // Past the form's wait, the alert is still open and the program with it.
+  QTimer::singleShot(frm_systrayOnce::kWaitBeforeEnd + 1000ms, [] {
+    const auto alerts = shownAlerts();
+    alertSeen->alertAfterTheWait = alerts.size() == 1;
+    for (auto* alert : alerts) QTest::mouseClick(alert, Qt::LeftButton);
+  });
+}
+
+TEST(OneShotStart, WaitsWhileAnAlertOfItsConversionIsOpen) {
+  qAddPreRoutine(whenTheAlertApplicationIsBuilt);
+  const ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+  const ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  const ScopedEnv display("DISPLAY", ":quillmark-test");
+  services::TestContext context;
+  const std::string file = context.folder() + "/run.qnd";
+  std::ofstream(file) << "recording";
+  const ConvertMain convert = [&](const std::string&, const std::string&, const std::string&, bool) {
+    services::sub_errorlog(*context, "fkt_convertmain of Modul mod_convert_main", "");
+    return engine::ConvertOutcome::Failed;
+  };
+  AlertSeen seen;
+  alertSeen = &seen;
+  StartupRequest request;
+  int argc = 1;
+  char name[10] = "Quillmark";
+  char* argv[2] = {name, nullptr};
+  int status = -1;
+  {
+    QtStartupWindows windows(argc, argv, *context, request, convert);
+    status = Main(*context, request, {"/SOURCE:" + file, "/TARGET:run"}, windows);
+  }
+  alertSeen = nullptr;
+
+  EXPECT_TRUE(seen.alertAfterTheWait) << "the program ended under the open alert";
+  EXPECT_EQ(kExitConversionFailed, status) << "once the alert is closed, with the conversion's status";
 }
 
 pages::frm_mdi_main* shownMainWindow() {

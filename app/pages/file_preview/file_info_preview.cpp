@@ -119,6 +119,11 @@ void FileInfoPreview::DoCheapThings() {
   lst_fileinfo->setGeometry(x(-kListBorder), y(-kListBorder), x(boxWidth + kListBorder), y(boxHeight + kListBorder));
 }
 
+void FileInfoPreview::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  DoCheapThings();
+}
+
 void FileInfoPreview::clear() {
   lblFileName->setCaption({});
   list_.clear();
@@ -131,6 +136,8 @@ void FileInfoPreview::previewFile(const QString& path, bool withLumo) {
     const std::string file = path.toStdString();
     showSummary(file, withLumo);
     bindings::fkt_ReadFileTimesInfo(context_, file, list_);
+    // Each line scrolled into view as it came; the summary reads from its top.
+    lst_fileinfo->scrollToTop();
   } catch (...) {
     // The file went since the dialog listed it: the list keeps what it shows.
   }

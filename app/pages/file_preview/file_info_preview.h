@@ -48,7 +48,7 @@ class FileInfoPreview : public QWidget {
                   QWidget* parent = nullptr);
 
   // Lays the list out inside its clipping box so that its border lies
-  // outside the visible area.
+  // outside the visible area; again whenever a dialog resizes the panel.
   void DoCheapThings();
 
   // A new dialog: no name, an empty list.
@@ -63,6 +63,9 @@ class FileInfoPreview : public QWidget {
   controls::b8GradLine* lblFileName;
   QWidget* pic_fileinfo;
   QTreeWidget* lst_fileinfo;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void showSummary(const std::string& path, bool withLumo);

@@ -21,7 +21,7 @@ namespace qm::pages {
 namespace {
 
 constexpr int kFrameWidth = 9600;
-constexpr int kFrameHeight = 7320;
+constexpr int kFrameHeight = 7800;
 constexpr int kBarWidth = 9360;
 constexpr int kBarHeight = 315;
 constexpr int kFieldHeight = 315;
@@ -79,16 +79,16 @@ void frm_mdic_settings::buildProperties() {
   fra_properties = named(place(new QWidget, this, 0, 0, kFrameWidth, kFrameHeight), "fra_properties");
   QWidget* f = fra_properties;
   b8GradLine1 = place(bar("b8GradLine1", "Verzeichnisse definieren:"), f, 120, 120, kBarWidth, kBarHeight, "|R-");
-  lbl_sourcepath = place(label("lbl_sourcepath", "Quellverzeichnis:"), f, 240, 600, 2400, kLineHeight);
-  txt_sourcepath = place(field("txt_sourcepath"), f, 2700, 570, 5520, kFieldHeight, "|R-");
+  lbl_sourcepath = place(label("lbl_sourcepath", "Quellverzeichnis:"), f, 240, 600, 2580, kLineHeight);
+  txt_sourcepath = place(field("txt_sourcepath"), f, 2880, 570, 5340, kFieldHeight, "|R-");
   cmd_sourcepath = place(button("cmd_sourcepath", "..."), f, 8280, 555, 495, kButtonHeight, "|L-");
-  lbl_targetpath = place(label("lbl_targetpath", "Zielverzeichnis:"), f, 240, 1050, 2400, kLineHeight);
-  txt_targetpath = place(field("txt_targetpath"), f, 2700, 1020, 5520, kFieldHeight, "|R-");
+  lbl_targetpath = place(label("lbl_targetpath", "Zielverzeichnis:"), f, 240, 1050, 2580, kLineHeight);
+  txt_targetpath = place(field("txt_targetpath"), f, 2880, 1020, 5340, kFieldHeight, "|R-");
   cmd_targetpath = place(button("cmd_targetpath", "..."), f, 8280, 1005, 495, kButtonHeight, "|L-");
   cmd_targetpathelements = place(button("cmd_targetpathelements", "$x"), f, 8820, 1005, 540, kButtonHeight, "|L-");
   lbl_targetpathsourcefile =
-      place(label("lbl_targetpathsourcefile", "Zielverzeichnis Bin.-Dateien:"), f, 240, 1500, 2400, kLineHeight);
-  txt_targetpathsourcefile = place(field("txt_targetpathsourcefile"), f, 2700, 1470, 5520, kFieldHeight, "|R-");
+      place(label("lbl_targetpathsourcefile", "Zielverzeichnis Bin.-Dateien:"), f, 240, 1500, 2580, kLineHeight);
+  txt_targetpathsourcefile = place(field("txt_targetpathsourcefile"), f, 2880, 1470, 5340, kFieldHeight, "|R-");
   cmd_targetpathsourcefile = place(button("cmd_targetpathsourcefile", "..."), f, 8280, 1455, 495, kButtonHeight, "|L-");
   cmd_targetpathsourcefileelements =
       place(button("cmd_targetpathsourcefileelements", "$x"), f, 8820, 1455, 540, kButtonHeight, "|L-");
@@ -137,7 +137,7 @@ void frm_mdic_settings::buildOptionFile() {
   cbx_sourcenamesametarget =
       place(check("cbx_sourcenamesametarget", "Quelldatei umbenennnen"), f, 6360, 1410, 3000, kLineHeight, "|L-");
 
-  frapic_conversion = named(place(new QWidget, f, 120, 1800, kBarWidth, 5400, "|R-"), "frapic_conversion");
+  frapic_conversion = named(place(new QWidget, f, 120, 1800, kBarWidth, 5880, "|R-"), "frapic_conversion");
   QWidget* c = frapic_conversion;
   lbl_fileextension = place(label("lbl_fileextension", "Dateierweiterung:"), c, 120, 60, 2400, kLineHeight);
   txt_fileextension = place(field("txt_fileextension"), c, 2580, 30, 1200, kFieldHeight);
@@ -155,33 +155,34 @@ void frm_mdic_settings::buildOptionFile() {
       place(check("cbx_measurementsinclusive", "Messwerte einfügen"), c, 120, 2580, 3600, kLineHeight);
 
   frapic_measurementsinclusive =
-      named(place(new QWidget, c, 0, 2940, kBarWidth, 2400, "|R-"), "frapic_measurementsinclusive");
+      named(place(new QWidget, c, 0, 2940, kBarWidth, 2880, "|R-"), "frapic_measurementsinclusive");
   QWidget* m = frapic_measurementsinclusive;
-  lbl_rowcolsample = place(bar("lbl_rowcolsample", "Erste Zelle der Messwerte:"), m, 0, 0, 4440, kBarHeight);
+  lbl_rowcolsample = place(bar("lbl_rowcolsample", "Erste Zelle der Messwerte:"), m, 0, 0, 3600, kBarHeight);
   lbl_row = place(label("lbl_row", "Zeile:"), m, 120, 420, 840, kLineHeight);
   txt_row = place(field("txt_row"), m, 960, 390, 720, kFieldHeight);
   lbl_col = place(label("lbl_col", "Spalte:"), m, 1920, 420, 840, kLineHeight);
   txt_col = place(field("txt_col"), m, 2760, 390, 720, kFieldHeight);
-  lbl_channels = place(bar("lbl_channels", "ausgewählte Kanäle:"), m, 4560, 0, 4800, kBarHeight, "|R-");
-  txt_channels = place(field("txt_channels"), m, 4680, 390, 4560, kFieldHeight, "|R-");
+  lbl_channels = place(bar("lbl_channels", "ausgewählte Kanäle:"), m, 3720, 0, 5640, kBarHeight, "|R-");
+  txt_channels = place(field("txt_channels"), m, 3840, 390, 5400, kFieldHeight, "|R-");
   const char* const channelCaptions[] = {"Kanal 1-30", "Kanal 31-60", "Kanal 101-130", "Kanal 131-160"};
   const char* const channelNames[] = {"cmd_channels1", "cmd_channels2", "cmd_channels3", "cmd_channels4"};
   for (int i = 0; i < 4; ++i) {
-    cmd_channels[i] = place(named(new QPushButton(channelCaptions[i]), channelNames[i]), m, 4680 + 1140 * i, 780,
-                            1110, kButtonHeight, "|L-");
+    // Two rows of two: each caption in full.
+    cmd_channels[i] = place(named(new QPushButton(channelCaptions[i]), channelNames[i]), m, 3840 + 2700 * (i % 2),
+                            780 + 390 * (i / 2), 2640, kButtonHeight, "|L-");
   }
-  b8GradLine7 = place(bar("b8GradLine7", "Zeit Selektierung"), m, 0, 1260, kBarWidth, kBarHeight, "|R-");
+  b8GradLine7 = place(bar("b8GradLine7", "Zeit Selektierung"), m, 0, 1680, kBarWidth, kBarHeight, "|R-");
   // The rules colour these captions button-text or grey: a light bar keeps both readable.
   for (controls::b8GradLine* light : {lbl_rowcolsample, lbl_channels, b8GradLine7}) {
     light->setColor1(controls::OleColor(0xE0E0E0));
     light->setForeColor(controls::OleColor(0));
   }
   cbx_timeselect =
-      place(check("cbx_timeselect", "Nur zwischen diesen Zeiten konvertieren"), m, 120, 1680, 4560, kLineHeight);
-  lbl_timestart = place(label("lbl_timestart", "Startzeitpunkt:"), m, 120, 2070, 1440, kLineHeight);
-  txt_timestart = place(field("txt_timestart"), m, 1560, 2040, 1200, kFieldHeight);
-  lbl_timestop = place(label("lbl_timestop", "Stopzeitpunkt:"), m, 3000, 2070, 1440, kLineHeight);
-  txt_timestop = place(field("txt_timestop"), m, 4440, 2040, 1200, kFieldHeight);
+      place(check("cbx_timeselect", "Nur zwischen diesen Zeiten konvertieren"), m, 120, 2100, 4560, kLineHeight);
+  lbl_timestart = place(label("lbl_timestart", "Startzeitpunkt:"), m, 120, 2490, 1440, kLineHeight);
+  txt_timestart = place(field("txt_timestart"), m, 1560, 2460, 1200, kFieldHeight);
+  lbl_timestop = place(label("lbl_timestop", "Stopzeitpunkt:"), m, 3000, 2490, 1440, kLineHeight);
+  txt_timestop = place(field("txt_timestop"), m, 4440, 2460, 1200, kFieldHeight);
 
   txt_fileextension->setText("csv");
   txt_row->setText("1");

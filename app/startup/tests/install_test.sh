@@ -25,12 +25,16 @@ quillmark() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in Quillmark DllQNFileAccess.so deutsch.lng english.lng logo.y Quillmark.pdf; do
+for file in Quillmark DllQNFileAccess.so deutsch.lng english.lng; do
   [[ -f "$program/$file" ]] || fail "$file is not in $program"
 done
 [[ -L "$prefix/bin/Quillmark" ]] || fail "$prefix/bin/Quillmark is no link"
 [[ "$(readlink -f "$prefix/bin/Quillmark")" == "$(readlink -f "$program/Quillmark")" ]] ||
   fail "$prefix/bin/Quillmark does not lead to $program/Quillmark"
+# The artwork drawn at build time: the logo of the main window and the help file.
+for file in logo.y Quillmark.pdf; do
+  [[ -s "$program/$file" ]] || fail "$file is not in $program"
+done
 
 "$make_demo" "$work/demo" >/dev/null
 cp "$work/demo/program/Quillmark.ini" "$program/"

@@ -107,6 +107,11 @@ void frm_mdic_settings::buildToolbar() {
   connect(ucToolbar1, &controls::ucToolbar::ButtonClick, this, &frm_mdic_settings::ucToolbar1_ButtonClick);
 }
 
+void frm_mdic_settings::resizeEvent(QResizeEvent* event) {
+  ucToolbar1->setGeometry(0, 0, width(), ucToolbar1->ToolbarHeight());
+  EditingPage::resizeEvent(event);
+}
+
 int frm_mdic_settings::framesTop() const { return ucToolbar1->ToolbarHeight(); }
 
 void frm_mdic_settings::ucToolbar1_ButtonClick(std::int32_t button) {

@@ -197,6 +197,8 @@ class frm_mdic_settings : public EditingPage {
   void Form_Load() override;
   int framesTop() const override;
   void closeEvent(QCloseEvent* event) override;
+  // The toolbar spans the page's width above the frames.
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -2,12 +2,7 @@
 
 #include <memory>
 
-#include "app/bindings/lumo/lumo_functions.h"
-#include "app/bindings/qn/qn_functions.h"
-#include "app/bindings/sorrel/sorrel_functions.h"
-#include "app/bindings/teal/teal_functions.h"
-#include "app/bindings/vel/vel_functions.h"
-#include "app/bindings/core/reader_library.h"
+#include "app/bindings/reader_functions.h"
 #include "app/engine/convert_main.h"
 #include "app/engine/converter_table.h"
 #include "app/engine/frame/engine_context.h"
@@ -16,41 +11,10 @@
 #include "app/template/template_export.h"
 #include "platform/cups_print_system.h"
 #include "platform/interrupt_watch.h"
-#include "platform/shared_library.h"
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 
 namespace qm::startup {
 namespace {
-
-bindings::QNFunctions qnFunctionsOf(const services::ProgramContext& context) {
-  auto loader = std::make_shared<platform::DlopenLoader>();
-  return bindings::qnLibraryFunctions(
-      std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kQNLibraryName));
-}
-
-bindings::VelFunctions velFunctionsOf(const services::ProgramContext& context) {
-  auto loader = std::make_shared<platform::DlopenLoader>();
-  return bindings::velLibraryFunctions(
-      std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kVelLibraryName));
-}
-
-bindings::SorrelFunctions sorrelFunctionsOf(const services::ProgramContext& context) {
-  auto loader = std::make_shared<platform::DlopenLoader>();
-  return bindings::sorrelLibraryFunctions(
-      std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kSorrelLibraryName));
-}
-
-bindings::LumoFunctions lumoFunctionsOf(const services::ProgramContext& context) {
-  auto loader = std::make_shared<platform::DlopenLoader>();
-  return bindings::lumoLibraryFunctions(
-      std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kLumoLibraryName));
-}
-
-bindings::TealFunctions tealFunctionsOf(const services::ProgramContext& context) {
-  auto loader = std::make_shared<platform::DlopenLoader>();
-  return bindings::tealLibraryFunctions(
-      std::make_shared<bindings::ReaderLibrary>(loader, context.program.folder, bindings::kTealLibraryName));
-}
 
 engine::PdfPrint pdfPrint(services::PdfJobResult result) {
   switch (result) {
@@ -64,7 +28,8 @@ engine::PdfPrint pdfPrint(services::PdfJobResult result) {
 struct EngineParts {
   explicit EngineParts(services::ProgramContext& context)
       : printer(context, printSystem),
-        engine(context, qnFunctionsOf(context),
+        readers(bindings::programFolderReaderFunctions(context.program.folder)),
+        engine(context, readers.qn,
                {[this](const std::string& path, std::int32_t orientation) { return printer.PrintFile(path, orientation); },
                 [this](const std::string& path, std::int32_t orientation) {
                   return printer.PrintFile2(path, orientation);
@@ -72,8 +37,7 @@ struct EngineParts {
                 [this](const std::string& device, const std::string& path, const std::string& title) {
                   return pdfPrint(printer.PrintPdf(device, path, title));
                 }},
-               velFunctionsOf(context), sorrelFunctionsOf(context), lumoFunctionsOf(context),
-               tealFunctionsOf(context)),
+               readers.vel, readers.sorrel, readers.lumo, readers.teal),
         converters(engine::standardConverterTable()) {
     engine.interruption = [] { return platform::InterruptWatch::noted(); };
     templates::addTemplateConverters(converters, std::make_shared<platform::libreoffice::LibreOfficeOffice>());
@@ -81,6 +45,7 @@ struct EngineParts {
 
   platform::CupsPrintSystem printSystem;
   services::mod_print printer;
+  bindings::ReaderFunctions readers;
   engine::EngineContext engine;
   engine::ConverterTable converters;
 };

@@ -33,8 +33,11 @@ QtStartupWindows::QtStartupWindows(int& argc, char** argv, services::ProgramCont
       request_(request),
       convert_(std::move(convert)),
       loginPrompt_(context),
+      printer_(context, printSystem_),
       // The switches and the end come with the main window (openMainWindow).
-      pageServices_{context, false, false, prompter_, loginPrompt_, {}, false, nullptr} {}
+      pageServices_{context,  false,    false,   prompter_, loginPrompt_,
+                    {},       false,    nullptr, printer_,
+                    bindings::programFolderReaderFunctions(context.program.folder), dialogs_} {}
 
 QtStartupWindows::~QtStartupWindows() = default;
 

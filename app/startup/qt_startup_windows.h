@@ -7,11 +7,14 @@
 #include <memory>
 
 #include "app/pages/framework/message_box_prompter.h"
+#include "app/pages/framework/page_dialogs.h"
 #include "app/pages/framework/page_services.h"
 #include "app/pages/password/login_prompt.h"
 #include "app/startup/one_shot_conversion.h"
 #include "app/startup/startup_request.h"
 #include "app/startup/startup_windows.h"
+#include "app/services/print/mod_print.h"
+#include "platform/cups_print_system.h"
 
 class QApplication;
 
@@ -64,6 +67,9 @@ class QtStartupWindows : public StartupWindows {
   services::AlertWindows* alertWindows_ = nullptr;  // the context's alerts once they are windows
   pages::MessageBoxPrompter prompter_;
   pages::LoginPrompt loginPrompt_;
+  platform::CupsPrintSystem printSystem_;
+  services::mod_print printer_;
+  pages::ControlDialogs dialogs_;
   pages::PageServices pageServices_;
   std::unique_ptr<pages::frm_mdi_main> mainWindow_;
 };

@@ -1,14 +1,18 @@
 // What the main window and its pages use beside the program context: the
 // start switches that only they read, the message boxes, the password
-// prompt and the end of the process.
+// prompt, the end of the process, the printers, the reader libraries for
+// the file previews and the file dialogs.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
+#include "app/bindings/reader_functions.h"
+#include "app/pages/framework/page_dialogs.h"
 #include "app/pages/framework/password_prompt.h"
 #include "app/pages/framework/prompter.h"
+#include "app/services/print/mod_print.h"
 #include "app/services/program/program_context.h"
 
 namespace qm::pages {
@@ -28,6 +32,12 @@ struct PageServices {
   // The main window once it is built: the protection save switches its
   // close command.
   QPointer<QWidget> mainWindow;
+
+  // The printer lists of the settings page.
+  services::mod_print& printer;
+  // Bound once to the program folder's libraries in the program.
+  bindings::ReaderFunctions readers;
+  PageDialogs& dialogs;
 
   // No service control is bound yet, so no service is ever found.
   bool serviceInstalled() const { return false; }

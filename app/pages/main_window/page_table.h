@@ -6,7 +6,7 @@
 
 namespace qm::pages {
 
-// The start, information and program settings pages.
+// The start, information, program settings and conversion settings pages.
 FormTable mainWindowForms(PageServices& services);
 
 }  // namespace qm::pages

@@ -17,6 +17,7 @@
 #include "app/pages/main_window/frm_mdi_main.h"
 #include "app/pages/password/frm_login.h"
 #include "app/pages/program_settings/frm_mdic_prgsettings.h"
+#include "app/pages/settings_page/frm_mdic_settings.h"
 #include "app/pages/start_page/frm_mdic_home.h"
 #include "app/pages/tests/page_test_services.h"
 #include "app/services/forms/translate_form.h"
@@ -80,6 +81,7 @@ TEST(LanguageFiles, EveryKeyNamesAControlAndEveryCaptionedControlHasAKey) {
       {"frm_mdic_info", [&] { return std::make_unique<frm_mdic_info>(test.services); }},
       {"frm_login", [&] { return std::make_unique<frm_login>(*test.context); }},
       {"frm_mdic_prgsettings", [&] { return std::make_unique<frm_mdic_prgsettings>(test.services); }},
+      {"frm_mdic_settings", [&] { return std::make_unique<frm_mdic_settings>(test.services); }},
   };
   for (const char* file : {"deutsch.lng", "english.lng"}) {
     const auto text = platform::readWholeFile(std::string(QM_PROGRAM_DIR) + "/" + file);

@@ -1,13 +1,16 @@
 // The page services on the services' test context, with scripted message
-// boxes and password prompt and a recorded end of the process.
+// boxes, password prompt and dialogs, a recorded end of the process, a fixed
+// set of printers and no reader library (tests give the tables they need).
 #pragma once
 
 #include <vector>
 
 #include "app/pages/framework/page_services.h"
+#include "app/pages/tests/fake_page_dialogs.h"
 #include "app/pages/tests/fake_password_prompt.h"
 #include "app/pages/tests/fake_prompter.h"
 #include "app/services/program/tests/test_context.h"
+#include "platform/print_system.h"
 
 namespace qm::pages {
 
@@ -16,8 +19,11 @@ struct PageTestServices {
   FakePrompter prompter;
   FakePasswordPrompt passwordPrompt{context->options};
   std::vector<int> exitStatuses;
+  platform::RecordingPrintSystem printSystem;
+  services::mod_print printer{*context, printSystem};
+  FakePageDialogs dialogs;
   PageServices services{*context, false, false, prompter, passwordPrompt,
-                        [this](int status) { exitStatuses.push_back(status); }, false, nullptr};
+                        [this](int status) { exitStatuses.push_back(status); }, false, nullptr, printer, {}, dialogs};
 };
 
 }  // namespace qm::pages

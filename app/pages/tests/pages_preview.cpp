@@ -1,8 +1,18 @@
 // Shows the main window and its pages on a temporary program folder, as a
 // user sees them after setting a password, and saves one picture per view
-// into the folder named by the argument: main_home, info, prgsettings and
-// login in German (the default), the same with "_en" in English.
+// into the folder named by the argument: main_home, info, prgsettings,
+// login, the four views of the conversion settings page (settings_properties,
+// settings_optionfile, settings_option, settings_more) and its template
+// dialog with the preview of a QN recording (template_dialog) in German (the
+// default), the same with "_en" in English.
+// The QN builder comes first: Qt's "slots" macro would rename its member.
+#include "testsupport/qn_file_builder.h"
+
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,9 +32,13 @@
 #include "app/pages/password/frm_login.h"
 #include "app/pages/password/login_prompt.h"
 #include "app/pages/program_settings/frm_mdic_prgsettings.h"
+#include "app/pages/settings_page/frm_mdic_settings.h"
+#include "app/services/ini_registry/cls_ini.h"
 #include "app/services/options/option_file.h"
 #include "app/services/options/settings_protection.h"
 #include "app/services/program/program_context.h"
+#include "platform/print_system.h"
+#include "testsupport/damage.h"
 
 namespace {
 
@@ -57,6 +71,141 @@ void fillProgramFolder(const fs::path& folder, const std::string& language) {
                                           << "language=" << (folder / language).string() << "\n";
 }
 
+// The window with `dialog` over it. The virtual screen has no window
+// manager: the dialog's frame and title bar are drawn here as a desktop
+// would; a dialog taller than the window gets a taller picture.
+QPixmap withDialog(QWidget& window, QWidget& dialog) {
+  const QPixmap behind = window.grab();
+  const QRect client(window.mapFromGlobal(dialog.mapToGlobal(QPoint(0, 0))), dialog.size());
+  const QRect frame = client.adjusted(-1, -kTitleHeight, 1, 1);
+  QPixmap picture(behind.rect().united(frame).size());
+  picture.fill(QColor(0x3a, 0x6e, 0xa5));  // the desktop around the window
+  QPainter painter(&picture);
+  painter.drawPixmap(0, 0, behind);
+  painter.fillRect(frame, QColor(0x2b, 0x4a, 0x75));
+  painter.drawPixmap(client.topLeft(), dialog.grab());
+  QFont title = painter.font();
+  title.setBold(true);
+  painter.setFont(title);
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(frame.left() + 8, frame.top(), frame.width() - 16, kTitleHeight), Qt::AlignVCenter,
+                   dialog.windowTitle());
+  painter.end();
+  return picture;
+}
+
+// A QN recording of a boiler: three channels, a minute of scans.
+qm::testsupport::QnFileDescription boilerRecording() {
+  constexpr std::int32_t k20240524Morning = 1716508800 + 8 * 3600;
+  constexpr int kScans = 60;
+  testsupport::QnFileDescription file;
+  file.comment = "Kessel 3 Abnahme";
+  file.startEndTime = {k20240524Morning, 0, k20240524Morning + kScans - 1, 0};
+  const char* const tags[][3] = {{"TI-101", "Vorlauf", "degC"}, {"TI-102", "Ruecklauf", "degC"}, {"PI-201", "Druck", "bar"}};
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    testsupport::QnChannelDescription channel;
+    channel.tag = tags[i][0];
+    channel.name = tags[i][1];
+    channel.unit = tags[i][2];
+    channel.position = i;
+    file.channels.push_back(channel);
+  }
+  file.groups = {{"Kessel", {}}};
+  testsupport::QnFifoDescription fifo;
+  fifo.samplingInterval = 1000;
+  for (std::int32_t k = 0; k < kScans; ++k) {
+    fifo.scans.push_back({0, k20240524Morning + k, 0,
+                          {{0, static_cast<std::uint32_t>(815 + k % 7)}, {0, static_cast<std::uint32_t>(640 + k % 5)},
+                           {0, static_cast<std::uint32_t>(23 + k % 3)}}});
+  }
+  // The serial number's nine characters, seven bits each from the top.
+  std::uint64_t serial = 0;
+  const char* const serialText = "S5T104711";
+  for (int i = 0; i < 9; ++i) serial |= std::uint64_t{static_cast<unsigned char>(serialText[i])} << (56 - 7 * i);
+  file.units = {{static_cast<std::int64_t>(serial), 0, 0, {fifo}}};
+  return file;
+}
+
+// The conversion settings a user keeps: templates with a macro, printing
+// with the report deleted, a name pattern, a channel list and a time window;
+// recordings and templates waiting in their folders.
+void fillConversionSettings(const fs::path& folder, services::ProgramContext& context) {
+  fs::create_directories(folder / "vorlagen");
+  std::ofstream(folder / "vorlagen" / "Bericht_Kessel.xltx") << "x";
+  std::ofstream(folder / "vorlagen" / "Alarme.xltx") << "x";
+  std::ofstream(folder / "data" / "in" / "Bericht_Tagesmittel.xlsx") << "x";
+  testsupport::writeImage(folder / "data" / "in" / "Kessel_3_20240524.qnd",
+                          testsupport::buildQnFile(boilerRecording()).bytes);
+  services::clsINI ini(context.program);
+  ini.setINIFile((folder / "Quillmark.ini").string());
+  const std::pair<const char*, std::string> file[] = {
+      {"targetformat", "2"},
+      {"excelsourcefile", (folder / "vorlagen" / "Bericht_Kessel.xltx").string()},
+      {"runexcelmakro", "1"},
+      {"targetname", "1"},
+      {"targetnameformat", ">$S_$YYYY$MM$DD_$HH$mm"},
+      {"sourcenamesametarget", "0"},
+      {"row", "5"},
+      {"col", "2"},
+      {"userdef1", "Werk Nord, Halle B"},
+      {"userdef2", "Linie 4"},
+      {"userdef3", "Prüfer: M. Keller"},
+      {"alarminclusive", "1"},
+      {"messageinclusive", "1"},
+      {"scaleinfoinclusive", "1"},
+      {"excelsourcefilealarmseparate", "1"},
+      {"excelsourcefilealarm", (folder / "vorlagen" / "Alarme.xltx").string()},
+      {"almlsuffix", "_AL_ML"},
+      {"printfile", "1"},
+      {"printer", "Büro_HP_LaserJet"},
+      {"delreportfile", "1"},
+      {"printpage", "Tabelle1|Auswertung"},
+  };
+  for (const auto& [key, value] : file) ini.CreateKeyValue("file", key, value);
+  ini.CreateKeyValue("userdefined", "Channels", "1|2|3|31|");
+  ini.CreateKeyValue("userdefined", "TimeSelect", "1");
+  ini.CreateKeyValue("userdefined", "TimeStart", "06:00:00");
+  ini.CreateKeyValue("userdefined", "TimeStop", "22:00:00");
+}
+
+// The template dialog of the settings page open on the source folder, the
+// recording selected as a user does after choosing `allFiles` as the filter.
+bool templateDialog(QWidget& window, pages::frm_mdic_settings& settings, const QString& out, const QString& name,
+                    const QString& allFiles) {
+  bool saved = false;
+  QTimer::singleShot(0, [&] {
+    QFileDialog* dialog = nullptr;
+    for (int wait = 0; wait < 50 && !dialog; ++wait) {
+      controls::sub_waitsec(0.1f);
+      dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    }
+    if (!dialog) {
+      std::fprintf(stderr, "pages_preview: the template dialog did not open\n");
+      return;
+    }
+    // Over the window's middle, its title bar on the screen.
+    dialog->move(window.mapToGlobal(QPoint((window.width() - dialog->width()) / 2, kTitleHeight)));
+    dialog->setNameFilter(allFiles);
+    QAbstractItemView* list = dialog->findChild<QAbstractItemView*>("treeView");
+    QModelIndex recording;
+    for (int wait = 0; wait < 50 && !recording.isValid(); ++wait) {
+      controls::sub_waitsec(0.1f);
+      for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+        const QModelIndex entry = list->model()->index(row, 0, list->rootIndex());
+        if (entry.data().toString().endsWith(".qnd")) recording = entry;
+      }
+    }
+    list->setFocus();  // the name box takes the selected name only without the focus
+    list->selectionModel()->setCurrentIndex(recording,
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    controls::sub_waitsec(kSettleSeconds);
+    saved = save(withDialog(window, *dialog), out, name);
+    dialog->reject();
+  });
+  settings.cmd_excelsourcefile_Click();
+  return saved;
+}
+
 // Every view in one language; `suffix` ends the pictures' names.
 bool preview(const QString& out, const std::string& language, const QString& suffix) {
   QTemporaryDir scratch;
@@ -72,12 +221,20 @@ bool preview(const QString& out, const std::string& language, const QString& suf
     context.screen = {screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY()};
   }
   context.startup.optionfilepath = (folder / "Quillmark.ini").string();
+  fillConversionSettings(folder, context);
   services::fkt_loadoptionfile(context);
   services::sub_saveprotection(context, services::passwordDigest("Quill!2024"), true);
 
   pages::MessageBoxPrompter prompter;
   pages::LoginPrompt loginPrompt(context);
-  pages::PageServices services{context, true, false, prompter, loginPrompt, [](int) {}, false, nullptr};
+  platform::RecordingPrintSystem printSystem;
+  printSystem.installed = {"Büro_HP_LaserJet", "Labor_Kyocera"};
+  printSystem.systemDefault = "Büro_HP_LaserJet";
+  services::mod_print printer(context, printSystem);
+  pages::ControlDialogs dialogs;
+  pages::PageServices services{context, true,     false,   prompter, loginPrompt,
+                               [](int) {}, false, nullptr, printer,
+                               bindings::programFolderReaderFunctions(QM_PROGRAM_DIR), dialogs};
   pages::frm_mdi_main window(services, pages::mainWindowForms(services));
   window.Form_Load();
   window.show();
@@ -101,23 +258,18 @@ bool preview(const QString& out, const std::string& language, const QString& suf
   prompt.txt_password->setText("quill2024");
   prompt.cmd_login->click();
   controls::sub_waitsec(kSettleSeconds);
-  // The virtual screen has no window manager: the prompt's frame and title
-  // bar are drawn here as a desktop would.
-  QPixmap login = window.grab();
-  QPainter painter(&login);
-  const QRect client(window.mapFromGlobal(prompt.mapToGlobal(QPoint(0, 0))), prompt.size());
-  const QRect frame = client.adjusted(-1, -kTitleHeight, 1, 1);
-  painter.fillRect(frame, QColor(0x2b, 0x4a, 0x75));
-  painter.drawPixmap(client.topLeft(), prompt.grab());
-  QFont title = painter.font();
-  title.setBold(true);
-  painter.setFont(title);
-  painter.setPen(Qt::white);
-  painter.drawText(QRect(frame.left() + 8, frame.top(), frame.width() - 16, kTitleHeight), Qt::AlignVCenter,
-                   prompt.windowTitle());
-  painter.end();
+  const QPixmap login = withDialog(window, prompt);
   saved = save(login, out, "login" + suffix) && saved;
   prompt.reject();
+
+  for (const char* view : {"fra_properties", "fra_optionfile", "fra_option", "fra_more"}) {
+    window.ShowForm(std::string("frm_mdic_settings ") + view);
+    controls::sub_waitsec(kSettleSeconds);
+    saved = save(window.grab(), out, QString("settings_") + (view + 4) + suffix) && saved;
+  }
+  auto* conversion = static_cast<pages::frm_mdic_settings*>(window.pages().loadedPages("frm_mdic_settings")[0]);
+  const QString allFiles = suffix.isEmpty() ? "Alle Dateien (*.*)" : "All files (*.*)";
+  saved = templateDialog(window, *conversion, out, "template_dialog" + suffix, allFiles) && saved;
   return saved;
 }
 

@@ -14,7 +14,8 @@ struct ProgramContext;
 
 // Loads the option file at startup.optionfilepath and the protection value
 // into a fresh record that then replaces context.options whole; writes
-// [file] savetoggle = "0", applies the FDA switch and clears settingsdirty.
+// [file] savetoggle = "0" and applies the FDA switch. settingsdirty stays as
+// it is: only the conversion settings page clears it.
 // A missing file is created; missing keys and empty values take their
 // defaults. A bad value is reported (naming the key) and takes its default,
 // and the load goes on; a malformed protection value is reported and counts

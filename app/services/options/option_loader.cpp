@@ -217,8 +217,9 @@ void fkt_loadoptionfile(ProgramContext& context) {
       settings.delreportfile = true;
     }
     trap.step(80);
+    // settingsdirty stays: it belongs to the conversion settings page, whose
+    // edits a reload by another part of the program must not forget.
     context.options = std::move(settings);
-    context.runtime.settingsdirty = false;
   } catch (...) {
     trap.report();
   }

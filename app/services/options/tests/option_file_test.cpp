@@ -33,6 +33,7 @@ TEST_F(OptionFileTest, MissingFileGivesTheDefaults) {
   fkt_loadoptionfile(*context);
   EXPECT_EQ("[file]\nsavetoggle=0\n", text());
   const auto& o = options();
+  EXPECT_TRUE(context->runtime.settingsdirty) << "a reload keeps the settings page's unsaved edits";
   EXPECT_EQ("$O", o.targetnameformat);
   EXPECT_EQ("csv", o.fileextension);
   EXPECT_TRUE(o.measurementsinclusive);
@@ -50,7 +51,6 @@ TEST_F(OptionFileTest, MissingFileGivesTheDefaults) {
   EXPECT_TRUE(o.channellist.empty());
   EXPECT_EQ("0", o.protectionflag);
   EXPECT_TRUE(o.settingsunlocked);
-  EXPECT_FALSE(context->runtime.settingsdirty);
   EXPECT_TRUE(context.errorLog().empty());
 }
 
@@ -123,7 +123,7 @@ TEST_F(OptionFileTest, BadFlagIsReportedOnceAndTakesItsDefault) {
   EXPECT_EQ("/data", o.sourcepath);
   EXPECT_EQ("08:00:00", o.TimeStart);
   EXPECT_EQ(2, o.targetformat);
-  EXPECT_FALSE(context->runtime.settingsdirty);
+  EXPECT_TRUE(context->runtime.settingsdirty);
   EXPECT_EQ("0", key("file", "savetoggle"));
 
   const std::string log = context.errorLog();

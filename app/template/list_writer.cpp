@@ -46,6 +46,7 @@ void TemplateFill::writeList(TemplateFamily& family, const std::vector<ListColum
     engine::stopIfInterrupted(engine_);
     const std::vector<platform::SheetValue> row = alarms ? family.alarmRow(k) : family.messageRow(k);
     for (std::size_t c = 0; c < columns.size(); ++c) {
+      if (columns[c].lookupOnly) continue;
       if (columns[c].everyAnchor) {
         fkt_excelinsertsheetname(excel_, columns[c].key, row[c], k + 1, 0);
       } else {

@@ -6,6 +6,7 @@
 #include "app/services/reports/error_report.h"
 #include "app/template/excel_format.h"
 #include "app/template/excel_template.h"
+#include "app/template/sorrel/sorrel_template.h"
 #include "app/template/vel/vel_template.h"
 
 namespace qm::templates {
@@ -83,6 +84,9 @@ void addTemplateConverters(engine::ConverterTable& table, std::shared_ptr<platfo
   auto& vel = table.of(engine::RecorderFamily::Vel);
   vel.templateMain = tableEntry(state, fkt_VelconvertXLSTPL, "fkt_VelconvertXLSTPL");
   vel.templateAlarms = tableEntry(state, fkt_VelconvertXLSTPLALML, "fkt_VelconvertXLSTPLALML");
+  auto& sorrel = table.of(engine::RecorderFamily::Sorrel);
+  sorrel.templateMain = tableEntry(state, fkt_SorrelconvertXLSTPL, "fkt_SorrelconvertXLSTPL");
+  sorrel.templateAlarms = tableEntry(state, fkt_SorrelconvertXLSTPLALML, "fkt_SorrelconvertXLSTPLALML");
 }
 
 }  // namespace qm::templates

@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/engine/frame/converter_frame.h"
+#include "app/services/reports/error_report.h"
 #include "platform/spreadsheet/spreadsheet_session.h"
 
 namespace qm::templates {
@@ -29,8 +31,8 @@ struct TemplateChannel {
   std::string unit;
   std::string colour;
   std::int32_t scaleKind = 0;
-  std::string scaleMin;
-  std::string scaleMax;
+  platform::SheetValue scaleMin;
+  platform::SheetValue scaleMax;
   std::string zoneMin;
   std::string zoneMax;
   std::int32_t logMin = 0;
@@ -38,10 +40,13 @@ struct TemplateChannel {
 };
 
 // A list column: its key, and whether every anchor of it (one per sheet
-// that carries it) takes the column rather than the first one alone.
+// that carries it) takes the column rather than the first one alone. A
+// column looked up only has its anchor found (its comment goes) and takes
+// no value.
 struct ListColumn {
   std::string key;
   bool everyAnchor = false;
+  bool lookupOnly = false;
 };
 
 class TemplateFamily {
@@ -60,6 +65,11 @@ class TemplateFamily {
   // Closes the file when one is open; called on every exit.
   virtual void closeSource() = 0;
   virtual bool damaged() const = 0;
+  // Reports a damaged file that is not forced, as the family's workbook does.
+  virtual void reportDamaged(bool separateWorkbook, const std::string& source, const std::string& steptext) = 0;
+  // The error of a file read in full that still fails the main workbook (a
+  // kind without samples while they are asked for); none else.
+  virtual std::optional<services::ReportedError> fileError() const { return std::nullopt; }
 
   // The header keys in write order, a forced damaged file marked in them;
   // those of the separate workbook leave out what its list writer writes.
@@ -70,6 +80,12 @@ class TemplateFamily {
   // Reads every channel head, calling `beforeEach` before each one.
   virtual void readChannelHeads(const std::function<void()>& beforeEach) = 0;
   virtual std::vector<TemplateChannel> channelTable() const = 0;
+  // The scale keys of channel number 0 (the headings of an event file).
+  virtual TemplateChannel channelHeadings() const = 0;
+  // Whether the lists of the separate workbook need the channel heads.
+  virtual bool listsNeedChannelHeads() const { return false; }
+  // Whether each channel has its alarm states under `ch<n>al`, beside its values.
+  virtual bool alarmStates() const { return false; }
   virtual engine::DataLayout dataLayout() const = 0;
   // Starts the samples; the number of records.
   virtual std::size_t beginSamples() = 0;
@@ -80,6 +96,8 @@ class TemplateFamily {
   virtual std::string_view sampleTime(std::size_t r) const = 0;
   virtual std::string_view sampleClock(std::size_t r) const = 0;
   virtual platform::SheetValue sampleValue(std::size_t position, std::size_t r, engine::SampleField field) const = 0;
+  // The alarm state of record r of the channel (with alarmStates()).
+  virtual platform::SheetValue sampleAlarmState(std::size_t /*position*/, std::size_t /*r*/) const { return {}; }
 
   virtual std::int32_t alarmcount() const = 0;
   virtual std::int32_t eventcount() const = 0;

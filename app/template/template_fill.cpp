@@ -26,6 +26,11 @@ struct FillFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file the family read in full that fails all the same.
+struct FileFailed {
+  services::ReportedError error;
+};
+
 services::ReportedError programError(const std::string& what) {
   return {services::kProgramError, services::kProgramErrorSource, what, 0};
 }
@@ -72,10 +77,12 @@ std::int16_t TemplateFill::fill(Kind kind, TemplateFamily& family, const std::st
     letMessagesRun();
     if (!writeOpeningKeys(family, source, force)) {
       setStep(kStepDamaged);
-      // The separate workbook's filler reports the damaged file; the main one leaves it to its name.
-      if (!main) services::sub_errorlog(context, steptext_, "");
+      family.reportDamaged(!main, source, steptext_);
       result = 1;
     } else {
+      if (!main && family.listsNeedChannelHeads()) {
+        family.readChannelHeads([this] { setStep(engine::kStepChannelHead); });
+      }
       writeKeys(family.headerKeys(!main));
       if (main) {
         if (const auto batch = family.batchKeys(); !batch.empty()) {
@@ -84,6 +91,8 @@ std::int16_t TemplateFill::fill(Kind kind, TemplateFamily& family, const std::st
         }
         writeChannelsAndSamples(family);
         if (services::optionNumber(options.excelsourcefilealarmseparate) == 0) writeLists(family, source);
+        // The cells written stay; the file is not converted.
+        if (const auto error = family.fileError()) throw FileFailed{*error};
         // Macro, printing and save with the first sheet in front.
         const auto front = excel_.excelapp->activateSheet(1);
         if (front.status == platform::CallStatus::Lost) excel_.lose(steptext_, front);
@@ -103,6 +112,9 @@ std::int16_t TemplateFill::fill(Kind kind, TemplateFamily& family, const std::st
   } catch (const OfficeLost&) {
     result = 1;
   } catch (const engine::ConversionStopped&) {
+    result = 1;
+  } catch (const FileFailed& failed) {
+    services::sub_errorlog(context, steptext_, "", failed.error);
     result = 1;
   } catch (...) {
     services::sub_errorlog(context, steptext_, "", services::currentError(0));

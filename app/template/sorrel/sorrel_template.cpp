@@ -99,6 +99,8 @@ class SorrelTemplateFamily : public TemplateFamily {
   }
 
   void readChannelHeads(const std::function<void()>& beforeEach) override { reading_.readChannelHeads(beforeEach); }
+  // The alarm list names each alarm's channel by its number.
+  void readListHeads(const std::function<void()>& beforeEach) override { reading_.readChannelHeads(beforeEach); }
 
   // Scale limits are numbers; the channel record carries no zones.
   std::vector<TemplateChannel> channelTable() const override {
@@ -114,7 +116,6 @@ class SorrelTemplateFamily : public TemplateFamily {
   }
 
   TemplateChannel channelHeadings() const override { return {0, "", "", "Color", 0, 0.0, 0.0, "Zone min", "Zone max", 0, 0}; }
-  bool listsNeedChannelHeads() const override { return true; }
   bool alarmStates() const override { return true; }
 
   engine::DataLayout dataLayout() const override { return reading_.dataLayout(); }

@@ -7,6 +7,7 @@
 #include "app/template/excel_format.h"
 #include "app/template/excel_template.h"
 #include "app/template/sorrel/sorrel_template.h"
+#include "app/template/teal/teal_template.h"
 #include "app/template/vel/vel_template.h"
 
 namespace qm::templates {
@@ -87,6 +88,8 @@ void addTemplateConverters(engine::ConverterTable& table, std::shared_ptr<platfo
   auto& sorrel = table.of(engine::RecorderFamily::Sorrel);
   sorrel.templateMain = tableEntry(state, fkt_SorrelconvertXLSTPL, "fkt_SorrelconvertXLSTPL");
   sorrel.templateAlarms = tableEntry(state, fkt_SorrelconvertXLSTPLALML, "fkt_SorrelconvertXLSTPLALML");
+  table.of(engine::RecorderFamily::Teal).templateAlarms =
+      tableEntry(state, fkt_TealconvertXLSTPLALML, "fkt_TealconvertXLSTPLALML");
 }
 
 }  // namespace qm::templates

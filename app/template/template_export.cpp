@@ -6,6 +6,8 @@
 #include "app/services/reports/error_report.h"
 #include "app/template/excel_format.h"
 #include "app/template/excel_template.h"
+#include "app/template/lumo/lumo_template.h"
+#include "app/template/qn/qn_template.h"
 #include "app/template/sorrel/sorrel_template.h"
 #include "app/template/teal/teal_template.h"
 #include "app/template/vel/vel_template.h"
@@ -90,6 +92,10 @@ void addTemplateConverters(engine::ConverterTable& table, std::shared_ptr<platfo
   sorrel.templateAlarms = tableEntry(state, fkt_SorrelconvertXLSTPLALML, "fkt_SorrelconvertXLSTPLALML");
   table.of(engine::RecorderFamily::Teal).templateAlarms =
       tableEntry(state, fkt_TealconvertXLSTPLALML, "fkt_TealconvertXLSTPLALML");
+  table.of(engine::RecorderFamily::QN).templateAlarms =
+      tableEntry(state, fkt_QNconvertXLSTPLALML, "fkt_QNconvertXLSTPLALML");
+  table.of(engine::RecorderFamily::Lumo).templateAlarms =
+      tableEntry(state, fkt_LumoconvertXLSTPLALML, "fkt_LumoconvertXLSTPLALML");
 }
 
 }  // namespace qm::templates

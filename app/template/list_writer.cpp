@@ -1,5 +1,5 @@
 // The anchored list writer: alarms and messages one row each from their
-// columns' anchors, and "eventcount".
+// columns' anchors, "eventcount", then the family's later sections.
 #include <string>
 #include <vector>
 
@@ -14,38 +14,45 @@ constexpr std::string_view kStepMessages = " - Daten werden jetzt convertiert...
 
 }  // namespace
 
-void TemplateFill::writeLists(TemplateFamily& family, const std::string& source) {
+void TemplateFill::writeLists(ListFamily& family, const std::string& source) {
   const auto& options = engine_.program.options;
   proctext_ = family.listProcedure() + "(" + source + ")";
   steptext_ = proctext_;
   const std::int32_t alarms = family.alarmcount();
   if (options.alarminclusive && alarms >= 1) {
-    statusMessage("insertalarm");
-    letMessagesRun();
-    writeList(family, family.alarmColumns(), alarms, true);
+    announce("insertalarm");
+    writeRows(family.alarmColumns(), alarms, [&family](std::int32_t k) { return family.alarmRow(k); });
   }
   const std::int32_t messages = family.eventcount();
-  writeKeys({{"eventcount", static_cast<double>(messages)}});
-  if (messages > 0 && options.messageinclusive) {
+  if (family.listsWriteEventCount()) writeKeys({{"eventcount", static_cast<double>(messages)}});
+  const bool rows = messages > 0 && options.messageinclusive;
+  if (!rows && family.messageAnchorsAlways()) findAnchors(family.messageColumns());
+  if (rows) {
     setStep(kStepMessages);
-    statusMessage("insertmessage");
-    letMessagesRun();
-    writeList(family, family.messageColumns(), messages, false);
+    announce("insertmessage");
+    writeRows(family.messageColumns(), messages, [&family](std::int32_t k) { return family.messageRow(k); });
   }
+  family.writeMoreLists(*this);
 }
 
-void TemplateFill::writeList(TemplateFamily& family, const std::vector<ListColumn>& columns, std::int32_t count,
-                             bool alarms) {
+std::vector<CellAnchor> TemplateFill::findAnchors(const std::vector<ListColumn>& columns) {
   std::vector<CellAnchor> anchors;
   for (const auto& column : columns) {
     const auto anchor = column.everyAnchor ? CellAnchor{} : findAnchor(excel_, column.key);
     stopIfLost();
     anchors.push_back(*anchor);
   }
+  return anchors;
+}
+
+void TemplateFill::writeRows(const std::vector<ListColumn>& columns, std::int32_t count,
+                             const std::function<std::vector<platform::SheetValue>(std::int32_t)>& rowOf) {
+  const std::vector<CellAnchor> anchors = findAnchors(columns);
   for (std::int32_t k = 0; k < count; ++k) {
     engine::stopIfInterrupted(engine_);
-    const std::vector<platform::SheetValue> row = alarms ? family.alarmRow(k) : family.messageRow(k);
+    const std::vector<platform::SheetValue> row = rowOf(k);
     for (std::size_t c = 0; c < columns.size(); ++c) {
+      if (columns[c].lookupOnly) continue;
       if (columns[c].everyAnchor) {
         fkt_excelinsertsheetname(excel_, columns[c].key, row[c], k + 1, 0);
       } else {

@@ -1,5 +1,6 @@
 // The channel and sample section of the filling sequence: the channel keys,
-// the scale keys and one row per sample from each time and data anchor.
+// the scale keys and one row per sample from each time and data anchor (and
+// alarm-state anchor, where the family has them).
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -53,7 +54,16 @@ void TemplateFill::writeChannelsAndSamples(TemplateFamily& family) {
     anchors.push_back(*anchor);
   };
   for (const char* key : kTimeKeys) find(key);
-  for (const auto& channel : channels) find(channelKey(channel.number, "data"));
+  // Each channel's alarm-state anchor comes right after its data anchor.
+  const bool alarmStates = family.alarmStates();
+  std::vector<CellAnchor> alarmAnchors;
+  for (const auto& channel : channels) {
+    find(channelKey(channel.number, "data"));
+    if (!alarmStates) continue;
+    find(channelKey(channel.number, "al"));
+    alarmAnchors.push_back(anchors.back());
+    anchors.pop_back();
+  }
   const std::string insertText = services::fkt_translatemsg(context, "insertvalue");
 
   const DataLayout layout = family.dataLayout();
@@ -67,7 +77,7 @@ void TemplateFill::writeChannelsAndSamples(TemplateFamily& family) {
   const engine::ChannelSelection selection(options.channellist);
   if (options.scaleinfoinclusive) {
     // Channel 0 carries the headings; an event file writes them, a display file only its selected channels.
-    std::vector<TemplateChannel> rows{{0, "", "", "Color", 0, "Scale min", "Scale max", "Zone min", "Zone max", 0, 0}};
+    std::vector<TemplateChannel> rows{family.channelHeadings()};
     rows.insert(rows.end(), channels.begin(), channels.end());
     for (const auto& row : rows) {
       if (layout == DataLayout::Display && !selection.fkt_showchannel(row.number)) continue;
@@ -130,14 +140,18 @@ void TemplateFill::writeChannelsAndSamples(TemplateFamily& family) {
     }
     for (const std::size_t p : written) {
       const CellAnchor& anchor = anchors[kTimeSlots + p];
-      if (anchor.sheet <= 0) continue;
-      for (const Row& row : rows) {
-        if (layout == DataLayout::Event) {
-          write(anchor, family.sampleValue(p, row.r, SampleField::Value), row.offset, 0);
-        } else {
-          write(anchor, family.sampleValue(p, row.r, SampleField::Minimum), row.offset, 0);
-          write(anchor, family.sampleValue(p, row.r, SampleField::Maximum), row.offset, 1);
+      if (anchor.sheet > 0) {
+        for (const Row& row : rows) {
+          if (layout == DataLayout::Event) {
+            write(anchor, family.sampleValue(p, row.r, SampleField::Value), row.offset, 0);
+          } else {
+            write(anchor, family.sampleValue(p, row.r, SampleField::Minimum), row.offset, 0);
+            write(anchor, family.sampleValue(p, row.r, SampleField::Maximum), row.offset, 1);
+          }
         }
+      }
+      if (alarmStates && alarmAnchors[p].sheet > 0) {
+        for (const Row& row : rows) write(alarmAnchors[p], family.sampleAlarmState(p, row.r), row.offset, 0);
       }
     }
     letMessagesRun();

@@ -6,6 +6,10 @@
 #include "app/services/reports/error_report.h"
 #include "app/template/excel_format.h"
 #include "app/template/excel_template.h"
+#include "app/template/lumo/lumo_template.h"
+#include "app/template/qn/qn_template.h"
+#include "app/template/sorrel/sorrel_template.h"
+#include "app/template/teal/teal_template.h"
 #include "app/template/vel/vel_template.h"
 
 namespace qm::templates {
@@ -83,6 +87,15 @@ void addTemplateConverters(engine::ConverterTable& table, std::shared_ptr<platfo
   auto& vel = table.of(engine::RecorderFamily::Vel);
   vel.templateMain = tableEntry(state, fkt_VelconvertXLSTPL, "fkt_VelconvertXLSTPL");
   vel.templateAlarms = tableEntry(state, fkt_VelconvertXLSTPLALML, "fkt_VelconvertXLSTPLALML");
+  auto& sorrel = table.of(engine::RecorderFamily::Sorrel);
+  sorrel.templateMain = tableEntry(state, fkt_SorrelconvertXLSTPL, "fkt_SorrelconvertXLSTPL");
+  sorrel.templateAlarms = tableEntry(state, fkt_SorrelconvertXLSTPLALML, "fkt_SorrelconvertXLSTPLALML");
+  table.of(engine::RecorderFamily::Teal).templateAlarms =
+      tableEntry(state, fkt_TealconvertXLSTPLALML, "fkt_TealconvertXLSTPLALML");
+  table.of(engine::RecorderFamily::QN).templateAlarms =
+      tableEntry(state, fkt_QNconvertXLSTPLALML, "fkt_QNconvertXLSTPLALML");
+  table.of(engine::RecorderFamily::Lumo).templateAlarms =
+      tableEntry(state, fkt_LumoconvertXLSTPLALML, "fkt_LumoconvertXLSTPLALML");
 }
 
 }  // namespace qm::templates

@@ -26,6 +26,11 @@ struct FillFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file the family read in full that fails all the same.
+struct FileFailed {
+  services::ReportedError error;
+};
+
 services::ReportedError programError(const std::string& what) {
   return {services::kProgramError, services::kProgramErrorSource, what, 0};
 }
@@ -40,23 +45,24 @@ std::string fileNameOf(const std::string& path) {
 
 std::int16_t TemplateFill::fillMain(TemplateFamily& family, const std::string& source, const std::string& target,
                                     bool force) {
-  return fill(Kind::Main, family, source, target, force);
+  return fill(family, &family, source, target, force);
 }
 
-std::int16_t TemplateFill::fillSeparate(TemplateFamily& family, const std::string& source,
-                                        const std::string& target, bool force) {
-  return fill(Kind::Separate, family, source, target, force);
+std::int16_t TemplateFill::fillSeparate(ListFamily& family, const std::string& source, const std::string& target,
+                                        bool force) {
+  return fill(family, nullptr, source, target, force);
 }
 
-std::int16_t TemplateFill::fill(Kind kind, TemplateFamily& family, const std::string& source,
+std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, const std::string& source,
                                 const std::string& target, bool force) {
   services::ProgramContext& context = engine_.program;
   const auto& options = context.options;
-  const bool main = kind == Kind::Main;
+  const bool main = mainFamily != nullptr;
+  const Kind kind = main ? Kind::Main : Kind::Separate;
   family.reset();
   excel_.excelrunning = false;
   if (main) context.runtime.excellost = true;
-  proctext_ = (main ? family.mainProcedure() : family.separateProcedure()) + "(" + source + " " + target + ")";
+  proctext_ = (main ? mainFamily->mainProcedure() : family.separateProcedure()) + "(" + source + " " + target + ")";
   steptext_ = proctext_;
   std::int16_t result = 0;
   const std::string workbook = target + excel_.targetextension;
@@ -72,18 +78,20 @@ std::int16_t TemplateFill::fill(Kind kind, TemplateFamily& family, const std::st
     letMessagesRun();
     if (!writeOpeningKeys(family, source, force)) {
       setStep(kStepDamaged);
-      // The separate workbook's filler reports the damaged file; the main one leaves it to its name.
-      if (!main) services::sub_errorlog(context, steptext_, "");
+      family.reportDamaged(!main, source, steptext_);
       result = 1;
     } else {
+      if (!main) family.readListHeads([this] { setStep(engine::kStepChannelHead); });
       writeKeys(family.headerKeys(!main));
       if (main) {
-        if (const auto batch = family.batchKeys(); !batch.empty()) {
+        if (const auto batch = mainFamily->batchKeys(); !batch.empty()) {
           setStep(engine::kStepBatch);
           writeKeys(batch);
         }
-        writeChannelsAndSamples(family);
+        writeChannelsAndSamples(*mainFamily);
         if (services::optionNumber(options.excelsourcefilealarmseparate) == 0) writeLists(family, source);
+        // The cells written stay; the file is not converted.
+        if (const auto error = mainFamily->fileError()) throw FileFailed{*error};
         // Macro, printing and save with the first sheet in front.
         const auto front = excel_.excelapp->activateSheet(1);
         if (front.status == platform::CallStatus::Lost) excel_.lose(steptext_, front);
@@ -103,6 +111,9 @@ std::int16_t TemplateFill::fill(Kind kind, TemplateFamily& family, const std::st
   } catch (const OfficeLost&) {
     result = 1;
   } catch (const engine::ConversionStopped&) {
+    result = 1;
+  } catch (const FileFailed& failed) {
+    services::sub_errorlog(context, steptext_, "", failed.error);
     result = 1;
   } catch (...) {
     services::sub_errorlog(context, steptext_, "", services::currentError(0));
@@ -138,7 +149,7 @@ void TemplateFill::openWorkbook(const std::string& path, int attempts, bool macr
   excel_.excelbook = true;
 }
 
-bool TemplateFill::writeOpeningKeys(TemplateFamily& family, const std::string& source, bool force) {
+bool TemplateFill::writeOpeningKeys(ListFamily& family, const std::string& source, bool force) {
   services::ProgramContext& context = engine_.program;
   writeKeys({{"filename", fileNameOf(source)}});
   const auto userTexts = engine::refreshUserTexts(context);
@@ -182,6 +193,11 @@ void TemplateFill::setStep(std::string_view suffix) {
 
 void TemplateFill::status(const std::string& text) {
   if (engine_.program.runtime.runpageactive) services::fkt_lststatus(engine_.program, text);
+}
+
+void TemplateFill::announce(services::MessageId id) {
+  statusMessage(id);
+  letMessagesRun();
 }
 
 void TemplateFill::statusMessage(services::MessageId id) {

@@ -1,7 +1,8 @@
 // The template filling sequence: one frame for every family's main
 // workbook and for its separate alarm and message workbook, with the
 // channel and sample section and the anchored list writer as its generic
-// parts. The family supplies its reads and key tables (TemplateFamily).
+// parts. The family supplies its reads and key tables (TemplateFamily,
+// ListFamily).
 //
 // Results are 0 for a filled workbook and 1 for a failed file (".Error."
 // name): a damaged file without force (its first six keys written and the
@@ -13,12 +14,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "app/engine/frame/engine_context.h"
 #include "app/services/languages/message_ids.h"
 #include "app/template/excel_session.h"
+#include "app/template/named_cells.h"
 #include "app/template/template_family.h"
 
 namespace qm::templates {
@@ -36,22 +39,30 @@ class TemplateFill {
   // The separate alarm and message workbook: header keys and lists,
   // printing and the save. One start of the office; excellost untouched;
   // a printing step that fails ends the printing with a report.
-  std::int16_t fillSeparate(TemplateFamily& family, const std::string& source, const std::string& target,
-                            bool force);
-  // The alarm and message lists and "eventcount" into the open workbook.
-  void writeLists(TemplateFamily& family, const std::string& source);
+  std::int16_t fillSeparate(ListFamily& family, const std::string& source, const std::string& target, bool force);
+  // The alarm and message lists, "eventcount" and the family's later
+  // sections into the open workbook.
+  void writeLists(ListFamily& family, const std::string& source);
+
+  // For the family's later sections: keys into every name that takes them;
+  // rows below the columns' anchors (looked up first), row k from `row`
+  // (k from 0); a status line of the message id and a turn of the loop.
+  void writeKeys(const std::vector<KeyValue>& keys);
+  void writeRows(const std::vector<ListColumn>& columns, std::int32_t count,
+                 const std::function<std::vector<platform::SheetValue>(std::int32_t)>& row);
+  void announce(services::MessageId id);
 
  private:
   enum class Kind { Main, Separate };
 
-  std::int16_t fill(Kind kind, TemplateFamily& family, const std::string& source, const std::string& target,
+  // `main` is the family of a main workbook, null for the separate one.
+  std::int16_t fill(ListFamily& family, TemplateFamily* main, const std::string& source, const std::string& target,
                     bool force);
   // Starts the office (tries `attempts` times) and opens the workbook.
   void openWorkbook(const std::string& path, int attempts, bool macros);
   // The keys before the header; then the header read; false for a damaged
   // file without force.
-  bool writeOpeningKeys(TemplateFamily& family, const std::string& source, bool force);
-  void writeKeys(const std::vector<KeyValue>& keys);
+  bool writeOpeningKeys(ListFamily& family, const std::string& source, bool force);
   void runMacro();
   // The printing of the workbook on [file] printer, then printer2 (see
   // template_print.cpp).
@@ -61,9 +72,8 @@ class TemplateFill {
 
   // The channel and sample section.
   void writeChannelsAndSamples(TemplateFamily& family);
-  // The anchored list writer's lists.
-  void writeList(TemplateFamily& family, const std::vector<ListColumn>& columns, std::int32_t count,
-                 bool alarms);
+  // The anchors of the columns (every-anchor columns have none of their own).
+  std::vector<CellAnchor> findAnchors(const std::vector<ListColumn>& columns);
 
   void setStep(std::string_view suffix);
   void status(const std::string& text);

@@ -13,6 +13,7 @@
 #include "app/startup/tests/program_folder.h"
 #include "testsupport/command_output.h"
 #include "testsupport/damage.h"
+#include "testsupport/sorrel_file_builder.h"
 #include "testsupport/uno_template_builder.h"
 #include "testsupport/vel_file_builder.h"
 
@@ -51,6 +52,49 @@ testsupport::VelBuiltFile velRecording() {
   return testsupport::buildVelFile(d);
 }
 
+// A Sorrel display file (.vad) of channel 1 (LI1, one decimal: minima 10.0,
+// 11.0, 12.0, maxima half a unit more) and channel 2 (P2: minima 0, 1, 2,
+// maxima one more), three samples, an alarm of channel 2 at level 2.
+std::vector<std::uint8_t> sorrelRecording() {
+  constexpr std::uint32_t kLast = 1'700'000'000;
+  testsupport::SorrelFileDescription d;
+  d.kind = testsupport::SorrelFileKind::Display;
+  d.fileMessage = "sorrel template";
+  testsupport::SorrelChannel first;
+  first.number = 1;
+  first.tag = "LI1";
+  first.decimals = 1;
+  first.flags = 0x2;
+  testsupport::SorrelChannel second = first;
+  second.number = 2;
+  second.tag = "P2";
+  second.decimals = 0;
+  d.channels = {first, second};
+  d.groups = {{.number = 1, .valid = 1, .name = "Tank"}};
+  d.intervalUnit = 1000;
+  d.intervalValue = 1000;
+  d.dataCount = 3;
+  d.firstTime = {.seconds = kLast - 2, .unit = 1000, .value = 0};
+  d.lastTime = {.seconds = kLast, .unit = 1000, .value = 0};
+  d.firstSample = 0;
+  d.triggerSample = 0;
+  d.value = [](std::size_t c, std::int32_t p, int k) { return c == 0 ? 100 + 10 * p + 5 * k : p + k; };
+  d.alarms = {{.channel = 2, .time = {.seconds = kLast - 1, .unit = 1000, .value = 0}, .sample = 1, .status = 1,
+               .levelBits = 2, .type = 1}};
+  return testsupport::buildSorrelFixedFile(d).bytes;
+}
+
+// The Sorrel main template: header keys, channel 1's values with its alarm
+// states beside them, channel 2's values, and the alarm list.
+TemplateSpec sorrelTemplate() {
+  TemplateSpec spec;
+  spec.sheets = {{"Report"}};
+  spec.names = {at("filename", 1, 2),    at("extchannelcount", 2, 2), at("ch1name", 3, 2), at("ch1data", 6, 1),
+                at("ch1al", 6, 3),       at("ch2data", 6, 4),         at("alchannelno", 12, 1),
+                at("allevel", 12, 2),    at("alstatus", 12, 3)};
+  return spec;
+}
+
 // The main template: header keys (one prefixed, one with a comment) and the
 // sample anchors in row 6; with a marker macro for an .xlsm.
 TemplateSpec mainTemplate(bool macro) {
@@ -81,10 +125,11 @@ class TemplateProgram : public ::testing::Test {
     return path;
   }
 
-  void writeOptions(const std::string& mainTemplatePath, const std::string& more) {
+  void writeOptions(const std::string& mainTemplatePath, const std::string& more, bool separate = true) {
     dir_.writeOptions("targetformat=2\r\nexcelsourcefile=" + mainTemplatePath +
                       "\r\nexcelsourcefilealarm=" + buildTemplate("alarms.xlsx", alarmTemplate()) +
-                      "\r\nexcelsourcefilealarmseparate=1\r\nalarminclusive=1\r\nmeasurementsinclusive=1\r\n" + more);
+                      "\r\nexcelsourcefilealarmseparate=" + (separate ? "1" : "0") +
+                      "\r\nalarminclusive=1\r\nmeasurementsinclusive=1\r\n" + more);
   }
 
   int convert(const fs::path& source) {
@@ -139,6 +184,44 @@ TEST_F(TemplateProgram, ServiceStartFillsTheMainAndTheAlarmWorkbook) {
     EXPECT_TRUE(has(alarms, line)) << line << "\n" << joined(alarms);
   }
   EXPECT_TRUE(fs::exists(source));
+}
+
+TEST_F(TemplateProgram, SorrelDisplayFileFillsItsListsInsideOrInTheAlarmWorkbook) {
+  const std::string templatePath = buildTemplate("sorrel.xlsx", sorrelTemplate());
+  for (const bool separate : {false, true}) {
+    SCOPED_TRACE(separate);
+    const std::string name = separate ? "separate" : "inside";
+    const auto source = dir_ / "in" / (name + ".vad");
+    testsupport::writeImage(source, sorrelRecording());
+    writeOptions(templatePath, "", separate);
+
+    ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+
+    const auto main = readBack(dir_ / "out" / (name + ".xlsx"));
+    for (const std::string& line :
+         {"cell 1 1 2 text " + name + ".vad", std::string("cell 1 2 2 number 0.0"), std::string("cell 1 6 1 number 10.0"),
+          std::string("cell 1 6 2 number 10.5"), std::string("cell 1 8 1 number 12.0"),
+          std::string("cell 1 6 4 number 0.0"), std::string("cell 1 6 5 number 1.0"),
+          std::string("cell 1 8 5 number 3.0")}) {
+      EXPECT_TRUE(has(main, line)) << line << "\n" << joined(main);
+    }
+    EXPECT_TRUE(std::any_of(main.begin(), main.end(),
+                            [](const std::string& line) { return line.starts_with("cell 1 6 3 text "); }))
+        << "channel 1's alarm state:\n" << joined(main);
+    EXPECT_TRUE(std::any_of(main.begin(), main.end(),
+                            [](const std::string& line) { return line.starts_with("cell 1 3 2 text LI1"); }))
+        << joined(main);
+    EXPECT_EQ(!separate, has(main, "cell 1 12 1 text 2")) << joined(main);
+    EXPECT_EQ(!separate, has(main, "cell 1 12 3 text ON")) << joined(main);
+    if (separate) {
+      const auto alarms = readBack(dir_ / "out" / "separate_AL_ML.xlsx");
+      for (const char* line : {"cell 1 1 2 number 0.0", "cell 1 5 1 text 2", "cell 1 5 2 number 2.0"}) {
+        EXPECT_TRUE(has(alarms, line)) << line << "\n" << joined(alarms);
+      }
+    } else {
+      EXPECT_TRUE(has(main, "cell 1 12 2 number 2.0")) << joined(main);
+    }
+  }
 }
 
 TEST_F(TemplateProgram, WithoutTemplateTheDefaultWorkbookIsFilled) {

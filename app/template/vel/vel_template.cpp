@@ -3,6 +3,7 @@
 #include "app/engine/outputs/regional_number.h"
 #include "app/engine/vel/vel_reading.h"
 #include "app/services/program/program_context.h"
+#include "app/services/reports/error_report.h"
 #include "app/template/template_fill.h"
 
 namespace qm::templates {
@@ -28,6 +29,10 @@ class VelTemplateFamily : public TemplateFamily {
   bool readHeader() override { return reading_.readHeader(); }
   void closeSource() override { reading_.closeSource(); }
   bool damaged() const override { return reading_.damaged(); }
+  // The separate workbook reports the damaged file; the main one leaves it to its name.
+  void reportDamaged(bool separateWorkbook, const std::string& /*source*/, const std::string& steptext) override {
+    if (separateWorkbook) services::sub_errorlog(context_, steptext, "");
+  }
 
   std::vector<KeyValue> headerKeys(bool separateWorkbook) const override {
     const auto& h = reading_.header();
@@ -83,6 +88,10 @@ class VelTemplateFamily : public TemplateFamily {
     return table;
   }
 
+  TemplateChannel channelHeadings() const override {
+    return {0, "", "", "Color", 0, "Scale min", "Scale max", "Zone min", "Zone max", 0, 0};
+  }
+
   engine::DataLayout dataLayout() const override { return reading_.dataLayout(); }
   std::size_t beginSamples() override { return reading_.beginSamples(); }
   std::size_t nextSamples() override { return reading_.nextSamples(); }
@@ -122,7 +131,7 @@ class VelTemplateFamily : public TemplateFamily {
   }
 
  private:
-  const services::ProgramContext& context_;
+  services::ProgramContext& context_;
   engine::VelReading reading_;
 };
 

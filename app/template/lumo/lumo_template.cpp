@@ -1,0 +1,15 @@
+#include "app/template/lumo/lumo_template.h"
+
+#include "app/template/lumo/lumo_lists.h"
+#include "app/template/template_fill.h"
+
+namespace qm::templates {
+
+std::int16_t fkt_LumoconvertXLSTPLALML(engine::EngineContext& engine, platform::SpreadsheetOffice& office,
+                                     ExcelSession& excel, const std::string& source, const std::string& target,
+                                     bool force) {
+  LumoLists family(engine, source);
+  return TemplateFill(engine, office, excel).fillSeparate(family, source, target, force);
+}
+
+}  // namespace qm::templates

@@ -1,0 +1,62 @@
+// The Teal file's reads for its template workbooks: the header through one
+// open reader, the alarm and message key tables and rows, and the operation
+// log and signature sections after them. The separate workbook's family as
+// it stands; a main workbook's family adds its channels and samples.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/bindings/teal/teal_binding.h"
+#include "app/engine/frame/engine_context.h"
+#include "app/template/template_family.h"
+
+namespace qm::templates {
+
+class TealLists : public ListFamily {
+ public:
+  TealLists(engine::EngineContext& engine, const std::string& source);
+  ~TealLists() override;
+
+  std::string separateProcedure() const override { return "fkt_TealconvertXLSTPLALML"; }
+  std::string listProcedure() const override { return "fkt_TealconvertXLSALML"; }
+
+  // ResetTealTemplateVars with ClearTealInfo.
+  void reset() override;
+  // DllTealopenReadFile and TealGetInfo; false when the library refuses the
+  // file or the header read fails.
+  bool readHeader() override;
+  // DllTealcloseReadFile.
+  void closeSource() override;
+  bool damaged() const override { return header_.crcstatus > 0; }
+  // Neither workbook reports a damaged file beyond its step text.
+  void reportDamaged(bool, const std::string&, const std::string&) override {}
+
+  // The header keys, "operatinglogcount", "alarmcount" and "eventcount" last.
+  std::vector<KeyValue> headerKeys(bool separateWorkbook) const override;
+
+  std::int32_t alarmcount() const override { return header_.alarmcount; }
+  std::int32_t eventcount() const override { return header_.eventcount; }
+  // The header writes the message count.
+  bool listsWriteEventCount() const override { return false; }
+  const std::vector<ListColumn>& alarmColumns() const override;
+  const std::vector<ListColumn>& messageColumns() const override;
+  std::vector<platform::SheetValue> alarmRow(std::int32_t k) override;
+  std::vector<platform::SheetValue> messageRow(std::int32_t k) override;
+  // The operation log from one read, then signatures 1 to 3.
+  void writeMoreLists(TemplateFill& fill) override;
+
+ private:
+  services::ProgramContext& context_;
+  bindings::TealFunctions functions_;
+  bindings::DllTealFileAccess binding_;
+  std::string source_;
+  std::uint32_t handle_ = 0;
+  bindings::RecorderFileInfo header_;
+  bindings::RecorderBatchInfo batch_;
+  bindings::TealAlarm alarm_;
+  bindings::TealMessage message_;
+};
+
+}  // namespace qm::templates

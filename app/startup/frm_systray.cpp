@@ -163,8 +163,9 @@ std::optional<std::chrono::milliseconds> frm_systray::timerPeriod() const {
 }
 
 void frm_systray::sub_timeraction() {
-  // A tick during a scan is dropped, not queued.
-  if (scanning() || ended_) return;
+  // A tick during a scan is dropped, not queued; so is one while the
+  // password prompt is up, whose answer may leave automatic operation.
+  if (scanning() || asking_ || ended_) return;
   const auto now = now_();
   lbl_timer_->setText(QDateTime::fromSecsSinceEpoch(Clock::to_time_t(now)).toString("HH:mm:ss"));
   const auto schedule = currentSchedule();
@@ -236,6 +237,8 @@ void frm_systray::gSysTray_LButtonDblClk() { request(Request::DoubleClick); }
 
 void frm_systray::request(Request request) {
   if (ended_) return;
+  // One prompt at a time; only the end of the session does not wait for it.
+  if (asking_ && request != Request::Signal) return;
   if (!scanning()) {
     act(request);
     return;
@@ -254,14 +257,16 @@ void frm_systray::act(Request request) {
       endProgram(true);
       return;
     case Request::Exit:
-      if (settingsPasswordAccepted(context_.options, passwordPrompt_)) endProgram(false);
+      if (passwordAccepted()) endProgram(false);
       return;
     case Request::Options:
-      if (settingsPasswordAccepted(context_.options, passwordPrompt_)) leaveAutomaticOperation();
+      if (passwordAccepted()) leaveAutomaticOperation();
       return;
     case Request::DoubleClick:
-      if (settingsPasswordAccepted(context_.options, passwordPrompt_)) {
+      if (passwordAccepted()) {
         leaveAutomaticOperation();
+      } else if (ended_) {
+        return;
       } else if (QSystemTrayIcon::isSystemTrayAvailable()) {
         gSysTray_.MinToSysTray();  // the double-click took the icon away
       } else {
@@ -269,6 +274,14 @@ void frm_systray::act(Request request) {
       }
       return;
   }
+}
+
+bool frm_systray::passwordAccepted() {
+  asking_ = true;
+  const bool accepted = settingsPasswordAccepted(context_.options, passwordPrompt_);
+  asking_ = false;
+  // A signal may have ended automatic operation while the prompt was up.
+  return accepted && !ended_;
 }
 
 void frm_systray::leaveAutomaticOperation() {

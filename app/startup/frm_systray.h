@@ -92,6 +92,8 @@ class frm_systray : public QWidget {
   void startScan(const automatic::Schedule& schedule);
   void scanFinished();
   void request(Request request);
+  // The settings password gate; false also when the program ended meanwhile.
+  bool passwordAccepted();
   void act(Request request);
   void tmr_run_Timer();
   void showActivity(const QString& text);
@@ -127,6 +129,7 @@ class frm_systray : public QWidget {
   std::vector<std::string> foundFiles_;     // written by the worker while it runs
   std::vector<std::string> failedFiles_;    // likewise: files whose conversion threw
   Request requested_ = Request::None;
+  bool asking_ = false;  // the password prompt is up
   bool ended_ = false;
   bool endedByUser_ = false;
 };

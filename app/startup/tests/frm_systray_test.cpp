@@ -225,6 +225,46 @@ TEST_F(FrmSystray, TheRightPasswordLeavesAutomaticOperation) {
   EXPECT_FALSE(form.scanning()) << "left: no tick scans any more";
 }
 
+// The prompt as the user meets it: the timer and the session go on while it is up.
+class PromptWithEvents : public pages::PasswordPrompt {
+ public:
+  void show(const std::string&) override {
+    during();
+    options->settingsunlocked = true;
+  }
+  std::function<void()> during;
+  services::OptionFileSettings* options = nullptr;
+};
+
+TEST_F(FrmSystray, NothingStartsWhileThePasswordPromptIsUp) {
+  settledFile("a.qnd");
+  context_->options.settingspassword = services::passwordDigest(kPassword);
+  PromptWithEvents prompt;
+  prompt.options = &context_->options;
+  int left = 0;
+  frm_systray form(*context_, prompt, conversion_.function(), [&] { ++left; });
+  ASSERT_TRUE(form.load());
+  QSignalSpy end(&form, &frm_systray::programEnds);
+
+  prompt.during = [&] { form.sub_timeraction(); };
+  form.mnu_systray_option_Click();
+  EXPECT_EQ(1, left);
+  EXPECT_FALSE(form.scanning()) << "no scan beside the main window";
+
+  // A signal while the prompt is up ends the program; the answer then counts for nothing.
+  frm_systray second(*context_, prompt, conversion_.function(), [&] { ++left; });
+  ASSERT_TRUE(second.load());
+  QSignalSpy secondEnd(&second, &frm_systray::programEnds);
+  prompt.during = [&] {
+    ::raise(SIGTERM);
+    ASSERT_TRUE(secondEnd.wait(5000));
+  };
+  second.gSysTray_LButtonDblClk();
+  EXPECT_EQ(1, left) << "ended, not left";
+  EXPECT_EQ(1, secondEnd.count());
+  EXPECT_TRUE(conversion_.seen().empty());
+}
+
 TEST_F(FrmSystray, ExitDuringAScanEndsAfterTheRunningFile) {
   settledFile("a.qnd");
   settledFile("b.qnd");

@@ -11,15 +11,17 @@ namespace {
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr std::size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
-std::atomic<bool> watching{false};
+// The number of watches alive: a watch may hold others (automatic operation
+// around each conversion).
+std::atomic<int> watches{0};
 std::atomic<int> notedSignal{0};
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+static_assert(std::atomic<int>::is_always_lock_free,
               "a signal handler may only touch lock-free atomics");
 // Set before the handler is installed, read only by it.
 bool ignoredBefore[kSignalCount] = {};
 
 void onSignal(int signal) {
-  if (watching.load()) {
+  if (watches.load() > 0) {
     int none = 0;
     notedSignal.compare_exchange_strong(none, signal);
     return;
@@ -54,11 +56,12 @@ void installOnce() {
 
 InterruptWatch::InterruptWatch() {
   installOnce();
-  notedSignal.store(0);
-  watching.store(true);
+  // A watch inside another keeps what the outer one noted.
+  if (watches.load() == 0) notedSignal.store(0);
+  watches.fetch_add(1);
 }
 
-InterruptWatch::~InterruptWatch() { watching.store(false); }
+InterruptWatch::~InterruptWatch() { watches.fetch_sub(1); }
 
 int InterruptWatch::noted() { return notedSignal.load(); }
 

@@ -10,9 +10,10 @@ namespace qm::platform {
 
 class InterruptWatch {
  public:
-  // Starts noting, with nothing noted yet.
+  // Starts noting, with nothing noted yet unless another watch is alive: a
+  // watch inside another ends with it, not before, and keeps its signal.
   InterruptWatch();
-  // Stops noting; what was noted stays readable.
+  // Stops noting once no other watch is alive; what was noted stays readable.
   ~InterruptWatch();
   InterruptWatch(const InterruptWatch&) = delete;
   InterruptWatch& operator=(const InterruptWatch&) = delete;

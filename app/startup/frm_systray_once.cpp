@@ -1,42 +1,20 @@
 #include "app/startup/frm_systray_once.h"
 
 #include <QAction>
-#include <QColor>
-#include <QFont>
-#include <QIcon>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
-#include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
 
+#include "app/startup/tray/program_icon.h"
+
 namespace qm::startup {
-namespace {
-
-constexpr int kIconSize = 32;
-
-// The program's icon: a "Q" on the maker's blue.
-QIcon programIcon() {
-  QPixmap pixmap(kIconSize, kIconSize);
-  pixmap.fill(QColor(0x1f, 0x4e, 0x8c));
-  QPainter painter(&pixmap);
-  painter.setPen(Qt::white);
-  QFont font = painter.font();
-  font.setBold(true);
-  font.setPixelSize(kIconSize * 3 / 4);
-  painter.setFont(font);
-  painter.drawText(pixmap.rect(), Qt::AlignCenter, "Q");
-  return QIcon(pixmap);
-}
-
-}  // namespace
 
 frm_systrayOnce::frm_systrayOnce(std::function<int()> conversion, std::function<void(int)> openMainWindow,
-                                 std::chrono::milliseconds waitBeforeEnd)
+                                 std::chrono::milliseconds waitBeforeEnd, std::function<bool()> passwordAccepted)
     : conversion_(std::move(conversion)),
       openMainWindow_(std::move(openMainWindow)),
       waitBeforeEnd_(waitBeforeEnd),
+      passwordAccepted_(std::move(passwordAccepted)),
       mnu_systray_(new QMenu("--", this)) {
   setObjectName("frm_systrayOnce");
   setWindowTitle("Brumholt");
@@ -46,6 +24,10 @@ frm_systrayOnce::frm_systrayOnce(std::function<int()> conversion, std::function<
   mnu_systray_->addSeparator()->setObjectName("mnu_systray_leer");
   auto* exit = mnu_systray_->addAction("Beenden", this, &frm_systrayOnce::mnu_systray_exit_Click);
   exit->setObjectName("mnu_systray_exit");
+  gSysTray_.setContextMenu(mnu_systray_);
+  // The form stays hidden: the double-click only asks for the main window.
+  gSysTray_.setDefaultDblClk(false);
+  connect(&gSysTray_, &cls_SysTray::LButtonDblClk, this, &frm_systrayOnce::mnu_systray_option_Click);
 }
 
 frm_systrayOnce::~frm_systrayOnce() {
@@ -55,13 +37,10 @@ frm_systrayOnce::~frm_systrayOnce() {
 void frm_systrayOnce::load() {
   hide();
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
-    gSysTray_ = new QSystemTrayIcon(windowIcon(), this);
-    gSysTray_->setToolTip("Quillmark");
-    gSysTray_->setContextMenu(mnu_systray_);
-    connect(gSysTray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-      if (reason == QSystemTrayIcon::DoubleClick) mnu_systray_option_Click();
-    });
-    gSysTray_->show();
+    gSysTray_.setSourceWindow(this);
+    gSysTray_.ChangeIcon(windowIcon());
+    gSysTray_.MinToSysTray();
+    gSysTray_.ChangeToolTip("Quillmark");
   }
   worker_ = QThread::create([this] { exitStatus_ = conversion_(); });
   worker_->setParent(this);
@@ -70,20 +49,27 @@ void frm_systrayOnce::load() {
 }
 
 void frm_systrayOnce::mnu_systray_option_Click() {
-  removeFromSysTray();
+  gSysTray_.RemoveFromSysTray();
   hide();
   if (mainWindowRequested_) return;
   mainWindowRequested_ = true;
-  // Never beside the running file: the window's load reloads the options it reads.
+  // Never beside the running file: the prompt and the window's load read the
+  // options its conversion may reload.
   if (converted_) openMainWindow();
 }
 
 void frm_systrayOnce::openMainWindow() {
-  if (openMainWindow_) openMainWindow_(exitStatus_);
+  if (!passwordAccepted_ || passwordAccepted_()) {
+    if (openMainWindow_) openMainWindow_(exitStatus_);
+    return;
+  }
+  // Refused: the form ends as it would have without the request.
+  mainWindowRequested_ = false;
+  if (!waiting_) endAfterTheWait();
 }
 
 void frm_systrayOnce::mnu_systray_exit_Click() {
-  removeFromSysTray();
+  gSysTray_.RemoveFromSysTray();
   // The running file is finished first: ending now would leave its output
   // half-written.
   exitRequested_ = true;
@@ -91,23 +77,24 @@ void frm_systrayOnce::mnu_systray_exit_Click() {
 
 void frm_systrayOnce::conversionDone() {
   converted_ = true;
-  removeFromSysTray();
+  gSysTray_.RemoveFromSysTray();
   if (mainWindowRequested_) {
     openMainWindow();
     return;
   }
+  endAfterTheWait();
+}
+
+void frm_systrayOnce::endAfterTheWait() {
   if (exitRequested_ || waitBeforeEnd_ <= std::chrono::milliseconds::zero()) {
     emit programEnds(exitStatus_);
     return;
   }
   // The wait lets the icon be seen; asked for meanwhile, the main window takes over.
+  waiting_ = true;
   QTimer::singleShot(waitBeforeEnd_, this, [this] {
     if (!mainWindowRequested_) emit programEnds(exitStatus_);
   });
-}
-
-void frm_systrayOnce::removeFromSysTray() {
-  if (gSysTray_) gSysTray_->hide();
 }
 
 }  // namespace qm::startup

@@ -10,7 +10,9 @@
 #include "app/services/alert/alert_windows.h"
 #include "app/services/program/program_context.h"
 #include "app/startup/exit_status.h"
+#include "app/startup/frm_systray.h"
 #include "app/startup/frm_systray_once.h"
+#include "app/startup/settings_password_gate.h"
 #include "platform/display_presence.h"
 
 namespace qm::startup {
@@ -68,7 +70,7 @@ int QtStartupWindows::showOneShot() {
   // file the service hands over.
   const auto wait = headless() ? std::chrono::milliseconds::zero() : frm_systrayOnce::kWaitBeforeEnd;
   frm_systrayOnce form([this] { return convertStartFile(context_, request_, convert_); },
-                       [this](int status) { openMainWindow(status); }, wait);
+                       [this](int status) { openMainWindow(status); }, wait, [this] { return passwordAccepted(); });
   QObject::connect(&form, &frm_systrayOnce::programEnds, &app, [this](int status) { endAfterAlerts(status); });
   form.load();
   const int status = app.exec();
@@ -76,7 +78,23 @@ int QtStartupWindows::showOneShot() {
   return status;
 }
 
-int QtStartupWindows::showScheduler() { return sayUnavailable("The notification-area scheduler"); }
+int QtStartupWindows::showScheduler() {
+  QApplication& app = application();
+  frm_systray form(context_, loginPrompt_, convert_, [this] {
+    if (headless()) {
+      QCoreApplication::exit(sayUnavailable("Without a screen, the main window"));
+      return;
+    }
+    openMainWindow(kExitMainWindowClosed);
+  });
+  QObject::connect(&form, &frm_systray::programEnds, &app, [this](int status) { endAfterAlerts(status); });
+  if (!form.load()) return showMainWindow();
+  const int status = app.exec();
+  mainWindow_.reset();
+  return status;
+}
+
+bool QtStartupWindows::passwordAccepted() { return settingsPasswordAccepted(context_.options, loginPrompt_); }
 
 int QtStartupWindows::showMainWindow() {
   if (headless()) return sayUnavailable("Without a screen, the main window");

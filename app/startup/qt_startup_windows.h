@@ -40,8 +40,9 @@ class QtStartupWindows : public StartupWindows {
   // the icon asked for the main window, through the window's ExitProgram,
   // with the conversion's status either way.
   int showOneShot() override;
-  // The scheduler comes later; for now the choice opens nothing and says so
-  // on standard error.
+  // Automatic operation until "Beenden" or a signal ends it (status 0), or
+  // until the user leaves it for the main window, which then ends the
+  // program. A missing source folder: the report, then the main window.
   int showScheduler() override;
   // Runs until ExitProgram and gives its status; headless, nothing opens and
   // a line on standard error says so.
@@ -55,6 +56,7 @@ class QtStartupWindows : public StartupWindows {
   QApplication& application();
   // Builds, loads and shows the main window; it ends the program with `status`.
   void openMainWindow(int status);
+  bool passwordAccepted();
   // Ends the event loop with `status` once no alert window is open.
   void endAfterAlerts(int status);
 

@@ -24,6 +24,17 @@ TEST(InterruptWatch, SignalsDuringAWatchAreOnlyNoted) {
   EXPECT_EQ(0, InterruptWatch::noted());
 }
 
+TEST(InterruptWatch, AWatchInsideAnotherKeepsItsSignalAndEndsWithIt) {
+  const InterruptWatch outer;
+  ::raise(SIGINT);
+  {
+    const InterruptWatch inner;
+    EXPECT_EQ(SIGINT, InterruptWatch::noted()) << "noted before the inner watch began";
+  }
+  ::raise(SIGTERM);  // the outer watch still notes: the program goes on
+  EXPECT_EQ(SIGINT, InterruptWatch::noted());
+}
+
 TEST(InterruptWatchDeathTest, OutsideAWatchASignalDoesWhatItDidBefore) {
   // A fresh process each, so the dispositions before the first watch are its own.
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -102,6 +102,53 @@ TEST(frm_systrayOnce, OptionsOpenTheMainWindowAndTheConversionGoesOn) {
   EXPECT_EQ(0, end.count()) << "the main window ends the program, not the form";
 }
 
+TEST(frm_systrayOnce, OptionsAskForThePasswordAfterTheFileAndARefusalEndsAsUsual) {
+  HeldConversion conversion;
+  std::atomic<int> asked = 0;
+  std::vector<int> mainWindows;
+  frm_systrayOnce form(
+      conversion.function(2), [&](int status) { mainWindows.push_back(status); }, 0ms,
+      [&] {
+        EXPECT_TRUE(conversion.finished) << "never beside the running file";
+        ++asked;
+        return false;
+      });
+  QSignalSpy end(&form, &frm_systrayOnce::programEnds);
+  form.load();
+
+  form.mnu_systray_option_Click();
+  processEventsFor(100ms);
+  EXPECT_EQ(0, asked);
+
+  conversion.release.set_value();
+  ASSERT_TRUE(end.wait(5000));
+  EXPECT_EQ(1, asked);
+  EXPECT_TRUE(mainWindows.empty());
+  EXPECT_EQ(2, end.at(0).at(0).toInt());
+}
+
+TEST(frm_systrayOnce, ARefusalDuringTheWaitLetsTheWaitEndTheProgram) {
+  std::atomic<bool> converted = false;
+  bool accept = false;
+  std::vector<int> mainWindows;
+  frm_systrayOnce form(
+      [&] {
+        converted = true;
+        return 0;
+      },
+      [&](int status) { mainWindows.push_back(status); }, 500ms, [&] { return accept; });
+  QSignalSpy end(&form, &frm_systrayOnce::programEnds);
+  form.load();
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (!converted && std::chrono::steady_clock::now() < until) processEventsFor(10ms);
+  processEventsFor(50ms);
+
+  form.mnu_systray_option_Click();
+  EXPECT_TRUE(mainWindows.empty());
+  ASSERT_TRUE(end.wait(5000)) << "the wait still ends the program";
+  EXPECT_EQ(1, end.count());
+}
+
 TEST(frm_systrayOnce, OptionsDuringTheWaitOpenTheMainWindowAtOnce) {
   constexpr auto kWait = 2000ms;
   std::atomic<bool> converted = false;

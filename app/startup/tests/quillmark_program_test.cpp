@@ -2,8 +2,13 @@
 // a file on the command line, in a program folder of its own.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <bit>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "app/startup/exit_status.h"
 #include "app/startup/tests/program_folder.h"
@@ -245,6 +250,31 @@ TEST_F(QuillmarkProgram, MissingFileOrTargetFolderIsReportedInASentence) {
   EXPECT_EQ(kExitTargetMissing, run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string()})) << output_;
   EXPECT_NE(std::string::npos, readFile(dir_ / "program" / "error.log")
                                    .find(" Dieser Ordner existiert nicht: " + (dir_ / "out").string() + " ;"));
+}
+
+// Automatic operation without a display, as a login or the service starts
+// it: continuous scans of the source folder until SIGTERM ends it.
+TEST_F(QuillmarkProgram, AutomaticStartConvertsWhatTheScanFindsUntilSigterm) {
+  using namespace std::chrono_literals;
+  writeOptions("sourcepath=" + (dir_ / "in").string() + "\r\n");
+  std::ofstream(dir_ / "program" / "Quillmark.ini", std::ios::binary | std::ios::app)
+      << "[start]\r\nautostart=1\r\nsheduler=6\r\nfiletyp=1\r\n";
+  const auto source = dir_ / "in" / "sub" / "plant.qnd";
+  fs::create_directories(source.parent_path());
+  testsupport::writeImage(source, recording());
+  fs::last_write_time(source, fs::file_time_type::clock::now() - 1min);  // written to the end
+
+  const pid_t pid = dir_.start({});
+  ASSERT_GT(pid, 0);
+  const auto target = dir_ / "out" / "sub" / "plant.csv";
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (!fs::exists(target) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(100ms);
+  std::this_thread::sleep_for(300ms);  // the file is finished, and the next scans find it listed
+
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(0, dir_.wait(pid)) << dir_.outputOf(pid);
+  ASSERT_TRUE(fs::exists(target)) << dir_.outputOf(pid);
+  EXPECT_NE(std::string::npos, readFile(target).find(";23.5;3.25;")) << readFile(target);
 }
 
 }  // namespace

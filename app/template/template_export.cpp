@@ -92,8 +92,9 @@ void addTemplateConverters(engine::ConverterTable& table, std::shared_ptr<platfo
   sorrel.templateAlarms = tableEntry(state, fkt_SorrelconvertXLSTPLALML, "fkt_SorrelconvertXLSTPLALML");
   table.of(engine::RecorderFamily::Teal).templateAlarms =
       tableEntry(state, fkt_TealconvertXLSTPLALML, "fkt_TealconvertXLSTPLALML");
-  table.of(engine::RecorderFamily::QN).templateAlarms =
-      tableEntry(state, fkt_QNconvertXLSTPLALML, "fkt_QNconvertXLSTPLALML");
+  auto& qn = table.of(engine::RecorderFamily::QN);
+  qn.templateMain = tableEntry(state, fkt_QNconvertXLSTPL, "fkt_QNconvertXLSTPL");
+  qn.templateAlarms = tableEntry(state, fkt_QNconvertXLSTPLALML, "fkt_QNconvertXLSTPLALML");
   table.of(engine::RecorderFamily::Lumo).templateAlarms =
       tableEntry(state, fkt_LumoconvertXLSTPLALML, "fkt_LumoconvertXLSTPLALML");
 }

@@ -97,7 +97,7 @@ class ListFamily {
 
 // What the main workbook asks besides: its batch keys, channel table, data
 // layout and samples.
-class TemplateFamily : public ListFamily {
+class TemplateFamily : public virtual ListFamily {
  public:
   virtual std::string mainProcedure() const = 0;
 

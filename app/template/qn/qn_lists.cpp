@@ -1,7 +1,5 @@
 #include "app/template/qn/qn_lists.h"
 
-#include "app/engine/frame/converter_frame.h"
-
 namespace qm::templates {
 namespace {
 
@@ -11,56 +9,47 @@ SheetValue number(double value) { return value; }
 
 }  // namespace
 
-QNLists::QNLists(engine::EngineContext& engine, const std::string& source)
-    : functions_(engine.qnFunctions), binding_(engine.program, engine.qnFunctions), source_(source) {}
+QNLists::QNLists(engine::EngineContext& engine, const std::string& source) : reading_(engine, source) {}
 
-QNLists::~QNLists() { closeSource(); }
+void QNLists::reset() { reading_.reset(); }
 
-void QNLists::reset() {
-  closeSource();
-  info_ = {};
-}
+bool QNLists::readHeader() { return !reading_.readHeader().has_value(); }
 
-bool QNLists::readHeader() {
-  std::uint32_t handle = 0;
-  const std::int32_t status = functions_.DllQNOpenReadFile(source_.c_str(), &handle);
-  if (status != 0 || handle == 0) return false;
-  handle_ = handle;
-  if (binding_.QNGetInfo(handle_, source_, info_)) return true;
-  engine::stopIfReported(binding_.failureReported());
-  return false;
-}
+void QNLists::closeSource() { reading_.closeSource(); }
 
-void QNLists::closeSource() {
-  if (handle_ != 0) functions_.DllQNCloseReadFile(&handle_);
-  handle_ = 0;
-}
-
-std::vector<KeyValue> QNLists::headerKeys(bool /*separateWorkbook*/) const {
-  const auto& h = info_;
-  return {{"recordertype", h.recordertype},
-          {"serialno", h.serialno},
-          {"filemessage", h.filemessage},
-          {"starttime", h.startdate + " " + h.startclock},
-          {"endtime", h.enddate + " " + h.endclock},
-          {"timechange", ""},
-          {"startedby", ""},
-          {"stoppedby", ""},
-          {"startingcond", h.startreason},
-          {"dividingcond", h.stopreason},
-          {"measchannelcount", number(h.measchannelcount)},
-          {"mathchannelcount", number(0)},
-          {"validdatacount", number(h.maxdatacount)},
-          {"samplerate", h.samplerate},
-          {"triggertime", ""},
-          {"triggerpoint", number(0)},
-          {"groupname", h.groupname},
-          {"filetype", h.filetype},
-          {"filestatus", h.filestatus},
-          {"post", h.post},
-          {"creator", h.creator},
-          {"unitnum", number(h.unitnum)},
-          {"alarmcount", number(h.alarmcount)}};
+std::vector<KeyValue> QNLists::headerKeys(bool separateWorkbook) const {
+  const auto& h = reading_.header();
+  std::vector<KeyValue> keys{{"recordertype", h.recordertype},
+                             {"serialno", h.serialno},
+                             {"filemessage", h.filemessage},
+                             {"starttime", reading_.starttime()},
+                             {"endtime", reading_.endtime()},
+                             {"timechange", ""},
+                             {"startedby", ""},
+                             {"stoppedby", ""},
+                             {"startingcond", h.startreason},
+                             {"dividingcond", h.stopreason},
+                             {"measchannelcount", number(h.measchannelcount)},
+                             {"mathchannelcount", number(0)},
+                             {"validdatacount", separateWorkbook ? number(h.maxdatacount) : h.validdatacount},
+                             {"samplerate", h.samplerate},
+                             {"triggertime", ""},
+                             {"triggerpoint", number(0)},
+                             {"groupname", h.groupname},
+                             {"filetype", h.filetype}};
+  const std::vector<KeyValue> qnKeys{{"filestatus", h.filestatus},
+                                     {"post", h.post},
+                                     {"creator", h.creator},
+                                     {"unitnum", number(h.unitnum)}};
+  if (separateWorkbook) {
+    keys.insert(keys.end(), qnKeys.begin(), qnKeys.end());
+    keys.push_back({"alarmcount", number(h.alarmcount)});
+  } else {
+    keys.push_back({"alarmcount", number(h.alarmcount)});
+    keys.push_back({"eventcount", number(h.eventcount)});
+    keys.insert(keys.end(), qnKeys.begin(), qnKeys.end());
+  }
+  return keys;
 }
 
 const std::vector<ListColumn>& QNLists::alarmColumns() const {
@@ -75,19 +64,13 @@ const std::vector<ListColumn>& QNLists::messageColumns() const {
 }
 
 std::vector<SheetValue> QNLists::alarmRow(std::int32_t k) {
-  bindings::QNAlarmSetting setting;
-  if (!binding_.QNGetAlarmInfo(handle_, source_, 0, k, setting)) {
-    engine::failRead(binding_.failureReported(), "QNGetAlarmInfo", "alarm level", k);
-  }
+  const auto& setting = reading_.alarmSetting(k);
   return {number(setting.channel), setting.typeText, setting.typeShort, number(setting.onValue),
           number(setting.offValue)};
 }
 
 std::vector<SheetValue> QNLists::messageRow(std::int32_t k) {
-  bindings::QNMark mark;
-  if (!binding_.QNGetEventInfo(handle_, source_, k, mark)) {
-    engine::failRead(binding_.failureReported(), "QNGetEventInfo", "mark", k);
-  }
+  const auto& mark = reading_.mark(k);
   return {mark.text, mark.kindText, number(mark.group), number(mark.colour)};
 }
 

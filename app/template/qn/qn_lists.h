@@ -1,6 +1,6 @@
 // The QN file's reads for its template workbooks: the header through one
-// open reader, the alarm-setting and mark key tables and rows. The separate
-// workbook's family as it stands; a main workbook's family adds its
+// open reader, the header keys, the alarm-setting and mark key tables and
+// rows. The separate workbook's family; the main workbook's family adds its
 // channels and samples.
 #pragma once
 
@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings/qn/qn_binding.h"
 #include "app/engine/frame/engine_context.h"
+#include "app/engine/qn/qn_reading.h"
 #include "app/template/template_family.h"
 
 namespace qm::templates {
 
-class QNLists : public ListFamily {
+class QNLists : public virtual ListFamily {
  public:
   QNLists(engine::EngineContext& engine, const std::string& source);
-  ~QNLists() override;
 
   std::string separateProcedure() const override { return "fkt_QNconvertXLSTPLALML"; }
   std::string listProcedure() const override { return "fkt_QNconvertXLSALML"; }
@@ -33,13 +32,14 @@ class QNLists : public ListFamily {
   bool damaged() const override { return false; }
   void reportDamaged(bool, const std::string&, const std::string&) override {}
 
-  // The separate workbook's header keys: "validdatacount" the largest data
-  // count as a number, "alarmcount" last.
+  // The main workbook's header keys: "validdatacount" the data-count text,
+  // the QN keys after the counts. The separate workbook's: "validdatacount"
+  // the largest data count as a number, "alarmcount" last.
   std::vector<KeyValue> headerKeys(bool separateWorkbook) const override;
 
   // The QN header has no alarm count: the alarm section writes no row.
-  std::int32_t alarmcount() const override { return info_.alarmcount; }
-  std::int32_t eventcount() const override { return info_.eventcount; }
+  std::int32_t alarmcount() const override { return reading_.header().alarmcount; }
+  std::int32_t eventcount() const override { return reading_.header().eventcount; }
   const std::vector<ListColumn>& alarmColumns() const override;
   const std::vector<ListColumn>& messageColumns() const override;
   // The alarm setting of level k of the first channel.
@@ -47,12 +47,12 @@ class QNLists : public ListFamily {
   // Mark k.
   std::vector<platform::SheetValue> messageRow(std::int32_t k) override;
 
+ protected:
+  engine::QNReading& reading() { return reading_; }
+  const engine::QNReading& reading() const { return reading_; }
+
  private:
-  bindings::QNFunctions functions_;
-  bindings::DllQNFileAccess binding_;
-  std::string source_;
-  std::uint32_t handle_ = 0;
-  bindings::QNFileInfo info_;
+  engine::QNReading reading_;
 };
 
 }  // namespace qm::templates

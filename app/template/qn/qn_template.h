@@ -1,5 +1,5 @@
-// The QN template fillers (.qnd): the separate alarm and message
-// workbook.
+// The QN template fillers (.qnd, .qns): the main workbook and the separate
+// alarm and message workbook, on the reads the direct converter uses.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,11 @@
 #include "app/template/excel_session.h"
 
 namespace qm::templates {
+
+// Fills "<target><targetextension>" from a QN file (see TemplateFill).
+std::int16_t fkt_QNconvertXLSTPL(engine::EngineContext& engine, platform::SpreadsheetOffice& office,
+                                 ExcelSession& excel, const std::string& source, const std::string& target,
+                                 bool force);
 
 // Fills the separate alarm and message workbook "<target><targetextension>"
 // (see TemplateFill).

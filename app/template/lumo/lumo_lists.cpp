@@ -1,17 +1,11 @@
 #include "app/template/lumo/lumo_lists.h"
 
 #include "app/engine/frame/converter_frame.h"
+#include "app/template/recorder_header_keys.h"
 
 namespace qm::templates {
-namespace {
 
 using platform::SheetValue;
-
-constexpr char kDamagedMark[] = " <File damaged [CRC Error]>";
-
-SheetValue number(std::int32_t value) { return static_cast<double>(value); }
-
-}  // namespace
 
 LumoLists::LumoLists(engine::EngineContext& engine, const std::string& source)
     : binding_(engine.program, engine.lumoFunctions), source_(source) {}
@@ -37,29 +31,13 @@ bool LumoLists::readHeader() {
 
 std::vector<KeyValue> LumoLists::headerKeys(bool /*separateWorkbook*/) const {
   const auto& h = header_;
-  return {{"recordertype", h.recordertype},
-          {"serialno", h.serialno},
-          {"filemessage", h.filemessage + (damaged() ? kDamagedMark : "")},
-          {"starttime", h.starttime},
-          {"endtime", h.endtime},
-          {"timechange", h.timechange},
-          {"startedby", h.startedby},
-          {"stoppedby", h.stoppedby},
-          {"startingcond", h.startingcond},
-          {"dividingcond", h.dividingcond},
-          {"measchannelcount", number(h.measchannelcount)},
-          {"mathchannelcount", number(h.mathchannelcount)},
-          {"extchannelcount", number(h.extchannelcount)},
-          {"ctrlchannelcount", number(h.ctrlchannelcount)},
-          {"validdatacount", number(h.validdatacount)},
-          {"samplerate", h.samplerate},
-          {"triggertime", h.triggertime},
-          {"triggerpoint", number(h.triggerpoint)},
-          {"groupname", h.groupname},
-          {"filetype", h.filetype},
-          {"ctrleventcount", number(h.ctrlmodecount)},
-          {"pveventcount", number(h.pveventcount)},
-          {"alarmcount", number(h.alarmcount)}};
+  std::vector<KeyValue> keys = recorderHeaderKeys(h, damaged(),
+                                                  {{"extchannelcount", keyNumber(h.extchannelcount)},
+                                                   {"ctrlchannelcount", keyNumber(h.ctrlchannelcount)}});
+  keys.insert(keys.end(), {{"ctrleventcount", keyNumber(h.ctrlmodecount)},
+                           {"pveventcount", keyNumber(h.pveventcount)},
+                           {"alarmcount", keyNumber(h.alarmcount)}});
+  return keys;
 }
 
 void LumoLists::readListHeads(const std::function<void()>& beforeEachChannel) {
@@ -98,9 +76,9 @@ std::vector<SheetValue> LumoLists::alarmRow(std::int32_t k) {
   // The number of the channel at the alarm's table position; 0 for none.
   const bool named = a.channel >= 1 && static_cast<std::size_t>(a.channel) <= numbers_.size();
   const std::int32_t channel = named ? numbers_[static_cast<std::size_t>(a.channel) - 1] : 0;
-  return {number(channel),  number(a.level), a.typeText, a.typeShortText,   a.onDate,    a.onClock,
-          number(a.onRecord), a.offDate,     a.offClock, number(a.offRecord), a.ackDate, a.ackClock,
-          number(a.ackRecord), a.ackAction,  a.action};
+  return {keyNumber(channel),  keyNumber(a.level), a.typeText, a.typeShortText,   a.onDate,    a.onClock,
+          keyNumber(a.onRecord), a.offDate,     a.offClock, keyNumber(a.offRecord), a.ackDate, a.ackClock,
+          keyNumber(a.ackRecord), a.ackAction,  a.action};
 }
 
 std::vector<SheetValue> LumoLists::messageRow(std::int32_t k) {
@@ -108,7 +86,7 @@ std::vector<SheetValue> LumoLists::messageRow(std::int32_t k) {
     engine::failRead(binding_.failureReported(), "LumoGetEventInfo", "message", k);
   }
   const auto& m = message_;
-  return {number(m.record), m.date, m.clock, number(m.number), m.text, m.user, m.kindText, number(m.group)};
+  return {keyNumber(m.record), m.date, m.clock, keyNumber(m.number), m.text, m.user, m.kindText, keyNumber(m.group)};
 }
 
 }  // namespace qm::templates

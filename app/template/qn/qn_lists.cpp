@@ -1,13 +1,10 @@
 #include "app/template/qn/qn_lists.h"
 
+#include "app/template/recorder_header_keys.h"
+
 namespace qm::templates {
-namespace {
 
 using platform::SheetValue;
-
-SheetValue number(double value) { return value; }
-
-}  // namespace
 
 QNLists::QNLists(engine::EngineContext& engine, const std::string& source) : reading_(engine, source) {}
 
@@ -29,24 +26,24 @@ std::vector<KeyValue> QNLists::headerKeys(bool separateWorkbook) const {
                              {"stoppedby", ""},
                              {"startingcond", h.startreason},
                              {"dividingcond", h.stopreason},
-                             {"measchannelcount", number(h.measchannelcount)},
-                             {"mathchannelcount", number(0)},
-                             {"validdatacount", separateWorkbook ? number(h.maxdatacount) : h.validdatacount},
+                             {"measchannelcount", keyNumber(h.measchannelcount)},
+                             {"mathchannelcount", keyNumber(0)},
+                             {"validdatacount", separateWorkbook ? keyNumber(h.maxdatacount) : h.validdatacount},
                              {"samplerate", h.samplerate},
                              {"triggertime", ""},
-                             {"triggerpoint", number(0)},
+                             {"triggerpoint", keyNumber(0)},
                              {"groupname", h.groupname},
                              {"filetype", h.filetype}};
   const std::vector<KeyValue> qnKeys{{"filestatus", h.filestatus},
                                      {"post", h.post},
                                      {"creator", h.creator},
-                                     {"unitnum", number(h.unitnum)}};
+                                     {"unitnum", keyNumber(h.unitnum)}};
   if (separateWorkbook) {
     keys.insert(keys.end(), qnKeys.begin(), qnKeys.end());
-    keys.push_back({"alarmcount", number(h.alarmcount)});
+    keys.push_back({"alarmcount", keyNumber(h.alarmcount)});
   } else {
-    keys.push_back({"alarmcount", number(h.alarmcount)});
-    keys.push_back({"eventcount", number(h.eventcount)});
+    keys.push_back({"alarmcount", keyNumber(h.alarmcount)});
+    keys.push_back({"eventcount", keyNumber(h.eventcount)});
     keys.insert(keys.end(), qnKeys.begin(), qnKeys.end());
   }
   return keys;
@@ -65,13 +62,13 @@ const std::vector<ListColumn>& QNLists::messageColumns() const {
 
 std::vector<SheetValue> QNLists::alarmRow(std::int32_t k) {
   const auto& setting = reading_.alarmSetting(k);
-  return {number(setting.channel), setting.typeText, setting.typeShort, number(setting.onValue),
-          number(setting.offValue)};
+  return {keyNumber(setting.channel), setting.typeText, setting.typeShort, keyNumber(setting.onValue),
+          keyNumber(setting.offValue)};
 }
 
 std::vector<SheetValue> QNLists::messageRow(std::int32_t k) {
   const auto& mark = reading_.mark(k);
-  return {mark.text, mark.kindText, number(mark.group), number(mark.colour)};
+  return {mark.text, mark.kindText, keyNumber(mark.group), keyNumber(mark.colour)};
 }
 
 }  // namespace qm::templates

@@ -5,6 +5,7 @@
 #include "app/engine/sorrel/sorrel_reading.h"
 #include "app/services/program/program_context.h"
 #include "app/services/reports/event_log_gate.h"
+#include "app/template/recorder_header_keys.h"
 #include "app/template/template_fill.h"
 
 namespace qm::templates {
@@ -12,12 +13,9 @@ namespace {
 
 using platform::SheetValue;
 
-constexpr char kDamagedMark[] = " <File damaged [CRC Error]>";
 constexpr std::int32_t kLogScale = 3;
 constexpr std::int32_t kLinearScale = 1;
 constexpr std::int32_t kWarning = 3;  // event-log entry type
-
-SheetValue number(std::int32_t value) { return static_cast<double>(value); }
 
 // ResetSorrelTemplateVars is reset(); fkt_SorrelconvertXLSALML the lists.
 class SorrelTemplateFamily : public TemplateFamily {
@@ -44,28 +42,11 @@ class SorrelTemplateFamily : public TemplateFamily {
 
   std::vector<KeyValue> headerKeys(bool separateWorkbook) const override {
     const auto& h = reading_.header();
-    std::vector<KeyValue> keys{{"recordertype", h.recordertype},
-                               {"serialno", h.serialno},
-                               {"filemessage", h.filemessage + (damaged() ? kDamagedMark : "")},
-                               {"starttime", h.starttime},
-                               {"endtime", h.endtime},
-                               {"timechange", h.timechange},
-                               {"startedby", h.startedby},
-                               {"stoppedby", h.stoppedby},
-                               {"startingcond", h.startingcond},
-                               {"dividingcond", h.dividingcond},
-                               {"measchannelcount", number(h.measchannelcount)},
-                               {"mathchannelcount", number(h.mathchannelcount)},
-                               {"extchannelcount", number(h.extchannelcount)},
-                               {"validdatacount", number(h.validdatacount)},
-                               {"samplerate", h.samplerate},
-                               {"triggertime", h.triggertime},
-                               {"triggerpoint", number(h.triggerpoint)},
-                               {"groupname", h.groupname},
-                               {"filetype", h.filetype},
-                               {"alarmcount", number(h.alarmcount)}};
+    std::vector<KeyValue> keys =
+        recorderHeaderKeys(h, damaged(), {{"extchannelcount", keyNumber(h.extchannelcount)}});
+    keys.push_back({"alarmcount", keyNumber(h.alarmcount)});
     // The separate workbook's list writer writes the message count.
-    if (!separateWorkbook) keys.push_back({"eventcount", number(h.eventcount)});
+    if (!separateWorkbook) keys.push_back({"eventcount", keyNumber(h.eventcount)});
     return keys;
   }
 
@@ -73,7 +54,7 @@ class SorrelTemplateFamily : public TemplateFamily {
     const auto& b = reading_.batch();
     if (b.batchpresent <= 0) return {};
     return {{"batchname", b.batchname},
-            {"batchno", number(b.batchno)},
+            {"batchno", keyNumber(b.batchno)},
             {"batchapplication", b.batchapplication},
             {"batchstartaction", b.batchstartaction},
             {"batchstartuser", b.batchstartuser},
@@ -152,13 +133,13 @@ class SorrelTemplateFamily : public TemplateFamily {
 
   std::vector<SheetValue> alarmRow(std::int32_t k) override {
     const auto& a = reading_.alarm(k);
-    return {std::to_string(reading_.alarmChannelNumber(a)), number(a.level), a.type, a.typeShort, a.date, a.clock,
-            number(a.position), {}, {}, {}, a.status};
+    return {std::to_string(reading_.alarmChannelNumber(a)), keyNumber(a.level), a.type, a.typeShort, a.date, a.clock,
+            keyNumber(a.position), {}, {}, {}, a.status};
   }
 
   std::vector<SheetValue> messageRow(std::int32_t k) override {
     const auto& m = reading_.message(k);
-    return {number(m.position), m.date, m.clock, number(m.number), m.text, m.user, m.kindText};
+    return {keyNumber(m.position), m.date, m.clock, keyNumber(m.number), m.text, m.user, m.kindText};
   }
 
  private:

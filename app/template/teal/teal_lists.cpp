@@ -1,6 +1,7 @@
 #include "app/template/teal/teal_lists.h"
 
 #include "app/services/program/program_context.h"
+#include "app/template/recorder_header_keys.h"
 #include "app/template/template_fill.h"
 
 namespace qm::templates {
@@ -8,12 +9,10 @@ namespace {
 
 using platform::SheetValue;
 
-constexpr char kDamagedMark[] = " <File damaged [CRC Error]>";
 constexpr std::int32_t kSignatures = 3;
 
-SheetValue number(std::int32_t value) { return static_cast<double>(value); }
 // A release or acknowledgement the binding reports as none stays empty.
-SheetValue numberOrEmpty(const std::optional<std::int32_t>& value) { return value ? number(*value) : SheetValue{}; }
+SheetValue numberOrEmpty(const std::optional<std::int32_t>& value) { return value ? keyNumber(*value) : SheetValue{}; }
 
 }  // namespace
 
@@ -50,27 +49,11 @@ void TealLists::closeSource() {
 
 std::vector<KeyValue> TealLists::headerKeys(bool /*separateWorkbook*/) const {
   const auto& h = header_;
-  return {{"recordertype", h.recordertype},
-          {"serialno", h.serialno},
-          {"filemessage", h.filemessage + (damaged() ? kDamagedMark : "")},
-          {"starttime", h.starttime},
-          {"endtime", h.endtime},
-          {"timechange", h.timechange},
-          {"startedby", h.startedby},
-          {"stoppedby", h.stoppedby},
-          {"startingcond", h.startingcond},
-          {"dividingcond", h.dividingcond},
-          {"measchannelcount", number(h.measchannelcount)},
-          {"mathchannelcount", number(h.mathchannelcount)},
-          {"validdatacount", number(h.validdatacount)},
-          {"samplerate", h.samplerate},
-          {"triggertime", h.triggertime},
-          {"triggerpoint", number(h.triggerpoint)},
-          {"groupname", h.groupname},
-          {"filetype", h.filetype},
-          {"operatinglogcount", number(h.opelogcount)},
-          {"alarmcount", number(h.alarmcount)},
-          {"eventcount", number(h.eventcount)}};
+  std::vector<KeyValue> keys = recorderHeaderKeys(h, damaged());
+  keys.insert(keys.end(), {{"operatinglogcount", keyNumber(h.opelogcount)},
+                           {"alarmcount", keyNumber(h.alarmcount)},
+                           {"eventcount", keyNumber(h.eventcount)}});
+  return keys;
 }
 
 const std::vector<ListColumn>& TealLists::alarmColumns() const {
@@ -91,8 +74,8 @@ std::vector<SheetValue> TealLists::alarmRow(std::int32_t k) {
     engine::failRead(binding_.failureReported(), "TealGetAlarmInfo", "alarm", k);
   }
   const auto& a = alarm_;
-  return {number(a.channel), number(a.level), a.typeText,  a.typeShortText, a.onDate,  a.onClock,
-          number(a.onRecord), a.offDate,      a.offClock,  numberOrEmpty(a.offRecord), a.ackDate, a.ackClock,
+  return {keyNumber(a.channel), keyNumber(a.level), a.typeText,  a.typeShortText, a.onDate,  a.onClock,
+          keyNumber(a.onRecord), a.offDate,      a.offClock,  numberOrEmpty(a.offRecord), a.ackDate, a.ackClock,
           numberOrEmpty(a.ackRecord), a.ackUser};
 }
 
@@ -101,7 +84,7 @@ std::vector<SheetValue> TealLists::messageRow(std::int32_t k) {
     engine::failRead(binding_.failureReported(), "TealGetEventInfo", "message", k);
   }
   const auto& m = message_;
-  return {number(m.record), m.date, m.clock, number(m.number), m.text, m.user, m.inputTypeText};
+  return {keyNumber(m.record), m.date, m.clock, keyNumber(m.number), m.text, m.user, m.inputTypeText};
 }
 
 void TealLists::writeMoreLists(TemplateFill& fill) {
@@ -120,8 +103,8 @@ void TealLists::writeMoreLists(TemplateFill& fill) {
     log.resize(static_cast<std::size_t>(count));
     fill.writeRows(columns, count, [&log](std::int32_t k) {
       const auto& e = log[static_cast<std::size_t>(k)];
-      return std::vector<SheetValue>{number(e.entryNumber), number(e.serialNumber), number(e.configSerialNumber),
-                                     number(e.dataNumber),  e.date,                 e.time,
+      return std::vector<SheetValue>{keyNumber(e.entryNumber), keyNumber(e.serialNumber), keyNumber(e.configSerialNumber),
+                                     keyNumber(e.dataNumber),  e.date,                 e.time,
                                      e.inputType,           e.message,              e.action,
                                      e.user};
     });

@@ -4,16 +4,13 @@
 #include "app/engine/vel/vel_reading.h"
 #include "app/services/program/program_context.h"
 #include "app/services/reports/error_report.h"
+#include "app/template/recorder_header_keys.h"
 #include "app/template/template_fill.h"
 
 namespace qm::templates {
 namespace {
 
 using platform::SheetValue;
-
-constexpr char kDamagedMark[] = " <File damaged [CRC Error]>";
-
-SheetValue number(std::int32_t value) { return static_cast<double>(value); }
 
 class VelTemplateFamily : public TemplateFamily {
  public:
@@ -36,27 +33,10 @@ class VelTemplateFamily : public TemplateFamily {
 
   std::vector<KeyValue> headerKeys(bool separateWorkbook) const override {
     const auto& h = reading_.header();
-    std::vector<KeyValue> keys{{"recordertype", h.recordertype},
-                               {"serialno", h.serialno},
-                               {"filemessage", h.filemessage + (damaged() ? kDamagedMark : "")},
-                               {"starttime", h.starttime},
-                               {"endtime", h.endtime},
-                               {"timechange", h.timechange},
-                               {"startedby", h.startedby},
-                               {"stoppedby", h.stoppedby},
-                               {"startingcond", h.startingcond},
-                               {"dividingcond", h.dividingcond},
-                               {"measchannelcount", number(h.measchannelcount)},
-                               {"mathchannelcount", number(h.mathchannelcount)},
-                               {"validdatacount", number(h.validdatacount)},
-                               {"samplerate", h.samplerate},
-                               {"triggertime", h.triggertime},
-                               {"triggerpoint", number(h.triggerpoint)},
-                               {"groupname", h.groupname},
-                               {"filetype", h.filetype},
-                               {"alarmcount", number(h.alarmcount)}};
+    std::vector<KeyValue> keys = recorderHeaderKeys(h, damaged());
+    keys.push_back({"alarmcount", keyNumber(h.alarmcount)});
     // The separate workbook's list writer writes the message count.
-    if (!separateWorkbook) keys.push_back({"eventcount", number(h.eventcount)});
+    if (!separateWorkbook) keys.push_back({"eventcount", keyNumber(h.eventcount)});
     return keys;
   }
 
@@ -64,7 +44,7 @@ class VelTemplateFamily : public TemplateFamily {
     const auto& b = reading_.batch();
     if (b.batchpresent <= 0) return {};
     return {{"batchname", b.batchname},
-            {"batchno", number(b.batchno)},
+            {"batchno", keyNumber(b.batchno)},
             {"batchcommentuser", b.batchcommentuser},
             {"batchcommenttime", b.batchcommenttime},
             {"batchcomment1", b.batchcomment1},
@@ -121,13 +101,13 @@ class VelTemplateFamily : public TemplateFamily {
 
   std::vector<SheetValue> alarmRow(std::int32_t k) override {
     const auto& a = reading_.alarm(k);
-    return {number(a.channel), number(a.level), a.typeText,  a.onDate, a.onClock, number(a.onRecord),
-            a.offDate,         a.offClock,      number(a.offRecord)};
+    return {keyNumber(a.channel), keyNumber(a.level), a.typeText,  a.onDate, a.onClock, keyNumber(a.onRecord),
+            a.offDate,         a.offClock,      keyNumber(a.offRecord)};
   }
 
   std::vector<SheetValue> messageRow(std::int32_t k) override {
     const auto& m = reading_.message(k);
-    return {number(m.record), m.date, m.clock, number(m.number), m.text, m.user, m.kindText};
+    return {keyNumber(m.record), m.date, m.clock, keyNumber(m.number), m.text, m.user, m.kindText};
   }
 
  private:

@@ -13,6 +13,7 @@
 #include "app/startup/tests/program_folder.h"
 #include "testsupport/command_output.h"
 #include "testsupport/damage.h"
+#include "testsupport/qn_file_builder.h"
 #include "testsupport/sorrel_file_builder.h"
 #include "testsupport/uno_template_builder.h"
 #include "testsupport/vel_file_builder.h"
@@ -92,6 +93,42 @@ TemplateSpec sorrelTemplate() {
   spec.names = {at("filename", 1, 2),    at("extchannelcount", 2, 2), at("ch1name", 3, 2), at("ch1data", 6, 1),
                 at("ch1al", 6, 3),       at("ch2data", 6, 4),         at("alchannelno", 12, 1),
                 at("allevel", 12, 2),    at("alstatus", 12, 3)};
+  return spec;
+}
+
+// A QN file of one channel (TI1, stored as number 0) in one FIFO, three
+// scans a second apart holding 5, 6 and 7, and one mark.
+std::vector<std::uint8_t> qnRecording() {
+  constexpr std::int32_t kStart = 1'700'000'000;
+  testsupport::QnFileDescription d;
+  d.comment = "qn template";
+  d.startEndTime = {kStart, 0, kStart + 2, 0};
+  testsupport::QnChannelDescription channel;
+  channel.tag = "TI1";
+  channel.unit = "degC";
+  d.channels = {channel};
+  testsupport::QnFifoDescription fifo;
+  fifo.samplingInterval = 1000;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    testsupport::QnScan scan;
+    scan.seconds = kStart + static_cast<std::int32_t>(i);
+    scan.slots = {{0, 5 + i}};
+    fifo.scans.push_back(scan);
+  }
+  d.units = {{.serialNumber = 7, .fifos = {fifo}}};
+  testsupport::QnMarkDescription mark;
+  mark.message = "Start";
+  d.marks = {mark};
+  return testsupport::buildQnFile(d).bytes;
+}
+
+// The QN main template: header keys, the channel's name and values with
+// its alarm states beside them, the marks.
+TemplateSpec qnTemplate() {
+  TemplateSpec spec;
+  spec.sheets = {{"Report"}};
+  spec.names = {at("filename", 1, 2), at("filetype", 2, 2), at("ch1name", 3, 2),   at("ch1data", 6, 1),
+                at("ch1al", 6, 2),    at("evmessage", 12, 1)};
   return spec;
 }
 
@@ -221,6 +258,21 @@ TEST_F(TemplateProgram, SorrelDisplayFileFillsItsListsInsideOrInTheAlarmWorkbook
     } else {
       EXPECT_TRUE(has(main, "cell 1 12 2 number 2.0")) << joined(main);
     }
+  }
+}
+
+TEST_F(TemplateProgram, QNFileFillsItsMainWorkbookWithTheMarksInside) {
+  const auto source = dir_ / "in" / "run.qnd";
+  testsupport::writeImage(source, qnRecording());
+  writeOptions(buildTemplate("qn.xlsx", qnTemplate()), "messageinclusive=1\r\n", false);
+
+  ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+
+  const auto main = readBack(dir_ / "out" / "run.xlsx");
+  for (const char* line : {"cell 1 1 2 text run.qnd", "cell 1 2 2 text DATA", "cell 1 3 2 text TI1",
+                           "cell 1 6 1 number 5.0", "cell 1 8 1 number 7.0", "cell 1 6 2 text OFF",
+                           "cell 1 12 1 text Start"}) {
+    EXPECT_TRUE(has(main, line)) << line << "\n" << joined(main);
   }
 }
 

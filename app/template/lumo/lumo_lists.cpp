@@ -76,9 +76,9 @@ std::vector<SheetValue> LumoLists::alarmRow(std::int32_t k) {
   // The number of the channel at the alarm's table position; 0 for none.
   const bool named = a.channel >= 1 && static_cast<std::size_t>(a.channel) <= numbers_.size();
   const std::int32_t channel = named ? numbers_[static_cast<std::size_t>(a.channel) - 1] : 0;
-  return {keyNumber(channel),  keyNumber(a.level), a.typeText, a.typeShortText,   a.onDate,    a.onClock,
-          keyNumber(a.onRecord), a.offDate,     a.offClock, keyNumber(a.offRecord), a.ackDate, a.ackClock,
-          keyNumber(a.ackRecord), a.ackAction,  a.action};
+  return {keyNumber(channel),    keyNumber(a.level),     a.typeText, a.typeShortText, a.onDate,
+          a.onClock,             keyNumber(a.onRecord),  a.offDate,  a.offClock,      keyNumber(a.offRecord),
+          a.ackDate,             a.ackClock,             keyNumber(a.ackRecord), a.ackAction, a.action};
 }
 
 std::vector<SheetValue> LumoLists::messageRow(std::int32_t k) {

@@ -12,7 +12,9 @@ using platform::SheetValue;
 constexpr std::int32_t kSignatures = 3;
 
 // A release or acknowledgement the binding reports as none stays empty.
-SheetValue numberOrEmpty(const std::optional<std::int32_t>& value) { return value ? keyNumber(*value) : SheetValue{}; }
+SheetValue numberOrEmpty(const std::optional<std::int32_t>& value) {
+  return value ? keyNumber(*value) : SheetValue{};
+}
 
 }  // namespace
 
@@ -74,9 +76,9 @@ std::vector<SheetValue> TealLists::alarmRow(std::int32_t k) {
     engine::failRead(binding_.failureReported(), "TealGetAlarmInfo", "alarm", k);
   }
   const auto& a = alarm_;
-  return {keyNumber(a.channel), keyNumber(a.level), a.typeText,  a.typeShortText, a.onDate,  a.onClock,
-          keyNumber(a.onRecord), a.offDate,      a.offClock,  numberOrEmpty(a.offRecord), a.ackDate, a.ackClock,
-          numberOrEmpty(a.ackRecord), a.ackUser};
+  return {keyNumber(a.channel),  keyNumber(a.level), a.typeText,  a.typeShortText, a.onDate,
+          a.onClock,              keyNumber(a.onRecord), a.offDate, a.offClock,     numberOrEmpty(a.offRecord),
+          a.ackDate,              a.ackClock,         numberOrEmpty(a.ackRecord), a.ackUser};
 }
 
 std::vector<SheetValue> TealLists::messageRow(std::int32_t k) {
@@ -103,10 +105,9 @@ void TealLists::writeMoreLists(TemplateFill& fill) {
     log.resize(static_cast<std::size_t>(count));
     fill.writeRows(columns, count, [&log](std::int32_t k) {
       const auto& e = log[static_cast<std::size_t>(k)];
-      return std::vector<SheetValue>{keyNumber(e.entryNumber), keyNumber(e.serialNumber), keyNumber(e.configSerialNumber),
-                                     keyNumber(e.dataNumber),  e.date,                 e.time,
-                                     e.inputType,           e.message,              e.action,
-                                     e.user};
+      return std::vector<SheetValue>{keyNumber(e.entryNumber), keyNumber(e.serialNumber),
+                                     keyNumber(e.configSerialNumber), keyNumber(e.dataNumber),
+                                     e.date, e.time, e.inputType, e.message, e.action, e.user};
     });
   }
   if (!options.signatureinclusive) return;

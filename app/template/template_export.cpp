@@ -90,8 +90,9 @@ void addTemplateConverters(engine::ConverterTable& table, std::shared_ptr<platfo
   auto& sorrel = table.of(engine::RecorderFamily::Sorrel);
   sorrel.templateMain = tableEntry(state, fkt_SorrelconvertXLSTPL, "fkt_SorrelconvertXLSTPL");
   sorrel.templateAlarms = tableEntry(state, fkt_SorrelconvertXLSTPLALML, "fkt_SorrelconvertXLSTPLALML");
-  table.of(engine::RecorderFamily::Teal).templateAlarms =
-      tableEntry(state, fkt_TealconvertXLSTPLALML, "fkt_TealconvertXLSTPLALML");
+  auto& teal = table.of(engine::RecorderFamily::Teal);
+  teal.templateMain = tableEntry(state, fkt_TealconvertXLSTPL, "fkt_TealconvertXLSTPL");
+  teal.templateAlarms = tableEntry(state, fkt_TealconvertXLSTPLALML, "fkt_TealconvertXLSTPLALML");
   auto& qn = table.of(engine::RecorderFamily::QN);
   qn.templateMain = tableEntry(state, fkt_QNconvertXLSTPL, "fkt_QNconvertXLSTPL");
   qn.templateAlarms = tableEntry(state, fkt_QNconvertXLSTPLALML, "fkt_QNconvertXLSTPLALML");

@@ -1,5 +1,6 @@
-// The Teal template fillers (.vbe and the other Teal kinds): the separate
-// alarm and message workbook with the operation log and the signatures.
+// The Teal template fillers (.vbe and the other Teal kinds): the main
+// workbook and the separate alarm and message workbook, both with the
+// operation log and the signatures, on the reads the direct converter uses.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,11 @@
 #include "app/template/excel_session.h"
 
 namespace qm::templates {
+
+// Fills "<target><targetextension>" from a Teal file (see TemplateFill).
+std::int16_t fkt_TealconvertXLSTPL(engine::EngineContext& engine, platform::SpreadsheetOffice& office,
+                                   ExcelSession& excel, const std::string& source, const std::string& target,
+                                   bool force);
 
 // Fills the separate alarm and message workbook "<target><targetextension>"
 // (see TemplateFill).

@@ -185,5 +185,145 @@ TEST_F(TealTemplateTest, ListsFollowTheirOptions) {
   EXPECT_EQ(number(1), cell(1, 1, 2));  // the header's message count
 }
 
+constexpr char kMainTarget[] = "/out/RUN7";
+constexpr char kMainWorkbook[] = "/out/RUN7.xlsx";
+
+// The batch keys in their row order, the first header keys, channel 0's and
+// channel 2's scale keys, the first and second channels' data anchors and
+// the alarm list.
+FakeWorkbook mainBook() {
+  static const char* const kBatch[] = {"batchname",         "batchno",           "batchcommentuser1",
+                                       "batchcommenttime1", "batchcomment1",     "batchcommentuser2",
+                                       "batchcommenttime2", "batchcomment2",     "batchcommentuser3",
+                                       "batchcommenttime3", "batchcomment3",     "batchapplication",
+                                       "batchsupervisor",   "batchmanager"};
+  FakeWorkbook book;
+  book.sheets = {{"Report"}};
+  for (int k = 0; k < 14; ++k) book.names.push_back(at(kBatch[k], 1, 40 + k, 1));
+  for (const auto& name : {at("recordertype", 1, 1, 1), at("serialno", 1, 1, 2), at("filemessage", 1, 1, 3),
+                           at("filename", 1, 1, 4), at("filetype", 1, 1, 5), at("ch0scalemin", 1, 2, 1),
+                           at("ch2scalemin", 1, 2, 2), at("ch2scalemax", 1, 2, 3), at("ch2name", 1, 2, 4),
+                           at("ch1data", 1, 5, 1), at("ch2data", 1, 5, 3), at("alchannelno", 1, 30, 1)}) {
+    book.names.push_back(name);
+  }
+  return book;
+}
+
+// Two channels (CH001, and CH002 with tag TI2 and one decimal), records
+// the first channel's value 10 * record, the second's record + 1 tenths;
+// a batch with its texts.
+FakeTealFile mainRecording() {
+  FakeTealFile file = recording();
+  file.channels = {{}, {}};
+  file.channels[1].name = "CH002";
+  file.channels[1].tag = "TI2";
+  file.channels[1].decimals = 1;
+  file.channels[1].scaleLow = -2.5;
+  for (int r = 0; r < file.records; ++r) {
+    file.seconds.push_back(k20090615 + static_cast<std::uint32_t>(r));
+    file.eighths.push_back(0);
+    file.channels[0].values.push_back(10 * r);
+    file.channels[0].secondValues.push_back(10 * r + 5);
+    file.channels[1].values.push_back(r + 1);
+    file.channels[1].secondValues.push_back(r + 2);
+  }
+  file.textsPresent = 1;
+  file.batchName = "Batch A";
+  file.batchNumber = 12;
+  file.batchTexts = {"App", "Sup", "Man"};
+  return file;
+}
+
+class TealMainTemplateTest : public TealTemplateTest {
+ protected:
+  TealMainTemplateTest() {
+    context->startup.DecimalSymbol = ",";
+    auto& o = context->options;
+    o.measurementsinclusive = true;
+    o.scaleinfoinclusive = true;
+    o.excelsourcefilealarmseparate = "0";
+    o.channellist = {"ALL"};
+    file = mainRecording();
+    office.files[kMainWorkbook] = mainBook();
+  }
+
+  std::int16_t fillMain(bool force = false) {
+    engine::EngineContext engine(*context, {}, {}, {}, bindings::test::fakeSorrelFunctions(sorrel), {},
+                                 bindings::test::fakeTealFunctions(file));
+    ExcelSession excel(*context);
+    excel.targetextension = ".xlsx";
+    const std::int16_t result = fkt_TealconvertXLSTPL(engine, office, excel, kSource, kMainTarget, force);
+    EXPECT_EQ(nullptr, excel.excelapp);
+    EXPECT_EQ(file.opens, file.closes);
+    return result;
+  }
+
+  SheetValue mainCell(int row, int column) const { return office.files.at(kMainWorkbook).cell(1, row, column); }
+};
+
+TEST_F(TealMainTemplateTest, EventFileFillsBatchChannelsSamplesAndLists) {
+  ASSERT_EQ(0, fillMain());
+  EXPECT_EQ("", context.errorLog());
+  const std::vector<SheetValue> batch{text("Batch A"), number(12), text(""), text(""), text(""), text(""),
+                                      text(""),        text(""),   text(""), text(""), text(""), text("App"),
+                                      text("Sup"),     text("Man")};
+  for (int k = 0; k < 14; ++k) EXPECT_EQ(batch[k], mainCell(40 + k, 1)) << k;
+  EXPECT_EQ(text("Event File"), mainCell(1, 5));
+  // Labels under channel 0 on an event file; limits as regional texts.
+  EXPECT_EQ(text("Scale min"), mainCell(2, 1));
+  EXPECT_EQ(text("-2,5"), mainCell(2, 2));
+  EXPECT_EQ(text("100"), mainCell(2, 3));
+  EXPECT_EQ(text("TI2"), mainCell(2, 4));
+  EXPECT_EQ(number(0), mainCell(5, 1));
+  EXPECT_EQ(number(90), mainCell(14, 1));
+  EXPECT_EQ(number(1), mainCell(14, 3));
+  EXPECT_EQ(SheetValue{}, mainCell(15, 1));
+  EXPECT_EQ(number(2), mainCell(30, 1));  // the first alarm's channel
+}
+
+TEST_F(TealMainTemplateTest, DisplayFileShowsSelectedChannelsWithoutHeadings) {
+  file.eventFile = false;
+  file.blockMask = (file.blockMask & ~0x1) | 0x2;
+  context->options.channellist = {"2"};
+  ASSERT_EQ(0, fillMain());
+  EXPECT_EQ(text("Display File"), mainCell(1, 5));
+  EXPECT_EQ(SheetValue{}, mainCell(2, 1));
+  EXPECT_EQ(text("-2,5"), mainCell(2, 2));
+  EXPECT_EQ(SheetValue{}, mainCell(5, 1));  // channel 1 is not in the list
+  EXPECT_EQ(number(0.1), mainCell(5, 3));
+  EXPECT_EQ(number(0.2), mainCell(5, 4));
+}
+
+// A kind without a data layout keeps header, batch and lists; it fails
+// only when samples are asked for. A damaged file from the scheduler keeps
+// its opening keys alone.
+TEST_F(TealMainTemplateTest, KindWithoutSamplesAndDamagedFile) {
+  struct Case {
+    const char* label;
+    std::int32_t crc;
+    bool measurements;
+    std::int16_t result;
+    bool filled;
+  };
+  const Case cases[] = {{"no layout, samples asked for", 0, true, 1, true},
+                        {"no layout, no samples asked for", 0, false, 0, true},
+                        {"damaged", 1, true, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    file = mainRecording();
+    if (c.crc == 0) file.blockMask &= ~0x3;
+    file.crc = c.crc;
+    context->options.measurementsinclusive = c.measurements;
+    office.files[kMainWorkbook] = mainBook();
+    ASSERT_EQ(c.result, fillMain());
+    EXPECT_EQ(text("RUN7.vbe"), mainCell(1, 4));
+    EXPECT_EQ(c.filled ? text("S9") : SheetValue{}, mainCell(1, 2));
+    EXPECT_EQ(c.filled ? text("?") : SheetValue{}, mainCell(1, 5));
+    EXPECT_EQ(c.filled ? text("Batch A") : SheetValue{}, mainCell(40, 1));
+    EXPECT_EQ(c.filled ? number(2) : SheetValue{}, mainCell(30, 1));
+    EXPECT_EQ(SheetValue{}, mainCell(5, 1));
+  }
+}
+
 }  // namespace
 }  // namespace qm::templates

@@ -15,6 +15,7 @@
 #include "testsupport/damage.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/sorrel_file_builder.h"
+#include "testsupport/teal_container_builder.h"
 #include "testsupport/uno_template_builder.h"
 #include "testsupport/vel_file_builder.h"
 
@@ -129,6 +130,29 @@ TemplateSpec qnTemplate() {
   spec.sheets = {{"Report"}};
   spec.names = {at("filename", 1, 2), at("filetype", 2, 2), at("ch1name", 3, 2),   at("ch1data", 6, 1),
                 at("ch1al", 6, 2),    at("evmessage", 12, 1)};
+  return spec;
+}
+
+// A Teal event file (.vbe) of channel 1 (stored as 0; TI402, one decimal),
+// three records of 20.0, 20.1 and 20.2.
+testsupport::TealContainerDescription tealRecording() {
+  testsupport::DataImageSpec spec;
+  spec.fileKind = 0;
+  testsupport::DataImageChannel channel;
+  channel.number = 0;
+  channel.tag = "TI402";
+  spec.channels = {channel};
+  for (int r = 0; r < 3; ++r) spec.records.push_back({200 + r});
+  testsupport::TealContainerDescription container;
+  container.keyWord = 0x13579BDF;
+  container.blocks = {testsupport::tealBlock(testsupport::kTealEventBlock, testsupport::TealDataBody{spec})};
+  return container;
+}
+
+TemplateSpec tealTemplate() {
+  TemplateSpec spec;
+  spec.sheets = {{"Report"}};
+  spec.names = {at("filename", 1, 2), at("filetype", 2, 2), at("ch1name", 3, 2), at("ch1data", 6, 1)};
   return spec;
 }
 
@@ -272,6 +296,20 @@ TEST_F(TemplateProgram, QNFileFillsItsMainWorkbookWithTheMarksInside) {
   for (const char* line : {"cell 1 1 2 text run.qnd", "cell 1 2 2 text DATA", "cell 1 3 2 text TI1",
                            "cell 1 6 1 number 5.0", "cell 1 8 1 number 7.0", "cell 1 6 2 text OFF",
                            "cell 1 12 1 text Start"}) {
+    EXPECT_TRUE(has(main, line)) << line << "\n" << joined(main);
+  }
+}
+
+TEST_F(TemplateProgram, TealEventFileFillsItsMainWorkbook) {
+  const auto source = dir_ / "in" / "run.vbe";
+  testsupport::writeTealContainer(source, tealRecording());
+  writeOptions(buildTemplate("teal.xlsx", tealTemplate()), "");
+
+  ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+
+  const auto main = readBack(dir_ / "out" / "run.xlsx");
+  for (const char* line : {"cell 1 1 2 text run.vbe", "cell 1 2 2 text Event File", "cell 1 3 2 text TI402",
+                           "cell 1 6 1 number 20.0", "cell 1 8 1 number 20.2"}) {
     EXPECT_TRUE(has(main, line)) << line << "\n" << joined(main);
   }
 }

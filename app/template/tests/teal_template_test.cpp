@@ -262,6 +262,7 @@ class TealMainTemplateTest : public TealTemplateTest {
 };
 
 TEST_F(TealMainTemplateTest, EventFileFillsBatchChannelsSamplesAndLists) {
+  file.channels[0].values[3] = -32763;  // the library's mark for a position no recording covers
   ASSERT_EQ(0, fillMain());
   EXPECT_EQ("", context.errorLog());
   const std::vector<SheetValue> batch{text("Batch A"), number(12), text(""), text(""), text(""), text(""),
@@ -275,6 +276,8 @@ TEST_F(TealMainTemplateTest, EventFileFillsBatchChannelsSamplesAndLists) {
   EXPECT_EQ(text("100"), mainCell(2, 3));
   EXPECT_EQ(text("TI2"), mainCell(2, 4));
   EXPECT_EQ(number(0), mainCell(5, 1));
+  EXPECT_EQ(SheetValue{}, mainCell(8, 1));
+  EXPECT_EQ(number(0.4), mainCell(8, 3));
   EXPECT_EQ(number(90), mainCell(14, 1));
   EXPECT_EQ(number(1), mainCell(14, 3));
   EXPECT_EQ(SheetValue{}, mainCell(15, 1));

@@ -258,10 +258,14 @@ class Conversion {
     sourceExtension_ = sourceExtension(sourcePath_);
     const auto family = familyOfExtension(sourceExtension_);
     if (!family) throw std::invalid_argument("no converter for the file " + sourceFileName_);
-    if (options_.noconversion == 0 && !outputKind(options_.targetformat)) {
-      throw std::invalid_argument("no converter for the output kind " + numberText(options_.targetformat));
+    const FamilyConverters& converters = converters_.of(*family);
+    if (options_.noconversion == 0) {
+      const auto kind = outputKind(options_.targetformat);
+      if (!kind || !converterFor(converters, *kind)) {
+        throw std::invalid_argument("no converter for the output kind " + numberText(options_.targetformat));
+      }
     }
-    return converters_.of(*family);
+    return converters;
   }
 
   // Target and backup folder: expanded from their templates when the target

@@ -12,7 +12,6 @@
 #include "app/engine/sorrel/sorrel_converter.h"
 #include "app/engine/teal/teal_converter.h"
 #include "app/engine/vel/vel_converter.h"
-#include "app/services/reports/error_report.h"
 #include "app/services/program/program_context.h"
 
 namespace qm::engine {
@@ -42,37 +41,15 @@ void TealFileElements(EngineContext& engine, const std::string& sourcePath) {
       .TealGetFileElements(0, sourcePath);
 }
 
-FamilyConverters pendingFamily(const std::string& family) {
-  return {noFileElements, pendingConverter("fkt_" + family + "convertCSVXLS"),
-          pendingConverter("fkt_" + family + "convertXLSTPL"), pendingConverter("fkt_" + family + "convertXLSTPLALML")};
-}
-
 }  // namespace
-
-ConverterFunction pendingConverter(std::string name) {
-  return [name = std::move(name)](EngineContext& engine, const std::string&, const std::string&, bool) {
-    services::sub_errorlog(engine.program, name + "()", "",
-                           {services::kProgramError, services::kProgramErrorSource, "no converter"});
-    return std::int16_t{1};
-  };
-}
 
 ConverterTable standardConverterTable() {
   ConverterTable table;
-  table.of(RecorderFamily::Vel) = pendingFamily("Vel");
-  table.of(RecorderFamily::Vel).fileElements = VelFileElements;
-  table.of(RecorderFamily::Vel).direct = fkt_VelconvertCSVXLS;
-  table.of(RecorderFamily::Sorrel) = pendingFamily("Sorrel");
-  table.of(RecorderFamily::Sorrel).fileElements = SorrelFileElements;
-  table.of(RecorderFamily::Sorrel).direct = fkt_SorrelconvertCSVXLS;
-  table.of(RecorderFamily::Teal) = pendingFamily("Teal");
-  table.of(RecorderFamily::Teal).fileElements = TealFileElements;
-  table.of(RecorderFamily::Teal).direct = fkt_TealconvertCSVXLS;
-  table.of(RecorderFamily::QN) = pendingFamily("QN");
-  table.of(RecorderFamily::QN).fileElements = QNFileElements;
-  table.of(RecorderFamily::QN).direct = fkt_QNconvertCSVXLS;
-  table.of(RecorderFamily::Lumo) = pendingFamily("Lumo");
-  table.of(RecorderFamily::Lumo).direct = fkt_LumoconvertCSVXLS;
+  table.of(RecorderFamily::Vel) = {VelFileElements, fkt_VelconvertCSVXLS, {}, {}};
+  table.of(RecorderFamily::Sorrel) = {SorrelFileElements, fkt_SorrelconvertCSVXLS, {}, {}};
+  table.of(RecorderFamily::Teal) = {TealFileElements, fkt_TealconvertCSVXLS, {}, {}};
+  table.of(RecorderFamily::QN) = {QNFileElements, fkt_QNconvertCSVXLS, {}, {}};
+  table.of(RecorderFamily::Lumo) = {noFileElements, fkt_LumoconvertCSVXLS, {}, {}};
   // The template export adds its own (templates::addTemplateConverters).
   table.workbooks.GetExcelTargetFormat = [](EngineContext&, const std::string&, bool) -> std::string {
     throw std::runtime_error(kNoTemplateExport);

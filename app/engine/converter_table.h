@@ -49,11 +49,9 @@ struct ConverterTable {
   FamilyConverters& of(RecorderFamily family) { return families[static_cast<std::size_t>(family)]; }
 };
 
-// A converter not built yet: reports "no converter" under its name and fails.
-ConverterFunction pendingConverter(std::string name);
-
-// The converters of the engine, pending ones included; the template export
-// adds its workbook services and fillers (templates::addTemplateConverters).
+// The converters of the engine; the template export adds its workbook
+// services and fillers (templates::addTemplateConverters), without which
+// output kind 2 is refused.
 ConverterTable standardConverterTable();
 
 }  // namespace qm::engine

@@ -96,8 +96,9 @@ void addTemplateConverters(engine::ConverterTable& table, std::shared_ptr<platfo
   auto& qn = table.of(engine::RecorderFamily::QN);
   qn.templateMain = tableEntry(state, fkt_QNconvertXLSTPL, "fkt_QNconvertXLSTPL");
   qn.templateAlarms = tableEntry(state, fkt_QNconvertXLSTPLALML, "fkt_QNconvertXLSTPLALML");
-  table.of(engine::RecorderFamily::Lumo).templateAlarms =
-      tableEntry(state, fkt_LumoconvertXLSTPLALML, "fkt_LumoconvertXLSTPLALML");
+  auto& lumo = table.of(engine::RecorderFamily::Lumo);
+  lumo.templateMain = tableEntry(state, fkt_LumoconvertXLSTPL, "fkt_LumoconvertXLSTPL");
+  lumo.templateAlarms = tableEntry(state, fkt_LumoconvertXLSTPLALML, "fkt_LumoconvertXLSTPLALML");
 }
 
 }  // namespace qm::templates

@@ -64,8 +64,9 @@ class ListFamily {
 
   // Clears the state of an earlier file.
   virtual void reset() = 0;
-  // Opens the file and reads its header; false when it cannot be read.
-  virtual bool readHeader() = 0;
+  // Opens the file and reads its header; the reading's error when it cannot
+  // be read.
+  virtual std::optional<services::ReportedError> readHeader() = 0;
   // Closes the file when one is open; called on every exit.
   virtual void closeSource() = 0;
   virtual bool damaged() const = 0;
@@ -100,6 +101,8 @@ class ListFamily {
 class TemplateFamily : public virtual ListFamily {
  public:
   virtual std::string mainProcedure() const = 0;
+  // What the main workbook's error reports put before the step text.
+  virtual std::string reportPrefix() const { return {}; }
 
   // The error of a file read in full that still fails the main workbook (a
   // kind without samples while they are asked for); none else.

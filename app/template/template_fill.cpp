@@ -26,7 +26,7 @@ struct FillFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A file the family read in full that fails all the same.
+// A file that fails, in the reading's own words.
 struct FileFailed {
   services::ReportedError error;
 };
@@ -64,6 +64,7 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
   if (main) context.runtime.excellost = true;
   proctext_ = (main ? mainFamily->mainProcedure() : family.separateProcedure()) + "(" + source + " " + target + ")";
   steptext_ = proctext_;
+  reportPrefix_ = main ? mainFamily->reportPrefix() : std::string();
   std::int16_t result = 0;
   const std::string workbook = target + excel_.targetextension;
   try {
@@ -105,7 +106,7 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
       if (options.printfile) print(kind, workbook, target);
     }
     if (!excel_.refusedwrite.empty()) {
-      services::sub_errorlog(context, steptext_, "", programError(excel_.refusedwrite));
+      report(programError(excel_.refusedwrite));
       result = 1;
     }
   } catch (const OfficeLost&) {
@@ -113,10 +114,10 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
   } catch (const engine::ConversionStopped&) {
     result = 1;
   } catch (const FileFailed& failed) {
-    services::sub_errorlog(context, steptext_, "", failed.error);
+    report(failed.error);
     result = 1;
   } catch (...) {
-    services::sub_errorlog(context, steptext_, "", services::currentError(0));
+    report(services::currentError(0));
     result = 1;
   }
   family.closeSource();
@@ -124,7 +125,7 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
     if (excel_.excelbook && !closeWorkbook()) result = 1;
   } else if (excel_.excelapp) {
     // Gone: nothing is saved, the source stays where it is.
-    services::sub_errorlog(context, steptext_, "", programError("the office has gone"));
+    report(programError("the office has gone"));
     if (main) context.runtime.excellost = true;
     result = 1;
   }
@@ -157,7 +158,7 @@ bool TemplateFill::writeOpeningKeys(ListFamily& family, const std::string& sourc
     writeKeys({{"userdef" + std::to_string(k + 1), userTexts[k]}});
   }
   writeKeys({{"software", engine::softwareText(context)}});
-  if (!family.readHeader()) throw FillFailed("the file cannot be read");
+  if (auto error = family.readHeader()) throw FileFailed{*error};
   return force || !family.damaged();
 }
 
@@ -182,8 +183,12 @@ bool TemplateFill::closeWorkbook() {
   if (context.startup.FDA) return true;
   const auto saved = excel_.excelapp->save();
   if (saved.ok()) return true;
-  services::sub_errorlog(context, steptext_, "", programError("the workbook cannot be saved: " + saved.message));
+  report(programError("the workbook cannot be saved: " + saved.message));
   return false;
+}
+
+void TemplateFill::report(const services::ReportedError& error) {
+  services::sub_errorlog(engine_.program, reportPrefix_ + steptext_, "", error);
 }
 
 void TemplateFill::setStep(std::string_view suffix) {

@@ -75,6 +75,8 @@ class TemplateFill {
   // The anchors of the columns (every-anchor columns have none of their own).
   std::vector<CellAnchor> findAnchors(const std::vector<ListColumn>& columns);
 
+  // The error report under the step text.
+  void report(const services::ReportedError& error);
   void setStep(std::string_view suffix);
   void status(const std::string& text);
   void statusMessage(services::MessageId id);
@@ -87,6 +89,7 @@ class TemplateFill {
   ExcelSession& excel_;
   std::string proctext_;
   std::string steptext_;
+  std::string reportPrefix_;  // before the step text in the main workbook's reports
 };
 
 }  // namespace qm::templates

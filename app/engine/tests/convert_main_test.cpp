@@ -599,20 +599,19 @@ TEST_F(ConvertMain, EachWorkbookIsDeletedOnlyWhenAPrinterTookItsJob) {
   EXPECT_EQ(with(kFolders, {"out/RUN0815_AL_ML.xlsx", "in/RUN0815.QND"}), sandboxFiles());
 }
 
-TEST_F(ConvertMain, PendingConverterFailsTheConversion) {
+TEST_F(ConvertMain, TemplateKindWithoutTemplateExportIsRefusedUntouched) {
   const TemplateWorkbooks workbooks = converters.workbooks;
   converters = standardConverterTable();
   converters.workbooks = workbooks;
   context->options.binfilemodus = 1;
-  context->options.targetformat = 2;  // the Teal template filler is not built yet
+  context->options.targetformat = 2;
   const fs::path teal = sandbox / "in" / "RUN0815.VBD";
   writeFile(teal, kSourceText);
 
   EXPECT_EQ(ConvertOutcome::Failed, fkt_convertmain(engine, converters, teal.string(), "", "", false));
-  EXPECT_TRUE(fs::exists(sandbox / "in" / "RUN0815.VBD.Error.vbd"));
-  EXPECT_NE(std::string::npos, context.errorLog().find("fkt_TealconvertXLSTPL() ; Errorsource: Quillmark; "
-                                                       "Errornumber:  1 ; Errorline:  0 ; Errordescription: "
-                                                       "no converter"));
+  EXPECT_EQ(kSourceText, readFile(teal));
+  EXPECT_EQ("", doneList());
+  EXPECT_NE(std::string::npos, context.errorLog().find("no converter for the output kind 2"));
 }
 
 TEST_F(ConvertMain, StatusLinesFollowTheSteps) {

@@ -21,9 +21,7 @@ class VelFamily : public ConverterFamily {
   void reset() override { reading_.reset(); }
 
   std::optional<services::ReportedError> readHeader(ConverterFrame& /*frame*/) override {
-    if (reading_.readHeader()) return std::nullopt;
-    return services::ReportedError{services::kProgramError, bindings::kVelLibraryName,
-                                   "the file cannot be read as a Vel file", 0};
+    return reading_.readHeader();
   }
 
   void closeSource() override { reading_.closeSource(); }

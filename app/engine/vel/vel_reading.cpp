@@ -20,14 +20,15 @@ void VelReading::reset() {
   layout_ = DataLayout::None;
 }
 
-bool VelReading::readHeader() {
+std::optional<services::ReportedError> VelReading::readHeader() {
   hold_.emplace(binding_, source_);
   if (!binding_.VelGetInfo(source_, header_, batch_)) {
     stopIfReported(binding_.failureReported());
-    return false;
+    return services::ReportedError{services::kProgramError, bindings::kVelLibraryName,
+                                   "the file cannot be read as a Vel file", 0};
   }
   layout_ = recorderDataLayout(header_.filetype);
-  return true;
+  return std::nullopt;
 }
 
 void VelReading::closeSource() {

@@ -24,9 +24,10 @@ class VelReading {
 
   // Clears what was read of an earlier file and closes it.
   void reset();
-  // Opens the file and reads its header; false when it cannot be read as a
-  // Vel file. A read the binding has reported ends the run (ConversionStopped).
-  bool readHeader();
+  // Opens the file and reads its header; the error when it cannot be read
+  // as a Vel file. A read the binding has reported ends the run
+  // (ConversionStopped).
+  std::optional<services::ReportedError> readHeader();
   // Closes the file when it is open; called on every exit.
   void closeSource();
 

@@ -10,7 +10,7 @@ QNLists::QNLists(engine::EngineContext& engine, const std::string& source) : rea
 
 void QNLists::reset() { reading_.reset(); }
 
-bool QNLists::readHeader() { return !reading_.readHeader().has_value(); }
+std::optional<services::ReportedError> QNLists::readHeader() { return reading_.readHeader(); }
 
 void QNLists::closeSource() { reading_.closeSource(); }
 

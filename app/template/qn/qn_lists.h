@@ -25,7 +25,7 @@ class QNLists : public virtual ListFamily {
   void reset() override;
   // DllQNOpenReadFile and QNGetInfo; false when the library refuses the
   // file or the header read fails.
-  bool readHeader() override;
+  std::optional<services::ReportedError> readHeader() override;
   // DllQNCloseReadFile.
   void closeSource() override;
   // A QN file keeps no checksum state.

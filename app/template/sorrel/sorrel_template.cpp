@@ -28,7 +28,7 @@ class SorrelTemplateFamily : public TemplateFamily {
   std::string listProcedure() const override { return "fkt_SorrelconvertXLSALML"; }
 
   void reset() override { reading_.reset(); }
-  bool readHeader() override { return !reading_.readHeader(); }
+  std::optional<services::ReportedError> readHeader() override { return reading_.readHeader(); }
   void closeSource() override { reading_.closeSource(); }
   bool damaged() const override { return reading_.damaged(); }
 

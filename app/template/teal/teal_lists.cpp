@@ -23,7 +23,7 @@ TealLists::TealLists(engine::EngineContext& engine, const std::string& source)
 
 void TealLists::reset() { reading_.reset(); }
 
-bool TealLists::readHeader() { return !reading_.readHeader().has_value(); }
+std::optional<services::ReportedError> TealLists::readHeader() { return reading_.readHeader(); }
 
 void TealLists::closeSource() { reading_.closeSource(); }
 

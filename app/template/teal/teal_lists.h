@@ -25,7 +25,7 @@ class TealLists : public virtual ListFamily {
   void reset() override;
   // DllTealopenReadFile, TealGetInfo and TealGetBatchInfo; false when the
   // library refuses the file or a read fails.
-  bool readHeader() override;
+  std::optional<services::ReportedError> readHeader() override;
   // DllTealcloseReadFile.
   void closeSource() override;
   bool damaged() const override { return reading_.damaged(); }

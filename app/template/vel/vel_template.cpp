@@ -23,7 +23,7 @@ class VelTemplateFamily : public TemplateFamily {
 
   // ResetVelTemplateVars.
   void reset() override { reading_.reset(); }
-  bool readHeader() override { return reading_.readHeader(); }
+  std::optional<services::ReportedError> readHeader() override { return reading_.readHeader(); }
   void closeSource() override { reading_.closeSource(); }
   bool damaged() const override { return reading_.damaged(); }
   // The separate workbook reports the damaged file; the main one leaves it to its name.

@@ -32,7 +32,7 @@ class LumoMeasReader final : public RecordBlockReader<LumoMeasBlock> {
     const std::size_t cells = count * block.positions;
     block.Values.resize(cells);
     block.SecondValues.resize(request_.EventFile ? 0 : cells);
-    block.AlarmBits.resize(cells);
+    block.AlarmBits.resize(request_.AlarmStates ? cells : 0);
     for (auto* texts : {&block.DateTexts, &block.ClockTexts, &block.ClockTextsNoMs}) texts->resize(count);
   }
 
@@ -78,6 +78,7 @@ class LumoMeasReader final : public RecordBlockReader<LumoMeasBlock> {
         done = std::min(done,
                         readColumn(p, column(p, true), first, records, block.SecondValues.data() + p, positions));
       }
+      if (!request_.AlarmStates) continue;
       if (functions_.DllLumogetAlarm(file_->handle(), static_cast<std::int32_t>(p), first, records, alarms_.data(),
                                      &written) != LUMO_STATUS_OK) {
         return 0;

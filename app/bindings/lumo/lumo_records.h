@@ -91,10 +91,11 @@ struct LumoMeasRequest {
   std::vector<std::int32_t> Decimals;  // per channel position
   std::int32_t Count = 0;              // records: validdatacount
   bool EventFile = true;               // one value per channel; else two
+  bool AlarmStates = false;            // the alarm-level bits of every record too
 };
 
 // One block of records: time texts per record; values (raw / 10^decimals)
-// and alarm-level bits per record and channel, row after row.
+// and, when asked for, alarm-level bits per record and channel, row after row.
 struct LumoMeasBlock {
   std::size_t rows = 0;
   std::size_t positions = 0;
@@ -103,7 +104,7 @@ struct LumoMeasBlock {
   std::vector<std::string> ClockTextsNoMs;
   std::vector<double> Values;        // event value or a display file's first value
   std::vector<double> SecondValues;  // a display file's second value, shaped like Values
-  std::vector<std::uint8_t> AlarmBits;  // bits 1, 2, 4, 8: alarm levels 1 to 4
+  std::vector<std::uint8_t> AlarmBits;  // bits 1, 2, 4, 8: alarm levels 1 to 4; empty unless asked for
   double value(std::size_t position, std::size_t row) const { return Values[row * positions + position]; }
   double secondValue(std::size_t position, std::size_t row) const {
     return SecondValues[row * positions + position];

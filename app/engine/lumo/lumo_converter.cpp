@@ -111,7 +111,7 @@ class LumoFamily : public ConverterFamily {
   std::string_view headStepText() const override { return kVelKindStepTexts.head(reading_.dataLayout()); }
   std::string_view dataStepText() const override { return kVelKindStepTexts.data(reading_.dataLayout()); }
 
-  std::size_t beginSamples(ConverterFrame& /*frame*/) override { return reading_.beginSamples(); }
+  std::size_t beginSamples(ConverterFrame& /*frame*/) override { return reading_.beginSamples(false); }
   std::size_t nextSamples() override { return reading_.nextSamples(); }
 
   std::string_view sampleDate(std::size_t r) const override { return reading_.sampleDate(r); }

@@ -97,11 +97,12 @@ void LumoReading::readChannelHeads(const std::function<void()>& beforeEach) {
   }
 }
 
-std::size_t LumoReading::beginSamples() {
+std::size_t LumoReading::beginSamples(bool alarmStates) {
   bindings::LumoMeasRequest request;
   for (const auto& channel : channels_) request.Decimals.push_back(channel.decimals);
   request.Count = header_.validdatacount;
   request.EventFile = layout_ == DataLayout::Event;
+  request.AlarmStates = alarmStates;
   // One report per logarithmic channel whose scale has no span; its values stay empty.
   unscalable_.assign(channels_.size(), false);
   for (std::size_t p = 0; p < channels_.size(); ++p) {

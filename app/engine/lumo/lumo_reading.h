@@ -58,9 +58,10 @@ class LumoReading {
   void readChannelHeads(const std::function<void()>& beforeEach);
   const std::vector<bindings::LumoChannelHead>& channels() const { return channels_; }
 
-  // Starts the samples of every channel; the number of records. A
-  // logarithmic channel whose scale has no span is reported once here.
-  std::size_t beginSamples();
+  // Starts the samples of every channel, with their alarm states when
+  // asked; the number of records. A logarithmic channel whose scale has no
+  // span is reported once here.
+  std::size_t beginSamples(bool alarmStates);
   // The next block's records, 0 at the end; a failed read ends the run.
   std::size_t nextSamples();
   std::string_view sampleDate(std::size_t r) const { return samples_.date(r); }
@@ -69,7 +70,8 @@ class LumoReading {
   // The value of record r at the channel position, a logarithmic channel's
   // on its scale; none where that scale has no span.
   std::optional<double> sampleValue(std::size_t position, std::size_t r, SampleField field) const;
-  // The alarm-level bits of record r at the channel position.
+  // The alarm-level bits of record r at the channel position (samples
+  // begun with their alarm states).
   std::uint8_t sampleAlarmBits(std::size_t position, std::size_t r) const {
     return samples_.block().alarmBits(position, r);
   }

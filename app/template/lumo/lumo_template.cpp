@@ -59,7 +59,7 @@ class LumoTemplateFamily : public LumoLists, public TemplateFamily {
 
   bool alarmStates() const override { return true; }
   engine::DataLayout dataLayout() const override { return reading().dataLayout(); }
-  std::size_t beginSamples() override { return reading().beginSamples(); }
+  std::size_t beginSamples() override { return reading().beginSamples(true); }
   std::size_t nextSamples() override { return reading().nextSamples(); }
   std::string_view sampleDate(std::size_t r) const override { return reading().sampleDate(r); }
   std::string_view sampleTime(std::size_t r) const override { return reading().sampleTime(r); }

@@ -151,11 +151,11 @@ TEST_F(TealTemplateTest, DamagedOrRefusedFileFailsWithTheOpeningKeysOnly) {
   struct Case {
     const char* label;
     std::int32_t crc, openStatus, basicStatus;
-    bool reported;
+    const char* report;  // the reading's own words; none for a damaged file
   };
-  const Case cases[] = {{"damaged, from the scheduler", 1, 0, 0, false},
-                        {"refused by the library", 0, 3, 0, true},
-                        {"header read fails", 0, 0, 5, true}};
+  const Case cases[] = {{"damaged, from the scheduler", 1, 0, 0, nullptr},
+                        {"refused by the library", 0, 3, 0, "the file cannot be opened as a Teal file (status 3)"},
+                        {"header read fails", 0, 0, 5, "the file cannot be read as a Teal file"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     file = recording();
@@ -168,7 +168,11 @@ TEST_F(TealTemplateTest, DamagedOrRefusedFileFailsWithTheOpeningKeysOnly) {
     EXPECT_EQ(SheetValue{}, cell(1, 1, 1));
     EXPECT_EQ(SheetValue{}, cell(1, 10, 1));
     EXPECT_EQ(SheetValue{}, cell(2, 1, 1));
-    EXPECT_EQ(c.reported, context.errorLog().find("fkt_TealconvertXLSTPLALML(") != std::string::npos);
+    const std::string log = context.errorLog();
+    EXPECT_EQ(c.report != nullptr, log.find("fkt_TealconvertXLSTPLALML(") != std::string::npos);
+    if (c.report) {
+      EXPECT_NE(std::string::npos, log.find(c.report));
+    }
   }
 }
 

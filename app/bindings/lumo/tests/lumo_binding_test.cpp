@@ -452,7 +452,7 @@ AllRows readAll(DllLumoFileAccess& lumo, const LumoMeasRequest& request) {
       for (std::size_t p = 0; p < block.positions; ++p) {
         values.push_back(block.value(p, r));
         if (!request.EventFile) second.push_back(block.secondValue(p, r));
-        alarms.push_back(block.alarmBits(p, r));
+        if (request.AlarmStates) alarms.push_back(block.alarmBits(p, r));
       }
       all.values.push_back(values);
       all.second.push_back(second);
@@ -487,6 +487,7 @@ TEST(LumoGetMeasData, ColumnsAtTheWidthTheLibraryWritesScaledWhateverTheLocale) 
   LumoMeasRequest request;
   request.Decimals = {0, 1, 3};
   request.Count = 2;
+  request.AlarmStates = true;
   const AllRows all = readAll(b.lumo, request);
   if (german) std::setlocale(LC_ALL, before.c_str());
   ASSERT_EQ(2u, all.values.size());
@@ -506,8 +507,7 @@ TEST(LumoGetMeasData, DisplayFileReadsTwoColumnsPerChannel) {
   file.eighths = {0};
   test::FakeLumoChannel first;
   first.values = {1};
-  first.secondValues = {2};
-  first.alarmBits = {0};
+  first.secondValues = {2};  // no alarm bits: they are not asked for
   test::FakeLumoChannel second = first;
   second.wide = true;
   second.values = {300000};

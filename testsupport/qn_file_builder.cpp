@@ -183,4 +183,14 @@ QnBuiltFile buildQnFile(const QnFileDescription& recording) {
   return built;
 }
 
+std::int64_t qnSerialNumber(std::string_view text) {
+  constexpr std::size_t kCharacters = 9;
+  constexpr int kBits = 7;
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < text.size() && i < kCharacters; ++i) {
+    value |= std::uint64_t{static_cast<unsigned char>(text[i])} << (kBits * (kCharacters - 1 - i));
+  }
+  return static_cast<std::int64_t>(value);
+}
+
 }  // namespace qm::testsupport

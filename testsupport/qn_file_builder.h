@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testsupport/byte_writer.h"
@@ -141,5 +142,9 @@ struct QnBuiltFile {
 };
 
 QnBuiltFile buildQnFile(const QnFileDescription& recording);
+
+// The unit serial number whose 7-bit characters, from bit 56 down, spell
+// the text (at most nine characters).
+std::int64_t qnSerialNumber(std::string_view text);
 
 }  // namespace qm::testsupport

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/startup/exit_status.h"
 #include "app/startup/tests/program_folder.h"
 #include "testsupport/command_output.h"
 #include "testsupport/damage.h"
+#include "testsupport/data_image_builder.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/sorrel_file_builder.h"
 #include "testsupport/teal_container_builder.h"
@@ -61,6 +66,7 @@ std::vector<std::uint8_t> sorrelRecording() {
   constexpr std::uint32_t kLast = 1'700'000'000;
   testsupport::SorrelFileDescription d;
   d.kind = testsupport::SorrelFileKind::Display;
+  d.serial = "SR0815";
   d.fileMessage = "sorrel template";
   testsupport::SorrelChannel first;
   first.number = 1;
@@ -93,7 +99,8 @@ TemplateSpec sorrelTemplate() {
   spec.sheets = {{"Report"}};
   spec.names = {at("filename", 1, 2),    at("extchannelcount", 2, 2), at("ch1name", 3, 2), at("ch1data", 6, 1),
                 at("ch1al", 6, 3),       at("ch2data", 6, 4),         at("alchannelno", 12, 1),
-                at("allevel", 12, 2),    at("alstatus", 12, 3)};
+                at("allevel", 12, 2),    at("alstatus", 12, 3),       at("serialno", 1, 4),
+                at("filetype", 2, 4)};
   return spec;
 }
 
@@ -116,7 +123,7 @@ std::vector<std::uint8_t> qnRecording() {
     scan.slots = {{0, 5 + i}};
     fifo.scans.push_back(scan);
   }
-  d.units = {{.serialNumber = 7, .fifos = {fifo}}};
+  d.units = {{.serialNumber = testsupport::qnSerialNumber("QN0815"), .fifos = {fifo}}};
   testsupport::QnMarkDescription mark;
   mark.message = "Start";
   d.marks = {mark};
@@ -128,21 +135,28 @@ std::vector<std::uint8_t> qnRecording() {
 TemplateSpec qnTemplate() {
   TemplateSpec spec;
   spec.sheets = {{"Report"}};
-  spec.names = {at("filename", 1, 2), at("filetype", 2, 2), at("ch1name", 3, 2),   at("ch1data", 6, 1),
-                at("ch1al", 6, 2),    at("evmessage", 12, 1)};
+  spec.names = {at("filename", 1, 2), at("filetype", 2, 2),   at("ch1name", 3, 2), at("ch1data", 6, 1),
+                at("ch1al", 6, 2),    at("evmessage", 12, 1), at("serialno", 1, 4)};
   return spec;
 }
 
 // A Teal event file (.vbe) of channel 1 (stored as 0; TI402, one decimal),
-// three records of 20.0, 20.1 and 20.2.
+// three records of 20.0, 20.1 and 20.2, and an alarm of the channel at its
+// second level.
 testsupport::TealContainerDescription tealRecording() {
   testsupport::DataImageSpec spec;
   spec.fileKind = 0;
+  spec.serial = "TL0815";
   testsupport::DataImageChannel channel;
   channel.number = 0;
   channel.tag = "TI402";
   spec.channels = {channel};
   for (int r = 0; r < 3; ++r) spec.records.push_back({200 + r});
+  testsupport::DataImageAlarm alarm;
+  alarm.level = 1;
+  alarm.onSample = 1;
+  alarm.offSample = 2;
+  spec.blocks = {{0x01, 1, testsupport::alarmRecords({alarm}, true)}};
   testsupport::TealContainerDescription container;
   container.keyWord = 0x13579BDF;
   container.blocks = {testsupport::tealBlock(testsupport::kTealEventBlock, testsupport::TealDataBody{spec})};
@@ -152,7 +166,70 @@ testsupport::TealContainerDescription tealRecording() {
 TemplateSpec tealTemplate() {
   TemplateSpec spec;
   spec.sheets = {{"Report"}};
-  spec.names = {at("filename", 1, 2), at("filetype", 2, 2), at("ch1name", 3, 2), at("ch1data", 6, 1)};
+  spec.names = {at("filename", 1, 2), at("filetype", 2, 2), at("ch1name", 3, 2), at("ch1data", 6, 1),
+                at("serialno", 1, 4)};
+  return spec;
+}
+
+// A Lumo display file (.lds) of channel 1 (stored as 0; FI301, one
+// decimal): minima 10.0, 11.0, 12.0 and maxima half a unit more, and an
+// alarm of the channel at level 2.
+std::vector<std::uint8_t> lumoRecording() {
+  testsupport::DataImageSpec spec;
+  spec.model = 0x20;
+  spec.fileKind = 1;
+  spec.serial = "LM0815";
+  spec.channels = {testsupport::dataImageChannel(0, "FI301", "m3/h", 1)};
+  for (int r = 0; r < 3; ++r) spec.records.push_back({100 + 10 * r, 105 + 10 * r});
+  testsupport::DataImageAlarm alarm;
+  alarm.level = 2;
+  alarm.onSample = 1;
+  alarm.offSample = 2;
+  spec.blocks = {{0x01, 1, testsupport::alarmRecords({alarm}, true)}};
+  return testsupport::buildDataImage(spec).bytes;
+}
+
+// The Lumo main template: header keys, the channel's minimum and maximum
+// with its alarm states to their right.
+TemplateSpec lumoTemplate() {
+  TemplateSpec spec;
+  spec.sheets = {{"Report"}};
+  spec.names = {at("filename", 1, 2), at("filetype", 2, 2), at("ch1name", 3, 2), at("serialno", 1, 4),
+                at("ch1data", 6, 1),  at("ch1al", 6, 3)};
+  return spec;
+}
+
+// A Vel display file of the extended layout (.vds) of channel 1 (stored as
+// 0; LI101, one decimal): minima 10.0, 11.0, 12.0 and maxima half a unit
+// more, and an alarm of the channel at its second level.
+testsupport::VelBuiltFile velDisplayRecording() {
+  testsupport::VelFileDescription d;
+  d.layout = testsupport::VelLayoutKind::Extended;
+  d.kind = testsupport::VelFileKind::Display;
+  d.serial = "VL0815";
+  testsupport::VelChannelDescription c;
+  c.number = 0;
+  c.tag = "LI101";
+  c.decimals = 1;
+  d.channels = {c};
+  d.recordCount = 3;
+  d.value = [](std::uint32_t record, std::size_t column) {
+    return static_cast<std::int32_t>(100 + 10 * record + (column % 2 == 1 ? 5 : 0));
+  };
+  testsupport::VelAlarmDescription alarm;
+  alarm.channel = 0;
+  alarm.level = 1;
+  alarm.onRecord = 2;
+  d.alarms = {alarm};
+  return testsupport::buildVelFile(d);
+}
+
+// The Vel main template, its alarm list inside.
+TemplateSpec velDisplayTemplate() {
+  TemplateSpec spec;
+  spec.sheets = {{"Report"}};
+  spec.names = {at("filename", 1, 2), at("filetype", 2, 2),     at("ch1name", 3, 2),  at("serialno", 1, 4),
+                at("ch1data", 6, 1),  at("alchannelno", 12, 1), at("allevel", 12, 2)};
   return spec;
 }
 
@@ -176,9 +253,45 @@ TemplateSpec alarmTemplate() {
   return spec;
 }
 
+// The offices still running that the program runs of `folder` started:
+// they carry its configuration folder in their environment.
+std::vector<std::string> officesLeftBy(const startup::ProgramFolder& folder) {
+  const std::string mark = "XDG_CONFIG_HOME=" + (folder / "config").string();
+  std::vector<std::string> offices;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+    const std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream statFile(entry.path() / "stat");
+    const std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    if (stat.find("(soffice.bin)") == std::string::npos || close == std::string::npos ||
+        stat.compare(close + 2, 1, "Z") == 0) {
+      continue;
+    }
+    std::ifstream environFile(entry.path() / "environ");
+    for (std::string variable; std::getline(environFile, variable, '\0');) {
+      if (variable == mark) offices.push_back(pid);
+    }
+  }
+  return offices;
+}
+
 class TemplateProgram : public ::testing::Test {
  protected:
   TemplateProgram() { fs::create_directories(dir_ / "templates"); }
+
+  // Every office a run started has ended with it.
+  void TearDown() override {
+    constexpr auto kGrace = std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kGrace;
+    std::vector<std::string> left = officesLeftBy(dir_);
+    while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      left = officesLeftBy(dir_);
+    }
+    EXPECT_TRUE(left.empty()) << "soffice.bin left running: " << joined(left);
+  }
 
   std::string buildTemplate(const std::string& name, const TemplateSpec& spec) {
     const std::string path = (dir_ / "templates" / name).string();
@@ -263,7 +376,8 @@ TEST_F(TemplateProgram, SorrelDisplayFileFillsItsListsInsideOrInTheAlarmWorkbook
          {"cell 1 1 2 text " + name + ".vad", std::string("cell 1 2 2 number 0.0"), std::string("cell 1 6 1 number 10.0"),
           std::string("cell 1 6 2 number 10.5"), std::string("cell 1 8 1 number 12.0"),
           std::string("cell 1 6 4 number 0.0"), std::string("cell 1 6 5 number 1.0"),
-          std::string("cell 1 8 5 number 3.0")}) {
+          std::string("cell 1 8 5 number 3.0"), std::string("cell 1 1 4 text SR0815"),
+          std::string("cell 1 2 4 text Display File")}) {
       EXPECT_TRUE(has(main, line)) << line << "\n" << joined(main);
     }
     EXPECT_TRUE(std::any_of(main.begin(), main.end(),
@@ -295,7 +409,7 @@ TEST_F(TemplateProgram, QNFileFillsItsMainWorkbookWithTheMarksInside) {
   const auto main = readBack(dir_ / "out" / "run.xlsx");
   for (const char* line : {"cell 1 1 2 text run.qnd", "cell 1 2 2 text DATA", "cell 1 3 2 text TI1",
                            "cell 1 6 1 number 5.0", "cell 1 8 1 number 7.0", "cell 1 6 2 text OFF",
-                           "cell 1 12 1 text Start"}) {
+                           "cell 1 12 1 text Start", "cell 1 1 4 text QN0815"}) {
     EXPECT_TRUE(has(main, line)) << line << "\n" << joined(main);
   }
 }
@@ -309,9 +423,59 @@ TEST_F(TemplateProgram, TealEventFileFillsItsMainWorkbook) {
 
   const auto main = readBack(dir_ / "out" / "run.xlsx");
   for (const char* line : {"cell 1 1 2 text run.vbe", "cell 1 2 2 text Event File", "cell 1 3 2 text TI402",
-                           "cell 1 6 1 number 20.0", "cell 1 8 1 number 20.2"}) {
+                           "cell 1 6 1 number 20.0", "cell 1 8 1 number 20.2", "cell 1 1 4 text TL0815"}) {
     EXPECT_TRUE(has(main, line)) << line << "\n" << joined(main);
   }
+  EXPECT_FALSE(has(main, "cell 1 9 1 number 20.2")) << joined(main);
+  // The alarm in the separate workbook: channel and level counted from 1.
+  const auto alarms = readBack(dir_ / "out" / "run_AL_ML.xlsx");
+  for (const char* line : {"cell 1 5 1 number 1.0", "cell 1 5 2 number 2.0"}) {
+    EXPECT_TRUE(has(alarms, line)) << line << "\n" << joined(alarms);
+  }
+}
+
+TEST_F(TemplateProgram, LumoDisplayFileFillsItsMainWorkbookAndTheAlarmWorkbook) {
+  const auto source = dir_ / "in" / "run.lds";
+  testsupport::writeImage(source, lumoRecording());
+  writeOptions(buildTemplate("lumo.xlsx", lumoTemplate()), "");
+
+  ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+
+  const auto main = readBack(dir_ / "out" / "run.xlsx");
+  for (const char* line : {"cell 1 1 2 text run.lds", "cell 1 2 2 text Display File", "cell 1 3 2 text FI301",
+                           "cell 1 1 4 text LM0815", "cell 1 6 1 number 10.0", "cell 1 6 2 number 10.5",
+                           "cell 1 8 1 number 12.0", "cell 1 8 2 number 12.5"}) {
+    EXPECT_TRUE(has(main, line)) << line << "\n" << joined(main);
+  }
+  for (const int row : {6, 8}) {
+    const std::string state = "cell 1 " + std::to_string(row) + " 3 text ";
+    EXPECT_TRUE(std::any_of(main.begin(), main.end(), [&](const std::string& line) { return line.starts_with(state); }))
+        << "the alarm state of row " << row << ":\n" << joined(main);
+  }
+  EXPECT_FALSE(has(main, "cell 1 9 1 number 12.0")) << joined(main);
+  const auto alarms = readBack(dir_ / "out" / "run_AL_ML.xlsx");
+  for (const char* line : {"cell 1 1 2 number 0.0", "cell 1 5 1 number 1.0", "cell 1 5 2 number 2.0"}) {
+    EXPECT_TRUE(has(alarms, line)) << line << "\n" << joined(alarms);
+  }
+}
+
+// The .xls template goes through the office's own binary format and back
+// through an independent reader of it.
+TEST_F(TemplateProgram, VelExtendedDisplayFileFillsAnXlsTemplateWithItsAlarmsInside) {
+  const auto source = dir_ / "in" / "run.vds";
+  testsupport::writeImage(source, velDisplayRecording().bytes);
+  writeOptions(buildTemplate("vel.xls", velDisplayTemplate()), "", false);
+
+  ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+
+  const auto main = readBack(dir_ / "out" / "run.xls");
+  for (const char* line : {"cell 1 1 2 text run.vds", "cell 1 2 2 text Display file extended",
+                           "cell 1 3 2 text LI101", "cell 1 1 4 text VL0815", "cell 1 6 1 number 10.0",
+                           "cell 1 6 2 number 10.5", "cell 1 8 1 number 12.0", "cell 1 8 2 number 12.5",
+                           "cell 1 12 1 number 1.0", "cell 1 12 2 number 2.0"}) {
+    EXPECT_TRUE(has(main, line)) << line << "\n" << joined(main);
+  }
+  EXPECT_FALSE(has(main, "cell 1 9 1 number 12.0")) << joined(main);
 }
 
 TEST_F(TemplateProgram, WithoutTemplateTheDefaultWorkbookIsFilled) {

@@ -23,13 +23,6 @@ using Column = std::vector<std::optional<double>>;
 constexpr std::int32_t k20101231 = 1'293'753'600;  // 31.12.2010 00:00:00 UTC
 constexpr char kSerial[] = "QN1234567";
 
-// The unit serial value whose nine 7-bit characters spell the text.
-std::int64_t serialValue(const char* text) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < 9; ++i) value |= std::uint64_t{static_cast<unsigned char>(text[i])} << (56 - 7 * i);
-  return static_cast<std::int64_t>(value);
-}
-
 QnChannelDescription channel(const char* tag, int width, bool isFloat, std::uint32_t fifo, std::uint32_t position,
                              std::uint32_t numberField, std::uint32_t decimals) {
   QnChannelDescription c;
@@ -70,7 +63,7 @@ testsupport::QnFileDescription recording() {
   for (std::int32_t k = 0; k < 3; ++k) {
     columns.scans.push_back({0, k20101231 + 9 * 3600 + k, 0, {{0, std::bit_cast<std::uint32_t>(0.5f + k)}}});
   }
-  s.units = {{serialValue(kSerial), 0, 0, {scans, columns}}};
+  s.units = {{testsupport::qnSerialNumber(kSerial), 0, 0, {scans, columns}}};
   return s;
 }
 

@@ -27,12 +27,6 @@ constexpr std::int32_t kStartSeconds = 1716555909;  // 2024-05-24 13:05:09 UTC
 constexpr std::uint32_t kScans = 12;
 
 // A 9-character serial as the recorders pack it: 7 bits per character, first at bit 56.
-std::int64_t packedSerial(std::string_view text) {
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) value |= std::uint64_t(text[i]) << (56 - 7 * i);
-  return static_cast<std::int64_t>(value);
-}
-
 // Three channels in one FIFO, 12 scans one second apart: a 2-byte channel
 // with one decimal, a 4-byte integer channel without tag, a float channel.
 testsupport::QnFileDescription fixture() {
@@ -61,7 +55,7 @@ testsupport::QnFileDescription fixture() {
     scan.slots = {{0, 200 + i}, {0, 3 * i}, {0, std::bit_cast<std::uint32_t>(0.25f * float(i))}};
     fifo.scans.push_back(scan);
   }
-  file.units = {{.serialNumber = packedSerial("ABC123456"), .fifos = {fifo}}};
+  file.units = {{.serialNumber = testsupport::qnSerialNumber("ABC123456"), .fifos = {fifo}}};
   return file;
 }
 
@@ -91,7 +85,7 @@ testsupport::QnFileDescription twoFifos(std::vector<double> fastSeconds = {10, 1
   testsupport::QnFifoDescription fastFifo;
   fastFifo.samplingInterval = 500;
   for (std::uint32_t i = 0; i < fastSeconds.size(); ++i) fastFifo.scans.push_back(scanAt(fastSeconds[i], {1000 + i}));
-  file.units = {{.serialNumber = packedSerial("ABC123456"), .fifos = {slowFifo, fastFifo}}};
+  file.units = {{.serialNumber = testsupport::qnSerialNumber("ABC123456"), .fifos = {slowFifo, fastFifo}}};
   return file;
 }
 

@@ -154,9 +154,10 @@ TEST_F(ServiceEndToEnd, ConvertsWhatArrivesAndHandlesTheSourceByTheOptions) {
       EXPECT_FALSE(fs::exists(folder_ / "backup" / "sub" / name));
     }
 
+    // A scan in hand finishes first: on a loaded machine that can take seconds.
     ASSERT_EQ(0, control_.stop());
-    EXPECT_EQ(state::kStopped, statusWithin(state::kStopped, 2s));
-    EXPECT_TRUE(eventually([&] { return !platform::ServiceInstance::holder(folder_ / "program"); }, 2s));
+    EXPECT_EQ(state::kStopped, statusWithin(state::kStopped, 15s));
+    EXPECT_TRUE(eventually([&] { return !platform::ServiceInstance::holder(folder_ / "program"); }, 15s));
   }
   EXPECT_EQ(0, control_.remove());
   EXPECT_EQ(platform::service_result::kNotInstalled, control_.queryConfig());

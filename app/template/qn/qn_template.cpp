@@ -4,6 +4,7 @@
 #include "app/services/program/program_context.h"
 #include "app/template/qn/qn_lists.h"
 #include "app/template/template_fill.h"
+#include "app/template/text_scale_channels.h"
 
 namespace qm::templates {
 namespace {
@@ -37,9 +38,7 @@ class QNTemplateFamily : public QNLists, public TemplateFamily {
     return table;
   }
 
-  TemplateChannel channelHeadings() const override {
-    return {0, "", "", "Color", 0, "Scale min", "Scale max", "Zone min", "Zone max", 0, 0};
-  }
+  TemplateChannel channelHeadings() const override { return textScaleHeadings(); }
 
   bool alarmStates() const override { return true; }
   engine::DataLayout dataLayout() const override { return reading().dataLayout(); }

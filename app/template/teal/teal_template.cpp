@@ -1,11 +1,11 @@
 #include "app/template/teal/teal_template.h"
 
 #include "app/engine/frame/recorder_header_rows.h"
-#include "app/engine/outputs/regional_number.h"
 #include "app/services/program/program_context.h"
 #include "app/template/recorder_header_keys.h"
 #include "app/template/teal/teal_lists.h"
 #include "app/template/template_fill.h"
+#include "app/template/text_scale_channels.h"
 
 namespace qm::templates {
 namespace {
@@ -47,21 +47,10 @@ class TealTemplateFamily : public TealLists, public TemplateFamily {
 
   void readChannelHeads(const std::function<void()>& beforeEach) override { reading().readChannelHeads(beforeEach); }
 
-  // Scale limits as regional number texts; zones stay empty.
   std::vector<TemplateChannel> channelTable() const override {
-    const std::string& decimal = context_.startup.DecimalSymbol;
-    std::vector<TemplateChannel> table;
-    for (const auto& head : reading().channels()) {
-      table.push_back({head.number, head.tag.empty() ? head.name : head.tag, head.unit, std::to_string(head.colour),
-                       head.scaleKind, engine::regionalNumberText(head.scaleLow, decimal),
-                       engine::regionalNumberText(head.scaleHigh, decimal), "", "", head.logLow, head.logHigh});
-    }
-    return table;
+    return textScaleChannelTable(reading().channels(), context_.startup.DecimalSymbol);
   }
-
-  TemplateChannel channelHeadings() const override {
-    return {0, "", "", "Color", 0, "Scale min", "Scale max", "Zone min", "Zone max", 0, 0};
-  }
+  TemplateChannel channelHeadings() const override { return textScaleHeadings(); }
 
   engine::DataLayout dataLayout() const override { return reading().dataLayout(); }
   std::size_t beginSamples() override { return reading().beginSamples(); }

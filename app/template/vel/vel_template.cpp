@@ -1,11 +1,11 @@
 #include "app/template/vel/vel_template.h"
 
-#include "app/engine/outputs/regional_number.h"
 #include "app/engine/vel/vel_reading.h"
 #include "app/services/program/program_context.h"
 #include "app/services/reports/error_report.h"
 #include "app/template/recorder_header_keys.h"
 #include "app/template/template_fill.h"
+#include "app/template/text_scale_channels.h"
 
 namespace qm::templates {
 namespace {
@@ -58,19 +58,9 @@ class VelTemplateFamily : public TemplateFamily {
   void readChannelHeads(const std::function<void()>& beforeEach) override { reading_.readChannelHeads(beforeEach); }
 
   std::vector<TemplateChannel> channelTable() const override {
-    const std::string& decimal = context_.startup.DecimalSymbol;
-    std::vector<TemplateChannel> table;
-    for (const auto& head : reading_.channels()) {
-      table.push_back({head.number, head.tag.empty() ? head.name : head.tag, head.unit, std::to_string(head.colour),
-                       head.scaleKind, engine::regionalNumberText(head.scaleLow, decimal),
-                       engine::regionalNumberText(head.scaleHigh, decimal), "", "", head.logLow, head.logHigh});
-    }
-    return table;
+    return textScaleChannelTable(reading_.channels(), context_.startup.DecimalSymbol);
   }
-
-  TemplateChannel channelHeadings() const override {
-    return {0, "", "", "Color", 0, "Scale min", "Scale max", "Zone min", "Zone max", 0, 0};
-  }
+  TemplateChannel channelHeadings() const override { return textScaleHeadings(); }
 
   engine::DataLayout dataLayout() const override { return reading_.dataLayout(); }
   std::size_t beginSamples() override { return reading_.beginSamples(); }

@@ -12,6 +12,7 @@
 #include "app/startup/exit_status.h"
 #include "app/startup/frm_systray.h"
 #include "app/startup/frm_systray_once.h"
+#include "app/startup/one_shot_conversion.h"
 #include "app/startup/settings_password_gate.h"
 #include "platform/display_presence.h"
 
@@ -28,7 +29,7 @@ int sayUnavailable(const std::string& window) {
 }  // namespace
 
 QtStartupWindows::QtStartupWindows(int& argc, char** argv, services::ProgramContext& context,
-                                   const StartupRequest& request, ConvertMain convert)
+                                   const StartupRequest& request, engine::ConvertMain convert)
     : argc_(argc),
       argv_(argv),
       context_(context),

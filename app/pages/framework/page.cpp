@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/controls/dialogs/close_button.h"
+#include "app/pages/main_window/frm_mdi_main.h"
 #include "app/services/forms/translate_form.h"
 #include "app/services/helpers/twips.h"
 
@@ -78,6 +79,10 @@ controls::ucReriForm* Page::addExtender(bool savePosition) {
 
 void Page::enableMainWindowClose(bool enable) const {
   if (services_.mainWindow) controls::EnableCloseButton(services_.mainWindow, enable);
+}
+
+void Page::setStatus(const QString& text) const {
+  if (auto* window = qobject_cast<frm_mdi_main*>(services_.mainWindow.data())) window->SetStatusbar(text);
 }
 
 }  // namespace qm::pages

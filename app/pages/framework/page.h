@@ -61,6 +61,9 @@ class Page : public QWidget {
   controls::ucReriForm* addExtender(bool savePosition);
   // The main window's close command, where the page lives in one.
   void enableMainWindowClose(bool enable) const;
+  // The main window's status bar, where the page lives in one; "" gives
+  // back its usual text.
+  void setStatus(const QString& text) const;
   // The frames fill the page below its toolbar, and the page its window's
   // area: it is maximised again whenever it is restored.
   void resizeEvent(QResizeEvent* event) override;

@@ -13,6 +13,7 @@
 #include "app/pages/framework/password_prompt.h"
 #include "app/pages/framework/prompter.h"
 #include "app/services/print/mod_print.h"
+#include "app/services/program/nt_service_control.h"
 #include "app/services/program/program_context.h"
 
 namespace qm::pages {
@@ -39,8 +40,7 @@ struct PageServices {
   bindings::ReaderFunctions readers;
   PageDialogs& dialogs;
 
-  // No service control is bound yet, so no service is ever found.
-  bool serviceInstalled() const { return false; }
+  bool serviceInstalled() const { return services::fkt_queryserviceconfig(context) == 0; }
 };
 
 }  // namespace qm::pages

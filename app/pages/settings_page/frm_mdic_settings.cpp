@@ -119,10 +119,6 @@ void frm_mdic_settings::ucToolbar1_ButtonClick(std::int32_t button) {
   if (button == kButtonCancel) sub_optioncancel();
 }
 
-void frm_mdic_settings::setStatus(const QString& text) {
-  if (auto* window = qobject_cast<frm_mdi_main*>(services_.mainWindow.data())) window->SetStatusbar(text);
-}
-
 void frm_mdic_settings::fkt_loadoptionfileInForm() {
   services::ProgramContext& context = services_.context;
   services::Trap trap(context, "fkt_loadoptionfileInForm of Modul mod_fkt");

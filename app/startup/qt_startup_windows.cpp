@@ -40,7 +40,7 @@ QtStartupWindows::QtStartupWindows(int& argc, char** argv, services::ProgramCont
       // The switches and the end come with the main window (openMainWindow).
       pageServices_{context,  false,    false,   prompter_, loginPrompt_,
                     {},       false,    nullptr, printer_,
-                    bindings::programFolderReaderFunctions(context.program.folder), dialogs_} {}
+                    bindings::programFolderReaderFunctions(context.program.folder), dialogs_, convert_, {}} {}
 
 QtStartupWindows::~QtStartupWindows() = default;
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/bindings/reader_functions.h"
+#include "app/engine/convert_main.h"
 #include "app/pages/framework/page_dialogs.h"
 #include "app/pages/framework/password_prompt.h"
 #include "app/pages/framework/prompter.h"
@@ -39,6 +40,12 @@ struct PageServices {
   // Bound once to the program folder's libraries in the program.
   bindings::ReaderFunctions readers;
   PageDialogs& dialogs;
+
+  // The program's conversion entry: the run page converts through it.
+  engine::ConvertMain convertMain;
+  // Hides the main window and hands over to automatic operation; leaving
+  // that shows the same main window again.
+  std::function<void()> startAutomaticOperation;
 
   bool serviceInstalled() const { return services::fkt_queryserviceconfig(context) == 0; }
 };

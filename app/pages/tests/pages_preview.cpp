@@ -234,7 +234,7 @@ bool preview(const QString& out, const std::string& language, const QString& suf
   pages::ControlDialogs dialogs;
   pages::PageServices services{context, true,     false,   prompter, loginPrompt,
                                [](int) {}, false, nullptr, printer,
-                               bindings::programFolderReaderFunctions(QM_PROGRAM_DIR), dialogs};
+                               bindings::programFolderReaderFunctions(QM_PROGRAM_DIR), dialogs, {}, {}};
   pages::frm_mdi_main window(services, pages::mainWindowForms(services));
   window.Form_Load();
   window.show();

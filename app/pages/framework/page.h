@@ -30,7 +30,7 @@ class Page : public QWidget {
 
   // Shows the registered frame named `name` (any letter case) and hides the
   // others.
-  void ShowFrame(const QString& name);
+  virtual void ShowFrame(const QString& name);
   // Gives every registered frame these bounds in twips; a value beyond 16
   // bits leaves all frames as they are.
   void SizeFrames(int top, int left, int height, int width);

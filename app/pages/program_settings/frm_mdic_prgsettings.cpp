@@ -17,6 +17,7 @@
 #include "app/controls/input/restrict_tb.h"
 #include "app/controls/visual/b8_grad_line.h"
 #include "app/pages/framework/artwork.h"
+#include "app/pages/framework/caption_bar.h"
 #include "app/services/forms/translate_form.h"
 #include "app/services/ini_registry/cls_ini.h"
 #include "app/services/options/option_file.h"
@@ -32,23 +33,6 @@ constexpr char kChoiceFileProperty[] = "languageFile";
 // How long a start or stop is given before the buttons show its outcome.
 constexpr int kServiceSettleMs = 1000;
 
-// "Tahoma" 8.25 bold, the headings' font.
-QFont headingFont() {
-  QFont font("Tahoma");
-  font.setPointSizeF(8.25);
-  font.setBold(true);
-  return font;
-}
-
-controls::b8GradLine* heading(const services::ScreenResolution& screen, const char* name) {
-  auto* line = new controls::b8GradLine(screen);
-  line->setObjectName(name);
-  line->setFont(headingFont());
-  line->setColor1(controls::OleColor(0x9C5A1F));  // the maker's blue
-  line->setColor2(controls::OleColor(0xFFFFFF));
-  line->setForeColor(controls::OleColor(0xFFFFFF));
-  return line;
-}
 
 QLabel* picture(int image, const char* name) {
   auto* label = new QLabel;
@@ -70,14 +54,12 @@ frm_mdic_prgsettings::frm_mdic_prgsettings(PageServices& services)
   fra_settings->setObjectName("fra_settings");
   addFrame(*fra_settings);
 
-  b8GradLine5 = place(heading(screen, "b8GradLine5"), fra_settings, 120, 240, 7695, 315, "|R-");
-  b8GradLine5->setCaption("Sprache");
+  b8GradLine5 = place(captionBar(screen, "b8GradLine5", "Sprache"), fra_settings, 120, 240, 7695, 315, "|R-");
   Image3 = place(picture(kImageLanguage, "Image3"), fra_settings, 240, 720, 480, 480);
   cmd_language = place(new QPushButton("Spr&ache wählen"), fra_settings, 5760, 720, 2055, 420, "|L-");
   cmd_language->setObjectName("cmd_language");
 
-  b8GradLine2 = place(heading(screen, "b8GradLine2"), fra_settings, 120, 1680, 7695, 315, "|R-");
-  b8GradLine2->setCaption("Zugriffsschutz");
+  b8GradLine2 = place(captionBar(screen, "b8GradLine2", "Zugriffsschutz"), fra_settings, 120, 1680, 7695, 315, "|R-");
   Image1 = place(picture(kImageLock, "Image1"), fra_settings, 240, 2160, 480, 480);
   cbx_protection = place(new QCheckBox("protect program control"), fra_settings, 960, 2160, 4800, 300);
   cbx_protection->setObjectName("cbx_protection");
@@ -97,8 +79,7 @@ frm_mdic_prgsettings::frm_mdic_prgsettings(PageServices& services)
   cmd_saveprotection->setObjectName("cmd_saveprotection");
   cmd_saveprotection->setEnabled(false);
 
-  b8GradLine1 = place(heading(screen, "b8GradLine1"), fra_settings, 120, 3960, 7695, 315, "|R-");
-  b8GradLine1->setCaption("Dienst");
+  b8GradLine1 = place(captionBar(screen, "b8GradLine1", "Dienst"), fra_settings, 120, 3960, 7695, 315, "|R-");
   cmd_serviceInstall = place(new QPushButton("Install"), fra_settings, 960, 4440, 2775, 420);
   cmd_serviceInstall->setObjectName("cmd_serviceInstall");
   cmd_serviceStart = place(new QPushButton("Start"), fra_settings, 3840, 4440, 2775, 420);

@@ -18,6 +18,7 @@
 #include "app/controls/visual/uc_toolbar.h"
 #include "app/pages/file_preview/file_info_preview.h"
 #include "app/pages/framework/artwork.h"
+#include "app/pages/framework/hourglass.h"
 #include "app/pages/main_window/frm_mdi_main.h"
 #include "app/services/languages/language_file.h"
 #include "app/services/reports/error_report.h"
@@ -38,15 +39,6 @@ class PrinterBox : public services::PrinterListControl {
 
  private:
   QComboBox& box_;
-};
-
-// The hourglass from here to the end of the scope.
-class Hourglass {
- public:
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-  Hourglass(const Hourglass&) = delete;
-  Hourglass& operator=(const Hourglass&) = delete;
 };
 
 }  // namespace

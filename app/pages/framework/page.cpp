@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/controls/dialogs/close_button.h"
+#include "app/controls/visual/uc_toolbar.h"
 #include "app/pages/main_window/frm_mdi_main.h"
 #include "app/services/forms/translate_form.h"
 #include "app/services/helpers/twips.h"
@@ -22,6 +23,10 @@ void Page::load() {
   services::sub_translateform(services_.context, *this, services_.context.options.language);
   setWindowTitle(QString());
   Form_Load();
+  // A page opened while the run page converts saves nothing until the run ends.
+  if (services_.conversionRunning) {
+    for (auto* toolbar : findChildren<controls::ucToolbar*>()) toolbar->setEnabled(false);
+  }
 }
 
 void Page::ShowFrame(const QString& name) {

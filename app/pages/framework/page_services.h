@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "app/bindings/reader_functions.h"
 #include "app/engine/convert_main.h"
@@ -46,6 +47,20 @@ struct PageServices {
   // Hides the main window and hands over to automatic operation; leaving
   // that shows the same main window again.
   std::function<void()> startAutomaticOperation;
+
+  // Set while the run page converts its list: the program then ends after
+  // the file in progress, never in the middle of one.
+  bool conversionRunning = false;
+  // The end asked for during a run, carried out when the run stops.
+  std::optional<int> exitAfterRun = std::nullopt;
+  // Ends the program now, or after the file in progress of a run.
+  void endProgram(int status) {
+    if (conversionRunning) {
+      exitAfterRun = status;
+    } else {
+      exitProcess(status);
+    }
+  }
 
   bool serviceInstalled() const { return services::fkt_queryserviceconfig(context) == 0; }
 };

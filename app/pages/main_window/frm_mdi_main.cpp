@@ -362,7 +362,7 @@ bool frm_mdi_main::ExitProgram() {
       }
     }
   }
-  services_.exitProcess(kExitStatus);
+  services_.endProgram(kExitStatus);
   return true;
 }
 
@@ -382,7 +382,8 @@ void frm_mdi_main::ucToolbar1_ButtonDropDown(std::int32_t button, std::int32_t x
 }
 
 void frm_mdi_main::closeEvent(QCloseEvent* event) {
-  if (ExitProgram()) {
+  // During a run the window stays until the file in progress is done.
+  if (ExitProgram() && !services_.exitAfterRun) {
     event->accept();
   } else {
     event->ignore();

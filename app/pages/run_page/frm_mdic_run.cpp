@@ -13,6 +13,7 @@
 #include "app/pages/framework/artwork.h"
 #include "app/pages/framework/hourglass.h"
 #include "app/pages/main_window/frm_mdi_main.h"
+#include "app/pages/run_page/run_manual_frame.h"
 #include "app/services/options/option_file.h"
 #include "app/services/program/program_context.h"
 #include "app/services/reports/error_report.h"
@@ -37,10 +38,10 @@ void fill(QComboBox& box, const std::array<QLabel*, N>& texts) {
 frm_mdic_run::frm_mdic_run(PageServices& services)
     : EditingPage(services, "frm_mdic_run"), ucToolbar1(new controls::ucToolbar(this)) {
   ucToolbar1->setObjectName("ucToolbar1");
+  buildHolder();
   buildManual();
   buildAuto();
-  buildHolder();
-  for (QWidget* frame : {fra_manu, fra_auto}) addFrame(*frame);
+  for (QWidget* frame : {static_cast<QWidget*>(fra_manu), fra_auto}) addFrame(*frame);
   connectRules();
   connect(cmd_startauto, &QPushButton::clicked, this, &frm_mdic_run::cmd_startauto_Click);
 }
@@ -181,7 +182,7 @@ void frm_mdic_run::focusWindow() {
   if (onWindowThread()) activateWindow();
 }
 
-services::ListSink& frm_mdic_run::lst_status() { return *statusList_; }
+services::ListSink& frm_mdic_run::lst_status() { return fra_manu->statusList(); }
 
 void frm_mdic_run::processPendingEvents() {
   if (onWindowThread()) QCoreApplication::processEvents();

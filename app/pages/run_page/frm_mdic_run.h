@@ -25,6 +25,8 @@ class ucToolbar;
 
 namespace qm::pages {
 
+class RunManualFrame;
+
 class frm_mdic_run : public EditingPage, public services::StatusPage {
   Q_OBJECT
 
@@ -57,7 +59,7 @@ class frm_mdic_run : public EditingPage, public services::StatusPage {
   void processPendingEvents() override;
 
   // The views and the hidden holder of texts.
-  QWidget* fra_manu;
+  RunManualFrame* fra_manu;
   QWidget* fra_auto;
   QWidget* fraIExploOption;
   controls::ucToolbar* ucToolbar1;
@@ -90,6 +92,10 @@ class frm_mdic_run : public EditingPage, public services::StatusPage {
   QLabel* lbl_optionstart;
   QLabel* lbl_error2;
 
+  // The loaded pages of that form that edit settings; this page stands for
+  // itself outside a main window.
+  std::vector<EditingPage*> loadedEditingPages(const char* form);
+
  public slots:
   void ucToolbar1_ButtonClick(std::int32_t button);
   // Saves or drops unsaved edits as asked, then hands over to the automatic
@@ -118,11 +124,6 @@ class frm_mdic_run : public EditingPage, public services::StatusPage {
   void minute_Change();
 
   bool onWindowThread() const;
-  // The loaded pages of that form that edit settings; this page stands for
-  // itself outside a main window.
-  std::vector<EditingPage*> loadedEditingPages(const char* form);
-
-  std::unique_ptr<services::ListSink> statusList_;
 };
 
 }  // namespace qm::pages

@@ -13,7 +13,7 @@
 #include "app/pages/framework/artwork.h"
 #include "app/pages/framework/caption_bar.h"
 #include "app/pages/run_page/frm_mdic_run.h"
-#include "app/pages/run_page/status_list_box.h"
+#include "app/pages/run_page/run_manual_frame.h"
 #include "app/services/forms/translate_form.h"
 
 namespace qm::pages {
@@ -106,10 +106,7 @@ void frm_mdic_run::buildHolder() {
 }
 
 void frm_mdic_run::buildManual() {
-  // The manual view; for now only the status list the conversions write to.
-  fra_manu = named(place(new QFrame, this, 0, 0, kFrameWidth, kFrameHeight), "fra_manu");
-  auto* list = named(place(new QListWidget, fra_manu, 600, 3600, 6975, 4545, "|RB"), "lst_status");
-  statusList_ = std::make_unique<StatusListBox>(*list);
+  fra_manu = place(new RunManualFrame(services_, *this), this, 0, 0, kFrameWidth, kFrameHeight);
 }
 
 }  // namespace qm::pages

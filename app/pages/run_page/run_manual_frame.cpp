@@ -131,13 +131,14 @@ void RunManualFrame::buildControls() {
 }
 
 void RunManualFrame::buildMenus() {
-  menu_statuslistbox = named(new QMenu("Menu StatusListbox", this), "menu_statuslistbox");
+  // Pop-up menus only: their titles would show nowhere.
+  menu_statuslistbox = named(new QMenu(this), "menu_statuslistbox");
   const char* const items[] = {"copy", "save"};
   for (int i = 0; i < 2; ++i) {
     mnu_statuslistbox[i] = named(menu_statuslistbox->addAction(items[i]), "mnu_statuslistbox", i);
     connect(mnu_statuslistbox[i], &QAction::triggered, this, [this, i] { mnu_statuslistbox_Click(i); });
   }
-  menu_listbox = named(new QMenu("Menu Listbox", this), "menu_listbox");
+  menu_listbox = named(new QMenu(this), "menu_listbox");
   mnu_lisbox = named(menu_listbox->addAction("copy"), "mnu_lisbox", 0);
   connect(mnu_lisbox, &QAction::triggered, this, &RunManualFrame::mnu_lisbox_Click);
 }

@@ -25,13 +25,12 @@ void frm_mdic_run::AskSaveChanges() {
   const int answer = services_.prompter.MsgBox(services::fkt_translatemsg(services_.context, "SaveChanges"),
                                                vbYesNoCancel | vbQuestion, "");
   if (answer == vbYes) {
-    // Read before the first save: this page's save saves the settings page
-    // too when that one holds edits.
-    const bool settingsdirty = runtime.settingsdirty;
     if (runtime.runpagedirty) {
       for (EditingPage* page : loadedEditingPages("frm_mdic_run")) page->sub_optionSave();
     }
-    if (settingsdirty && runtime.settingsdirty) {
+    // Read after this page's save, which saves the settings page's edits
+    // first when there are any.
+    if (runtime.settingsdirty) {
       for (EditingPage* page : loadedEditingPages("frm_mdic_settings")) page->sub_optionSave();
     }
   }

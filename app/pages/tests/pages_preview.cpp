@@ -3,8 +3,9 @@
 // into the folder named by the argument: main_home, info, prgsettings,
 // login, the four views of the conversion settings page (settings_properties,
 // settings_optionfile, settings_option, settings_more) and its template
-// dialog with the preview of a QN recording (template_dialog) in German (the
-// default), the same with "_en" in English.
+// dialog with the preview of a QN recording (template_dialog), the schedule
+// view of the run page (run_auto) in German (the default), the same with
+// "_en" in English.
 // The QN builder comes first: Qt's "slots" macro would rename its member.
 #include "testsupport/qn_file_builder.h"
 
@@ -68,7 +69,9 @@ void fillProgramFolder(const fs::path& folder, const std::string& language) {
                                           << "targetpath=" << (folder / "data" / "out").string() << "/$YYYY\n"
                                           << "targetpathsourcefile=" << (folder / "data" / "backup").string() << "\n"
                                           << "targetformat=0\n"
-                                          << "language=" << (folder / language).string() << "\n";
+                                          << "language=" << (folder / language).string() << "\n"
+                                          << "[start]\nsheduler=1\nday=1\nhour=6\nminute=30\nautostart=1\n"
+                                          << "filetyp=3\nfiletypuserdef=*.qnd\n";
 }
 
 // The window with `dialog` over it. The virtual screen has no window
@@ -270,6 +273,10 @@ bool preview(const QString& out, const std::string& language, const QString& suf
   auto* conversion = static_cast<pages::frm_mdic_settings*>(window.pages().loadedPages("frm_mdic_settings")[0]);
   const QString allFiles = suffix.isEmpty() ? "Alle Dateien (*.*)" : "All files (*.*)";
   saved = templateDialog(window, *conversion, out, "template_dialog" + suffix, allFiles) && saved;
+
+  window.ShowForm("frm_mdic_run fra_auto");
+  controls::sub_waitsec(kSettleSeconds);
+  saved = save(window.grab(), out, "run_auto" + suffix) && saved;
   return saved;
 }
 

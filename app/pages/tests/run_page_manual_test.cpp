@@ -305,6 +305,11 @@ TEST_F(RunPageManual, DuringARunNothingElseStartsOrSaves) {
     ASSERT_NE(nullptr, QApplication::overrideCursor());
     EXPECT_EQ(Qt::WaitCursor, QApplication::overrideCursor()->shape());
     // What still reaches the frame while the window runs its events.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/m/late.vds")});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame->lst_manuopen->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted()) << "the list takes no drop";
     frame->cmd_manuconvertstart_Click();
     frame->cmd_manuopen_Click();
     frame->lst_manuopen_DragDrop({QUrl::fromLocalFile("/m/late.vds")});
@@ -423,17 +428,24 @@ TEST_F(RunPageManual, SaveToAPlaceThatCannotBeWrittenIsReported) {
 }
 
 TEST_F(RunPageManual, OpenStartsInTheRememberedFolderWhileItExists) {
+  int lumoOpened = 0;
+  test.services.readers.lumo.DllLumoopenReadFile = [&](auto...) {
+    ++lumoOpened;
+    return std::int32_t{1};
+  };
   openPage();
   const std::string picked = test.context.folder() + "/Linie 2";
   fs::create_directories(picked);
-  const std::string a = picked + "/a.vds", b = picked + "/b.QND";
-  for (const std::string& path : {a, b}) std::ofstream(path) << "x";
+  const std::string a = picked + "/a.vds", b = picked + "/b.QND", lumo = picked + "/c.LDS";
+  for (const std::string& path : {a, b, lumo}) std::ofstream(path) << "x";
   page->txt_filetypuserdef->setText("*.dat");
-  test.dialogs.openAnswers = {{{QString::fromStdString(b)}, {QString::fromStdString(a), QString::fromStdString(b)}},
+  test.dialogs.openAnswers = {{{QString::fromStdString(lumo), QString::fromStdString(b)},
+                               {QString::fromStdString(a), QString::fromStdString(b)}},
                               {{}, {}},
                               {{}, {QString::fromStdString(a)}}};
   frame->cmd_manuopen_Click();
   EXPECT_EQ("b.QND", frame->pBack->lblFileName->Caption().toStdString()) << "the file moved to was previewed";
+  EXPECT_LT(0, lumoOpened) << "this page's preview reads Lumo files";
   frame->cmd_manuopen_Click();  // cancelled: nothing changes
   EXPECT_EQ((std::vector<std::string>{a, b}), itemsOf(*frame->lst_manuopen));
   EXPECT_EQ(a, frame->txt_manuopen->text().toStdString());

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "app/engine/frame/recorder_families.h"
+#include "app/pages/framework/page_services.h"
 #include "app/pages/run_page/run_manual_frame.h"
 #include "app/services/reports/error_report.h"
-#include "app/pages/framework/page_services.h"
 
 namespace qm::pages {
 namespace {

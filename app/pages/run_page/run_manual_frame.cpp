@@ -1,9 +1,6 @@
 #include "app/pages/run_page/run_manual_frame.h"
 
 #include <QAction>
-#include <QCursor>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -169,13 +166,7 @@ bool RunManualFrame::eventFilter(QObject* watched, QEvent* event) {
 void RunManualFrame::cmd_manuopen_Click() {
   if (running_) return;
   try {
-    pBack->lst_fileinfo->setPalette([&] {
-      QPalette white = pBack->lst_fileinfo->palette();
-      white.setColor(QPalette::Base, Qt::white);
-      return white;
-    }());
-    ComDlgX->setControlToSetNewParent(pBack);
-    ComDlgX->setControlAlign(1);
+    hostPreview();
     const bool remembered =
         !rememberedFolder_.isEmpty() && services::fkt_pathfileexists(rememberedFolder_.toStdString());
     ComDlgX->setOpenInitialDir(remembered ? rememberedFolder_
@@ -197,6 +188,14 @@ void RunManualFrame::cmd_manuopen_Click() {
   } catch (...) {
     // The choice ends without a change and without a message.
   }
+}
+
+void RunManualFrame::hostPreview() {
+  QPalette white = pBack->lst_fileinfo->palette();
+  white.setColor(QPalette::Base, Qt::white);
+  pBack->lst_fileinfo->setPalette(white);
+  ComDlgX->setControlToSetNewParent(pBack);
+  ComDlgX->setControlAlign(1);
 }
 
 void RunManualFrame::ComDlgX_DialogInitialized() { pBack->clear(); }

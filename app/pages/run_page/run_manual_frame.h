@@ -101,6 +101,8 @@ class RunManualFrame : public QWidget {
   void buildMenus();
   // Settles unsaved conversion settings first; false on Cancel.
   bool askPendingSettings();
+  // The next dialog hosts the preview panel below its own controls, on white.
+  void hostPreview();
   void copyStatusLine();
   void saveStatusList();
 

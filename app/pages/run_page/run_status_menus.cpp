@@ -42,10 +42,7 @@ void RunManualFrame::saveStatusList() {
   services::Trap trap(services_.context, "mnu_statuslistbox_Click of Formular frm_mdic_run");
   try {
     trap.step(10);
-    QPalette white = pBack->lst_fileinfo->palette();
-    white.setColor(QPalette::Base, Qt::white);
-    pBack->lst_fileinfo->setPalette(white);
-    ComDlgX->setControlToSetNewParent(pBack);
+    hostPreview();
     ComDlgX->setSaveInitialFilename("status.txt");
     ComDlgX->setSaveFilter(kSaveFilter);
     const QString path = services_.dialogs.ShowSave(*ComDlgX, &page_);

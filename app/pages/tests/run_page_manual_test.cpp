@@ -98,17 +98,22 @@ class RunPageManual : public ::testing::Test {
     std::vector<std::string>& calls_;
   };
 
-  void openInMainWindow() {
+  // `withSettings`: the settings page is opened first.
+  void openInMainWindow(bool withSettings = true) {
     test.services.NOSPLASH = true;
     FormTable forms{{"frm_mdic_run", [this] { return std::make_unique<frm_mdic_run>(test.services); }},
                     {"frm_mdic_settings", [this] { return std::make_unique<SettingsPage>(test.services, settingsCalls); }}};
     window = std::make_unique<frm_mdi_main>(test.services, std::move(forms));
     window->Form_Load();
     window->show();
-    window->ShowForm("frm_mdic_settings fra_properties");
+    if (withSettings) openSettings();
     window->ShowForm("frm_mdic_run fra_manu");
-    settings = static_cast<SettingsPage*>(window->pages().loadedPages("frm_mdic_settings")[0]);
     frame = static_cast<frm_mdic_run*>(window->pages().loadedPages("frm_mdic_run")[0])->fra_manu;
+  }
+
+  void openSettings() {
+    window->ShowForm("frm_mdic_settings fra_properties");
+    settings = static_cast<SettingsPage*>(window->pages().loadedPages("frm_mdic_settings")[0]);
   }
 
   std::string file(const std::string& name) {
@@ -289,38 +294,46 @@ TEST_F(RunPageManual, ErrorEndsTheRunAtOnceAndGivesBackTheScreen) {
 }
 
 TEST_F(RunPageManual, DuringARunNothingElseStartsOrSaves) {
-  openInMainWindow();
-  const std::string first = file("a.vds"), second = file("b.vds");
-  list({first, second});
-  auto* runPage = static_cast<frm_mdic_run*>(window->pages().loadedPages("frm_mdic_run")[0]);
-  during = [&](int file) {
-    if (file != 1) return;
-    EXPECT_FALSE(frame->cmd_manuconvertstart->isEnabled());
-    EXPECT_FALSE(frame->cmd_manuopen->isEnabled());
-    EXPECT_FALSE(frame->lst_manuopen->acceptDrops());
-    EXPECT_FALSE(runPage->ucToolbar1->isEnabled());
-    EXPECT_FALSE(settings->toolbar->isEnabled());
-    EXPECT_TRUE(frame->UPB1->isVisible());
-    EXPECT_TRUE(frame->UPB1->Enabled());
-    ASSERT_NE(nullptr, QApplication::overrideCursor());
-    EXPECT_EQ(Qt::WaitCursor, QApplication::overrideCursor()->shape());
-    // What still reaches the frame while the window runs its events.
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile("/m/late.vds")});
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame->lst_manuopen->viewport(), &enter);
-    EXPECT_FALSE(enter.isAccepted()) << "the list takes no drop";
+  for (const bool settingsFirst : {true, false}) {
+    SCOPED_TRACE(settingsFirst ? "settings page open before the run" : "settings page opened during the run");
+    conversions.clear();
+    test.dialogs.openCalls.clear();
+    openInMainWindow(settingsFirst);
+    const std::string first = file("a.vds"), second = file("b.vds");
+    list({first, second});
+    auto* runPage = static_cast<frm_mdic_run*>(window->pages().loadedPages("frm_mdic_run")[0]);
+    during = [&](int file) {
+      if (file != 1) return;
+      if (!settingsFirst) openSettings();
+      EXPECT_FALSE(frame->cmd_manuconvertstart->isEnabled());
+      EXPECT_FALSE(frame->cmd_manuopen->isEnabled());
+      EXPECT_FALSE(frame->lst_manuopen->acceptDrops());
+      EXPECT_FALSE(runPage->ucToolbar1->isEnabled());
+      EXPECT_FALSE(settings->toolbar->isEnabled());
+      EXPECT_TRUE(frame->UPB1->isVisible());
+      EXPECT_TRUE(frame->UPB1->Enabled());
+      ASSERT_NE(nullptr, QApplication::overrideCursor());
+      EXPECT_EQ(Qt::WaitCursor, QApplication::overrideCursor()->shape());
+      // What still reaches the frame while the window runs its events.
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile("/m/late.vds")});
+      QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(frame->lst_manuopen->viewport(), &enter);
+      EXPECT_FALSE(enter.isAccepted()) << "the list takes no drop";
+      frame->cmd_manuconvertstart_Click();
+      frame->cmd_manuopen_Click();
+      frame->lst_manuopen_DragDrop({QUrl::fromLocalFile("/m/late.vds")});
+    };
     frame->cmd_manuconvertstart_Click();
-    frame->cmd_manuopen_Click();
-    frame->lst_manuopen_DragDrop({QUrl::fromLocalFile("/m/late.vds")});
-  };
-  frame->cmd_manuconvertstart_Click();
 
-  EXPECT_EQ((std::vector<std::string>{first, second}), converted()) << "no second run inside the first";
-  EXPECT_TRUE(test.dialogs.openCalls.empty());
-  EXPECT_EQ(0, frame->lst_manuopen->count());
-  EXPECT_TRUE(runPage->ucToolbar1->isEnabled());
-  EXPECT_TRUE(settings->toolbar->isEnabled());
+    EXPECT_EQ((std::vector<std::string>{first, second}), converted()) << "no second run inside the first";
+    EXPECT_TRUE(test.dialogs.openCalls.empty());
+    EXPECT_EQ(0, frame->lst_manuopen->count());
+    EXPECT_TRUE(runPage->ucToolbar1->isEnabled());
+    EXPECT_TRUE(settings->toolbar->isEnabled());
+    window.reset();
+    settings = nullptr;
+  }
 }
 
 TEST_F(RunPageManual, EndingTheProgramDuringARunWaitsForTheFileInProgress) {

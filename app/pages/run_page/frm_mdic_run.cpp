@@ -179,7 +179,9 @@ void frm_mdic_run::closeEvent(QCloseEvent* event) {
 bool frm_mdic_run::onWindowThread() const { return QThread::currentThread() == thread(); }
 
 void frm_mdic_run::focusWindow() {
-  if (onWindowThread()) activateWindow();
+  // Within the program only: a conversion's lines take no focus from other
+  // programs.
+  if (onWindowThread()) setFocus();
 }
 
 services::ListSink& frm_mdic_run::lst_status() { return fra_manu->statusList(); }

@@ -1,5 +1,6 @@
-// The run page's controls as designed: names, captions, places in twips,
-// anchoring tags and the state the load starts from.
+// The run page's controls as designed: names, captions, places in twips and
+// the state the load starts from. Nothing is anchored: the controls keep
+// their places when the page grows.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -56,10 +57,10 @@ void frm_mdic_run::buildAuto() {
   QWidget* f = fra_auto;
   lbl_configauto = place(captionBar(services_.context.screen, "lbl_configauto",
                                     "Konfigurieren Sie hier die automatische Konvertierung"),
-                         f, 120, 120, kBarWidth, kBarHeight, "|R-");
+                         f, 120, 120, kBarWidth, kBarHeight);
   lbl_interval = place(label("lbl_interval", "Scanintervall:"), f, kLabelLeft, 720, kLabelWidth, kLineHeight);
   cmb_optionautosheduler = place(listBox("cmb_optionautosheduler"), f, kFieldLeft, 690, 3000, kFieldHeight);
-  b8Line3 = place(named(new controls::b8Line, "b8Line3"), f, kLabelLeft, 1200, 8400, 30, "|R-");
+  b8Line3 = place(named(new controls::b8Line, "b8Line3"), f, kLabelLeft, 1200, 8400, 30);
   lbl_weekday = place(label("lbl_weekday", "Wochentag:"), f, kLabelLeft, 1440, kLabelWidth, kLineHeight);
   cmb_optionautoshedulerday = place(listBox("cmb_optionautoshedulerday"), f, kFieldLeft, 1410, 3000, kFieldHeight);
   lbl_hour = place(label("lbl_hour", "Stunde:"), f, kLabelLeft, 1920, kLabelWidth, kLineHeight);
@@ -77,7 +78,7 @@ void frm_mdic_run::buildAuto() {
   cbx_autostartwindows = place(named(new QCheckBox("mit Windows automatisch starten"), "cbx_autostartwindows"), f,
                                kLabelLeft, 3600, 5400, kLineHeight);
   cmd_startauto = place(named(new QPushButton("Starten"), "cmd_startauto"), f, kLabelLeft, 4200, 1800, 405);
-  Image6 = place(named(new QLabel, "Image6"), f, 7200, 690, 480, 480, "|L-");
+  Image6 = place(named(new QLabel, "Image6"), f, 7200, 690, 480, 480);
   Image6->setPixmap(toolbarPicture(kImageConvert));
 }
 

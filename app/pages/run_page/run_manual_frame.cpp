@@ -79,13 +79,13 @@ RunManualFrame::~RunManualFrame() = default;
 
 void RunManualFrame::buildControls() {
   const services::ScreenResolution& screen = services_.context.screen;
-  const auto place = [&](auto* control, int left, int top, int width, int height, const char* tag = nullptr) {
+  // Nothing is anchored: the controls keep their places when the page grows.
+  const auto place = [&](auto* control, int left, int top, int width, int height) {
     control->setParent(this);
     control->setGeometry(qRound(services::fkt_twipstopixelsx(screen, left)),
                          qRound(services::fkt_twipstopixelsy(screen, top)),
                          qRound(services::fkt_twipstopixelsx(screen, width)),
                          qRound(services::fkt_twipstopixelsy(screen, height)));
-    if (tag) control->setProperty("Tag", QString::fromLatin1(tag));
     return control;
   };
   resize(qRound(services::fkt_twipstopixelsx(screen, kFrameWidth)),
@@ -93,31 +93,31 @@ void RunManualFrame::buildControls() {
 
   lbl_configmanu =
       place(captionBar(screen, "lbl_configmanu", "Einzelne Dateien können Sie an dieser Stelle manuell konvertieren"),
-            120, 120, 9360, kBarHeight, "|R-");
-  lbl_file = place(captionBar(screen, "lbl_file", "Datei"), kListLeft, 720, kListWidth, kBarHeight, "|R-");
-  lst_manuopen = place(named(new DropFileList, "lst_manuopen"), kListLeft, 1080, kListWidth, 840, "|R-");
+            120, 120, 9360, kBarHeight);
+  lbl_file = place(captionBar(screen, "lbl_file", "Datei"), kListLeft, 720, kListWidth, kBarHeight);
+  lst_manuopen = place(named(new DropFileList, "lst_manuopen"), kListLeft, 1080, kListWidth, 840);
   lst_manuopen->setAcceptDrops(true);
   lst_manuopen->setDragDropMode(QAbstractItemView::DropOnly);
   cmd_manuopen = place(named(new QPushButton("&Öffnen"), "cmd_manuopen"), kButtonLeft, 1080, kButtonWidth,
-                       kButtonHeight, "|L-");
-  txt_manuopen = place(named(new QLineEdit, "txt_manuopen"), kListLeft, 2400, kListWidth, 285, "|R-");
+                       kButtonHeight);
+  txt_manuopen = place(named(new QLineEdit, "txt_manuopen"), kListLeft, 2400, kListWidth, 285);
   // Shows the file being converted; a typed path would not be converted.
   txt_manuopen->setReadOnly(true);
   txt_manuopen->setFrame(false);
   QPalette scrollBarColour = txt_manuopen->palette();
   scrollBarColour.setColor(QPalette::Base, palette().color(QPalette::Button));
   txt_manuopen->setPalette(scrollBarColour);
-  UPB1 = place(named(new controls::UPB, "UPB1"), kListLeft, 2760, kListWidth, 255, "|R-");
+  UPB1 = place(named(new controls::UPB, "UPB1"), kListLeft, 2760, kListWidth, 255);
   UPB1->setForeColor(controls::OleColor(0x0080FF));
   UPB1->setFollowColor(controls::OleColor(0xFFFFFF));
   UPB1->setBorders(6);
   UPB1->setSpeed(8);
   UPB1->hide();
   cmd_manuconvertstart = place(named(new QPushButton("&Konvertieren"), "cmd_manuconvertstart"), kButtonLeft, 2355,
-                               kButtonWidth, kButtonHeight, "|L-");
+                               kButtonWidth, kButtonHeight);
   cmd_manuconvertstart->setEnabled(false);
-  lbl_status = place(captionBar(screen, "lbl_status", "Status"), kListLeft, 3240, kListWidth, kBarHeight, "|R-");
-  lst_status = place(named(new QListWidget, "lst_status"), kListLeft, 3600, kListWidth, 4545, "|RB");
+  lbl_status = place(captionBar(screen, "lbl_status", "Status"), kListLeft, 3240, kListWidth, kBarHeight);
+  lst_status = place(named(new QListWidget, "lst_status"), kListLeft, 3600, kListWidth, 4545);
   lst_status->viewport()->installEventFilter(this);
   statusSink_ = std::make_unique<StatusListBox>(*lst_status);
 

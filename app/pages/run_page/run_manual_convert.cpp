@@ -48,11 +48,15 @@ class RunManualFrame::RunState {
   RunState& operator=(const RunState&) = delete;
 
  private:
+  // The run page's own and the settings pages' of the main window, also
+  // when the run page went during the run.
   void enableToolbars(bool enable) const {
-    if (!page_) return;
-    std::vector<EditingPage*> pages = page_->loadedEditingPages("frm_mdic_settings");
-    pages.push_back(page_);
-    for (EditingPage* page : pages) {
+    std::vector<QWidget*> pages;
+    if (auto* window = qobject_cast<frm_mdi_main*>(services_.mainWindow.data())) {
+      for (Page* page : window->pages().loadedPages("frm_mdic_settings")) pages.push_back(page);
+    }
+    if (page_) pages.push_back(page_);
+    for (QWidget* page : pages) {
       for (auto* toolbar : page->findChildren<controls::ucToolbar*>()) toolbar->setEnabled(enable);
     }
   }

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -35,6 +37,7 @@
 #include "app/pages/run_page/run_manual_frame.h"
 #include "app/pages/tests/page_test_services.h"
 #include "app/services/options/option_file.h"
+#include "app/services/reports/status_list.h"
 #include "platform/file_replace.h"
 
 namespace qm::pages {
@@ -334,6 +337,25 @@ TEST_F(RunPageManual, DuringARunNothingElseStartsOrSaves) {
     window.reset();
     settings = nullptr;
   }
+}
+
+TEST_F(RunPageManual, PageGoneDuringARunEndsTheRunWithoutTouchingIt) {
+  openInMainWindow();
+  list({file("a.vds"), file("b.vds")});
+  during = [&](int file) {
+    if (file != 1) return;
+    for (QMdiSubWindow* sub : window->area->subWindowList()) {
+      if (sub->widget()->objectName() == "frm_mdic_run") delete sub;
+    }
+  };
+  frame->cmd_manuconvertstart_Click();
+
+  EXPECT_EQ(1u, conversions.size());
+  EXPECT_TRUE(window->pages().loadedPages("frm_mdic_run").empty());
+  EXPECT_TRUE(settings->toolbar->isEnabled());
+  EXPECT_EQ(nullptr, QApplication::overrideCursor());
+  EXPECT_FALSE(test.services.conversionRunning);
+  EXPECT_FALSE(services::fkt_lststatus(*test.context, "danach")) << "no page takes status lines";
 }
 
 TEST_F(RunPageManual, EndingTheProgramDuringARunWaitsForTheFileInProgress) {

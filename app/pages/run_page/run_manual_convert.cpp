@@ -23,7 +23,8 @@ namespace qm::pages {
 // the pages that save settings.
 class RunManualFrame::RunState {
  public:
-  explicit RunState(RunManualFrame& frame) : hourglass_(), frame_(&frame), page_(&frame.page_), services_(frame.services_) {
+  explicit RunState(RunManualFrame& frame)
+      : frame_(&frame), page_(&frame.page_), services_(frame.services_) {
     frame.running_ = true;
     services_.conversionRunning = true;
     frame.UPB1->setVisible(true);

@@ -104,8 +104,9 @@ class RunPageManual : public ::testing::Test {
   // `withSettings`: the settings page is opened first.
   void openInMainWindow(bool withSettings = true) {
     test.services.NOSPLASH = true;
-    FormTable forms{{"frm_mdic_run", [this] { return std::make_unique<frm_mdic_run>(test.services); }},
-                    {"frm_mdic_settings", [this] { return std::make_unique<SettingsPage>(test.services, settingsCalls); }}};
+    FormTable forms{
+        {"frm_mdic_run", [this] { return std::make_unique<frm_mdic_run>(test.services); }},
+        {"frm_mdic_settings", [this] { return std::make_unique<SettingsPage>(test.services, settingsCalls); }}};
     window = std::make_unique<frm_mdi_main>(test.services, std::move(forms));
     window->Form_Load();
     window->show();

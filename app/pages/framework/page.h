@@ -16,6 +16,8 @@
 
 namespace qm::pages {
 
+class EditingPage;
+
 class Page : public QWidget {
   Q_OBJECT
 
@@ -64,6 +66,9 @@ class Page : public QWidget {
   // The main window's status bar, where the page lives in one; "" gives
   // back its usual text.
   void setStatus(const QString& text) const;
+  // The loaded pages of that form (lower-case name) that edit settings;
+  // outside a main window, this page stands for itself when it is one.
+  std::vector<EditingPage*> loadedEditingPages(const char* form);
   // The frames fill the page below its toolbar, and the page its window's
   // area: it is maximised again whenever it is restored.
   void resizeEvent(QResizeEvent* event) override;

@@ -6,7 +6,6 @@
 #include <QString>
 #include <array>
 #include <memory>
-#include <vector>
 
 #include "app/pages/framework/page.h"
 #include "app/services/reports/status_page.h"
@@ -118,9 +117,6 @@ class frm_mdic_run : public EditingPage, public services::StatusPage {
   void minute_Change();
 
   bool onWindowThread() const;
-  // The loaded pages of that form that edit settings; this page stands for
-  // itself outside a main window.
-  std::vector<EditingPage*> loadedEditingPages(const char* form);
 
   std::unique_ptr<services::ListSink> statusList_;
 };

@@ -25,10 +25,9 @@ struct RunPageFixture {
   explicit RunPageFixture(const std::string& start = {}, const std::function<void(RunPageFixture&)>& before = {}) {
     std::filesystem::copy_file(std::string(QM_PROGRAM_DIR) + "/deutsch.lng", folderOf("deutsch.lng"));
     for (const char* folder : {"in", "out", "backup"}) std::filesystem::create_directories(folderOf(folder));
-    EXPECT_TRUE(platform::writeFileAtomically(file(), "[file]\nsourcepath=" + folderOf("in") +
-                                                          "\ntargetpath=" + folderOf("out") +
-                                                          "\ntargetpathsourcefile=" + folderOf("backup") +
-                                                          "\n[start]\n" + start));
+    EXPECT_TRUE(platform::writeFileAtomically(
+        file(), "[file]\nsourcepath=" + folderOf("in") + "\ntargetpath=" + folderOf("out") +
+                    "\ntargetpathsourcefile=" + folderOf("backup") + "\n[start]\n" + start));
     test.services.startAutomaticOperation = [this] { ++handOvers; };
     if (before) before(*this);
     services::fkt_loadoptionfile(*test.context);

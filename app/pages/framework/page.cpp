@@ -90,4 +90,17 @@ void Page::setStatus(const QString& text) const {
   if (auto* window = qobject_cast<frm_mdi_main*>(services_.mainWindow.data())) window->SetStatusbar(text);
 }
 
+std::vector<EditingPage*> Page::loadedEditingPages(const char* form) {
+  std::vector<EditingPage*> pages;
+  auto* window = qobject_cast<frm_mdi_main*>(services_.mainWindow.data());
+  if (!window) {
+    if (auto* self = dynamic_cast<EditingPage*>(this); self && objectName() == form) pages.push_back(self);
+    return pages;
+  }
+  for (Page* page : window->pages().loadedPages(form)) {
+    if (auto* editing = dynamic_cast<EditingPage*>(page)) pages.push_back(editing);
+  }
+  return pages;
+}
+
 }  // namespace qm::pages

@@ -16,6 +16,8 @@
 
 namespace qm::pages {
 
+class EditingPage;
+
 class Page : public QWidget {
   Q_OBJECT
 
@@ -34,6 +36,10 @@ class Page : public QWidget {
   // Gives every registered frame these bounds in twips; a value beyond 16
   // bits leaves all frames as they are.
   void SizeFrames(int top, int left, int height, int width);
+
+  // The loaded pages of that form (lower-case name) that edit settings;
+  // outside a main window, this page stands for itself when it is one.
+  std::vector<EditingPage*> loadedEditingPages(const char* form);
 
  protected:
   // The view `frame` is one of the frames ShowFrame switches; the first one

@@ -12,7 +12,6 @@
 #include "app/controls/visual/uc_toolbar.h"
 #include "app/pages/framework/artwork.h"
 #include "app/pages/framework/hourglass.h"
-#include "app/pages/main_window/frm_mdi_main.h"
 #include "app/pages/run_page/run_manual_frame.h"
 #include "app/services/options/option_file.h"
 #include "app/services/program/program_context.h"
@@ -155,16 +154,6 @@ void frm_mdic_run::sub_optioncancel() {
   QCoreApplication::processEvents();
   sub_checkallpath();
   setStatus({});
-}
-
-std::vector<EditingPage*> frm_mdic_run::loadedEditingPages(const char* form) {
-  auto* window = qobject_cast<frm_mdi_main*>(services_.mainWindow.data());
-  if (!window) return objectName() == form ? std::vector<EditingPage*>{this} : std::vector<EditingPage*>{};
-  std::vector<EditingPage*> pages;
-  for (Page* page : window->pages().loadedPages(form)) {
-    if (auto* editing = dynamic_cast<EditingPage*>(page)) pages.push_back(editing);
-  }
-  return pages;
 }
 
 void frm_mdic_run::closeEvent(QCloseEvent* event) {

@@ -6,7 +6,6 @@
 #include <QString>
 #include <array>
 #include <memory>
-#include <vector>
 
 #include "app/pages/framework/page.h"
 #include "app/services/reports/status_page.h"
@@ -91,10 +90,6 @@ class frm_mdic_run : public EditingPage, public services::StatusPage {
   QLabel* lbl_optioncancel;
   QLabel* lbl_optionstart;
   QLabel* lbl_error2;
-
-  // The loaded pages of that form that edit settings; this page stands for
-  // itself outside a main window.
-  std::vector<EditingPage*> loadedEditingPages(const char* form);
 
  public slots:
   void ucToolbar1_ButtonClick(std::int32_t button);

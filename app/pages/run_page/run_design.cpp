@@ -55,9 +55,9 @@ void frm_mdic_run::buildAuto() {
 
   fra_auto = named(place(new QFrame, this, 0, 0, kFrameWidth, kFrameHeight), "fra_auto");
   QWidget* f = fra_auto;
-  lbl_configauto = place(captionBar(services_.context.screen, "lbl_configauto",
-                                    "Konfigurieren Sie hier die automatische Konvertierung"),
-                         f, 120, 120, kBarWidth, kBarHeight);
+  lbl_configauto = place(
+      captionBar(services_.context.screen, "lbl_configauto", "Konfigurieren Sie hier die automatische Konvertierung"),
+      f, 120, 120, kBarWidth, kBarHeight);
   lbl_interval = place(label("lbl_interval", "Scanintervall:"), f, kLabelLeft, 720, kLabelWidth, kLineHeight);
   cmb_optionautosheduler = place(listBox("cmb_optionautosheduler"), f, kFieldLeft, 690, 3000, kFieldHeight);
   b8Line3 = place(named(new controls::b8Line, "b8Line3"), f, kLabelLeft, 1200, 8400, 30);
@@ -92,7 +92,7 @@ void frm_mdic_run::buildHolder() {
     text->hide();
     return text;
   };
-  const char* const modes[] = {"wöchentlich",     "täglich",         "stündlich",  "alle 3 Stunden",
+  const char* const modes[] = {"wöchentlich",    "täglich",         "stündlich",  "alle 3 Stunden",
                                "alle 6 Stunden", "alle 12 Stunden", "sekündlich", "Intervall"};
   for (int i = 0; i < 8; ++i) lbl_cmd_optionautosheduler[i] = hidden("lbl_cmd_optionautosheduler", modes[i], i);
   const char* const days[] = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};

@@ -6,9 +6,9 @@
 
 #include "app/pages/framework/settings_paths.h"
 #include "app/pages/run_page/frm_mdic_run.h"
+#include "app/services/files/path_tests.h"
 #include "app/services/languages/language_file.h"
 #include "app/services/program/program_context.h"
-#include "app/services/files/path_tests.h"
 
 namespace qm::pages {
 
@@ -43,8 +43,8 @@ void frm_mdic_run::cmd_startauto_Click() {
   const bool runpagedirty = runtime.runpagedirty;
   const bool settingsdirty = runtime.settingsdirty;
   if (runpagedirty || settingsdirty) {
-    const int answer = services_.prompter.MsgBox(services::fkt_translatemsg(context, "SaveChanges"),
-                                                 vbYesNoCancel | vbQuestion, "");
+    const int answer =
+        services_.prompter.MsgBox(services::fkt_translatemsg(context, "SaveChanges"), vbYesNoCancel | vbQuestion, "");
     if (answer == vbCancel) return;
     if (answer == vbYes) {
       if (runpagedirty) {

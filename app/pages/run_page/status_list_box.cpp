@@ -27,8 +27,6 @@ void StatusListBox::setBackgroundColour(std::uint32_t colour) {
   list_.setPalette(palette);
 }
 
-std::size_t StatusListBox::lineCount() const {
-  return onListThread() ? static_cast<std::size_t>(list_.count()) : 0;
-}
+std::size_t StatusListBox::lineCount() const { return onListThread() ? static_cast<std::size_t>(list_.count()) : 0; }
 
 }  // namespace qm::pages

@@ -19,7 +19,6 @@
 #include "app/pages/file_preview/file_info_preview.h"
 #include "app/pages/framework/artwork.h"
 #include "app/pages/framework/hourglass.h"
-#include "app/pages/main_window/frm_mdi_main.h"
 #include "app/services/languages/language_file.h"
 #include "app/services/reports/error_report.h"
 #include "app/services/program/program_context.h"
@@ -211,13 +210,7 @@ void frm_mdic_settings::AskSaveChanges() {
   const int answer = services_.prompter.MsgBox(services::fkt_translatemsg(services_.context, "SaveChanges"),
                                                vbYesNoCancel | vbQuestion, "");
   if (answer == vbYes && runtime.settingsdirty) {
-    if (auto* window = qobject_cast<frm_mdi_main*>(services_.mainWindow.data())) {
-      for (Page* page : window->pages().loadedPages("frm_mdic_settings")) {
-        if (auto* editing = dynamic_cast<EditingPage*>(page)) editing->sub_optionSave();
-      }
-    } else {
-      sub_optionSave();
-    }
+    for (EditingPage* page : loadedEditingPages("frm_mdic_settings")) page->sub_optionSave();
   }
   if (answer == vbNo) runtime.settingsdirty = false;
 }

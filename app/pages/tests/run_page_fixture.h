@@ -1,6 +1,6 @@
-// The run page loaded from an option file the test writes, whose folders
-// exist unless the test says otherwise, with scripted message boxes and a
-// recorded hand-over to the automatic operation.
+// The run page in German, loaded from an option file the test writes, whose
+// folders exist unless the test says otherwise, with scripted message boxes
+// and a recorded hand-over to the automatic operation.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,11 +23,11 @@ struct RunPageFixture {
   // `start`: lines of the [start] section; `before` runs before the option
   // file is loaded.
   explicit RunPageFixture(const std::string& start = {}, const std::function<void(RunPageFixture&)>& before = {}) {
+    std::filesystem::copy_file(std::string(QM_PROGRAM_DIR) + "/deutsch.lng", folderOf("deutsch.lng"));
     for (const char* folder : {"in", "out", "backup"}) std::filesystem::create_directories(folderOf(folder));
-    EXPECT_TRUE(platform::writeFileAtomically(file(), "[file]\nsourcepath=" + folderOf("in") +
-                                                          "\ntargetpath=" + folderOf("out") +
-                                                          "\ntargetpathsourcefile=" + folderOf("backup") +
-                                                          "\n[start]\n" + start));
+    EXPECT_TRUE(platform::writeFileAtomically(
+        file(), "[file]\nsourcepath=" + folderOf("in") + "\ntargetpath=" + folderOf("out") +
+                    "\ntargetpathsourcefile=" + folderOf("backup") + "\n[start]\n" + start));
     test.services.startAutomaticOperation = [this] { ++handOvers; };
     if (before) before(*this);
     services::fkt_loadoptionfile(*test.context);

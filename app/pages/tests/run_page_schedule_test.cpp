@@ -242,6 +242,35 @@ TEST(RunPageSchedule, WrongPasswordDropsTheEditsAndTheReloadKeepsTheSettingsFlag
   EXPECT_TRUE(r.runtime().settingsdirty);
 }
 
+TEST(RunPageSchedule, UndoReloadsTheStoredValuesAndWarnsOfMissingFolders) {
+  const struct {
+    const char* key;
+    const char* folder;  // below the test folder; none: as made
+    bool warned;
+  } cases[] = {{nullptr, nullptr, false},
+               {"targetpath", "gone", true},
+               {"targetpath", "gone/$YYYY", false},
+               {"sourcepath", "gone", true},
+               {"targetpathsourcefile", "gone", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key ? std::string(c.key) + "=" + c.folder : "all there");
+    RunPageFixture r("hour=6\n");
+    if (c.key) r.setKey("file", c.key, r.folderOf(c.folder));
+    r.page->txt_optionautoshedulerhour->setText("9");
+    if (c.warned) r.test.prompter.answers = {vbOK};
+    r.page->ucToolbar1_ButtonClick(3);
+
+    EXPECT_EQ("6", r.page->txt_optionautoshedulerhour->text());
+    EXPECT_FALSE(r.runtime().runpagedirty);
+    ASSERT_EQ(c.warned ? 1u : 0u, r.test.prompter.calls.size());
+    if (c.warned) {
+      EXPECT_EQ("Die Einstellungen nennen Ordner, die es nicht gibt. Bitte prüfen Sie die Einstellungen.",
+                r.test.prompter.calls[0].prompt);
+      EXPECT_EQ(vbOKOnly, r.test.prompter.calls[0].style);
+    }
+  }
+}
+
 // The run page in a main window beside a settings page that records its
 // saves and reloads, each with the hour the option file held then.
 struct StartWindow {
@@ -330,7 +359,7 @@ TEST(RunPageSchedule, StartWithoutTheSourceFolderShowsTheErrorAndStays) {
   r.test.prompter.answers = {vbOK};
   r.page->ucToolbar1_ButtonClick(kStartButton);
 
-  const std::string error = "Das Quellverzeichnis exisitiert nicht! Der Vorgang wird abgebrochen.";
+  const std::string error = "Das Quellverzeichnis existiert nicht! Der Vorgang wird abgebrochen.";
   ASSERT_EQ(1u, r.test.prompter.calls.size());
   EXPECT_EQ(error, r.test.prompter.calls[0].prompt);
   EXPECT_EQ(vbOKOnly | vbCritical, r.test.prompter.calls[0].style);

@@ -36,6 +36,7 @@
 #include "app/pages/run_page/frm_mdic_run.h"
 #include "app/pages/run_page/run_manual_frame.h"
 #include "app/pages/tests/page_test_services.h"
+#include "app/services/languages/language_file.h"
 #include "app/services/options/option_file.h"
 #include "app/services/reports/status_list.h"
 #include "platform/file_replace.h"
@@ -104,6 +105,9 @@ class RunPageManual : public ::testing::Test {
   // `withSettings`: the settings page is opened first.
   void openInMainWindow(bool withSettings = true) {
     test.services.NOSPLASH = true;
+    // The shipped German texts, the default language.
+    fs::copy_file(std::string(QM_PROGRAM_DIR) + "/deutsch.lng", test.context.folder() + "/deutsch.lng",
+                  fs::copy_options::overwrite_existing);
     FormTable forms{
         {"frm_mdic_run", [this] { return std::make_unique<frm_mdic_run>(test.services); }},
         {"frm_mdic_settings", [this] { return std::make_unique<SettingsPage>(test.services, settingsCalls); }}};
@@ -259,12 +263,16 @@ TEST_F(RunPageManual, UnsavedSettingsAreSavedDroppedOrKeptAsAnswered) {
 
     ASSERT_EQ(1u, test.prompter.calls.size());
     EXPECT_EQ(vbYesNoCancel | vbQuestion, test.prompter.calls[0].style);
+    const std::string saveChanges = services::fkt_translatemsg(*test.context, "SaveChanges");
+    EXPECT_FALSE(saveChanges.empty());
+    EXPECT_EQ(saveChanges, test.prompter.calls[0].prompt);
     EXPECT_EQ(c.settingsCalls, settingsCalls);
     EXPECT_EQ(c.converts ? 1u : 0u, conversions.size());
     EXPECT_EQ(!c.converts, test.context->runtime.settingsdirty);
     if (c.converts) {
       EXPECT_EQ(question, window->lbl_statusbarMain->text().toStdString()) << "the usual status text again";
     } else {
+      EXPECT_EQ(saveChanges, window->lbl_statusbarMain->text().toStdString()) << "the question stays";
       EXPECT_TRUE(statusLines().empty());
       EXPECT_EQ(1, frame->lst_manuopen->count());
     }

@@ -4,6 +4,7 @@
 // names of the outputs, then the source moved, deleted or kept and listed.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/engine/converter_table.h"
@@ -45,5 +46,11 @@ ConvertOutcome fkt_convertmain(EngineContext& engine, const ConverterTable& conv
 // without an extension is reported as "fkt_IsDataFile of Modul
 // mod_convert_main" and gives false.
 bool fkt_IsDataFile(services::ProgramContext& context, const std::string& path);
+
+// A conversion entry as the program hands it to its windows (source,
+// subfolder, target name or "", interactive); it calls fkt_convertmain with
+// the program's engine context and converter table.
+using ConvertMain = std::function<ConvertOutcome(const std::string& sourcePath, const std::string& subPath,
+                                                 const std::string& targetName, bool interactive)>;
 
 }  // namespace qm::engine

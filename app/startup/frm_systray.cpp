@@ -32,7 +32,7 @@ constexpr char kIdleToolTip[] = "Quillmark";
 
 }  // namespace
 
-frm_systray::frm_systray(services::ProgramContext& context, pages::PasswordPrompt& passwordPrompt, ConvertMain convert,
+frm_systray::frm_systray(services::ProgramContext& context, pages::PasswordPrompt& passwordPrompt, engine::ConvertMain convert,
                          std::function<void()> leaveAutomaticOperation, std::function<Clock::time_point()> now)
     : context_(context),
       passwordPrompt_(passwordPrompt),

@@ -20,7 +20,7 @@
 #include "app/services/reports/event_logger.h"
 #include "app/startup/automatic/schedule.h"
 #include "app/startup/automatic/search_engine.h"
-#include "app/startup/one_shot_conversion.h"
+#include "app/engine/convert_main.h"
 #include "app/startup/tray/cls_systray.h"
 #include "platform/interrupt_watch.h"
 
@@ -47,7 +47,7 @@ class frm_systray : public QWidget {
 
   // `leaveAutomaticOperation` opens the main window once the form has let
   // go of everything; `now` is the clock the schedule reads.
-  frm_systray(services::ProgramContext& context, pages::PasswordPrompt& passwordPrompt, ConvertMain convert,
+  frm_systray(services::ProgramContext& context, pages::PasswordPrompt& passwordPrompt, engine::ConvertMain convert,
               std::function<void()> leaveAutomaticOperation, std::function<Clock::time_point()> now = Clock::now);
   ~frm_systray() override;
 
@@ -103,7 +103,7 @@ class frm_systray : public QWidget {
 
   services::ProgramContext& context_;
   pages::PasswordPrompt& passwordPrompt_;
-  ConvertMain convert_;
+  engine::ConvertMain convert_;
   std::function<void()> leave_;
   std::function<Clock::time_point()> now_;
   services::cls_EventLogger eventLog_;

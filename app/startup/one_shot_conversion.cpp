@@ -26,7 +26,7 @@ int exitStatusOf(engine::ConvertOutcome outcome, int interruptSignal) {
   return kExitConversionFailed;
 }
 
-int convertStartFile(services::ProgramContext& context, const StartupRequest& request, const ConvertMain& convert) {
+int convertStartFile(services::ProgramContext& context, const StartupRequest& request, const engine::ConvertMain& convert) {
   services::Trap trap(context, "Form_Load of frm_systrayOnce");
   try {
     const bool interactive = !context.startup.STARTSFROMSERVICE;

@@ -3,7 +3,6 @@
 // exit status the outcome gives.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "app/engine/convert_main.h"
@@ -15,10 +14,6 @@ struct ProgramContext;
 
 namespace qm::startup {
 
-// The conversion entry (source, subfolder, target name or "", interactive).
-using ConvertMain = std::function<engine::ConvertOutcome(const std::string& sourcePath, const std::string& subPath,
-                                                         const std::string& targetName, bool interactive)>;
-
 // `interruptSignal` is the signal that ended an interrupted conversion.
 int exitStatusOf(engine::ConvertOutcome outcome, int interruptSignal);
 
@@ -27,6 +22,6 @@ int exitStatusOf(engine::ConvertOutcome outcome, int interruptSignal);
 // "$" or exists; otherwise reports the translated "Pathnotexist", a blank and
 // the folder and converts nothing. Returns the exit status; an error that
 // escapes the conversion entry is reported and counts as a failure.
-int convertStartFile(services::ProgramContext& context, const StartupRequest& request, const ConvertMain& convert);
+int convertStartFile(services::ProgramContext& context, const StartupRequest& request, const engine::ConvertMain& convert);
 
 }  // namespace qm::startup

@@ -52,7 +52,7 @@ struct EngineParts {
 
 }  // namespace
 
-ConvertMain programConversion(services::ProgramContext& context) {
+engine::ConvertMain programConversion(services::ProgramContext& context) {
   auto parts = std::make_shared<std::unique_ptr<EngineParts>>();
   return [&context, parts](const std::string& sourcePath, const std::string& subPath, const std::string& targetName,
                            bool interactive) {

@@ -3,7 +3,7 @@
 // the system's print service, ended cleanly by SIGTERM, SIGINT and SIGHUP.
 #pragma once
 
-#include "app/startup/one_shot_conversion.h"
+#include "app/engine/convert_main.h"
 
 namespace qm::services {
 struct ProgramContext;
@@ -13,6 +13,6 @@ namespace qm::startup {
 
 // The engine, the libraries and the print service are set up at the first
 // call, so a start that converts nothing never reaches them.
-ConvertMain programConversion(services::ProgramContext& context);
+engine::ConvertMain programConversion(services::ProgramContext& context);
 
 }  // namespace qm::startup

@@ -12,6 +12,7 @@
 #include "app/startup/exit_status.h"
 #include "app/startup/frm_systray.h"
 #include "app/startup/frm_systray_once.h"
+#include "app/startup/one_shot_conversion.h"
 #include "app/startup/settings_password_gate.h"
 #include "platform/display_presence.h"
 
@@ -28,7 +29,7 @@ int sayUnavailable(const std::string& window) {
 }  // namespace
 
 QtStartupWindows::QtStartupWindows(int& argc, char** argv, services::ProgramContext& context,
-                                   const StartupRequest& request, ConvertMain convert)
+                                   const StartupRequest& request, engine::ConvertMain convert)
     : argc_(argc),
       argv_(argv),
       context_(context),
@@ -39,7 +40,7 @@ QtStartupWindows::QtStartupWindows(int& argc, char** argv, services::ProgramCont
       // The switches and the end come with the main window (openMainWindow).
       pageServices_{context,  false,    false,   prompter_, loginPrompt_,
                     {},       false,    nullptr, printer_,
-                    bindings::programFolderReaderFunctions(context.program.folder), dialogs_} {}
+                    bindings::programFolderReaderFunctions(context.program.folder), dialogs_, convert_, {}} {}
 
 QtStartupWindows::~QtStartupWindows() = default;
 

@@ -10,7 +10,7 @@
 #include "app/pages/framework/page_dialogs.h"
 #include "app/pages/framework/page_services.h"
 #include "app/pages/password/login_prompt.h"
-#include "app/startup/one_shot_conversion.h"
+#include "app/engine/convert_main.h"
 #include "app/startup/startup_request.h"
 #include "app/startup/startup_windows.h"
 #include "app/services/print/mod_print.h"
@@ -33,7 +33,7 @@ class QtStartupWindows : public StartupWindows {
  public:
   // `argc` and `argv` must outlive this object (Qt keeps them).
   QtStartupWindows(int& argc, char** argv, services::ProgramContext& context, const StartupRequest& request,
-                   ConvertMain convert);
+                   engine::ConvertMain convert);
   ~QtStartupWindows() override;
 
   // Ends once the conversion is done and no alert of it is open, or, when
@@ -64,7 +64,7 @@ class QtStartupWindows : public StartupWindows {
   char** argv_;
   services::ProgramContext& context_;
   const StartupRequest& request_;
-  ConvertMain convert_;
+  engine::ConvertMain convert_;
   std::unique_ptr<QApplication> application_;
   services::AlertWindows* alertWindows_ = nullptr;  // the context's alerts once they are windows
   pages::MessageBoxPrompter prompter_;

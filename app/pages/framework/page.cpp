@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "app/controls/dialogs/close_button.h"
+#include "app/controls/visual/uc_toolbar.h"
+#include "app/pages/main_window/frm_mdi_main.h"
 #include "app/services/forms/translate_form.h"
 #include "app/services/helpers/twips.h"
 
@@ -21,6 +23,10 @@ void Page::load() {
   services::sub_translateform(services_.context, *this, services_.context.options.language);
   setWindowTitle(QString());
   Form_Load();
+  // A page opened while the run page converts saves nothing until the run ends.
+  if (services_.conversionRunning) {
+    for (auto* toolbar : findChildren<controls::ucToolbar*>()) toolbar->setEnabled(false);
+  }
 }
 
 void Page::ShowFrame(const QString& name) {
@@ -78,6 +84,23 @@ controls::ucReriForm* Page::addExtender(bool savePosition) {
 
 void Page::enableMainWindowClose(bool enable) const {
   if (services_.mainWindow) controls::EnableCloseButton(services_.mainWindow, enable);
+}
+
+void Page::setStatus(const QString& text) const {
+  if (auto* window = qobject_cast<frm_mdi_main*>(services_.mainWindow.data())) window->SetStatusbar(text);
+}
+
+std::vector<EditingPage*> Page::loadedEditingPages(const char* form) {
+  std::vector<EditingPage*> pages;
+  auto* window = qobject_cast<frm_mdi_main*>(services_.mainWindow.data());
+  if (!window) {
+    if (auto* self = dynamic_cast<EditingPage*>(this); self && objectName() == form) pages.push_back(self);
+    return pages;
+  }
+  for (Page* page : window->pages().loadedPages(form)) {
+    if (auto* editing = dynamic_cast<EditingPage*>(page)) pages.push_back(editing);
+  }
+  return pages;
 }
 
 }  // namespace qm::pages

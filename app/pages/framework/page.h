@@ -16,6 +16,8 @@
 
 namespace qm::pages {
 
+class EditingPage;
+
 class Page : public QWidget {
   Q_OBJECT
 
@@ -30,10 +32,14 @@ class Page : public QWidget {
 
   // Shows the registered frame named `name` (any letter case) and hides the
   // others.
-  void ShowFrame(const QString& name);
+  virtual void ShowFrame(const QString& name);
   // Gives every registered frame these bounds in twips; a value beyond 16
   // bits leaves all frames as they are.
   void SizeFrames(int top, int left, int height, int width);
+
+  // The loaded pages of that form (lower-case name) that edit settings;
+  // outside a main window, this page stands for itself when it is one.
+  std::vector<EditingPage*> loadedEditingPages(const char* form);
 
  protected:
   // The view `frame` is one of the frames ShowFrame switches; the first one
@@ -61,6 +67,9 @@ class Page : public QWidget {
   controls::ucReriForm* addExtender(bool savePosition);
   // The main window's close command, where the page lives in one.
   void enableMainWindowClose(bool enable) const;
+  // The main window's status bar, where the page lives in one; "" gives
+  // back its usual text.
+  void setStatus(const QString& text) const;
   // The frames fill the page below its toolbar, and the page its window's
   // area: it is maximised again whenever it is restored.
   void resizeEvent(QResizeEvent* event) override;

@@ -7,12 +7,15 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "app/bindings/reader_functions.h"
+#include "app/engine/convert_main.h"
 #include "app/pages/framework/page_dialogs.h"
 #include "app/pages/framework/password_prompt.h"
 #include "app/pages/framework/prompter.h"
 #include "app/services/print/mod_print.h"
+#include "app/services/program/nt_service_control.h"
 #include "app/services/program/program_context.h"
 
 namespace qm::pages {
@@ -39,8 +42,27 @@ struct PageServices {
   bindings::ReaderFunctions readers;
   PageDialogs& dialogs;
 
-  // No service control is bound yet, so no service is ever found.
-  bool serviceInstalled() const { return false; }
+  // The program's conversion entry: the run page converts through it.
+  engine::ConvertMain convertMain;
+  // Hides the main window and hands over to automatic operation; leaving
+  // that shows the same main window again.
+  std::function<void()> startAutomaticOperation;
+
+  // Set while the run page converts its list: the program then ends after
+  // the file in progress, never in the middle of one.
+  bool conversionRunning = false;
+  // The end asked for during a run, carried out when the run stops.
+  std::optional<int> exitAfterRun = std::nullopt;
+  // Ends the program now, or after the file in progress of a run.
+  void endProgram(int status) {
+    if (conversionRunning) {
+      exitAfterRun = status;
+    } else {
+      exitProcess(status);
+    }
+  }
+
+  bool serviceInstalled() const { return services::fkt_queryserviceconfig(context) == 0; }
 };
 
 }  // namespace qm::pages

@@ -348,21 +348,21 @@ bool frm_mdi_main::ExitProgram() {
                                                  vbYesNoCancel | vbQuestion, "");
     if (answer == vbCancel) return false;
     if (answer == vbYes) {
-      // Read before the first save, which clears its own flag.
-      const bool settingsdirty = runtime.settingsdirty;
       if (runtime.runpagedirty) {
         for (Page* page : pageForms_.loadedPages("frm_mdic_run")) {
           if (auto* editing = dynamic_cast<EditingPage*>(page)) editing->sub_optionSave();
         }
       }
-      if (settingsdirty) {
+      // Read after the run page's save, which saves the settings page's
+      // edits first when there are any.
+      if (runtime.settingsdirty) {
         for (Page* page : pageForms_.loadedPages("frm_mdic_settings")) {
           if (auto* editing = dynamic_cast<EditingPage*>(page)) editing->sub_optionSave();
         }
       }
     }
   }
-  services_.exitProcess(kExitStatus);
+  services_.endProgram(kExitStatus);
   return true;
 }
 
@@ -382,7 +382,8 @@ void frm_mdi_main::ucToolbar1_ButtonDropDown(std::int32_t button, std::int32_t x
 }
 
 void frm_mdi_main::closeEvent(QCloseEvent* event) {
-  if (ExitProgram()) {
+  // During a run the window stays until the file in progress is done.
+  if (ExitProgram() && !services_.exitAfterRun) {
     event->accept();
   } else {
     event->ignore();

@@ -43,8 +43,9 @@ class frm_mdi_main : public QWidget {
   void ShowForm(const std::string& text);
   bool IsServiceInstalled() const;
   // Offers to save the unsaved edits of the run page, then of the
-  // conversion settings page, and ends the program; false when the answer
-  // was Cancel and the program goes on.
+  // conversion settings page, and ends the program (during a manual run
+  // after its file in progress); false when the answer was Cancel and the
+  // program goes on.
   bool ExitProgram();
 
   PageForms& pages() { return pageForms_; }

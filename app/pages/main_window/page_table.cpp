@@ -2,6 +2,7 @@
 
 #include "app/pages/info_page/frm_mdic_info.h"
 #include "app/pages/program_settings/frm_mdic_prgsettings.h"
+#include "app/pages/run_page/frm_mdic_run.h"
 #include "app/pages/settings_page/frm_mdic_settings.h"
 #include "app/pages/start_page/frm_mdic_home.h"
 
@@ -13,6 +14,7 @@ FormTable mainWindowForms(PageServices& services) {
       {"frm_mdic_info", [&services] { return std::make_unique<frm_mdic_info>(services); }},
       {"frm_mdic_prgsettings", [&services] { return std::make_unique<frm_mdic_prgsettings>(services); }},
       {"frm_mdic_settings", [&services] { return std::make_unique<frm_mdic_settings>(services); }},
+      {"frm_mdic_run", [&services] { return std::make_unique<frm_mdic_run>(services); }},
   };
 }
 

@@ -6,7 +6,8 @@
 
 namespace qm::pages {
 
-// The start, information, program settings and conversion settings pages.
+// The start, information, program settings, conversion settings and run
+// pages.
 FormTable mainWindowForms(PageServices& services);
 
 }  // namespace qm::pages

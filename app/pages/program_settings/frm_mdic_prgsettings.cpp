@@ -4,44 +4,35 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDir>
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/controls/input/restrict_rules.h"
 #include "app/controls/input/restrict_tb.h"
 #include "app/controls/visual/b8_grad_line.h"
 #include "app/pages/framework/artwork.h"
+#include "app/pages/framework/caption_bar.h"
 #include "app/services/forms/translate_form.h"
+#include "app/services/ini_registry/cls_ini.h"
 #include "app/services/options/option_file.h"
+#include "app/services/program/nt_service_control.h"
 #include "app/services/program/program_context.h"
+#include "platform/service_control.h"
 
 namespace qm::pages {
 namespace {
 
 constexpr char kChoiceName[] = "MNtranslateChoice";
 constexpr char kChoiceFileProperty[] = "languageFile";
+// How long a start or stop is given before the buttons show its outcome.
+constexpr int kServiceSettleMs = 1000;
 
-// "Tahoma" 8.25 bold, the headings' font.
-QFont headingFont() {
-  QFont font("Tahoma");
-  font.setPointSizeF(8.25);
-  font.setBold(true);
-  return font;
-}
-
-controls::b8GradLine* heading(const services::ScreenResolution& screen, const char* name) {
-  auto* line = new controls::b8GradLine(screen);
-  line->setObjectName(name);
-  line->setFont(headingFont());
-  line->setColor1(controls::OleColor(0x9C5A1F));  // the maker's blue
-  line->setColor2(controls::OleColor(0xFFFFFF));
-  line->setForeColor(controls::OleColor(0xFFFFFF));
-  return line;
-}
 
 QLabel* picture(int image, const char* name) {
   auto* label = new QLabel;
@@ -54,20 +45,21 @@ QLabel* picture(int image, const char* name) {
 }  // namespace
 
 frm_mdic_prgsettings::frm_mdic_prgsettings(PageServices& services)
-    : Page(services, "frm_mdic_prgsettings"), restrict_(new controls::RestrictTB(this)) {
+    : Page(services, "frm_mdic_prgsettings"),
+      restrict_(new controls::RestrictTB(this)),
+      restrictTimeout_(new controls::RestrictTB(this)),
+      serviceRefresh_(new QTimer(this)) {
   const services::ScreenResolution& screen = services.context.screen;
-  fra_settings = place(new QWidget, this, 0, 0, 8055, 4200, "|BR");
+  fra_settings = place(new QWidget, this, 0, 0, 8055, 5640, "|BR");
   fra_settings->setObjectName("fra_settings");
   addFrame(*fra_settings);
 
-  b8GradLine5 = place(heading(screen, "b8GradLine5"), fra_settings, 120, 240, 7695, 315, "|R-");
-  b8GradLine5->setCaption("Sprache");
+  b8GradLine5 = place(captionBar(screen, "b8GradLine5", "Sprache"), fra_settings, 120, 240, 7695, 315, "|R-");
   Image3 = place(picture(kImageLanguage, "Image3"), fra_settings, 240, 720, 480, 480);
   cmd_language = place(new QPushButton("Spr&ache wählen"), fra_settings, 5760, 720, 2055, 420, "|L-");
   cmd_language->setObjectName("cmd_language");
 
-  b8GradLine2 = place(heading(screen, "b8GradLine2"), fra_settings, 120, 1680, 7695, 315, "|R-");
-  b8GradLine2->setCaption("Zugriffsschutz");
+  b8GradLine2 = place(captionBar(screen, "b8GradLine2", "Zugriffsschutz"), fra_settings, 120, 1680, 7695, 315, "|R-");
   Image1 = place(picture(kImageLock, "Image1"), fra_settings, 240, 2160, 480, 480);
   cbx_protection = place(new QCheckBox("protect program control"), fra_settings, 960, 2160, 4800, 300);
   cbx_protection->setObjectName("cbx_protection");
@@ -87,6 +79,23 @@ frm_mdic_prgsettings::frm_mdic_prgsettings(PageServices& services)
   cmd_saveprotection->setObjectName("cmd_saveprotection");
   cmd_saveprotection->setEnabled(false);
 
+  b8GradLine1 = place(captionBar(screen, "b8GradLine1", "Dienst"), fra_settings, 120, 3960, 7695, 315, "|R-");
+  cmd_serviceInstall = place(new QPushButton("Install"), fra_settings, 960, 4440, 2775, 420);
+  cmd_serviceInstall->setObjectName("cmd_serviceInstall");
+  cmd_serviceStart = place(new QPushButton("Start"), fra_settings, 3840, 4440, 2775, 420);
+  cmd_serviceStart->setObjectName("cmd_serviceStart");
+  lbl_timeout = place(new QLabel("timeout"), fra_settings, 960, 5040, 1440, 300);
+  lbl_timeout->setObjectName("lbl_timeout");
+  lbl_timeout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  txt_timeoutcountsec = place(new QLineEdit("460"), fra_settings, 2520, 5010, 1215, 345, "|R-");
+  txt_timeoutcountsec->setObjectName("txt_timeoutcountsec");
+  txt_timeoutcountsec->setAlignment(Qt::AlignCenter);
+  txt_timeoutcountsec->installEventFilter(this);
+  lbl_sec = place(new QLabel("sec."), fra_settings, 3840, 5040, 720, 300);
+  lbl_sec->setObjectName("lbl_sec");
+  serviceRefresh_->setSingleShot(true);
+  serviceRefresh_->setInterval(kServiceSettleMs);
+
   MNtranslate = new QMenu("&Language", this);
   MNtranslate->setObjectName("MNtranslate");
   auto* design = MNtranslate->addAction("#");
@@ -105,14 +114,97 @@ frm_mdic_prgsettings::frm_mdic_prgsettings(PageServices& services)
   connect(txt_password, &QLineEdit::textChanged, this, &frm_mdic_prgsettings::txt_password_Change);
   connect(txt_password, &QLineEdit::returnPressed, this, &frm_mdic_prgsettings::txt_password_Enter);
   connect(cmd_saveprotection, &QPushButton::clicked, this, &frm_mdic_prgsettings::cmd_saveprotection_Click);
+  connect(cmd_serviceInstall, &QPushButton::clicked, this, &frm_mdic_prgsettings::cmd_serviceInstall_Click);
+  connect(cmd_serviceStart, &QPushButton::clicked, this, &frm_mdic_prgsettings::cmd_serviceStart_Click);
+  connect(serviceRefresh_, &QTimer::timeout, this, &frm_mdic_prgsettings::RefreshServiceButtons);
 }
 
 void frm_mdic_prgsettings::Form_Load() {
   ChargeMenu();
+  RefreshServiceButtons();
   restrict_->SetTB(txt_password, controls::kRestrictPrintable);
   // Checked whenever a password protects the settings, entered or not:
   // leaving the box unchecked would read as a removal.
   if (!services_.context.options.settingspassword.empty()) cbx_protection->setChecked(true);
+  services::clsINI ini(services_.context.program);
+  ini.setINIFile(services_.context.startup.optionfilepath);
+  txt_timeoutcountsec->setText(QString::fromStdString(ini.GetKeyValue("service", "timeoutcountsec")));
+  // Masked from here on: a pasted text goes through the mask as well.
+  restrictTimeout_->SetTB(txt_timeoutcountsec, controls::kRestrictDigits);
+}
+
+bool frm_mdic_prgsettings::eventFilter(QObject* watched, QEvent* event) {
+  // Not every Qt release reports an unchanged text losing the focus as
+  // finished editing; the focus itself always goes.
+  if (watched == txt_timeoutcountsec && event->type() == QEvent::FocusOut) txt_timeoutcountsec_LostFocus();
+  return Page::eventFilter(watched, event);
+}
+
+void frm_mdic_prgsettings::txt_timeoutcountsec_LostFocus() {
+  services::clsINI ini(services_.context.program);
+  ini.setINIFile(services_.context.startup.optionfilepath);
+  ini.CreateKeyValue("service", "timeoutcountsec", txt_timeoutcountsec->text().toStdString());
+  ini.CreateKeyValue("file", "savetogglesvc", "1");
+}
+
+bool frm_mdic_prgsettings::RefreshServiceButtons() {
+  services::ProgramContext& context = services_.context;
+  if (services::fkt_queryserviceconfig(context) != 0) {
+    serviceInstalled_ = false;
+    serviceState_ = platform::service_state::kUnknown;
+    cmd_serviceInstall->setText("Install Service");
+    cmd_serviceInstall->setEnabled(true);
+    cmd_serviceStart->setEnabled(false);
+    return false;
+  }
+  serviceInstalled_ = true;
+  cmd_serviceInstall->setText("Uninstall Service");
+  serviceState_ = services::fkt_getservicestatus(context);
+  switch (serviceState_) {
+    case platform::service_state::kStopped:
+      cmd_serviceInstall->setEnabled(true);
+      cmd_serviceStart->setText("Start Service");
+      cmd_serviceStart->setEnabled(true);
+      break;
+    case platform::service_state::kRunning:
+      cmd_serviceInstall->setEnabled(false);
+      cmd_serviceStart->setText("Stop Service");
+      cmd_serviceStart->setEnabled(true);
+      break;
+    default:  // on its way: nothing to press until it gets there
+      cmd_serviceInstall->setEnabled(false);
+      cmd_serviceStart->setEnabled(false);
+  }
+  return true;
+}
+
+void frm_mdic_prgsettings::cmd_serviceInstall_Click() {
+  RefreshServiceButtons();
+  if (!cmd_serviceInstall->isEnabled()) return;
+  cmd_serviceInstall->setEnabled(false);
+  if (serviceInstalled_) {
+    reportService("remove", services::fkt_removeservice(services_.context));
+  } else {
+    reportService("install", services::fkt_installservice(services_.context));
+  }
+  RefreshServiceButtons();
+}
+
+void frm_mdic_prgsettings::cmd_serviceStart_Click() {
+  RefreshServiceButtons();
+  if (!cmd_serviceStart->isEnabled()) return;
+  cmd_serviceInstall->setEnabled(false);
+  cmd_serviceStart->setEnabled(false);
+  if (serviceState_ == platform::service_state::kRunning) {
+    reportService("stop", services::fkt_stopservice(services_.context));
+  } else if (serviceState_ == platform::service_state::kStopped) {
+    reportService("start", services::fkt_startservice(services_.context));
+  }
+  serviceRefresh_->start();
+}
+
+void frm_mdic_prgsettings::reportService(const char* operation, int result) const {
+  if (result != 0) setStatus(QString("Service %1: error %2").arg(QString::fromLatin1(operation)).arg(result));
 }
 
 void frm_mdic_prgsettings::ChargeMenu() {

@@ -1,5 +1,5 @@
-// The program settings page: the language of the windows and the password
-// protection of the settings.
+// The program settings page: the language of the windows, the password
+// protection of the settings and the companion service with its time-out.
 #pragma once
 
 #include <QString>
@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTimer;
 
 namespace qm::controls {
 class b8GradLine;
@@ -34,6 +35,9 @@ class frm_mdic_prgsettings : public Page {
   // Writes [file] language and savetoggle; the unsaved-changes flag of the
   // conversion settings stays as it is.
   void fkt_saveoption();
+  // Captions and enabled states of the service buttons from the service's
+  // installed state and state; true when it is installed.
+  bool RefreshServiceButtons();
 
   QWidget* fra_settings;
   controls::b8GradLine* b8GradLine5;
@@ -46,6 +50,12 @@ class frm_mdic_prgsettings : public Page {
   QLineEdit* txt_password;
   QLabel* lbl_oldpassword;
   QPushButton* cmd_saveprotection;
+  controls::b8GradLine* b8GradLine1;
+  QPushButton* cmd_serviceInstall;
+  QPushButton* cmd_serviceStart;
+  QLabel* lbl_timeout;
+  QLineEdit* txt_timeoutcountsec;
+  QLabel* lbl_sec;
   QMenu* MNtranslate;
   QAction* MNtranslateSep;
   QAction* MNtranslateOther;
@@ -60,9 +70,14 @@ class frm_mdic_prgsettings : public Page {
   // the password prompt, then stored. A store that cannot be written is
   // reported and everything returns to what it was before the save.
   void cmd_saveprotection_Click();
+  void cmd_serviceInstall_Click();
+  // Starts a stopped or stops a running service; both buttons stay disabled
+  // until the refresh a second later, the window going on meanwhile.
+  void cmd_serviceStart_Click();
 
  protected:
   void Form_Load() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void txt_password_Change(const QString& text);
@@ -71,7 +86,17 @@ class frm_mdic_prgsettings : public Page {
   // Shows the password prompt; true when it left the settings unlocked.
   bool promptUnlocks(const QString& caption);
 
+  // Writes the time-out as it stands, empty or unchanged too, and the
+  // service's reload signal.
+  void txt_timeoutcountsec_LostFocus();
+  // A failed service operation shows in the status bar.
+  void reportService(const char* operation, int result) const;
+
   controls::RestrictTB* restrict_;
+  controls::RestrictTB* restrictTimeout_;
+  QTimer* serviceRefresh_;
+  bool serviceInstalled_ = false;
+  int serviceState_ = 0;  // the last state read, 0 when the query failed
 };
 
 }  // namespace qm::pages

@@ -18,7 +18,7 @@
 #include "app/controls/visual/uc_toolbar.h"
 #include "app/pages/file_preview/file_info_preview.h"
 #include "app/pages/framework/artwork.h"
-#include "app/pages/main_window/frm_mdi_main.h"
+#include "app/pages/framework/hourglass.h"
 #include "app/services/languages/language_file.h"
 #include "app/services/reports/error_report.h"
 #include "app/services/program/program_context.h"
@@ -38,15 +38,6 @@ class PrinterBox : public services::PrinterListControl {
 
  private:
   QComboBox& box_;
-};
-
-// The hourglass from here to the end of the scope.
-class Hourglass {
- public:
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-  Hourglass(const Hourglass&) = delete;
-  Hourglass& operator=(const Hourglass&) = delete;
 };
 
 }  // namespace
@@ -117,10 +108,6 @@ int frm_mdic_settings::framesTop() const { return ucToolbar1->ToolbarHeight(); }
 void frm_mdic_settings::ucToolbar1_ButtonClick(std::int32_t button) {
   if (button == kButtonSave) sub_optionSave();
   if (button == kButtonCancel) sub_optioncancel();
-}
-
-void frm_mdic_settings::setStatus(const QString& text) {
-  if (auto* window = qobject_cast<frm_mdi_main*>(services_.mainWindow.data())) window->SetStatusbar(text);
 }
 
 void frm_mdic_settings::fkt_loadoptionfileInForm() {
@@ -223,13 +210,7 @@ void frm_mdic_settings::AskSaveChanges() {
   const int answer = services_.prompter.MsgBox(services::fkt_translatemsg(services_.context, "SaveChanges"),
                                                vbYesNoCancel | vbQuestion, "");
   if (answer == vbYes && runtime.settingsdirty) {
-    if (auto* window = qobject_cast<frm_mdi_main*>(services_.mainWindow.data())) {
-      for (Page* page : window->pages().loadedPages("frm_mdic_settings")) {
-        if (auto* editing = dynamic_cast<EditingPage*>(page)) editing->sub_optionSave();
-      }
-    } else {
-      sub_optionSave();
-    }
+    for (EditingPage* page : loadedEditingPages("frm_mdic_settings")) page->sub_optionSave();
   }
   if (answer == vbNo) runtime.settingsdirty = false;
 }

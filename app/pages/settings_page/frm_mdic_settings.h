@@ -226,7 +226,6 @@ class frm_mdic_settings : public EditingPage {
   void chooseFolder(QLineEdit* field);
   void chooseTemplate(QLineEdit* field);
   void sameFolderMessage();
-  void setStatus(const QString& text);
 
   std::vector<SettingsBinding> bindings_;
   controls::RestrictTB* restrict_;

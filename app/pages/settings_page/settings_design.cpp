@@ -11,6 +11,7 @@
 #include <QStyle>
 
 #include "app/controls/visual/b8_grad_line.h"
+#include "app/pages/framework/caption_bar.h"
 #include "app/pages/file_preview/file_info_preview.h"
 #include "app/pages/settings_page/frm_mdic_settings.h"
 #include "app/pages/settings_page/settings_filters.h"
@@ -28,14 +29,6 @@ constexpr int kFieldHeight = 315;
 constexpr int kLineHeight = 285;
 constexpr int kButtonHeight = 345;
 
-// "Tahoma" 8.25 bold, the caption bars' font.
-QFont headingFont() {
-  QFont font("Tahoma");
-  font.setPointSizeF(8.25);
-  font.setBold(true);
-  return font;
-}
-
 // A check box whose click gives checked or unchecked, also from grey.
 class SettingsCheckBox : public QCheckBox {
  public:
@@ -50,16 +43,6 @@ Control* named(Control* control, const char* name, int index = -1) {
   control->setObjectName(name);
   if (index >= 0) control->setProperty(services::kControlIndexProperty, index);
   return control;
-}
-
-controls::b8GradLine* captionBar(const services::ScreenResolution& screen, const char* name, const char* caption) {
-  auto* line = named(new controls::b8GradLine(screen), name);
-  line->setFont(headingFont());
-  line->setColor1(controls::OleColor(0x9C5A1F));  // the maker's blue
-  line->setColor2(controls::OleColor(0xFFFFFF));
-  line->setForeColor(controls::OleColor(0xFFFFFF));
-  line->setCaption(caption);
-  return line;
 }
 
 }  // namespace

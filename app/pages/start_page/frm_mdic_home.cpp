@@ -6,15 +6,13 @@
 
 #include "app/controls/visual/b8_grad_line.h"
 #include "app/controls/visual/b8_line.h"
-#include "app/services/files/path_tests.h"
+#include "app/pages/framework/settings_paths.h"
 #include "app/services/forms/translate_form.h"
 #include "app/services/program/program_context.h"
 #include "app/services/program/program_version.h"
 
 namespace qm::pages {
 namespace {
-
-constexpr double kTemplateOutput = 2;  // targetformat: an Excel template
 
 QFont tahoma(double points) {
   QFont font("Tahoma");
@@ -30,11 +28,6 @@ QLabel* wrappedLabel(const QString& text, int index) {
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return label;
-}
-
-// A folder pattern is resolved only when a file is converted.
-bool folderThere(const std::string& path) {
-  return path.find('$') != std::string::npos || services::fkt_pathfileexists(path);
 }
 
 }  // namespace
@@ -98,12 +91,7 @@ void frm_mdic_home::Form_Load() {
 }
 
 void frm_mdic_home::sub_checkallpath() {
-  const services::OptionFileSettings& options = services_.context.options;
-  const bool allThere = folderThere(options.targetpath) && folderThere(options.targetpathsourcefile) &&
-                        services::fkt_pathfileexists(options.sourcepath) &&
-                        (options.targetformat != kTemplateOutput || services::fkt_pathfileexists(options.excelsourcefile)) &&
-                        (options.excelsourcefilealarmseparate != "1" ||
-                         services::fkt_pathfileexists(options.excelsourcefilealarm));
+  const bool allThere = settingsPathsExist(services_.context.options);
   lbl_patherrors->setVisible(!allThere);
   QCoreApplication::processEvents();
 }

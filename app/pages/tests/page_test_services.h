@@ -23,7 +23,7 @@ struct PageTestServices {
   services::mod_print printer{*context, printSystem};
   FakePageDialogs dialogs;
   PageServices services{*context, false, false, prompter, passwordPrompt,
-                        [this](int status) { exitStatuses.push_back(status); }, false, nullptr, printer, {}, dialogs};
+                        [this](int status) { exitStatuses.push_back(status); }, false, nullptr, printer, {}, dialogs, {}, {}};
 };
 
 }  // namespace qm::pages

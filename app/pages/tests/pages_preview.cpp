@@ -3,8 +3,10 @@
 // into the folder named by the argument: main_home, info, prgsettings,
 // login, the four views of the conversion settings page (settings_properties,
 // settings_optionfile, settings_option, settings_more) and its template
-// dialog with the preview of a QN recording (template_dialog) in German (the
-// default), the same with "_en" in English.
+// dialog with the preview of a QN recording (template_dialog), the schedule
+// view of the run page (run_auto), its manual view after a run (run_manu)
+// and its open dialog with the preview of a QN recording (run_open_dialog)
+// in German (the default), the same with "_en" in English.
 // The QN builder comes first: Qt's "slots" macro would rename its member.
 #include "testsupport/qn_file_builder.h"
 
@@ -24,14 +26,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/controls/common/waits.h"
+#include "app/engine/convert_main.h"
+#include "app/engine/converter_table.h"
+#include "app/engine/frame/engine_context.h"
 #include "app/pages/framework/message_box_prompter.h"
 #include "app/pages/main_window/frm_mdi_main.h"
 #include "app/pages/main_window/page_table.h"
 #include "app/pages/password/frm_login.h"
 #include "app/pages/password/login_prompt.h"
 #include "app/pages/program_settings/frm_mdic_prgsettings.h"
+#include "app/pages/run_page/frm_mdic_run.h"
+#include "app/pages/run_page/run_manual_frame.h"
 #include "app/pages/settings_page/frm_mdic_settings.h"
 #include "app/services/ini_registry/cls_ini.h"
 #include "app/services/options/option_file.h"
@@ -68,7 +76,9 @@ void fillProgramFolder(const fs::path& folder, const std::string& language) {
                                           << "targetpath=" << (folder / "data" / "out").string() << "/$YYYY\n"
                                           << "targetpathsourcefile=" << (folder / "data" / "backup").string() << "\n"
                                           << "targetformat=0\n"
-                                          << "language=" << (folder / language).string() << "\n";
+                                          << "language=" << (folder / language).string() << "\n"
+                                          << "[start]\nsheduler=1\nday=1\nhour=6\nminute=30\nautostart=1\n"
+                                          << "filetyp=3\nfiletypuserdef=*.qnd\n";
 }
 
 // The window with `dialog` over it. The virtual screen has no window
@@ -168,10 +178,10 @@ void fillConversionSettings(const fs::path& folder, services::ProgramContext& co
   ini.CreateKeyValue("userdefined", "TimeStop", "22:00:00");
 }
 
-// The template dialog of the settings page open on the source folder, the
-// recording selected as a user does after choosing `allFiles` as the filter.
-bool templateDialog(QWidget& window, pages::frm_mdic_settings& settings, const QString& out, const QString& name,
-                    const QString& allFiles) {
+// The file dialog that `open` shows, on the source folder, the recording
+// selected as a user does, after choosing `filter` when one is given.
+bool fileDialog(QWidget& window, const std::function<void()>& open, const QString& out, const QString& name,
+                const QString& filter = {}) {
   bool saved = false;
   QTimer::singleShot(0, [&] {
     QFileDialog* dialog = nullptr;
@@ -185,7 +195,7 @@ bool templateDialog(QWidget& window, pages::frm_mdic_settings& settings, const Q
     }
     // Over the window's middle, its title bar on the screen.
     dialog->move(window.mapToGlobal(QPoint((window.width() - dialog->width()) / 2, kTitleHeight)));
-    dialog->setNameFilter(allFiles);
+    if (!filter.isEmpty()) dialog->setNameFilter(filter);
     QAbstractItemView* list = dialog->findChild<QAbstractItemView*>("treeView");
     QModelIndex recording;
     for (int wait = 0; wait < 50 && !recording.isValid(); ++wait) {
@@ -202,8 +212,43 @@ bool templateDialog(QWidget& window, pages::frm_mdic_settings& settings, const Q
     saved = save(withDialog(window, *dialog), out, name);
     dialog->reject();
   });
-  settings.cmd_excelsourcefile_Click();
+  open();
   return saved;
+}
+
+// Two recordings of the morning converted to CSV from the run page, then the
+// next files listed for a run.
+bool manualRun(QWidget& window, pages::PageServices& services, pages::RunManualFrame& frame, const fs::path& folder,
+               const QString& out, const QString& name) {
+  services::OptionFileSettings& options = services.context.options;
+  options.targetformat = 0;
+  options.printfile = false;
+  options.delreportfile = false;
+  engine::EngineContext engine(services.context, services.readers.qn, {}, services.readers.vel,
+                               services.readers.sorrel, services.readers.lumo, services.readers.teal);
+  const engine::ConverterTable converters = engine::standardConverterTable();
+  services.convertMain = [&](const std::string& source, const std::string& subPath, const std::string& targetName,
+                             bool interactive) {
+    return engine::fkt_convertmain(engine, converters, source, subPath, targetName, interactive);
+  };
+  QList<QUrl> recordings;
+  for (const char* file : {"Linie4_Ofen1_20240524.qnd", "Linie4_Ofen2_20240524.qnd"}) {
+    const fs::path path = folder / "data" / "in" / file;
+    testsupport::writeImage(path, testsupport::buildQnFile(boilerRecording()).bytes);
+    recordings.push_back(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+  }
+  frame.lst_manuopen_DragDrop(recordings);
+  frame.cmd_manuconvertstart_Click();
+  services.convertMain = {};
+
+  QList<QUrl> next;
+  for (const char* file : {"Presse_7_20240525.vds", "Trockner_2_20240525.vbd", "Kessel_3_20240525.qnd"}) {
+    next.push_back(QUrl::fromLocalFile(QString::fromStdString((folder / "data" / "in" / file).string())));
+  }
+  frame.lst_manuopen_DragDrop(next);
+  frame.txt_manuopen->setText(next.front().toLocalFile());
+  controls::sub_waitsec(kSettleSeconds);
+  return save(window.grab(), out, name);
 }
 
 // Every view in one language; `suffix` ends the pictures' names.
@@ -234,7 +279,7 @@ bool preview(const QString& out, const std::string& language, const QString& suf
   pages::ControlDialogs dialogs;
   pages::PageServices services{context, true,     false,   prompter, loginPrompt,
                                [](int) {}, false, nullptr, printer,
-                               bindings::programFolderReaderFunctions(QM_PROGRAM_DIR), dialogs};
+                               bindings::programFolderReaderFunctions(QM_PROGRAM_DIR), dialogs, {}, {}};
   pages::frm_mdi_main window(services, pages::mainWindowForms(services));
   window.Form_Load();
   window.show();
@@ -269,7 +314,18 @@ bool preview(const QString& out, const std::string& language, const QString& suf
   }
   auto* conversion = static_cast<pages::frm_mdic_settings*>(window.pages().loadedPages("frm_mdic_settings")[0]);
   const QString allFiles = suffix.isEmpty() ? "Alle Dateien (*.*)" : "All files (*.*)";
-  saved = templateDialog(window, *conversion, out, "template_dialog" + suffix, allFiles) && saved;
+  saved = fileDialog(window, [conversion] { conversion->cmd_excelsourcefile_Click(); }, out,
+                     "template_dialog" + suffix, allFiles) &&
+          saved;
+
+  window.ShowForm("frm_mdic_run fra_auto");
+  controls::sub_waitsec(kSettleSeconds);
+  saved = save(window.grab(), out, "run_auto" + suffix) && saved;
+
+  window.ShowForm("frm_mdic_run fra_manu");
+  auto* run = static_cast<pages::frm_mdic_run*>(window.pages().loadedPages("frm_mdic_run")[0]);
+  saved = fileDialog(window, [run] { run->fra_manu->cmd_manuopen_Click(); }, out, "run_open_dialog" + suffix) && saved;
+  saved = manualRun(window, services, *run->fra_manu, folder, out, "run_manu" + suffix) && saved;
   return saved;
 }
 

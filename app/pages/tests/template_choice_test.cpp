@@ -173,7 +173,7 @@ TEST(TemplateChoice, RealDialogShowsTheSummaryOfAQnFileInItsPanel) {
   services::mod_print printer{*context, printSystem};
   ControlDialogs dialogs;
   PageServices services{*context, false, false, prompter, passwordPrompt, [](int) {}, false, nullptr, printer,
-                        bindings::programFolderReaderFunctions(QM_PROGRAM_DIR), dialogs};
+                        bindings::programFolderReaderFunctions(QM_PROGRAM_DIR), dialogs, {}, {}};
   services::fkt_loadoptionfile(*context);
   context->options.sourcepath = folder;
   frm_mdic_settings page(services);

@@ -42,7 +42,7 @@ struct FakeConversion {
   std::shared_future<void> released = release.get_future().share();
   std::promise<void> started;
 
-  ConvertMain function() {
+  engine::ConvertMain function() {
     return [this](const std::string& source, const std::string& sub, const std::string& target, bool interactive) {
       EXPECT_TRUE(target.empty());
       EXPECT_FALSE(interactive);

@@ -146,7 +146,7 @@ TEST(OneShotStart, EndsAsSoonAsTheConversionIsDoneUnlessAScreenShowsTheIcon) {
     std::ofstream(file) << "recording";
     StartupRequest request;
     int conversions = 0;
-    const ConvertMain convert = [&](const std::string&, const std::string&, const std::string&, bool interactive) {
+    const engine::ConvertMain convert = [&](const std::string&, const std::string&, const std::string&, bool interactive) {
       ++conversions;
       EXPECT_EQ(!c.byTheService, interactive);
       return engine::ConvertOutcome::SkippedAsListed;
@@ -198,7 +198,7 @@ TEST(OneShotStart, WaitsWhileAnAlertOfItsConversionIsOpen) {
   services::TestContext context;
   const std::string file = context.folder() + "/run.qnd";
   std::ofstream(file) << "recording";
-  const ConvertMain convert = [&](const std::string&, const std::string&, const std::string&, bool) {
+  const engine::ConvertMain convert = [&](const std::string&, const std::string&, const std::string&, bool) {
     services::sub_errorlog(*context, "fkt_convertmain of Modul mod_convert_main", "");
     return engine::ConvertOutcome::Failed;
   };
@@ -261,7 +261,7 @@ TEST(MainWindowStart, OptionsDuringAHeldConversionOpenTheWindowAfterTheFileAndEx
   std::ofstream(file) << "recording";
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  const ConvertMain convert = [&](const std::string&, const std::string&, const std::string&, bool) {
+  const engine::ConvertMain convert = [&](const std::string&, const std::string&, const std::string&, bool) {
     released.wait();
     return engine::ConvertOutcome::SkippedAsListed;
   };

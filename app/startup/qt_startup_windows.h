@@ -18,10 +18,6 @@
 
 class QApplication;
 
-namespace qm::startup {
-class frm_systray;
-}
-
 namespace qm::pages {
 class frm_mdi_main;
 }
@@ -32,6 +28,8 @@ struct ProgramContext;
 }
 
 namespace qm::startup {
+
+class frm_systray;
 
 class QtStartupWindows : public StartupWindows {
  public:

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -82,6 +83,7 @@ frm_systray::frm_systray(services::ProgramContext& context, pages::PasswordPromp
   auto* layout = new QVBoxLayout(standIn_);
   layout->addLayout(text);
   layout->addLayout(buttons);
+  standIn_->installEventFilter(this);
 
   connect(&gSysTray_, &cls_SysTray::LButtonDblClk, this, &frm_systray::gSysTray_LButtonDblClk);
   gSysTray_.setContextMenu(mnu_systray_);
@@ -100,6 +102,14 @@ frm_systray::~frm_systray() {
     worker_->wait();
   }
   if (!endedByUser_) writeServiceLine("Quillmark Service stopped via operating system {Terminate}");
+}
+
+bool frm_systray::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == standIn_ && event->type() == QEvent::Close) {
+    event->ignore();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 bool frm_systray::load() {

@@ -69,7 +69,8 @@ class frm_systray : public QWidget {
   cls_SysTray& gSysTray() { return gSysTray_; }
   QMenu& mnu_systray() const { return *mnu_systray_; }
   // The window that stands in for the icon; shown only where there is no
-  // notification area.
+  // notification area. It cannot be closed: with the main window hidden it
+  // is the only way back into the program.
   QWidget& standIn() const { return *standIn_; }
 
  public slots:
@@ -82,6 +83,10 @@ class frm_systray : public QWidget {
   void programEnds(int exitStatus);
   // A due tick's scan has ended (with its conversions).
   void scanDone();
+
+ protected:
+  // Keeps the stand-in open against the window manager's close.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // What was asked for during a scan, done when it ends; a later request

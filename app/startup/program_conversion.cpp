@@ -8,6 +8,7 @@
 #include "app/engine/frame/engine_context.h"
 #include "app/services/print/mod_print.h"
 #include "app/services/program/program_context.h"
+#include "app/startup/conversion_lock.h"
 #include "app/template/template_export.h"
 #include "platform/cups_print_system.h"
 #include "platform/interrupt_watch.h"
@@ -54,14 +55,14 @@ struct EngineParts {
 
 engine::ConvertMain programConversion(services::ProgramContext& context) {
   auto parts = std::make_shared<std::unique_ptr<EngineParts>>();
-  return [&context, parts](const std::string& sourcePath, const std::string& subPath, const std::string& targetName,
-                           bool interactive) {
+  return oneConversionAtATime(context, [&context, parts](const std::string& sourcePath, const std::string& subPath,
+                                                       const std::string& targetName, bool interactive) {
     if (!*parts) *parts = std::make_unique<EngineParts>(context);
     EngineParts& p = **parts;
     // SIGTERM, SIGINT and SIGHUP end the conversion cleanly rather than the program mid-write.
     const platform::InterruptWatch interrupts;
     return engine::fkt_convertmain(p.engine, p.converters, sourcePath, subPath, targetName, interactive);
-  };
+  });
 }
 
 }  // namespace qm::startup

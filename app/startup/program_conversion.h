@@ -1,6 +1,7 @@
 // The conversion entry as the running program calls it: the engine bound to
 // the reader libraries of the program folder, with reports printed through
-// the system's print service, ended cleanly by SIGTERM, SIGINT and SIGHUP.
+// the system's print service, ended cleanly by SIGTERM, SIGINT and SIGHUP,
+// one conversion at a time.
 #pragma once
 
 #include "app/engine/convert_main.h"

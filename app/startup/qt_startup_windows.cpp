@@ -81,18 +81,45 @@ int QtStartupWindows::showOneShot() {
 
 int QtStartupWindows::showScheduler() {
   QApplication& app = application();
-  frm_systray form(context_, loginPrompt_, convert_, [this] {
-    if (headless()) {
-      QCoreApplication::exit(sayUnavailable("Without a screen, the main window"));
-      return;
-    }
-    openMainWindow(kExitMainWindowClosed);
-  });
-  QObject::connect(&form, &frm_systray::programEnds, &app, [this](int status) { endAfterAlerts(status); });
-  if (!form.load()) return showMainWindow();
+  if (!openTray()) return showMainWindow();
   const int status = app.exec();
+  tray_.reset();
   mainWindow_.reset();
   return status;
+}
+
+bool QtStartupWindows::openTray() {
+  tray_.reset();
+  tray_ = std::make_unique<frm_systray>(context_, loginPrompt_, convert_, [this] { leaveTray(); });
+  QObject::connect(tray_.get(), &frm_systray::programEnds, application_.get(),
+                   [this](int status) { endAfterAlerts(status); });
+  if (tray_->load()) return true;
+  tray_.reset();
+  return false;
+}
+
+void QtStartupWindows::leaveTray() {
+  if (mainWindow_) {
+    mainWindow_->show();
+    mainWindow_->activateWindow();
+    return;
+  }
+  if (headless()) {
+    QCoreApplication::exit(sayUnavailable("Without a screen, the main window"));
+    return;
+  }
+  openMainWindow(kExitMainWindowClosed);
+}
+
+void QtStartupWindows::startAutomaticOperation() {
+  // What the tray relies on, whoever starts it: leaving asks for the password
+  // again, and its conversions, on a thread of their own, write no status
+  // lines into the hidden run page.
+  context_.options.settingsunlocked = false;
+  context_.runtime.runpageactive = false;
+  mainWindow_->hide();
+  QCoreApplication::processEvents();
+  if (!openTray()) mainWindow_->show();
 }
 
 bool QtStartupWindows::passwordAccepted() { return settingsPasswordAccepted(context_.options, loginPrompt_); }
@@ -102,6 +129,7 @@ int QtStartupWindows::showMainWindow() {
   QApplication& app = application();
   openMainWindow(kExitMainWindowClosed);
   const int status = app.exec();
+  tray_.reset();
   mainWindow_.reset();
   return status;
 }
@@ -115,6 +143,7 @@ void QtStartupWindows::openMainWindow(int status) {
   pageServices_.CONFIGURATION = request_.CONFIGURATION;
   // The window's ExitProgram ends the program with the status of this start.
   pageServices_.exitProcess = [status](int) { QCoreApplication::exit(status); };
+  pageServices_.startAutomaticOperation = [this] { startAutomaticOperation(); };
   mainWindow_ = std::make_unique<pages::frm_mdi_main>(pageServices_, pages::mainWindowForms(pageServices_));
   mainWindow_->Form_Load();
   mainWindow_->show();

@@ -29,6 +29,8 @@ struct ProgramContext;
 
 namespace qm::startup {
 
+class frm_systray;
+
 class QtStartupWindows : public StartupWindows {
  public:
   // `argc` and `argv` must outlive this object (Qt keeps them).
@@ -50,12 +52,24 @@ class QtStartupWindows : public StartupWindows {
   void showError(const std::string& text) override;
   int reportAndWaitForAlerts(const std::function<void()>& report, int exitStatus) override;
 
+  // The run page's start of automatic operation (PageServices): the main
+  // window is hidden, not closed, and the notification area takes over with
+  // a fresh schedule. Leaving it shows the same window again, its pages and
+  // their edits as they were; where the schedule cannot start (the source
+  // folder went meanwhile) the report is given and the window comes back.
+  void startAutomaticOperation();
+
  private:
   bool headless() const;
   // Created at first use, once the command line has been read.
   QApplication& application();
   // Builds, loads and shows the main window; it ends the program with `status`.
   void openMainWindow(int status);
+  // A fresh frm_systray in place of the one before; false, and none kept,
+  // when its load found no source folder.
+  bool openTray();
+  // The tray was left: the main window it was started from, else a new one.
+  void leaveTray();
   bool passwordAccepted();
   // Ends the event loop with `status` once no alert window is open.
   void endAfterAlerts(int status);
@@ -74,6 +88,8 @@ class QtStartupWindows : public StartupWindows {
   pages::ControlDialogs dialogs_;
   pages::PageServices pageServices_;
   std::unique_ptr<pages::frm_mdi_main> mainWindow_;
+  // Kept, hidden, once left: it goes when the next start replaces it.
+  std::unique_ptr<frm_systray> tray_;
 };
 
 }  // namespace qm::startup

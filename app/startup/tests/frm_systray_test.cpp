@@ -214,6 +214,15 @@ TEST_F(FrmSystray, AWrongPasswordKeepsTheSchedule) {
   EXPECT_EQ(1u, conversion_.seen().size()) << "the schedule goes on";
 }
 
+// Where there is no notification area the stand-in is the only way back
+// (the main window may be hidden): a close from the window manager is refused.
+TEST_F(FrmSystray, TheStandInStaysOpen) {
+  frm_systray& form = loadedForm();
+  ASSERT_TRUE(form.standIn().isVisible());
+  EXPECT_FALSE(form.standIn().close());
+  EXPECT_TRUE(form.standIn().isVisible());
+}
+
 TEST_F(FrmSystray, TheRightPasswordLeavesAutomaticOperation) {
   protectWithPassword({{"falsch", kPassword}});
   frm_systray& form = loadedForm();

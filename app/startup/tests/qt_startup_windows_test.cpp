@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QMessageBox>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -22,6 +26,7 @@
 #include "app/services/program/tests/test_context.h"
 #include "app/pages/main_window/frm_mdi_main.h"
 #include "app/startup/exit_status.h"
+#include "app/startup/frm_systray.h"
 #include "app/startup/frm_systray_once.h"
 #include "app/startup/mod_main.h"
 #include "testsupport/scoped_env.h"
@@ -219,6 +224,14 @@ TEST(OneShotStart, WaitsWhileAnAlertOfItsConversionIsOpen) {
   EXPECT_EQ(kExitConversionFailed, status) << "once the alert is closed, with the conversion's status";
 }
 
+std::vector<pages::frm_mdi_main*> mainWindows() {
+  std::vector<pages::frm_mdi_main*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = dynamic_cast<pages::frm_mdi_main*>(widget)) windows.push_back(window);
+  }
+  return windows;
+}
+
 pages::frm_mdi_main* shownMainWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     auto* window = dynamic_cast<pages::frm_mdi_main*>(widget);
@@ -363,6 +376,144 @@ TEST(MainWindowStart, WithoutAScreenNothingOpensAndTheStartEndsWithFive) {
   EXPECT_EQ(kExitWindowUnavailable, status);
   EXPECT_NE(std::string::npos, error.find("main window")) << error;
   EXPECT_EQ(nullptr, QCoreApplication::instance());
+}
+
+frm_systray* activeTray() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* tray = dynamic_cast<frm_systray*>(widget);
+    if (tray && tray->timerPeriod()) return tray;
+  }
+  return nullptr;
+}
+
+// The stand-in's button: the offscreen screen has no notification area.
+void clickOnTheTray(frm_systray& tray, const char* button) {
+  ASSERT_TRUE(tray.standIn().isVisible());
+  auto* control = tray.standIn().findChild<QPushButton*>(button);
+  ASSERT_NE(nullptr, control);
+  QTest::mouseClick(control, Qt::LeftButton);
+}
+
+// The run page's start of automatic operation and the way back, from a
+// main window the user opened and from one that the scheduler opened.
+TEST(AutomaticOperationFromTheMainWindow, LeavingItShowsTheSameWindowWithItsEditsAfterTheRunningFile) {
+  qAddPreRoutine(whenTheMainWindowApplicationIsBuilt);
+  namespace fs = std::filesystem;
+  for (const bool startedIntoTheScheduler : {false, true}) {
+    SCOPED_TRACE(startedIntoTheScheduler ? "started into the scheduler" : "started into the main window");
+    const ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    const ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    const ScopedEnv display("DISPLAY", ":quillmark-test");
+    services::TestContext context;
+    context->screen = {0, 0};
+    const fs::path source = fs::path(context.folder()) / "in";
+    fs::create_directories(source);
+    std::ofstream(fs::path(context.folder()) / "Quillmark.ini")
+        << "[start]\nautostart=" << (startedIntoTheScheduler ? 1 : 0) << "\nsheduler=7\nminute=1\nfiletyp=1\n"
+        << "[file]\nsourcepath=" << source.string() << "\n";
+    const fs::path file = source / "a.qnd";
+    std::ofstream(file) << "QN";
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const engine::ConvertMain convert = [&](const std::string&, const std::string&, const std::string&, bool) {
+      started.set_value();
+      released.wait();
+      return engine::ConvertOutcome::Converted;
+    };
+    QtStartupWindows* windows = nullptr;
+    struct {
+      pages::frm_mdi_main* window = nullptr;
+      bool hiddenDuringTheTray = false;
+      bool trayAfterTheStart = false;
+      bool windowBeforeTheFileWasDone = true;
+      pages::frm_mdi_main* windowAfterwards = nullptr;
+      std::size_t windowsAfterwards = 0;
+      QString editAfterwards;
+      bool backAfterAFailedStart = false;
+    } walk;
+    bool ended = false;
+    const auto walkThrough = [&] {
+      if (startedIntoTheScheduler) clickOnTheTray(*activeTray(), "cmd_standin_option");
+      waitFor([] { return shownMainWindow() != nullptr; });
+      walk.window = shownMainWindow();
+      ASSERT_NE(nullptr, walk.window);
+      walk.window->ShowForm("frm_mdic_settings fra_properties");
+      auto* edit = walk.window->findChild<QLineEdit*>("txt_targetpath");
+      ASSERT_NE(nullptr, edit);
+      edit->setText("/data/edited");
+
+      windows->startAutomaticOperation();
+      walk.hiddenDuringTheTray = !walk.window->isVisible();
+      frm_systray* tray = activeTray();
+      walk.trayAfterTheStart = tray != nullptr;
+      ASSERT_NE(nullptr, tray);
+      tray->sub_timeraction();  // a due tick: its file is held in the conversion
+      started.get_future().wait();
+      clickOnTheTray(*tray, "cmd_standin_option");
+      QTest::qWait(200);
+      walk.windowBeforeTheFileWasDone = walk.window->isVisible();
+      release.set_value();
+      waitFor([] { return shownMainWindow() != nullptr; });
+      walk.windowAfterwards = shownMainWindow();
+      walk.windowsAfterwards = mainWindows().size();
+      walk.editAfterwards = edit->text();
+
+      // The source folder went before the next start: reported, and the window stays.
+      fs::rename(source, source.string() + ".away");
+      windows->startAutomaticOperation();
+      walk.backAfterAFailedStart = walk.window->isVisible() && activeTray() == nullptr;
+      for (auto* alert : shownAlerts()) QTest::mouseClick(alert, Qt::LeftButton);
+      fs::rename(source.string() + ".away", source);
+
+      windows->startAutomaticOperation();
+      ASSERT_NE(nullptr, activeTray());
+      clickOnTheTray(*activeTray(), "cmd_standin_exit");
+      ended = !::testing::Test::HasFatalFailure();
+    };
+    // The user acts once the first window is up and the program's loop runs
+    // (the loads pump events before it does, and an end asked for then is lost).
+    QTimer* poll = nullptr;
+    MainWindowSeen seen;
+    seen.atStart = [&] {
+      if (poll) return;  // the routine is registered once per test that uses it
+      poll = new QTimer(QCoreApplication::instance());
+      QObject::connect(poll, &QTimer::timeout, [&] {
+        if (QThread::currentThread()->loopLevel() == 0) return;
+        if (!(startedIntoTheScheduler ? activeTray() != nullptr : shownMainWindow() != nullptr)) return;
+        poll->stop();
+        walkThrough();
+        if (!ended) QCoreApplication::exit(kEndedByTheTest);
+      });
+      poll->start(50);
+    };
+    mainWindowSeen = &seen;
+    StartupRequest request;
+    int argc = 1;
+    char name[10] = "Quillmark";
+    char* argv[2] = {name, nullptr};
+    int status = -1;
+    {
+      QtStartupWindows running(argc, argv, *context, request, convert);
+      windows = &running;
+      status = Main(*context, request, {"/NOSPLASH"}, running);
+    }
+    mainWindowSeen = nullptr;
+
+    EXPECT_TRUE(walk.hiddenDuringTheTray);
+    EXPECT_TRUE(walk.trayAfterTheStart);
+    EXPECT_FALSE(walk.windowBeforeTheFileWasDone) << "never beside the running file";
+    EXPECT_EQ(walk.window, walk.windowAfterwards) << "the same window, not a new one";
+    EXPECT_EQ(1u, walk.windowsAfterwards);
+    EXPECT_EQ("/data/edited", walk.editAfterwards.toStdString());
+    EXPECT_TRUE(context->runtime.settingsdirty) << "the edit still waits to be saved or dropped";
+    EXPECT_FALSE(context->options.settingsunlocked);
+    EXPECT_TRUE(walk.backAfterAFailedStart);
+    EXPECT_NE(std::string::npos, context.errorLog().find("Quellordner ist nicht vorhanden.")) << context.errorLog();
+    EXPECT_EQ(0, status) << "\"Beenden\" ends the program";
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "app/controls/common/controls_environment.h"
@@ -96,6 +97,14 @@ class EditingPage : public Page {
   virtual void sub_optionSave() = 0;
   // Reloads the option file and the page's controls from it.
   virtual void sub_optioncancel() = 0;
+  // Writes the page's controls into the option file.
+  virtual void fkt_saveoption() = 0;
+
+ protected:
+  // The save as both editing pages run it, reported under `procedure`: the
+  // password gate (a refused password reloads the page instead), then under
+  // the hourglass `beforeWrite`, the write, the reload and the reload signal.
+  void saveBehindPassword(const char* procedure, const std::function<void()>& beforeWrite);
 };
 
 }  // namespace qm::pages

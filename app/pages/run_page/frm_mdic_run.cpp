@@ -106,37 +106,13 @@ void frm_mdic_run::ucToolbar1_ButtonClick(std::int32_t button) {
 }
 
 void frm_mdic_run::sub_optionSave() {
-  services::ProgramContext& context = services_.context;
-  services::Trap trap(context, "cmd_optionSave_Click of Formular frm_mdic_run");
-  try {
-    trap.step(10);
-    if (!context.options.settingspassword.empty()) {
-      services_.passwordPrompt.show({});
-      if (!context.options.settingsunlocked) {
-        sub_optioncancel();
-        return;
-      }
+  saveBehindPassword("cmd_optionSave_Click of Formular frm_mdic_run", [this] {
+    if (!services_.context.runtime.settingsdirty) return;
+    for (EditingPage* page : loadedEditingPages("frm_mdic_settings")) {
+      setStatus("save option data...");
+      page->sub_optionSave();
     }
-    trap.step(20);
-    const Hourglass hourglass;
-    if (context.runtime.settingsdirty) {
-      for (EditingPage* page : loadedEditingPages("frm_mdic_settings")) {
-        setStatus("save option data...");
-        page->sub_optionSave();
-      }
-    }
-    trap.step(30);
-    setStatus("save data...");
-    fkt_saveoption();
-    trap.step(40);
-    sub_optioncancel();
-    trap.step(50);
-    services::sub_savetoggle(context);
-    trap.step(60);
-    setStatus({});
-  } catch (...) {
-    trap.report();
-  }
+  });
 }
 
 void frm_mdic_run::sub_optioncancel() {

@@ -45,7 +45,7 @@ class frm_mdic_run : public EditingPage, public services::StatusPage {
   // clear.
   void fkt_loadoptionfileInForm();
   // The controls into [start], the login entry after autostart.
-  void fkt_saveoption();
+  void fkt_saveoption() override;
   // Warns when the loaded settings name folders or templates that are gone.
   void sub_checkallpath();
   // Asks to save unsaved edits when the page goes.

@@ -160,32 +160,8 @@ void frm_mdic_settings::fkt_saveoption() {
 }
 
 void frm_mdic_settings::sub_optionSave() {
-  services::ProgramContext& context = services_.context;
-  services::Trap trap(context, "cmd_optionSave_Click of Formular frm_mdic_settings");
-  try {
-    trap.step(10);
-    if (!context.options.settingspassword.empty()) {
-      services_.passwordPrompt.show({});
-      if (!context.options.settingsunlocked) {
-        sub_optioncancel();
-        return;
-      }
-    }
-    trap.step(20);
-    const Hourglass hourglass;
-    context.runtime.settingsdirty = false;
-    setStatus("save data...");
-    trap.step(30);
-    fkt_saveoption();
-    trap.step(40);
-    sub_optioncancel();
-    trap.step(50);
-    services::sub_savetoggle(context);
-    trap.step(60);
-    setStatus({});
-  } catch (...) {
-    trap.report();
-  }
+  saveBehindPassword("cmd_optionSave_Click of Formular frm_mdic_settings",
+                     [this] { services_.context.runtime.settingsdirty = false; });
 }
 
 void frm_mdic_settings::sub_optioncancel() {

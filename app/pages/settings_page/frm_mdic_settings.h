@@ -49,7 +49,7 @@ class frm_mdic_settings : public EditingPage {
   // then the FDA locks; the unsaved flag ends clear.
   void fkt_loadoptionfileInForm();
   // The controls into the option file, in the save order.
-  void fkt_saveoption();
+  void fkt_saveoption() override;
   // The entries fkt_saveoption writes, in their order.
   std::vector<services::OptionEntry> optionEntries() const;
   // Red marks on the folder and template fields that name nothing.

@@ -48,6 +48,7 @@ class FakePage : public EditingPage {
   }
   void sub_optionSave() override { saves_.push_back(objectName().toStdString()); }
   void sub_optioncancel() override {}
+  void fkt_saveoption() override {}
 
  private:
   std::vector<std::string>& saves_;

@@ -33,6 +33,7 @@ class ViewsPage : public EditingPage {
 
   void sub_optionSave() override { ++saves; }
   void sub_optioncancel() override {}
+  void fkt_saveoption() override {}
 
   QLabel* label = nullptr;
   int saves = 0;

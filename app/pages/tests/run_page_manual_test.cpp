@@ -96,6 +96,7 @@ class RunPageManual : public ::testing::Test {
     }
     void sub_optionSave() override { calls_.push_back("save"); }
     void sub_optioncancel() override { calls_.push_back("cancel"); }
+    void fkt_saveoption() override {}
     controls::ucToolbar* toolbar;
 
    private:

@@ -283,6 +283,7 @@ struct StartWindow {
     }
     void sub_optionSave() override { record("save"); }
     void sub_optioncancel() override { record("cancel"); }
+    void fkt_saveoption() override {}
 
    private:
     void record(const std::string& what) {

@@ -87,7 +87,8 @@ frm_mdic_prgsettings::frm_mdic_prgsettings(PageServices& services)
   lbl_timeout = place(new QLabel("timeout"), fra_settings, 960, 5040, 1440, 300);
   lbl_timeout->setObjectName("lbl_timeout");
   lbl_timeout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  txt_timeoutcountsec = place(new QLineEdit("460"), fra_settings, 2520, 5010, 1215, 345, "|R-");
+  // Kept at its width: widened with the page, it would cover the unit beside it.
+  txt_timeoutcountsec = place(new QLineEdit("460"), fra_settings, 2520, 5010, 1215, 345);
   txt_timeoutcountsec->setObjectName("txt_timeoutcountsec");
   txt_timeoutcountsec->setAlignment(Qt::AlignCenter);
   txt_timeoutcountsec->installEventFilter(this);

@@ -78,7 +78,8 @@ void fillProgramFolder(const fs::path& folder, const std::string& language) {
                                           << "targetformat=0\n"
                                           << "language=" << (folder / language).string() << "\n"
                                           << "[start]\nsheduler=1\nday=1\nhour=6\nminute=30\nautostart=1\n"
-                                          << "filetyp=3\nfiletypuserdef=*.qnd\n";
+                                          << "filetyp=3\nfiletypuserdef=*.qnd\n"
+                                          << "[service]\ntimeoutcountsec=460\n";
 }
 
 // The window with `dialog` over it. The virtual screen has no window

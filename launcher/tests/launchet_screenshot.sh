@@ -9,13 +9,6 @@
 set -euo pipefail
 
 (($# == 2)) || { echo "usage: launchet_screenshot.sh <build folder> <out folder>" >&2; exit 2; }
-preview="$1/tests/launchet_preview"
-[[ -x $preview ]] || { echo "launchet_screenshot: $preview not built" >&2; exit 1; }
-command -v xvfb-run >/dev/null || { echo "launchet_screenshot: xvfb-run missing: run scripts/setup" >&2; exit 1; }
 mkdir -p "$2"
-
-# An address-sanitizer build would report what the X and D-Bus client
-# libraries keep until exit; the launcher's own tests check for leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-QT_QPA_PLATFORM=xcb timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" "$preview" "$2/shot.png"
+PREVIEW_SECONDS=60 "$(dirname "$0")/../../scripts/run_on_virtual_screen.sh" launchet_screenshot "$1/tests/launchet_preview" "$2/shot.png"
 echo "launchet_screenshot: saved $2/shot.png"

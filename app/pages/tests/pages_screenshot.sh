@@ -12,12 +12,5 @@
 set -euo pipefail
 
 (($# == 2)) || { echo "usage: pages_screenshot.sh <build folder> <out folder>" >&2; exit 2; }
-preview="$1/tests/pages_preview"
-[[ -x $preview ]] || { echo "pages_screenshot: $preview not built" >&2; exit 1; }
-command -v xvfb-run >/dev/null || { echo "pages_screenshot: xvfb-run missing: run scripts/setup" >&2; exit 1; }
-
-# An address-sanitizer build would report what the X and D-Bus client
-# libraries keep until exit; the pages' own tests check for leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-QT_QPA_PLATFORM=xcb timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" "$preview" "$2"
+"$(dirname "$0")/../../../scripts/run_on_virtual_screen.sh" pages_screenshot "$1/tests/pages_preview" "$2"
 echo "pages_screenshot: saved the pictures in $2"

@@ -8,12 +8,5 @@
 set -euo pipefail
 
 (($# == 2)) || { echo "usage: listgrid_screenshot.sh <build folder> <out folder>" >&2; exit 2; }
-preview="$1/tests/listgrid_preview"
-[[ -x $preview ]] || { echo "listgrid_screenshot: $preview not built" >&2; exit 1; }
-command -v xvfb-run >/dev/null || { echo "listgrid_screenshot: xvfb-run missing: run scripts/setup" >&2; exit 1; }
-
-# An address-sanitizer build would report what the X and D-Bus client
-# libraries keep until exit; the grid's own tests check for leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-QT_QPA_PLATFORM=xcb QT_STYLE_OVERRIDE=Fusion timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" "$preview" "$2"
+PREVIEW_STYLE=Fusion PREVIEW_SECONDS=60 "$(dirname "$0")/../../../scripts/run_on_virtual_screen.sh" listgrid_screenshot "$1/tests/listgrid_preview" "$2"
 echo "listgrid_screenshot: saved $2/shot.png"

@@ -13,9 +13,9 @@
 #include "app/controls/visual/b8_line.h"
 #include "app/pages/framework/artwork.h"
 #include "app/pages/framework/caption_bar.h"
+#include "app/pages/framework/named_control.h"
 #include "app/pages/run_page/frm_mdic_run.h"
 #include "app/pages/run_page/run_manual_frame.h"
-#include "app/services/forms/translate_form.h"
 
 namespace qm::pages {
 namespace {
@@ -30,13 +30,6 @@ constexpr int kLabelLeft = 600;
 constexpr int kLabelWidth = 1800;
 constexpr int kFieldLeft = 2520;
 constexpr int kTwoDigitsWidth = 600;
-
-template <class Control>
-Control* named(Control* control, const char* name, int index = -1) {
-  control->setObjectName(name);
-  if (index >= 0) control->setProperty(services::kControlIndexProperty, index);
-  return control;
-}
 
 // A list of fixed items: nothing can be typed into it.
 QComboBox* listBox(const char* name) { return named(new QComboBox, name); }

@@ -13,12 +13,12 @@
 #include "app/controls/visual/upb.h"
 #include "app/pages/file_preview/file_info_preview.h"
 #include "app/pages/framework/caption_bar.h"
+#include "app/pages/framework/named_control.h"
 #include "app/pages/framework/page_services.h"
 #include "app/pages/run_page/frm_mdic_run.h"
 #include "app/pages/run_page/status_list_box.h"
 #include "app/services/files/cls_apifile.h"
 #include "app/services/files/path_tests.h"
-#include "app/services/forms/translate_form.h"
 #include "app/services/helpers/twips.h"
 #include "app/services/program/program_context.h"
 
@@ -45,13 +45,6 @@ constexpr char kDataFilesFilter[] =
     "Display Data File (*.vsd;*.vds;*.vad;*.vbd;*.qnd;*.lds)|*.vsd;*.vds;*.vad;*.vbd;*.qnd;*.lds|"
     "Display Event (*.vse;*.vev;*.vae;*.vbe;*.lev)|*.vse;*.vev;*.vae;*.vbe;*.lev|"
     "Sync. Files (*.qns)|*.qns";
-
-template <class Control>
-Control* named(Control* control, const char* name, int index = -1) {
-  control->setObjectName(name);
-  if (index >= 0) control->setProperty(services::kControlIndexProperty, index);
-  return control;
-}
 
 }  // namespace
 

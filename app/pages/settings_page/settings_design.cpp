@@ -13,6 +13,7 @@
 #include "app/controls/visual/b8_grad_line.h"
 #include "app/pages/framework/caption_bar.h"
 #include "app/pages/file_preview/file_info_preview.h"
+#include "app/pages/framework/named_control.h"
 #include "app/pages/settings_page/frm_mdic_settings.h"
 #include "app/pages/settings_page/settings_filters.h"
 #include "app/pages/settings_page/settings_look.h"
@@ -37,13 +38,6 @@ class SettingsCheckBox : public QCheckBox {
  protected:
   void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
 };
-
-template <class Control>
-Control* named(Control* control, const char* name, int index = -1) {
-  control->setObjectName(name);
-  if (index >= 0) control->setProperty(services::kControlIndexProperty, index);
-  return control;
-}
 
 }  // namespace
 

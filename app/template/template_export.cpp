@@ -40,6 +40,12 @@ class Turn {
   bool held_;
 };
 
+// A call that finds the office taken by another turn is reported and not made.
+void reportBusy(engine::EngineContext& engine, const std::string& procedure) {
+  services::sub_errorlog(engine.program, procedure, "",
+                         {services::kProgramError, services::kProgramErrorSource, kBusy, 0});
+}
+
 using Filler = std::int16_t (*)(engine::EngineContext&, platform::SpreadsheetOffice&, ExcelSession&,
                                 const std::string&, const std::string&, bool);
 
@@ -49,8 +55,7 @@ engine::ConverterFunction tableEntry(const std::shared_ptr<ExportState>& state, 
                                bool force) {
     const Turn turn(*state);
     if (!turn.held()) {
-      services::sub_errorlog(engine.program, std::string(name) + "()", "",
-                             {services::kProgramError, services::kProgramErrorSource, kBusy, 0});
+      reportBusy(engine, std::string(name) + "()");
       return std::int16_t{1};
     }
     ExcelSession excel(engine.program);
@@ -76,8 +81,7 @@ void addTemplateConverters(engine::ConverterTable& table, std::shared_ptr<platfo
                                               const std::string& workbookPath) {
     const Turn turn(*state);
     if (!turn.held()) {
-      services::sub_errorlog(engine.program, "fkt_exceltemplate()", "",
-                             {services::kProgramError, services::kProgramErrorSource, kBusy, 0});
+      reportBusy(engine, "fkt_exceltemplate()");
       return;
     }
     ExcelSession excel(engine.program);

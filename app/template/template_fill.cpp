@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/engine/frame/message_loop.h"
+#include "app/services/files/cls_apifile.h"
 #include "app/services/languages/language_file.h"
 #include "app/services/options/option_values.h"
 #include "app/services/program/program_context.h"
@@ -33,12 +34,6 @@ struct FileFailed {
 
 services::ReportedError programError(const std::string& what) {
   return {services::kProgramError, services::kProgramErrorSource, what, 0};
-}
-
-// The part of the path after its last "/".
-std::string fileNameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -152,7 +147,7 @@ void TemplateFill::openWorkbook(const std::string& path, int attempts, bool macr
 
 bool TemplateFill::writeOpeningKeys(ListFamily& family, const std::string& source, bool force) {
   services::ProgramContext& context = engine_.program;
-  writeKeys({{"filename", fileNameOf(source)}});
+  writeKeys({{"filename", services::Cls_APIFile::GetFileName(source)}});
   const auto userTexts = engine::refreshUserTexts(context);
   for (std::size_t k = 0; k < userTexts.size(); ++k) {
     writeKeys({{"userdef" + std::to_string(k + 1), userTexts[k]}});

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>

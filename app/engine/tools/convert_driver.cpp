@@ -13,16 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/bindings/lumo/lumo_functions.h"
-#include "app/bindings/qn/qn_functions.h"
-#include "app/bindings/sorrel/sorrel_functions.h"
-#include "app/bindings/teal/teal_functions.h"
-#include "app/bindings/core/reader_library.h"
+#include "app/bindings/reader_functions.h"
 #include "app/engine/convert_main.h"
 #include "app/services/options/option_file.h"
 #include "app/services/program/program_context.h"
 #include "app/template/template_export.h"
-#include "platform/shared_library.h"
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 
 namespace {
@@ -116,19 +111,8 @@ int main(int argc, char** argv) {
   startup.TimeSeparator = context.regionalSettings.TimeSeparator();
   services::fkt_loadoptionfile(context);
 
-  engine::EngineContext engine(
-      context,
-      bindings::qnLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
-          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kQNLibraryName)),
-      {},
-      bindings::velLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
-          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kVelLibraryName)),
-      bindings::sorrelLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
-          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kSorrelLibraryName)),
-      bindings::lumoLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
-          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kLumoLibraryName)),
-      bindings::tealLibraryFunctions(std::make_shared<bindings::ReaderLibrary>(
-          std::make_shared<platform::DlopenLoader>(), context.program.folder, bindings::kTealLibraryName)));
+  const bindings::ReaderFunctions readers = bindings::programFolderReaderFunctions(context.program.folder);
+  engine::EngineContext engine(context, readers.qn, {}, readers.vel, readers.sorrel, readers.lumo, readers.teal);
   engine::ConverterTable converters = engine::standardConverterTable();
   templates::addTemplateConverters(converters, std::make_shared<platform::libreoffice::LibreOfficeOffice>());
   const ConvertOutcome outcome = engine::fkt_convertmain(engine, converters, arguments.source, arguments.subfolder,

@@ -3,11 +3,10 @@
 #include <pwd.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/child_process.h"
 #include "platform/file_replace.h"
 
@@ -21,9 +20,7 @@ const std::string kUnitName = std::string(kServiceName) + ".service";
 int resultOf(const CommandResult& run) {
   if (run.startError != 0) return serviceResultOfStartError(run.startError);
   if (run.exitStatus == 0) return service_result::kSuccess;
-  std::string message = run.output;
-  std::transform(message.begin(), message.end(), message.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string message = lowerAsciiText(run.output);
   if (message.find("access denied") != std::string::npos ||
       message.find("authentication required") != std::string::npos) {
     return service_result::kAccessDenied;

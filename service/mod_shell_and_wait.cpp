@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/services/helpers/clock_text.h"
+#include "app/services/reports/error_report.h"
 #include "platform/append_file.h"
 
 namespace qm::service {
@@ -35,14 +36,6 @@ std::string durationText(services::Clock::duration duration) {
   return twoDigits(positive / 3600 % 24) + "." + twoDigits(positive / 60 % 60) + "." + twoDigits(positive % 60);
 }
 
-// Line ends inside the command would start a forged line of their own.
-std::string oneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
-  return text;
-}
-
 void appendLog(ServiceRecord& record, const std::string& line) {
   if (!record.shell.logOn) return;
   TrimRunLog(record);
@@ -62,7 +55,6 @@ bool ShellAndWait(ServiceRecord& record) {
   info.forced = false;
   info.killTime = {};
   const auto slice = info.waitSlice <= 0ms ? kDefaultSlice : info.waitSlice;
-  info.running = true;
   int error = 0;
   info.process = platform::GroupChild::start(info.command, error);
   bool result = false;
@@ -84,10 +76,9 @@ bool ShellAndWait(ServiceRecord& record) {
     result = true;
   }
   record.runDeadline = 0;
-  info.running = false;
   info.endTime = record.context.now();
   appendLog(record, generalDate(record, info.startTime) + ", " + generalDate(record, info.endTime) + ", " +
-                        durationText(info.endTime - info.startTime) + " " + oneLine(info.commandLine) + kLineEnd);
+                        durationText(info.endTime - info.startTime) + " " + services::oneLine(info.commandLine) + kLineEnd);
   return result;
 }
 

@@ -51,7 +51,6 @@ struct ServiceTimer {
 struct ShellAndWaitInfo {
   std::string commandLine;          // the text form the run log shows
   platform::ChildCommand command;   // what is started: the program and its argument list
-  bool running = false;
   std::chrono::milliseconds waitSlice{0};  // longest single wait; 0 or less means 1000 ms
   bool logOn = false;
   std::string logFile;

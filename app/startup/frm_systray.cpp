@@ -127,7 +127,6 @@ bool frm_systray::load() {
   }
   // Out of sight: the icon's double-click brings the form back for a moment.
   setGeometry(-1000, 0, 20, 27);
-  idleToolTip_ = kIdleToolTip;
   gSysTray_.setSourceWindow(this);
   gSysTray_.ChangeIcon(programIcon());
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -136,7 +135,7 @@ bool frm_systray::load() {
     hide();
     standIn_->show();
   }
-  gSysTray_.ChangeToolTip(idleToolTip_);
+  gSysTray_.ChangeToolTip(kIdleToolTip);
   interrupts_.emplace();
   signalWatch_.start();
   ticks_.emplace(now_());
@@ -221,7 +220,7 @@ void frm_systray::scanFinished() {
   gSysTray_.ChangeIcon(programIcon());
   pic_standin_->setPixmap(programIcon().pixmap(32, 32));
   showActivity(idleText_);
-  gSysTray_.ChangeToolTip(idleToolTip_);
+  gSysTray_.ChangeToolTip(kIdleToolTip);
   emit scanDone();
   const Request requested = std::exchange(requested_, Request::None);
   if (requested != Request::None) act(requested);
@@ -294,12 +293,16 @@ bool frm_systray::passwordAccepted() {
   return accepted && !ended_;
 }
 
-void frm_systray::leaveAutomaticOperation() {
+void frm_systray::closeTray() {
   ended_ = true;
   apiTimer_.stop();
   signalWatch_.stop();
   gSysTray_.RemoveFromSysTray();
   standIn_->hide();
+}
+
+void frm_systray::leaveAutomaticOperation() {
+  closeTray();
   hide();
   writeServiceLine("Quillmark Service stopped via operating system {Unload}");
   interrupts_.reset();
@@ -307,13 +310,9 @@ void frm_systray::leaveAutomaticOperation() {
 }
 
 void frm_systray::endProgram(bool bySignal) {
-  ended_ = true;
+  closeTray();
   // "Beenden" ends without the unload handler; a signal is the system ending it.
   endedByUser_ = !bySignal;
-  apiTimer_.stop();
-  signalWatch_.stop();
-  gSysTray_.RemoveFromSysTray();
-  standIn_->hide();
   if (bySignal) writeServiceLine("Quillmark Service stopped via operating system {Unload}");
   emit programEnds(0);
 }

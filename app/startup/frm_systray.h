@@ -102,6 +102,8 @@ class frm_systray : public QWidget {
   void act(Request request);
   void tmr_run_Timer();
   void showActivity(const QString& text);
+  // Stops the timers and the signal watch and takes the icon away.
+  void closeTray();
   void leaveAutomaticOperation();
   void endProgram(bool bySignal);
   void writeServiceLine(const std::string& text);
@@ -123,7 +125,6 @@ class frm_systray : public QWidget {
   QTimer apiTimer_;
   QTimer tmr_run_;
   QTimer signalWatch_;
-  QString idleToolTip_;
   QString idleText_;
   int animationIndex_ = 0;
 

@@ -36,4 +36,18 @@ void EditingPage::saveBehindPassword(const char* procedure, const std::function<
   }
 }
 
+void EditingPage::reloadFromOptionFile() {
+  const Hourglass hourglass;
+  setStatus("reload data...");
+  QCoreApplication::processEvents();
+  services::fkt_loadoptionfile(services_.context);
+  setStatus("load to screen...");
+  QCoreApplication::processEvents();
+  fkt_loadoptionfileInForm();
+  setStatus("check path settings...");
+  QCoreApplication::processEvents();
+  sub_checkallpath();
+  setStatus({});
+}
+
 }  // namespace qm::pages

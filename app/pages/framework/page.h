@@ -99,12 +99,19 @@ class EditingPage : public Page {
   virtual void sub_optioncancel() = 0;
   // Writes the page's controls into the option file.
   virtual void fkt_saveoption() = 0;
+  // The loaded options into the page's controls.
+  virtual void fkt_loadoptionfileInForm() = 0;
+  // Tells of folders and templates in the loaded options that name nothing.
+  virtual void sub_checkallpath() = 0;
 
  protected:
   // The save as both editing pages run it, reported under `procedure`: the
   // password gate (a refused password reloads the page instead), then under
   // the hourglass `beforeWrite`, the write, the reload and the reload signal.
   void saveBehindPassword(const char* procedure, const std::function<void()>& beforeWrite);
+  // The reload both editing pages run: the option file, then the page's
+  // controls, then the path check, each step shown in the status bar.
+  void reloadFromOptionFile();
 };
 
 }  // namespace qm::pages

@@ -5,7 +5,6 @@
 #include <QCursor>
 #include <QDir>
 #include <QEvent>
-#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>

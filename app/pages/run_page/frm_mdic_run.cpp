@@ -11,11 +11,8 @@
 
 #include "app/controls/visual/uc_toolbar.h"
 #include "app/pages/framework/artwork.h"
-#include "app/pages/framework/hourglass.h"
 #include "app/pages/run_page/run_manual_frame.h"
-#include "app/services/options/option_file.h"
 #include "app/services/program/program_context.h"
-#include "app/services/reports/error_report.h"
 
 namespace qm::pages {
 namespace {
@@ -116,20 +113,9 @@ void frm_mdic_run::sub_optionSave() {
 }
 
 void frm_mdic_run::sub_optioncancel() {
-  services::ProgramContext& context = services_.context;
-  const Hourglass hourglass;
   // The option file's load leaves the settings page's flag alone: that
   // page still shows its own edits.
-  setStatus("reload data...");
-  QCoreApplication::processEvents();
-  services::fkt_loadoptionfile(context);
-  setStatus("load to screen...");
-  QCoreApplication::processEvents();
-  fkt_loadoptionfileInForm();
-  setStatus("check path settings...");
-  QCoreApplication::processEvents();
-  sub_checkallpath();
-  setStatus({});
+  reloadFromOptionFile();
 }
 
 void frm_mdic_run::closeEvent(QCloseEvent* event) {

@@ -43,11 +43,11 @@ class frm_mdic_run : public EditingPage, public services::StatusPage {
   void sub_optioncancel() override;
   // The loaded [start] values into the controls; the unsaved flag ends
   // clear.
-  void fkt_loadoptionfileInForm();
+  void fkt_loadoptionfileInForm() override;
   // The controls into [start], the login entry after autostart.
   void fkt_saveoption() override;
   // Warns when the loaded settings name folders or templates that are gone.
-  void sub_checkallpath();
+  void sub_checkallpath() override;
   // Asks to save unsaved edits when the page goes.
   void AskSaveChanges();
 

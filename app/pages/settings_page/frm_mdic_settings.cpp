@@ -18,7 +18,6 @@
 #include "app/controls/visual/uc_toolbar.h"
 #include "app/pages/file_preview/file_info_preview.h"
 #include "app/pages/framework/artwork.h"
-#include "app/pages/framework/hourglass.h"
 #include "app/services/languages/language_file.h"
 #include "app/services/reports/error_report.h"
 #include "app/services/program/program_context.h"
@@ -165,19 +164,8 @@ void frm_mdic_settings::sub_optionSave() {
 }
 
 void frm_mdic_settings::sub_optioncancel() {
-  services::ProgramContext& context = services_.context;
-  const Hourglass hourglass;
-  context.runtime.settingsdirty = false;
-  setStatus("reload data...");
-  QCoreApplication::processEvents();
-  services::fkt_loadoptionfile(context);
-  setStatus("load to screen...");
-  QCoreApplication::processEvents();
-  fkt_loadoptionfileInForm();
-  setStatus("check path settings...");
-  QCoreApplication::processEvents();
-  sub_checkallpath();
-  setStatus({});
+  services_.context.runtime.settingsdirty = false;
+  reloadFromOptionFile();
 }
 
 void frm_mdic_settings::AskSaveChanges() {

@@ -47,13 +47,13 @@ class frm_mdic_settings : public EditingPage {
   void sub_optioncancel() override;
   // The loaded options into the controls, in the binding table's order,
   // then the FDA locks; the unsaved flag ends clear.
-  void fkt_loadoptionfileInForm();
+  void fkt_loadoptionfileInForm() override;
   // The controls into the option file, in the save order.
   void fkt_saveoption() override;
   // The entries fkt_saveoption writes, in their order.
   std::vector<services::OptionEntry> optionEntries() const;
   // Red marks on the folder and template fields that name nothing.
-  void sub_checkallpath();
+  void sub_checkallpath() override;
   // Asks to save unsaved edits when the page goes.
   void AskSaveChanges();
 

@@ -49,6 +49,8 @@ class FakePage : public EditingPage {
   void sub_optionSave() override { saves_.push_back(objectName().toStdString()); }
   void sub_optioncancel() override {}
   void fkt_saveoption() override {}
+  void fkt_loadoptionfileInForm() override {}
+  void sub_checkallpath() override {}
 
  private:
   std::vector<std::string>& saves_;

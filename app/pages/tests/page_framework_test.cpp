@@ -34,6 +34,8 @@ class ViewsPage : public EditingPage {
   void sub_optionSave() override { ++saves; }
   void sub_optioncancel() override {}
   void fkt_saveoption() override {}
+  void fkt_loadoptionfileInForm() override {}
+  void sub_checkallpath() override {}
 
   QLabel* label = nullptr;
   int saves = 0;

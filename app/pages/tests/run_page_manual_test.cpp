@@ -97,6 +97,8 @@ class RunPageManual : public ::testing::Test {
     void sub_optionSave() override { calls_.push_back("save"); }
     void sub_optioncancel() override { calls_.push_back("cancel"); }
     void fkt_saveoption() override {}
+    void fkt_loadoptionfileInForm() override {}
+    void sub_checkallpath() override {}
     controls::ucToolbar* toolbar;
 
    private:

@@ -284,6 +284,8 @@ struct StartWindow {
     void sub_optionSave() override { record("save"); }
     void sub_optioncancel() override { record("cancel"); }
     void fkt_saveoption() override {}
+    void fkt_loadoptionfileInForm() override {}
+    void sub_checkallpath() override {}
 
    private:
     void record(const std::string& what) {

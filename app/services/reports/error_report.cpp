@@ -24,14 +24,6 @@ std::string printForm(std::int32_t number) {
   return (number < 0 ? "-" : " ") + std::to_string(magnitude) + " ";
 }
 
-// Line ends inside a piece would start a forged line of their own.
-std::string oneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
-  return text;
-}
-
 std::string alertText(const ProgramContext& context, const std::tm& when, const std::string& procedure,
                       const std::string& extra, const ReportedError& error) {
   return "Function: " + procedure + kLineEnd + versionText() + kLineEnd + "Error Number: " +
@@ -41,6 +33,13 @@ std::string alertText(const ProgramContext& context, const std::tm& when, const 
 }
 
 }  // namespace
+
+std::string oneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
 
 std::string errorLogLine(const platform::RegionalProfile& profile, const std::tm& when, const std::string& program,
                          const std::string& procedure, const ReportedError& error) {

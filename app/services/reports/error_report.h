@@ -32,6 +32,10 @@ inline constexpr char kProgramErrorSource[] = "Quillmark";
 // takes it, with `line` as its error line.
 ReportedError currentError(std::int32_t line);
 
+// The text with its line ends made blanks: a line end inside a piece of a
+// log line would start a forged line of its own.
+std::string oneLine(std::string text);
+
 // The error.log line of a report, line end included: date and time, the
 // program's name when one is given (the service names itself there), the
 // procedure, then source, number, line and description. Line ends inside a

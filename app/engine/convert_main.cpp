@@ -185,7 +185,7 @@ class Conversion {
       const Outputs outputs = options_.noconversion == 0 ? convert(family) : Outputs::Final;
       if (outputs == Outputs::Interrupted) return interrupted();
       // The target's fault, reported: the source stays as it was.
-      if (outputs == Outputs::Unnamed) return ConvertOutcome::Failed;
+      if (outputs == Outputs::Unnamed || outputs == Outputs::TargetFault) return ConvertOutcome::Failed;
       const bool failed = outputs == Outputs::Failed;
       trap.step(120);
       const bool handled = handleSource(failed);
@@ -208,6 +208,7 @@ class Conversion {
     Final,        // under their final names
     Failed,       // a converter failed, or an output is gone: ".Error." names
     Unnamed,      // written, but the target took no name for one (reported)
+    TargetFault,  // the target failed an output (reported): the outputs are removed
     Interrupted,  // asked to end: the outputs are removed
   };
 
@@ -348,34 +349,54 @@ class Conversion {
     const std::vector<OutputFile>& outputs = claims.target().files;
 
     PrintWatch prints(engine_);
+    engine_.targetFault = false;
     const OutputFile& main = outputs.front();
-    if (kind == kKindTemplate) converters_.workbooks.fkt_exceltemplate(engine_, options_.excelsourcefile, main.written);
+    const bool workbookMade =
+        kind != kKindTemplate || converters_.workbooks.fkt_exceltemplate(engine_, options_.excelsourcefile, main.written);
     if (!context_.startup.FDA || kind == kKindCustomerText) services::fkt_lststatus(context_, main.written);
     letMessagesRun(context_.runtime);
-    result_ = converterFor(family, kind)(engine_, sourcePath_, targetBase_, interactive_);
+    // A filler never runs on a workbook that was not made: the office would
+    // take the empty file for a blank workbook and the run would pass.
+    engine_.targetFault = !workbookMade;
+    result_ = workbookMade ? converterFor(family, kind)(engine_, sourcePath_, targetBase_, interactive_)
+                           : std::int16_t{1};
     if (engine_.interruptSignal() != 0) {
       claims.discard();
       return Outputs::Interrupted;
     }
+    if (engine_.targetFault) return dropOutputs(claims);
     // Only a report that went to a printer may go; a customer text always stays.
     const bool deleteReports = options_.delreportfile && kind != kKindCustomerText;
     Outputs ended = finish(main, result_, deleteReports && prints.takeSubmitted());
 
     if (naming.alarmSuffix) {
       const OutputFile& alarms = outputs.back();
-      converters_.workbooks.fkt_exceltemplate(engine_, options_.excelsourcefilealarm, alarms.written);
+      const bool alarmsMade =
+          converters_.workbooks.fkt_exceltemplate(engine_, options_.excelsourcefilealarm, alarms.written);
       if (!context_.startup.FDA) services::fkt_lststatus(context_, alarms.written);
       letMessagesRun(context_.runtime);
+      engine_.targetFault = !alarmsMade;
       const std::int16_t alarmResult =
-          family.templateAlarms(engine_, sourcePath_, targetBase_ + *naming.alarmSuffix, interactive_);
+          alarmsMade ? family.templateAlarms(engine_, sourcePath_, targetBase_ + *naming.alarmSuffix, interactive_)
+                     : std::int16_t{1};
       if (engine_.interruptSignal() != 0) {
         claims.discard();
         return Outputs::Interrupted;
       }
+      if (engine_.targetFault) return dropOutputs(claims);
       ended = std::max(ended, finish(alarms, alarmResult, deleteReports && prints.takeSubmitted()));  // the worse of the two
       result_ = std::max(result_, alarmResult);
     }
     return ended;
+  }
+
+  // After a fault of the target every output of the run goes, the finished
+  // ones too: the source stays unlisted and is converted again whole.
+  Outputs dropOutputs(OutputClaims& claims) {
+    claims.discard();
+    for (const std::string& output : finals_) files_.DeleteComfort(output, false);
+    finals_.clear();
+    return Outputs::TargetFault;
   }
 
   const ConverterFunction& converterFor(const FamilyConverters& family, std::int32_t kind) const {

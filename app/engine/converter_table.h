@@ -35,8 +35,9 @@ struct TemplateWorkbooks {
   std::function<std::string(EngineContext& engine, const std::string& templatePath, bool runMacro)>
       GetExcelTargetFormat;
   // Prepares the workbook the filler writes into, in the empty file the
-  // conversion entry made at the workbook path.
-  std::function<void(EngineContext& engine, const std::string& templatePath, const std::string& workbookPath)>
+  // conversion entry made at the workbook path. False, reported, when no
+  // workbook was made: the filler must not run for it.
+  std::function<bool(EngineContext& engine, const std::string& templatePath, const std::string& workbookPath)>
       fkt_exceltemplate;
 };
 

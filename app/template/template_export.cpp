@@ -82,11 +82,11 @@ void addTemplateConverters(engine::ConverterTable& table, std::shared_ptr<platfo
     const Turn turn(*state);
     if (!turn.held()) {
       reportBusy(engine, "fkt_exceltemplate()");
-      return;
+      return false;
     }
     ExcelSession excel(engine.program);
     excel.targetextension = state->targetextension;
-    fkt_exceltemplate(excel, *state->office, templatePath, workbookPath);
+    return fkt_exceltemplate(excel, *state->office, templatePath, workbookPath);
   };
   auto& vel = table.of(engine::RecorderFamily::Vel);
   vel.templateMain = tableEntry(state, fkt_VelconvertXLSTPL, "fkt_VelconvertXLSTPL");

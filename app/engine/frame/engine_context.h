@@ -65,6 +65,11 @@ struct EngineContext {
   // The signal that asks the running conversion to end, 0 while none has;
   // empty: nothing ever asks.
   std::function<int()> interruption;
+  // Set during a conversion when the target, not the source, failed an
+  // output: no room left on its disk, a workbook the office could not make
+  // or save. Whoever sets it has reported the fault; the conversion entry
+  // then removes the outputs and leaves the source as it was.
+  bool targetFault = false;
 
   int interruptSignal() const { return interruption ? interruption() : 0; }
 };

@@ -84,7 +84,7 @@ class ConvertMain : public ::testing::Test {
     converters.workbooks.GetExcelTargetFormat = [](EngineContext&, const std::string&, bool) {
       return std::string(".xlsx");
     };
-    converters.workbooks.fkt_exceltemplate = [](EngineContext&, const std::string&, const std::string&) {};
+    converters.workbooks.fkt_exceltemplate = [](EngineContext&, const std::string&, const std::string&) { return true; };
   }
 
   // A converter that writes "<target base><extension>" (or, told not to,
@@ -213,6 +213,48 @@ TEST_F(ConvertMain, SeparateAlarmWorkbookFailsTheWholeConversion) {
   EXPECT_TRUE(calls[0].force);
   EXPECT_TRUE(calls[1].force);
   EXPECT_EQ((sandbox / "out" / "RUN0815a_b").string(), calls[1].targetBase);
+}
+
+TEST_F(ConvertMain, TargetFaultRemovesEveryOutputAndLeavesTheSource) {
+  auto& o = context->options;
+  o.targetformat = 2;
+  o.excelsourcefilealarmseparate = "1";
+  o.alarminclusive = true;
+  const struct {
+    const char* label;
+    bool mainMade;
+    bool alarmsMade;
+    const char* faultingFiller;  // sets the target fault and fails
+    std::size_t fillerCalls;
+  } cases[] = {
+      {"the main workbook not made", false, true, "", 0},
+      {"the alarm workbook not made", true, false, "", 1},
+      {"the main filler meets a full disk", true, true, "template", 1},
+      {"the alarm filler meets a full disk", true, true, "alarms", 2},
+  };
+  for (const double mode : {0.0, 1.0, 2.0}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + ", binfilemodus " + std::to_string(int(mode)));
+      calls.clear();
+      o.binfilemodus = mode;
+      std::vector<bool> made = {c.mainMade, c.alarmsMade};
+      converters.workbooks.fkt_exceltemplate = [&made](EngineContext&, const std::string&, const std::string&) {
+        const bool result = made.front();
+        made.erase(made.begin());
+        return result;
+      };
+      onConvert = [this, &c] {
+        if (calls.back().name == c.faultingFiller) engine.targetFault = true;
+      };
+      results = {{c.faultingFiller, 1}};
+
+      EXPECT_EQ(ConvertOutcome::Failed, convert());
+      EXPECT_EQ(c.fillerCalls, calls.size());
+      EXPECT_EQ(with(kFolders, {"in/RUN0815.QND"}), sandboxFiles());
+      EXPECT_EQ(kSourceText, readFile(source()));
+      EXPECT_EQ("", doneList());
+    }
+  }
 }
 
 TEST_F(ConvertMain, PatternNamedSourceBearsTheNameWrittenToTheDoneList) {

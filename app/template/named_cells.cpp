@@ -118,14 +118,18 @@ bool fkt_excelfindname(ExcelSession& excel, const std::string& key, std::int32_t
   if (!excel.running()) return false;
   const auto anchors = anchorsOf(excel, key);
   if (!anchors) return false;
-  if (anchors->empty()) return true;
+  const auto take = [&](const Anchor& anchor) {
+    row = anchor.cell.row;
+    column = anchor.cell.column;
+    sheet = anchor.cell.sheet;
+    return removeComment(excel, anchor.name, anchor.cell);
+  };
+  // The plain anchor is taken first and loses its comment even when a sheet
+  // anchor wins after it.
+  if (!anchors->empty() && anchors->front().plain && !take(anchors->front())) return false;
   const auto sheetAnchor =
       std::find_if(anchors->begin(), anchors->end(), [](const Anchor& anchor) { return !anchor.plain; });
-  const Anchor& anchor = sheetAnchor != anchors->end() ? *sheetAnchor : anchors->front();
-  row = anchor.cell.row;
-  column = anchor.cell.column;
-  sheet = anchor.cell.sheet;
-  return removeComment(excel, anchor.name, anchor.cell);
+  return sheetAnchor == anchors->end() || take(*sheetAnchor);
 }
 
 bool fkt_excelinsertfest(ExcelSession& excel, std::int32_t row, std::int32_t column, const SheetValue& value,

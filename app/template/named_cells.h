@@ -21,7 +21,8 @@ bool fkt_excelinsertname(ExcelSession& excel, const std::string& key, const plat
 
 // The key's anchor: a sheet anchor wins, the lowest sheet first; the plain
 // anchor counts when no sheet has one. Sets sheet to -1 when there is none,
-// leaving row and column as they were. The anchor cell loses its comment.
+// leaving row and column as they were. The plain anchor and the winning
+// sheet anchor lose their comments.
 bool fkt_excelfindname(ExcelSession& excel, const std::string& key, std::int32_t& row, std::int32_t& column,
                        std::int32_t& sheet);
 

@@ -24,6 +24,9 @@ class SorrelTemplateFamily : public TemplateFamily {
       : context_(engine.program), reading_(engine, source) {}
 
   std::string mainProcedure() const override { return "fkt_SorrelconvertXLSTPL"; }
+  std::string reportPrefix() const override {
+    return "procedure fkt_SorrelconvertXLSTPL of Modul mod_convertexceltemplateSorrel ";
+  }
   std::string separateProcedure() const override { return "fkt_SorrelconvertXLSTPLALML"; }
   std::string listProcedure() const override { return "fkt_SorrelconvertXLSALML"; }
 
@@ -125,6 +128,7 @@ class SorrelTemplateFamily : public TemplateFamily {
     return columns;
   }
 
+  bool messageAnchorsAlways() const override { return true; }
   const std::vector<ListColumn>& messageColumns() const override {
     static const std::vector<ListColumn> columns{{"evscanno"},  {"evdate"}, {"evtime"}, {"evmessageno"},
                                                  {"evmessage"}, {"evuser"}, {"evtype"}};

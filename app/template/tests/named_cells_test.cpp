@@ -103,6 +103,19 @@ TEST_F(NamedCellsTest, FindNamePrefersTheLowestVisibleSheetAnchor) {
   }
 }
 
+TEST_F(NamedCellsTest, FindNameClearsThePlainAnchorsCommentAndTheWinnersOnly) {
+  auto book = bookWith(3, {cellName("measdate", 1, 8, 1), cellName("qmk2measdate", 2, 3, 5),
+                           cellName("qmk3measdate", 3, 4, 4)});
+  book.comments = {{1, 8, 1}, {2, 3, 5}, {3, 4, 4}};
+  open(std::move(book));
+
+  std::int32_t row = 0, column = 0, sheet = 0;
+  EXPECT_TRUE(fkt_excelfindname(excel, "measdate", row, column, sheet));
+  EXPECT_EQ(sheet, 2);
+  // The sheet anchor that does not win keeps its comment.
+  EXPECT_EQ(saved().comments, (decltype(FakeWorkbook::comments){{3, 4, 4}}));
+}
+
 TEST_F(NamedCellsTest, InsertFestWritesAtTheOffsetsOfTheAnchor) {
   auto book = bookWith(2, {});
   book.sheets[1].visible = false;

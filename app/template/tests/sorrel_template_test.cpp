@@ -281,7 +281,8 @@ TEST_F(SorrelTemplateTest, RefusedFileOrFailedReadFailsTheFileAndClosesTheReader
     file.failDataFrom = c.failDataFrom;
     office.files[kWorkbook] = reportBook();
     ASSERT_EQ(1, fill(false));
-    EXPECT_NE(std::string::npos, context.errorLog().find("fkt_SorrelconvertXLSTPL("));
+    EXPECT_NE(std::string::npos, context.errorLog().find("procedure fkt_SorrelconvertXLSTPL of Modul "
+                                                         "mod_convertexceltemplateSorrel fkt_SorrelconvertXLSTPL("));
   }
 }
 
@@ -343,11 +344,16 @@ TEST_F(SorrelTemplateTest, MainWorkbookTakesTheListsThroughTheOpenReader) {
   file.alarms = {FakeSorrelAlarm{.channel = 2, .position = 2, .seconds = k20090615}};
   auto book = reportBook();
   book.names.push_back(at("alchannelno", 1, 40, 1));
+  book.names.push_back(at("evmessage", 1, 50, 1));
+  book.comments = {{1, 50, 1}};
   office.files[kWorkbook] = book;
   ASSERT_EQ(0, fill(false));
   EXPECT_EQ(text("201"), cell(1, 40, 1));
   EXPECT_EQ(number(0), cell(1, 17, 2));
   EXPECT_EQ(1, file.opens);
+  // No message row, yet the message anchor is looked up and loses its comment.
+  EXPECT_EQ(SheetValue{}, cell(1, 50, 1));
+  EXPECT_TRUE(office.files.at(kWorkbook).comments.empty());
 }
 
 }  // namespace

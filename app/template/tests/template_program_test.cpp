@@ -246,11 +246,23 @@ TemplateSpec mainTemplate(bool macro) {
   return spec;
 }
 
+// The alarm template: the alarm list, and message anchors with comments, one
+// of them both plain and as its sheet anchor.
 TemplateSpec alarmTemplate() {
   TemplateSpec spec;
   spec.sheets = {{"Alarms"}};
-  spec.names = {at("eventcount", 1, 2), at("alchannelno", 5, 1), at("allevel", 5, 2), at("alstartno", 5, 3)};
+  spec.names = {at("eventcount", 1, 2), at("alchannelno", 5, 1), at("allevel", 5, 2), at("alstartno", 5, 3),
+                at("evmessage", 20, 1), at("evdate", 20, 2),     at("qmk1evdate", 20, 3)};
+  spec.comments = {{{1, 20, 1}, "message text"}, {{1, 20, 2}, "message date"}, {{1, 20, 3}, "message date"}};
   return spec;
+}
+
+// The message anchors of the alarm template are looked up (and lose their
+// comments) also when no message is written.
+void expectMessageAnchorsWithoutComments(const std::vector<std::string>& alarms) {
+  for (const char* line : {"comment 1 20 1", "comment 1 20 2", "comment 1 20 3"}) {
+    EXPECT_FALSE(std::find(alarms.begin(), alarms.end(), line) != alarms.end()) << line;
+  }
 }
 
 // The offices still running that the program runs of `folder` started:
@@ -357,6 +369,7 @@ TEST_F(TemplateProgram, ServiceStartFillsTheMainAndTheAlarmWorkbook) {
                            "cell 1 6 3 number 2.0"}) {
     EXPECT_TRUE(has(alarms, line)) << line << "\n" << joined(alarms);
   }
+  expectMessageAnchorsWithoutComments(alarms);
   EXPECT_TRUE(fs::exists(source));
 }
 
@@ -393,6 +406,7 @@ TEST_F(TemplateProgram, SorrelDisplayFileFillsItsListsInsideOrInTheAlarmWorkbook
       for (const char* line : {"cell 1 1 2 number 0.0", "cell 1 5 1 text 2", "cell 1 5 2 number 2.0"}) {
         EXPECT_TRUE(has(alarms, line)) << line << "\n" << joined(alarms);
       }
+      expectMessageAnchorsWithoutComments(alarms);
     } else {
       EXPECT_TRUE(has(main, "cell 1 12 2 number 2.0")) << joined(main);
     }

@@ -436,11 +436,15 @@ TEST_F(VelTemplateTest, SeparateWorkbookWithoutAlarmsStillCountsMessages) {
   file.messages = {{.record = 2, .seconds = k20090615, .number = 0, .text = "Start"}};
   FakeWorkbook book;
   book.names = {at("eventcount", 1, 1, 1), at("alchannelno", 1, 5, 1), at("evmessage", 1, 5, 2)};
+  book.comments = {{1, 5, 1}, {1, 5, 2}};
   office.files[kWorkbook] = book;
   ASSERT_EQ(0, fillSeparate());
   EXPECT_EQ(number(1), cell(1, 1, 1));
   EXPECT_EQ(SheetValue{}, cell(1, 5, 1));
   EXPECT_EQ(SheetValue{}, cell(1, 5, 2));  // messages are not asked for
+  // The message anchors are looked up all the same and lose their comments;
+  // without alarms the alarm anchors are not looked up.
+  EXPECT_EQ(office.files.at(kWorkbook).comments, (decltype(FakeWorkbook::comments){{1, 5, 1}}));
 }
 
 TEST_F(VelTemplateTest, SeparateWorkbookOfADamagedFileIsReported) {

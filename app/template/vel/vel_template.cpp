@@ -83,6 +83,7 @@ class VelTemplateFamily : public TemplateFamily {
     return columns;
   }
 
+  bool messageAnchorsAlways() const override { return true; }
   const std::vector<ListColumn>& messageColumns() const override {
     static const std::vector<ListColumn> columns{{"evscanno"},    {"evdate"}, {"evtime"}, {"evmessageno"},
                                                  {"evmessage"},   {"evuser"}, {"evtype"}};

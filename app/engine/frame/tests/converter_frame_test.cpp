@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -179,23 +178,19 @@ TEST_F(ConverterFrameTest, ProgressLineWithItsBlankAndOneNotPossibleLineForAWork
   engine.program().runtime.runpageactive = true;
   engine.program().runtime.runform = &page;
   family.records = 20;
-  const auto linesWith = [&](const std::string& text) {
-    return std::count_if(page.lines.begin(), page.lines.end(),
-                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
-  };
 
   ASSERT_EQ(0, convert(kOutputCsv));
-  EXPECT_EQ(1, linesWith("Werte 10/20"));
-  EXPECT_EQ(1, linesWith("Werte 20/20"));
-  EXPECT_EQ(2, linesWith("Werte"));
+  EXPECT_EQ(1, page.linesWith("Werte 10/20"));
+  EXPECT_EQ(1, page.linesWith("Werte 20/20"));
+  EXPECT_EQ(2, page.linesWith("Werte"));
 
   // Printer 2 comes to nothing for a worksheet: the notice stands once.
   engine.program().options.printfile = true;
   engine.program().options.printfile2 = true;
   page.lines.clear();
   ASSERT_EQ(0, convert(kOutputWorksheet));
-  EXPECT_EQ(1, linesWith("Drucken" + target.string() +
-                         " not posible, only csv-format or Excel with template posible."));
+  EXPECT_EQ(1, page.linesWith("Drucken" + target.string() +
+                              " not posible, only csv-format or Excel with template posible."));
 }
 
 }  // namespace

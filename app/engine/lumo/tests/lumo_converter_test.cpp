@@ -310,10 +310,6 @@ TEST_F(LumoConverter, RunPageShowsTheProgressWithoutBlankAndANotPossibleLinePerP
   testing::RecordingRunPage page;
   engine.program().runtime.runpageactive = true;
   engine.program().runtime.runform = &page;
-  const auto linesWith = [&](const std::string& text) {
-    return std::count_if(page.lines.begin(), page.lines.end(),
-                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
-  };
   DataImageSpec twenty = displayFile();
   for (int r = 4; r < 20; ++r) twenty.records.push_back({r - 2, r + 3, 25, 75});
 
@@ -323,7 +319,7 @@ TEST_F(LumoConverter, RunPageShowsTheProgressWithoutBlankAndANotPossibleLinePerP
     ASSERT_EQ(0, convert(twenty, "lds", kind));
     EXPECT_EQ(1, std::count(page.lines.begin(), page.lines.end(), "Werte10/20"));
     EXPECT_EQ(1, std::count(page.lines.begin(), page.lines.end(), "Werte20/20"));
-    EXPECT_EQ(2, linesWith("Werte"));
+    EXPECT_EQ(2, page.linesWith("Werte"));
   }
 
   const std::string notice =
@@ -334,7 +330,7 @@ TEST_F(LumoConverter, RunPageShowsTheProgressWithoutBlankAndANotPossibleLinePerP
     options.printfile2 = printer2;
     page.lines.clear();
     ASSERT_EQ(0, convert(twenty, "lds", kOutputWorksheet));
-    EXPECT_EQ(lines, linesWith(notice));
+    EXPECT_EQ(lines, page.linesWith(notice));
   }
 }
 

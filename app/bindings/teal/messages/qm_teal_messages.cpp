@@ -2,7 +2,7 @@
 // of their texts: one INI file per language, every text as hex digits of its
 // Windows-1252 bytes, as the binding reads them back.
 //
-//   qm_teal_messages <table> <program folder> <file> <file>
+//   qm_teal_messages <table> <program folder> <file>...
 //
 // The files are named in the order of the table's text columns. A row whose
 // name or kind does not match the binding's own table of actions and code
@@ -63,8 +63,7 @@ std::pair<std::int32_t, std::int32_t> keyRange(const std::string& key) {
 void checkName(const std::string& section, std::int32_t key, const std::string& name) {
   if (section == kActionSection) {
     if (!qm::bindings::tealActionKnown(key) || qm::bindings::tealActionText(key) != name) {
-      throw Fault{"action " + std::to_string(key) + " is named " + qm::bindings::tealActionText(key) + ", not " +
-                  name};
+      throw Fault{"action " + std::to_string(key) + " is named " + qm::bindings::tealActionText(key) + ", not " + name};
     }
   } else if (section == kCodeSection) {
     if (qm::bindings::tealLogCodePrefix(key) != name + ": ") {
@@ -89,7 +88,7 @@ std::string hexText(std::string text, std::int32_t key) {
 }
 
 struct MessageFile {
-  std::vector<std::string> sections;                   // in table order
+  std::vector<std::string> sections;                                  // in table order
   std::map<std::string, std::map<std::int32_t, std::string>> values;  // section, key: hex text
 };
 

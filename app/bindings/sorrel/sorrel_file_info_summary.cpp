@@ -26,7 +26,7 @@ bool DllSorrelFileAccess::fkt_ReadSorrelFileInfo(const std::string& FileName, se
         line.fileHead(info);
         line("Ext. Ch. Count: \t", info.extchannelcount);
         line.recordingSpan(info);
-        if (info.extchannelcount > 0) line("Ext. Cahnnel: ", " " + std::to_string(info.extchannelcount));
+        line.extendedChannels(info);
         line.alarmAndEventCounts(info);
         line.samplingAndTrigger(info, info.triggertime);
         line.recordingConditions(info);

@@ -18,7 +18,7 @@ bool DllVelFileAccess::fkt_ReadVelFileInfo(const std::string& FileName, services
         const SummaryLines line(lst_fileinfo);
         line.fileHead(info);
         line.recordingSpan(info);
-        if (info.extchannelcount > 0) line("Ext. Cahnnel: ", info.extchannelcount);
+        line.extendedChannels(info);
         line.alarmAndEventCounts(info);
         line.samplingAndTrigger(info, info.triggerclock);
         if (info.extblockpresent > 0) {

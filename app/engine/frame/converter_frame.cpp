@@ -141,7 +141,7 @@ std::int16_t ConverterFrame::run(ConverterFamily& family, const std::string& sou
     closeOutput();
     statusMessage("finished");
     letMessagesRun();
-    print(target);
+    print(family, target);
     return 0;
   } catch (const OutputFailure& failure) {
     // One report for the output, whatever else it would have refused.
@@ -385,7 +385,8 @@ void ConverterFrame::writeDataRows(ConverterFamily& family, const std::vector<st
       }
       // The progress text is built only for a run page that shows it.
       if (r % kProgressEvery == 0 && context.runtime.runpageactive) {
-        statusLine(insertText + " " + std::to_string(r) + "/" + std::to_string(records));
+        const char* blank = family.blankBeforeProgressCount() ? " " : "";
+        statusLine(insertText + blank + std::to_string(r) + "/" + std::to_string(records));
       }
       nextRow();
       cell(c, family.sampleDate(b), kValueText, false);
@@ -405,13 +406,15 @@ void ConverterFrame::writeDataRows(ConverterFamily& family, const std::vector<st
   }
 }
 
-void ConverterFrame::print(const std::string& target) {
+void ConverterFrame::print(const ConverterFamily& family, const std::string& target) {
   services::ProgramContext& context = engine_.program;
   const auto& options = context.options;
   if (!options.printfile) return;
   const std::string printText = context.runtime.runpageactive ? services::fkt_translatemsg(context, "printfile") : "";
   if (state_.outputkind == kOutputWorksheet) {
-    statusLine(printText + target + " not posible, only csv-format or Excel with template posible.");
+    const std::string notice = printText + target + " not posible, only csv-format or Excel with template posible.";
+    statusLine(notice);
+    if (options.printfile2 && family.printNoticePerPrinter()) statusLine(notice);
     return;
   }
   const std::int32_t orientation = options.printerorientationland != 0 ? kLandscape : kPortrait;

@@ -162,6 +162,12 @@ class ConverterFamily {
   // True when the "closefile" status line is shown also while
   // measurementsinclusive leaves the data rows out.
   virtual bool closeLineWithoutData() const { return false; }
+  // False when the progress line runs the record number straight on from
+  // the "insertvalue" text.
+  virtual bool blankBeforeProgressCount() const { return true; }
+  // True when a worksheet output shows its "not posible" print line for
+  // printer 2 as well.
+  virtual bool printNoticePerPrinter() const { return false; }
   // Starts reading the samples of the channels; the number of records the
   // progress line counts to.
   virtual std::size_t beginSamples(ConverterFrame& frame) = 0;
@@ -227,7 +233,7 @@ class ConverterFrame {
   template <typename WriteChannel>
   void channelRow(const ChannelHeads& heads, const std::vector<std::int32_t>& columns, WriteChannel write);
   void writeDataRows(ConverterFamily& family, const std::vector<std::int32_t>& columns);
-  void print(const std::string& target);
+  void print(const ConverterFamily& family, const std::string& target);
 
   EngineContext& engine_;
   ConvertState state_;

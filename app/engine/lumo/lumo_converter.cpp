@@ -111,6 +111,9 @@ class LumoFamily : public ConverterFamily {
   std::string_view headStepText() const override { return kVelKindStepTexts.head(reading_.dataLayout()); }
   std::string_view dataStepText() const override { return kVelKindStepTexts.data(reading_.dataLayout()); }
 
+  bool blankBeforeProgressCount() const override { return false; }
+  bool printNoticePerPrinter() const override { return true; }
+
   std::size_t beginSamples(ConverterFrame& /*frame*/) override { return reading_.beginSamples(false); }
   std::size_t nextSamples() override { return reading_.nextSamples(); }
 

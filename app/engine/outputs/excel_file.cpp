@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/engine/outputs/regional_number.h"
-#include "app/engine/outputs/windows1252.h"
+#include "app/services/helpers/windows1252.h"
 #include "fileio/posix_file.h"
 
 namespace qm::engine {
@@ -116,7 +116,7 @@ void appendText(std::vector<std::uint8_t>& out, std::string_view bytes) {
 // The text a LABEL holds for a value: the text itself, or a number in the
 // number text form of the outputs, with ".".
 std::string labelText(const CellValue& value) {
-  if (const auto* text = std::get_if<std::string_view>(&value)) return toWindows1252(*text);
+  if (const auto* text = std::get_if<std::string_view>(&value)) return services::toWindows1252(*text);
   return regionalNumberText(std::get<double>(value), ".");
 }
 
@@ -302,7 +302,7 @@ ExcelStatus ExcelFile::SetFont(std::string_view name, std::int16_t height,
                                std::int32_t attributes) {
   if (const auto status = writable(); status != ExcelStatus::Ok) return fail(status);
   const auto heightTwips = heightField(height);
-  const std::string encoded = toWindows1252(name);
+  const std::string encoded = services::toWindows1252(name);
   if (!heightTwips || !isByte(attributes) || encoded.size() > kMaxTextBytes) {
     return fail(ExcelStatus::Overflow);
   }
@@ -376,7 +376,7 @@ ExcelStatus ExcelFile::fail(ExcelStatus status) {
 
 ExcelStatus ExcelFile::writeTextRecord(std::uint16_t code, std::string_view utf8) {
   if (const auto status = writable(); status != ExcelStatus::Ok) return status;
-  const std::string encoded = toWindows1252(utf8);
+  const std::string encoded = services::toWindows1252(utf8);
   if (encoded.size() > kMaxTextBytes) return ExcelStatus::Overflow;
   beginRecord(code);
   appendText(record_, encoded);

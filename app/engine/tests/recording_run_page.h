@@ -1,6 +1,7 @@
 // The run page as the status lines reach it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@ class RecordingRunPage : public services::StatusPage, public services::ListSink 
   void appendLine(const std::string& line) override { lines.push_back(line); }
   void setBackgroundColour(std::uint32_t) override {}
   std::size_t lineCount() const override { return lines.size(); }
+
+  // How many lines hold `text`.
+  std::ptrdiff_t linesWith(const std::string& text) const {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  }
 
   std::vector<std::string> lines;
 };

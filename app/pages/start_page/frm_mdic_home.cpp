@@ -80,7 +80,10 @@ frm_mdic_home::frm_mdic_home(PageServices& services) : Page(services, "frm_mdic_
 
   controls::ucReriForm* extender = addExtender(false);
   extender->setFormSunken(true);
+  // The minimum is kept in pixels: set while the extender measures in them.
+  extender->setUnit(0);
   extender->setFormMinWidth(529);
+  extender->setUnit(1);
 }
 
 void frm_mdic_home::Form_Load() {

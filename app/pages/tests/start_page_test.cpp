@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/controls/extender/uc_reri_form.h"
 #include "app/controls/visual/b8_grad_line.h"
 #include "app/pages/tests/page_test_services.h"
 #include "app/services/program/program_version.h"
@@ -88,6 +89,19 @@ TEST(StartPage, ShowsTheVersionAndTheMaker) {
   EXPECT_EQ("Brumholt", page.lblcopyright->text());
   EXPECT_EQ(services::kProgramDescription, page.lblDescription->text());
   EXPECT_TRUE(page.lblDescription->isHidden());
+}
+
+TEST(StartPage, KeepsAtLeast529PixelsOfWidth) {
+  PageTestServices test;
+  test.context->screen = {96, 96};
+  frm_mdic_home page(test.services);
+  const auto* extender = page.findChild<controls::ucReriForm*>("ucReriForm1");
+  ASSERT_NE(nullptr, extender);
+  EXPECT_EQ(1, extender->Unit());
+  EXPECT_EQ(7935, extender->FormMinWidth()) << "twips at 96 dpi";
+  controls::PropertyBag bag;
+  extender->WriteProperties(bag);
+  EXPECT_EQ(529, bag.ReadProperty<std::int32_t>("FormMinWidth", 0)) << "pixels";
 }
 
 }  // namespace

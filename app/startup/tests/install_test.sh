@@ -25,7 +25,7 @@ quillmark() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in Quillmark Launchet DllQNFileAccess.so deutsch.lng english.lng; do
+for file in Quillmark Launchet DllQNFileAccess.so deutsch.lng english.lng deutsch.bin english.bin; do
   [[ -f "$program/$file" ]] || fail "$file is not in $program"
 done
 [[ -f "$program/Catalyn" ]] || fail "Catalyn is not in $program"

@@ -92,18 +92,23 @@ class TemplateListsOffice : public ::testing::Test {
 
 TEST_F(TemplateListsOffice, TealWorkbookTakesHeaderAlarmOperationLogAndSignatures) {
   const fs::path source = sourcePath("run.vbe");
-  testsupport::writeTealContainer(source, testsupport::tealContainerSample());
+  testsupport::TealContainerDescription recording = testsupport::tealContainerSample();
+  // Log entries without codes, worded by their actions.
+  recording.blocks[2] = testsupport::tealBlock(testsupport::kTealLogBlock, testsupport::tealLogSample(false));
+  testsupport::writeTealContainer(source, recording);
   TemplateSpec spec;
   spec.sheets = {{"Lists"}};
   spec.names = {at("operatinglogcount", 1, 2), at("alarmcount", 2, 2),  at("alchannelno", 5, 1),
                 at("alstartno", 5, 2),         at("opelogno", 10, 1),   at("opelognoserial", 10, 2),
-                at("signname1", 20, 1),        at("signsts1", 20, 2),   at("signsts2", 21, 2),
-                at("signsts3", 22, 2)};
+                at("opeaction", 10, 3),        at("signname1", 20, 1),  at("signsts1", 20, 2),
+                at("signsts2", 21, 2),         at("signsts3", 22, 2)};
+  // The operation-log messages come from the message file the program ships.
+  context->options.language = std::string(QM_PROGRAM_DIR) + "/english.lng";
   const auto lines = fill(fkt_TealconvertXLSTPLALML, source, spec);
   expectLines(lines, {"cell 1 1 2 number 5.0", "cell 1 2 2 number 1.0", "cell 1 5 1 number 1.0",
-                      "cell 1 10 1 number 0.0", "cell 1 10 2 number 1.0", "cell 1 14 1 number 4.0",
-                      "cell 1 14 2 number 5.0", "cell 1 20 1 text alice", "cell 1 20 2 text PASS",
-                      "cell 1 21 2 text FAIL", "cell 1 22 2 text unsignin"});
+                      "cell 1 10 1 number 0.0", "cell 1 10 2 number 1.0", "cell 1 10 3 text Warning reported",
+                      "cell 1 14 1 number 4.0", "cell 1 14 2 number 5.0", "cell 1 20 1 text alice",
+                      "cell 1 20 2 text PASS", "cell 1 21 2 text FAIL", "cell 1 22 2 text unsignin"});
 }
 
 TEST_F(TemplateListsOffice, QNWorkbookTakesHeaderAndMarks) {

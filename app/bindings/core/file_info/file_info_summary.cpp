@@ -41,6 +41,10 @@ void SummaryLines::recordingSpan(const RecorderFileInfo& info) const {
   line("End Time: \t", info.endtime);
 }
 
+void SummaryLines::extendedChannels(const RecorderFileInfo& info) const {
+  if (info.extchannelcount > 0) (*this)("Ext. Cahnnel: ", " " + std::to_string(info.extchannelcount));
+}
+
 void SummaryLines::alarmAndEventCounts(const RecorderFileInfo& info) const {
   const SummaryLines& line = *this;
   line("Alarm Num.: \t", info.alarmcount);

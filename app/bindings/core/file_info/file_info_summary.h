@@ -33,6 +33,9 @@ class SummaryLines {
   void fileHead(const RecorderFileInfo& info) const;
   // How many records the recording holds, and its first and last time.
   void recordingSpan(const RecorderFileInfo& info) const;
+  // The count of extended channels after a blank of its own, when the file
+  // has any.
+  void extendedChannels(const RecorderFileInfo& info) const;
   // How many alarms and messages it holds.
   void alarmAndEventCounts(const RecorderFileInfo& info) const;
   // The interval, the time corrections and the trigger; `triggerTime` is the

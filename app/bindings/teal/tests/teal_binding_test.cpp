@@ -7,6 +7,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "app/bindings/teal/teal_code_texts.h"
 #include "app/bindings/core/tests/binding_test_context.h"
@@ -662,6 +663,47 @@ TEST(TealGetOperatingLogInf, TheLanguagesFileElseEnglishElseNoMessagesAndNothing
   // A language path without extension gets ".bin" appended.
   b.context->options.language = (folder / "lang" / "deutsch").string();
   EXPECT_EQ("Niedrig", readLog(b).at(0).message);
+}
+
+TEST(TealGetOperatingLogInf, TheShippedMessageFilesWordEveryActionAndCode) {
+  FakeTealFile file = recording();
+  file.log.clear();
+  for (std::int32_t action = 0; action <= 58; ++action) {
+    test::FakeTealLogEntry e;
+    e.code = 0;
+    e.action = action;
+    file.log.push_back(e);
+  }
+  const std::int32_t codes[] = {1, 17, 499, 500, 512, 599, 600, 734, 999, 1000};
+  for (const std::int32_t code : codes) {
+    test::FakeTealLogEntry e;
+    e.code = code;
+    file.log.push_back(e);
+  }
+  const struct {
+    const char* language;
+    std::map<std::size_t, std::string> expected;  // by log entry
+  } languages[] = {
+      {"english.lng",
+       {{0, "User logged in"}, {3, "Recording started"}, {20, "Configuration changed"}, {59, "Error 1"},
+        {60, "Error 17"}, {61, "Error 499"}, {62, "Message 500"}, {63, "Message 512"}, {64, "Message 599"},
+        {65, "Warning 600"}, {66, "Warning 734"}, {67, "Warning 999"}, {68, ""}}},
+      {"deutsch.lng",
+       {{0, "Benutzer angemeldet"}, {3, "Aufzeichnung gestartet"}, {20, "Konfiguration ge\u00E4ndert"},
+        {59, "Fehler 1"}, {60, "Fehler 17"}, {61, "Fehler 499"}, {62, "Meldung 500"}, {63, "Meldung 512"},
+        {64, "Meldung 599"}, {65, "Warnung 600"}, {66, "Warnung 734"}, {67, "Warnung 999"}, {68, ""}}},
+  };
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.language);
+    Binding b(file);
+    b.context->options.language = std::string(QM_PROGRAM_DIR) + "/" + language.language;
+    const std::vector<TealLogEntry> log = readLog(b);
+    ASSERT_EQ(file.log.size(), log.size());
+    for (std::size_t i = 0; i <= 58; ++i) EXPECT_FALSE(log[i].message.empty()) << "action " << i;
+    EXPECT_EQ(log[2].message, log[35].message) << "one action, two numbers";
+    EXPECT_EQ(log[45].message, log[46].message);
+    for (const auto& [entry, message] : language.expected) EXPECT_EQ(message, log[entry].message) << entry;
+  }
 }
 
 TEST(TealGetOperatingLogInf, CountZeroReadsNothingButOpensAndClosesTheFile) {

@@ -494,7 +494,7 @@ TEST(fkt_ReadVelFileInfo, DamagedExtendedFileWithBatchBlock) {
   const auto has = [&](const std::string& line) {
     return std::find(list.lines.begin(), list.lines.end(), line) != list.lines.end();
   };
-  EXPECT_TRUE(has("Ext. Cahnnel: 12"));
+  EXPECT_TRUE(has("Ext. Cahnnel:  12"));
   EXPECT_TRUE(has("Trigger Time: \t00:00:00.500"));
   const auto batchNo = std::find(list.lines.begin(), list.lines.end(), "Batch No: \t\t3");
   ASSERT_NE(list.lines.end(), batchNo);

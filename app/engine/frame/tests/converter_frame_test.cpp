@@ -20,9 +20,11 @@ using testing::EngineTestContext;
 using testing::Grid;
 using Row = std::vector<std::string>;
 
-// A family with two channels and two records whose shape each test sets.
+// A family with two channels and two records (unless a test asks for more)
+// whose shape each test sets.
 class FakeFamily : public ConverterFamily {
  public:
+  std::size_t records = 2;
   bool isDamaged = false;
   std::int32_t alarms = 0;
   DataLayout layout = DataLayout::Event;
@@ -48,13 +50,13 @@ class FakeFamily : public ConverterFamily {
   DataLayout dataLayout() const override { return layout; }
   std::string_view headStepText() const override { return " - head"; }
   std::string_view dataStepText() const override { return " - data"; }
-  // Two records, handed out in blocks of one.
+  // Handed out in blocks of one.
   std::size_t beginSamples(ConverterFrame&) override {
     delivered_ = 0;
-    return 2;
+    return records;
   }
   std::size_t nextSamples() override {
-    if (delivered_ == 2) return 0;
+    if (delivered_ == records) return 0;
     first_ = delivered_++;
     return 1;
   }
@@ -166,6 +168,29 @@ TEST_F(ConverterFrameTest, DataRowsFollowTheMeasurementsOptionAndTheFamilyKeepsO
     if (always) expected.insert(expected.begin() + 2, "Schliessen");
     EXPECT_EQ(expected, page.lines);
   }
+}
+
+TEST_F(ConverterFrameTest, ProgressLineWithItsBlankAndOneNotPossibleLineForAWorksheet) {
+  std::ofstream(engine.folder() / "test.lng", std::ios::binary)
+      << "[MSG]\r\ninsertvalue=Werte\r\nprintfile=Drucken\r\n";
+  engine.program().options.language = (engine.folder() / "test.lng").string();
+  testing::RecordingRunPage page;
+  engine.program().runtime.runpageactive = true;
+  engine.program().runtime.runform = &page;
+  family.records = 20;
+
+  ASSERT_EQ(0, convert(kOutputCsv));
+  EXPECT_EQ(1, page.linesWith("Werte 10/20"));
+  EXPECT_EQ(1, page.linesWith("Werte 20/20"));
+  EXPECT_EQ(2, page.linesWith("Werte"));
+
+  // Printer 2 comes to nothing for a worksheet: the notice stands once.
+  engine.program().options.printfile = true;
+  engine.program().options.printfile2 = true;
+  page.lines.clear();
+  ASSERT_EQ(0, convert(kOutputWorksheet));
+  EXPECT_EQ(1, page.linesWith("Drucken" + target.string() +
+                              " not posible, only csv-format or Excel with template posible."));
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/grid_compare.h"
+#include "app/engine/tests/recording_run_page.h"
 #include "app/engine/tests/reference_files.h"
 #include "app/engine/tests/xls_readers.h"
 #include "app/services/ini_registry/cls_ini.h"
@@ -297,6 +299,39 @@ TEST_F(LumoConverter, UserTextsMeasurementsOffAndTimeWindow) {
   grid = testing::parseCsv(csvText());
   EXPECT_FALSE(rowOf(grid, "date").empty());
   EXPECT_TRUE(rowOf(grid, "01.03.2024").empty());
+}
+
+TEST_F(LumoConverter, RunPageShowsTheProgressWithoutBlankAndANotPossibleLinePerPrinter) {
+  std::ofstream(engine.folder() / "test.lng", std::ios::binary)
+      << "[MSG]\r\ninsertvalue=Werte\r\nprintfile=Drucken\r\n";
+  auto& options = engine.program().options;
+  options.language = (engine.folder() / "test.lng").string();
+  options.channellist = {"ALL"};
+  testing::RecordingRunPage page;
+  engine.program().runtime.runpageactive = true;
+  engine.program().runtime.runform = &page;
+  DataImageSpec twenty = displayFile();
+  for (int r = 4; r < 20; ++r) twenty.records.push_back({r - 2, r + 3, 25, 75});
+
+  for (const double kind : {kOutputCsv, kOutputWorksheet}) {
+    SCOPED_TRACE(kind);
+    page.lines.clear();
+    ASSERT_EQ(0, convert(twenty, "lds", kind));
+    EXPECT_EQ(1, std::count(page.lines.begin(), page.lines.end(), "Werte10/20"));
+    EXPECT_EQ(1, std::count(page.lines.begin(), page.lines.end(), "Werte20/20"));
+    EXPECT_EQ(2, page.linesWith("Werte"));
+  }
+
+  const std::string notice =
+      "Drucken" + target.string() + " not posible, only csv-format or Excel with template posible.";
+  options.printfile = true;
+  for (const auto& [printer2, lines] : {std::pair{false, 1}, {true, 2}}) {
+    SCOPED_TRACE(printer2);
+    options.printfile2 = printer2;
+    page.lines.clear();
+    ASSERT_EQ(0, convert(twenty, "lds", kOutputWorksheet));
+    EXPECT_EQ(lines, page.linesWith(notice));
+  }
 }
 
 TEST_F(LumoConverter, DamagedUnreadableAndShortFilesFail) {

@@ -1,8 +1,8 @@
-#include "app/engine/outputs/windows1252.h"
+#include "app/services/helpers/windows1252.h"
 
 #include <gtest/gtest.h>
 
-namespace qm::engine {
+namespace qm::services {
 namespace {
 
 TEST(Windows1252, EncodesEachCharacterAsOneByte) {
@@ -32,4 +32,4 @@ TEST(Windows1252, EncodesEachCharacterAsOneByte) {
 }
 
 }  // namespace
-}  // namespace qm::engine
+}  // namespace qm::services

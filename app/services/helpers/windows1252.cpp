@@ -1,8 +1,8 @@
-#include "app/engine/outputs/windows1252.h"
+#include "app/services/helpers/windows1252.h"
 
 #include <cstdint>
 
-namespace qm::engine {
+namespace qm::services {
 namespace {
 
 constexpr char kReplacement = '?';
@@ -76,4 +76,4 @@ std::string toWindows1252(std::string_view utf8) {
   return out;
 }
 
-}  // namespace qm::engine
+}  // namespace qm::services

@@ -318,7 +318,7 @@ TEST_F(ConversionSafety, NameWithALineFeedIsRefusedAndListsNothing) {
 // folder: whichever comes second finds the file converted, gone or listed,
 // and says nothing of it.
 TEST_F(ConversionSafety, ServiceAndTrayOnOneFolderConvertEachFileOnce) {
-  constexpr int kFiles = 24;
+  constexpr int kFiles = 40;
   const testsupport::ScopedEnv noDisplay("DISPLAY", std::nullopt);
   const testsupport::ScopedEnv noWayland("WAYLAND_DISPLAY", std::nullopt);
   const testsupport::ScopedEnv config("XDG_CONFIG_HOME", (folder_ / "config").string());
@@ -342,8 +342,11 @@ TEST_F(ConversionSafety, ServiceAndTrayOnOneFolderConvertEachFileOnce) {
       expected.insert(stem + ".csv");
     }
 
-    ASSERT_EQ(0, service.start());
+    // The tray scans first 5 s after its start, the service at once: started
+    // so, they begin together.
     const pid_t tray = folder_.start({});
+    std::this_thread::sleep_for(4500ms);
+    ASSERT_EQ(0, service.start());
     const auto handled = [&] {
       return namesIn(folder_ / "out").size() >= kFiles &&
              (mode == 2 ? linesOf(doneList()) >= kFiles : namesIn(folder_ / "in").empty());

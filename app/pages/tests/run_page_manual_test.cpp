@@ -536,25 +536,35 @@ testsupport::QnFileDescription ovenRecording() {
   return file;
 }
 
-TEST_F(RunPageManual, RealQnFileIsConvertedFromThePage) {
+// The page on the program's own conversion entry and reader libraries,
+// converting to CSV into "<folder>/ziel" and keeping the sources listed.
+class RunPageManualForReal : public RunPageManual {
+ protected:
+  void SetUp() override {
+    RunPageManual::SetUp();
+    fs::create_directories(out);
+    services::OptionFileSettings& o = test.context->options;
+    o.targetpath = o.targetpathtemplate = out;
+    o.targetnameformat = "$O";
+    o.fileextension = "csv";
+    o.binfilemodus = 2;
+    o.targetformat = 0;
+    o.channellist = {"ALL"};
+    test.services.convertMain = [this](const std::string& path, const std::string& subPath,
+                                       const std::string& targetName, bool interactive) {
+      return engine::fkt_convertmain(engine, converters, path, subPath, targetName, interactive);
+    };
+  }
+
   const std::string out = test.context.folder() + "/ziel";
-  fs::create_directories(out);
+  const bindings::ReaderFunctions readers = bindings::programFolderReaderFunctions(QM_PROGRAM_DIR);
+  engine::EngineContext engine{*test.context, readers.qn, {}, readers.vel, readers.sorrel, readers.lumo, readers.teal};
+  const engine::ConverterTable converters = engine::standardConverterTable();
+};
+
+TEST_F(RunPageManualForReal, RealQnFileIsConvertedFromThePage) {
   const std::string source = in + "/Ofen_3.qnd";
   testsupport::writeImage(source, testsupport::buildQnFile(ovenRecording()).bytes);
-  services::OptionFileSettings& o = test.context->options;
-  o.targetpath = o.targetpathtemplate = out;
-  o.targetnameformat = "$O";
-  o.fileextension = "csv";
-  o.binfilemodus = 2;
-  o.targetformat = 0;
-  o.channellist = {"ALL"};
-  const bindings::ReaderFunctions readers = bindings::programFolderReaderFunctions(QM_PROGRAM_DIR);
-  engine::EngineContext engine(*test.context, readers.qn, {}, readers.vel, readers.sorrel, readers.lumo, readers.teal);
-  const engine::ConverterTable converters = engine::standardConverterTable();
-  test.services.convertMain = [&](const std::string& path, const std::string& subPath, const std::string& targetName,
-                                  bool interactive) {
-    return engine::fkt_convertmain(engine, converters, path, subPath, targetName, interactive);
-  };
   openPage();
   frame->lst_manuopen_DragDrop({QUrl::fromLocalFile(QString::fromStdString(source))});
   frame->cmd_manuconvertstart->click();
@@ -568,28 +578,12 @@ TEST_F(RunPageManual, RealQnFileIsConvertedFromThePage) {
   EXPECT_EQ("", test.context.errorLog());
 }
 
-TEST_F(RunPageManual, DroppedNameWithALineFeedIsRefusedAndALaterPieceConverts) {
-  const std::string out = test.context.folder() + "/ziel";
-  fs::create_directories(out);
+TEST_F(RunPageManualForReal, DroppedNameWithALineFeedIsRefusedAndALaterPieceConverts) {
   const auto bytes = testsupport::buildQnFile(ovenRecording()).bytes;
   const std::string broken = in + "/a\nb.qnd";
   const std::string piece = in + "/b.qnd";
   testsupport::writeImage(broken, bytes);
   testsupport::writeImage(piece, bytes);
-  services::OptionFileSettings& o = test.context->options;
-  o.targetpath = o.targetpathtemplate = out;
-  o.targetnameformat = "$O";
-  o.fileextension = "csv";
-  o.binfilemodus = 2;
-  o.targetformat = 0;
-  o.channellist = {"ALL"};
-  const bindings::ReaderFunctions readers = bindings::programFolderReaderFunctions(QM_PROGRAM_DIR);
-  engine::EngineContext engine(*test.context, readers.qn, {}, readers.vel, readers.sorrel, readers.lumo, readers.teal);
-  const engine::ConverterTable converters = engine::standardConverterTable();
-  test.services.convertMain = [&](const std::string& path, const std::string& subPath, const std::string& targetName,
-                                  bool interactive) {
-    return engine::fkt_convertmain(engine, converters, path, subPath, targetName, interactive);
-  };
   openPage();
   const std::string doneList = test.context.folder() + "/sourcefiledb.dat";
 

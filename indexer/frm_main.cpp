@@ -198,8 +198,9 @@ void frm_main::endUpdate(const IndexUpdateOutcome& outcome) {
                               .arg(doneListPath_, QString::fromLocal8Bit(*outcome.failure)));
   }
   if (outcome.refused > 0) {
-    dialogs_.MsgBox(this, QString("%1 file name(s) were not added to the index file because they hold a line "
-                                  "break, which would make other names count as listed.")
+    dialogs_.MsgBox(this, QString("%1 file name(s) were not added to the index file because they hold a "
+                                  "control character such as a line break, which would make other names count as "
+                                  "listed.")
                               .arg(outcome.refused));
   }
   emit UpdateEnded();

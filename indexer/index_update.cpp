@@ -5,6 +5,7 @@
 #include "app/engine/done_list/mod_comparestring.h"
 #include "app/services/files/cls_apifile.h"
 #include "indexer/source_walk.h"
+#include "platform/control_characters.h"
 
 namespace qm::indexer {
 
@@ -19,7 +20,7 @@ std::string_view markText(RowMark mark) {
 
 RowMark markFile(const std::string& doneListPath, const std::string& path) {
   const std::string name = services::Cls_APIFile::GetFileName(path);
-  if (name.find_first_of("\r\n") != std::string::npos) return RowMark::Refused;
+  if (platform::holdsControlCharacter(name)) return RowMark::Refused;
   // Without a report callback the done-list module throws what failed.
   if (donelist::fkt_CompareStringInFile(doneListPath, name)) return RowMark::Available;
   donelist::fkt_AddToFile(doneListPath, name + "\r\n");

@@ -19,9 +19,9 @@ enum class RowMark { Available, Indicated, Refused };
 std::string_view markText(RowMark mark);
 
 // Looks the file name of `path` (the bytes the walk found) up in the
-// done-list; appends it with CR LF when it is not listed. A name holding CR
-// or LF is refused: as a line of its own it would make another name count as
-// listed. Done-list failures throw std::system_error.
+// done-list; appends it with CR LF when it is not listed. A name holding a
+// control character is refused: a line break in it would make another name
+// count as listed. Done-list failures throw std::system_error.
 RowMark markFile(const std::string& doneListPath, const std::string& path);
 
 struct IndexUpdateEvents {

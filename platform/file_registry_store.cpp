@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ascii_case.h"
+#include "platform/control_characters.h"
 #include "platform/file_replace.h"
 
 namespace qm::platform {
@@ -34,7 +35,7 @@ std::string escaped(std::string_view text, bool blanksToo) {
   std::string out;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || c == '%' || (blanksToo && c == ' ')) {
+    if (isControlCharacter(c) || c == '%' || (blanksToo && c == ' ')) {
       out += '%';
       out += kHex[byte >> 4];
       out += kHex[byte & 0x0F];

@@ -2,7 +2,10 @@
 
 #include <syslog.h>
 
+#include <algorithm>
 #include <cstdio>
+
+#include "platform/control_characters.h"
 
 namespace qm::platform {
 namespace {
@@ -11,10 +14,7 @@ constexpr char kStringSeparator[] = " | ";
 
 std::string withoutControls(const std::string& text) {
   std::string out = text;
-  for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = ' ';
-  }
+  std::replace_if(out.begin(), out.end(), isControlCharacter, ' ');
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ascii_case.h"
+#include "platform/control_characters.h"
 #include "platform/child_process.h"
 #include "platform/file_replace.h"
 
@@ -60,10 +61,8 @@ bool validUtf8(std::string_view text) {
 // Characters that systemd refuses, or reads as escapes, in a program path.
 bool fitsProgramPath(const std::string& path) {
   if (path.empty() || path.front() != '/' || !validUtf8(path)) return false;
-  return std::none_of(path.begin(), path.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return c == '"' || c == '\'' || c == '\\' || byte < 0x20 || byte == 0x7F;
-  });
+  return std::none_of(path.begin(), path.end(),
+                      [](char c) { return c == '"' || c == '\'' || c == '\\' || isControlCharacter(c); });
 }
 
 // "%" starts a systemd specifier; "$" is not expanded in the program path.

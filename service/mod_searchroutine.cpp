@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/engine/done_list/mod_comparestring.h"
-#include "app/services/files/cls_apifile.h"
 #include "app/services/files/path_tests.h"
 #include "app/startup/automatic/folder_scan.h"
 #include "service/mod_fkt.h"
@@ -19,7 +17,6 @@ constexpr std::int32_t kInformation = 2;
 constexpr std::int32_t kWarning = 3;
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kMainProgram[] = "Quillmark";
-constexpr double kListedAndKept = 2;  // binfilemodus: sources stay in place and are listed
 constexpr std::int32_t kOverflowError = 6;
 
 void information(ServiceRecord& record, const std::string& text) { record.context.eventLogger.WriteLog(text, kInformation); }
@@ -143,15 +140,15 @@ bool fkt_ScanForFile(ServiceRecord& record) {
 std::int16_t fkt_convertmain(ServiceRecord& record, const std::string& path, const std::string& subfolder) {
   auto trap = mod_fkt::serviceTrap(record.context, "fkt_convertmain of Modul mod_searchroutine");
   try {
-    trap.step(10);
-    const std::string name = services::Cls_APIFile::GetFileName(path);
     trap.step(20);
+    // The tray's scan may have converted the file since this scan found it.
     auto& context = record.context;
-    const bool listed = donelist::fkt_CompareStringInFile(
-        record.options.donelistpath, name, [&context](const std::string& procedure) {
-          mod_fkt::sub_errorlog(context, procedure, services::currentError(0));
-        });
-    if (listed && record.options.binfilemodus == kListedAndKept) return 0;
+    if (!automatic::stillToConvert(path, record.options.donelistpath, record.options.binfilemodus,
+                                   [&context](const std::string& procedure) {
+                                     mod_fkt::sub_errorlog(context, procedure, services::currentError(0));
+                                   })) {
+      return 0;
+    }
     trap.step(30);
     information(record, "Convert file:" + path + kLineEnd + "Subfolder:" + subfolder);
     trap.step(40);

@@ -21,7 +21,9 @@ void sub_timeraction(ServiceRecord& record);
 // sourcepath is missing too). The scheduler is stopped during the scan and
 // restarted after it, failed or not. A stop request ends it between files.
 bool fkt_ScanForFile(ServiceRecord& record);
-// The run of the main program for one file found; always 0.
+// The run of the main program for one file found; always 0. A file gone
+// since the scan, or listed meanwhile while sources are kept and listed
+// (another scanner on the folder handled it), is passed over silently.
 std::int16_t fkt_convertmain(ServiceRecord& record, const std::string& path, const std::string& subfolder);
 
 // The scheduler timer and its tick.

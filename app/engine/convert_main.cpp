@@ -27,6 +27,7 @@
 #include "app/services/reports/status_list.h"
 #include "app/services/helpers/text_helpers.h"
 #include "fileio/posix_file.h"
+#include "platform/control_characters.h"
 #include "platform/file_hold.h"
 #include "platform/private_folder.h"
 
@@ -147,6 +148,8 @@ class Conversion {
   ConvertOutcome run() {
     services::Trap& trap = trap_;
     try {
+      trap.step(5);
+      if (refusedForAControlCharacter()) return ConvertOutcome::Failed;
       trap.step(10);
       sourceFileName_ = Cls_APIFile::GetFileName(sourcePath_);
       trap.step(15);
@@ -212,15 +215,30 @@ class Conversion {
     Interrupted,  // asked to end: the outputs are removed
   };
 
+  // A control character in a name would split the done-list line and the
+  // log lines that name the file: such a file is left as it is. True when
+  // the source, the subfolder or the target name holds one (reported).
+  bool refusedForAControlCharacter() {
+    const std::pair<const char*, const std::string*> values[] = {
+        {"the source ", &sourcePath_}, {"the subfolder ", &subPath_}, {"the target ", &targetName_}};
+    for (const auto& [what, value] : values) {
+      if (!platform::holdsControlCharacter(*value)) continue;
+      reportFault(what + *value + " holds a control character and is not converted", {});
+      return true;
+    }
+    return false;
+  }
+
   // The outcome when the source cannot be held, nothing when it is.
   std::optional<ConvertOutcome> unheld(const platform::FileHold& hold) {
     switch (hold.state()) {
       case platform::FileHold::State::Held:
         return std::nullopt;
       case platform::FileHold::State::Gone:
-        // Moved or deleted by the run that held it before.
-        services::sub_errorlog(context_, services::fkt_translatemsg(context_, "filenotexist") + " " + sourcePath_,
-                               "");
+        // Moved or deleted by another run that held it, or before this one
+        // could take it: that run handled the file, which is no error. The
+        // callers test a file a person named before they call.
+        status(services::fkt_translatemsg(context_, "filenotexist") + " " + sourcePath_);
         return ConvertOutcome::SourceMissing;
       case platform::FileHold::State::Abandoned:
         return interrupted();

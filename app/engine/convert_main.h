@@ -13,13 +13,14 @@ namespace qm::engine {
 
 enum class ConvertOutcome {
   Converted,        // outputs under their final names (or none asked for), source handled
-  // A converter failed, an output is missing or cannot be made or named, the
-  // source cannot be moved, deleted, renamed or listed, no converter, or a
-  // run-time error; each is reported.
+  // A converter failed, an output is missing or cannot be made, written or
+  // named, the source cannot be moved, deleted, renamed or listed, no
+  // converter, a control character in the source, subfolder or target name,
+  // or a run-time error; each is reported.
   Failed,
   SkippedAsListed,  // an unattended call for a file the done-list holds
   PathMissing,      // the target or backup folder is missing, cannot be made or leaves its root
-  SourceMissing,    // the source is gone: moved or deleted by the run that held it before
+  SourceMissing,    // the source is gone: handled by another run meanwhile (not reported)
   Interrupted,      // asked to end (RuntimeFlags::interruptsignal): no output left, the source as it was
 };
 
@@ -31,11 +32,14 @@ enum class ConvertOutcome {
 // done-list behaviour. Every outcome also shows in files, names, the
 // done-list, the status lines and the error report.
 //
-// The call holds the source under an exclusive lock from before the
-// done-list lookup to the end of its source handling: a second call for the
-// same file waits, then finds it listed, gone or still to convert. The
-// outputs are created exclusively before the converter runs; one that
-// cannot be made is the target's fault and leaves the source as it was. In
+// A path, subfolder or target name holding a control character is refused
+// first, with one report, and the file left as it is. The call holds the
+// source under an exclusive lock from before the done-list lookup to the end
+// of its source handling: a second call for the same file waits, then finds
+// it listed, gone or still to convert. The outputs are created exclusively
+// before the converter runs; one that cannot be made or written (a full
+// disk) is the target's fault: every output is removed and the source stays
+// as it was, unlisted. In
 // modes 0 and 1 the outputs and their folders are flushed to the disk before
 // the source goes. When engine.interruption asks, the conversion ends at its
 // next row or block, its outputs are removed and the source stays.

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/engine/done_list/mod_comparestring.h"
 #include "app/services/files/path_tests.h"
 #include "app/services/forms/translate_form.h"
 #include "app/services/program/program_context.h"
@@ -195,10 +196,16 @@ void frm_systray::startScan(const automatic::Schedule& schedule) {
   worker_ = QThread::create(
       [this, filetyp = o.filetyp, userPattern = o.filetypuserdef, source = o.sourcepath] {
         if (!automatic::fkt_scansourcefolder(engine_, filetyp, userPattern, source, foundFiles_)) return;
+        const std::string doneList = donelist::doneListPath(context_.program.folder);
+        const donelist::DoneListErrorReport report = [this](const std::string& procedure) {
+          services::sub_errorlog(context_, procedure, "", services::currentError(0));
+        };
         for (const std::string& file : foundFiles_) {
           if (stopAfterFile_) return;
-          QMetaObject::invokeMethod(this, [this, file] { showActivity(QString::fromStdString(file)); });
           try {
+            // The service's run may have converted the file since the scan.
+            if (!automatic::stillToConvert(file, doneList, context_.options.binfilemodus, report)) continue;
+            QMetaObject::invokeMethod(this, [this, file] { showActivity(QString::fromStdString(file)); });
             convert_(file, automatic::fkt_readSubfolder(file, source), "", false);
           } catch (...) {
             failedFiles_.push_back(file);

@@ -63,6 +63,9 @@ int openForStartFile(services::ProgramContext& context, const StartupRequest& re
   skipOnFailure([&] { services::registerEventSource(context); });
   skipOnFailure([&] { services::writeStartedViaCommands(context); });
   if (services::fkt_pathfileexists(request.startfile)) return windows.showOneShot();
+  // The service found the file just before it started this run: another run
+  // (the tray's scan) has handled it meanwhile, which is no error.
+  if (context.startup.STARTSFROMSERVICE) return kExitStartFileMissing;
   // Started from a desktop, the alert is all the user sees: the program stays until it is gone.
   return windows.reportAndWaitForAlerts(
       [&] {

@@ -68,13 +68,13 @@ TEST(IndexUpdate, LookUpsAreWholeNamesAndSeeEarlierAppends) {
   }
 }
 
-TEST(IndexUpdate, NamesWithLineBreaksAreRefused) {
+TEST(IndexUpdate, NamesWithControlCharactersAreRefused) {
   testsupport::TempDir dir;
-  writeTree(dir / "src", {"a\nb.vds", "c\r.vad", "d.vad"});
+  writeTree(dir / "src", {"a\nb.vds", "c\r.vad", "d.vad", "e\x01.vad", "f\x7F.vad"});
   writeFile(dir / "done.dat", "b.vds\r\n");
   const UpdateRun run = runUpdate(dir / "src", dir / "done.dat");
-  EXPECT_EQ(Marks({"refused", "refused", "indicated"}), run.marks);
-  EXPECT_EQ(2, run.outcome.refused);
+  EXPECT_EQ(Marks({"refused", "refused", "indicated", "refused", "refused"}), run.marks);
+  EXPECT_EQ(4, run.outcome.refused);
   EXPECT_EQ("b.vds\r\nd.vad\r\n", readFile(dir / "done.dat"));
 }
 

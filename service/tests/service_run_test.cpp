@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "app/services/program/tests/test_context.h"
@@ -48,6 +49,13 @@ class ServiceRun : public ::testing::Test {
   }
 
   fs::path folder() const { return context_.folder(); }
+  // A file found by a scan: there when the run starts.
+  std::string source(const std::string& name) const {
+    const fs::path path = folder() / "in" / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "QN";
+    return path.string();
+  }
   std::vector<FakeRun> runs() const { return fakeRuns(folder() / "runs"); }
   std::string runLine(const std::string& path, const std::string& subfolder, const std::string& duration = "00.00.00") {
     return std::string(kStamp) + ", " + kStamp + ", " + duration + " \"" + (folder() / "Quillmark").string() +
@@ -65,7 +73,7 @@ class ServiceRun : public ::testing::Test {
 };
 
 TEST_F(ServiceRun, StartsTheMainProgramWithExactArgumentsAndNothingOfTheService) {
-  const std::string path = "/data/in/a/b/ lead in ner trail .qnd";
+  const std::string path = source("a/b/ lead in ner trail .qnd");
   // What a careless start would hand on: a descriptor without close-on-exec and a blocked signal.
   const int leaked = ::open((folder() / "leak").c_str(), O_WRONLY | O_CREAT, 0600);
   ASSERT_GE(leaked, 0);
@@ -100,13 +108,13 @@ TEST_F(ServiceRun, ATimeOutEndsTheWholeGroupAndLogsTheForcedLineAboveTheRunLine)
     context_.log().entries.clear();
     record_.options.TimeOutCountSec = timeOut;
     const auto start = std::chrono::steady_clock::now();
-    fkt_convertmain(record_, "/data/in/x.qnd", "");
+    fkt_convertmain(record_, source("x.qnd"), "");
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, 5s);
     EXPECT_GE(took, 900ms);
     // The kill time stands under the run line's end-time column.
     EXPECT_EQ(std::string(std::string(kStamp).size() + 2, ' ') + kStamp + ", Forced Termination\r\n" +
-                  runLine("/data/in/x.qnd", ""),
+                  runLine(source("x.qnd"), ""),
               readText(folder() / "error.log"));
     EXPECT_TRUE(record_.shell.forced);
     EXPECT_EQ("Quillmark was terminated by converting last file.", entries().back());
@@ -119,35 +127,47 @@ TEST_F(ServiceRun, ATimeOutEndsTheWholeGroupAndLogsTheForcedLineAboveTheRunLine)
 TEST_F(ServiceRun, AProgramThatEndsInTimeIsNotForced) {
   const ScopedEnv sleep("FAKE_QUILLMARK_SLEEP_MS", "200");
   record_.options.TimeOutCountSec = 1;
-  fkt_convertmain(record_, "/data/in/x.qnd", "");
+  fkt_convertmain(record_, source("x.qnd"), "");
   EXPECT_FALSE(record_.shell.forced);
-  EXPECT_EQ(runLine("/data/in/x.qnd", ""), readText(folder() / "error.log"));
+  EXPECT_EQ(runLine(source("x.qnd"), ""), readText(folder() / "error.log"));
   EXPECT_FALSE(ForcedTerminate(record_)) << "nothing left to end";
 }
 
 TEST_F(ServiceRun, AMissingMainProgramGivesTheRunLineAtOnce) {
   fs::remove(folder() / "Quillmark");
   const auto start = std::chrono::steady_clock::now();
-  fkt_convertmain(record_, "/data/in/x.qnd", "s/");
+  fkt_convertmain(record_, source("x.qnd"), "s/");
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-  EXPECT_EQ(runLine("/data/in/x.qnd", "s/"), readText(folder() / "error.log"));
+  EXPECT_EQ(runLine(source("x.qnd"), "s/"), readText(folder() / "error.log"));
 }
 
 TEST_F(ServiceRun, AListedFileRunsOnlyWhenSourcesAreNotKeptAndListed) {
   ASSERT_TRUE(platform::writeFileAtomically(record_.options.donelistpath, "x.qnd    P_x.qnd\r\n"));
   record_.options.binfilemodus = 2;
-  fkt_convertmain(record_, "/data/in/x.qnd", "");
+  fkt_convertmain(record_, source("x.qnd"), "");
   EXPECT_TRUE(runs().empty());
   EXPECT_FALSE(fs::exists(folder() / "error.log"));
   EXPECT_TRUE(entries().empty());
 
   // A name that only holds a listed one is not listed.
-  fkt_convertmain(record_, "/data/in/a x.qnd", "");
+  fkt_convertmain(record_, source("a x.qnd"), "");
   EXPECT_EQ(1u, runs().size());
 
   record_.options.binfilemodus = 0;
-  fkt_convertmain(record_, "/data/in/x.qnd", "");
+  fkt_convertmain(record_, source("x.qnd"), "");
   EXPECT_EQ(2u, runs().size());
+}
+
+TEST_F(ServiceRun, AFileGoneSinceTheScanStartsNoRunAndNoReport) {
+  const std::string path = source("x.qnd");
+  fs::remove(path);
+  for (const double binfilemodus : {0.0, 1.0, 2.0}) {
+    record_.options.binfilemodus = binfilemodus;
+    fkt_convertmain(record_, path, "");
+  }
+  EXPECT_TRUE(runs().empty());
+  EXPECT_FALSE(fs::exists(folder() / "error.log"));
+  EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(ServiceRun, ALogAboveTheLimitIsKeptAsTheOlderLog) {
@@ -160,13 +180,13 @@ TEST_F(ServiceRun, ALogAboveTheLimitIsKeptAsTheOlderLog) {
     fs::remove(folder() / "error.log.1");
     const std::string old = std::string(c.size - 2, 'o') + "\r\n";
     ASSERT_TRUE(platform::writeFileAtomically(folder() / "error.log", old));
-    fkt_convertmain(record_, "/data/in/x.qnd", "");
+    fkt_convertmain(record_, source("x.qnd"), "");
     if (c.kept) {
       EXPECT_EQ(old, readText(folder() / "error.log.1"));
-      EXPECT_EQ(runLine("/data/in/x.qnd", ""), readText(folder() / "error.log"));
+      EXPECT_EQ(runLine(source("x.qnd"), ""), readText(folder() / "error.log"));
     } else {
       EXPECT_FALSE(fs::exists(folder() / "error.log.1"));
-      EXPECT_EQ(old + runLine("/data/in/x.qnd", ""), readText(folder() / "error.log"));
+      EXPECT_EQ(old + runLine(source("x.qnd"), ""), readText(folder() / "error.log"));
     }
   }
 }

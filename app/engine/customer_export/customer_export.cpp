@@ -97,6 +97,11 @@ class CustomerExport {
       return 0;
     } catch (const ConversionStopped&) {
       // The binding has reported it, or the conversion was asked to end.
+    } catch (const OutputFileError&) {
+      // A full disk under the output is no fault of the source: the entry
+      // removes the output and leaves the source as it was.
+      services::sub_errorlog(context_, kProcedure, "", services::currentError(0));
+      engine_.targetFault = true;
     } catch (...) {
       services::sub_errorlog(context_, kProcedure, "", services::currentError(0));
     }

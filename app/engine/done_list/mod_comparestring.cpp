@@ -1,5 +1,8 @@
 #include "app/engine/done_list/mod_comparestring.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "platform/locked_file.h"
 
 namespace qm::donelist {
@@ -7,6 +10,7 @@ namespace {
 
 constexpr std::string_view kErrorSuffix = ".Error.";
 constexpr std::string_view kFieldSeparator = "    ";  // between a main-program line's two fields
+constexpr std::string_view kLineEnd = "\r\n";
 
 // A field lists the name when it is the name, or the name of a failed source
 // (the name, ".Error." and its extension).
@@ -59,6 +63,12 @@ bool fkt_CompareStringInFile(const std::string& path, std::string_view name, con
 
 bool fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report) {
   try {
+    // A line break inside the entry would list the pieces of a name as names of their own.
+    std::string_view entry = text;
+    if (entry.ends_with(kLineEnd)) entry.remove_suffix(kLineEnd.size());
+    if (entry.find_first_of("\r\n") != std::string_view::npos) {
+      throw std::invalid_argument("the done-list entry \"" + std::string(entry) + "\" holds a line break");
+    }
     platform::LockedFile file(path, platform::LockedFile::Access::Append);
     file.append(text);
     file.close();

@@ -31,7 +31,8 @@ bool fkt_CompareStringInFile(const std::string& path, std::string_view name,
 
 // Appends the text unchanged (the caller supplies the line end), creating the
 // file when missing, under an exclusive lock; a write that fails part way is
-// cut back, so no torn line stays. A failure is reported as "fkt_AddToFile
+// cut back, so no torn line stays. A text holding CR or LF before its final
+// CR LF is refused: an entry is always one line. A failure is reported as "fkt_AddToFile
 // of Modul mod_comparestring" and gives false.
 bool fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report = {});
 

@@ -148,6 +148,9 @@ std::int16_t ConverterFrame::run(ConverterFamily& family, const std::string& sou
     services::sub_errorlog(context, state_.steptext, "",
                            {static_cast<std::int32_t>(failure.fault.number), services::kProgramErrorSource,
                             failure.fault.what, 0});
+    // A full disk under the output is no fault of the source: the entry
+    // removes the output and leaves the source as it was.
+    if (isFileFault(failure.fault.number)) engine_.targetFault = true;
     family.closeSource();
     abandonOutput();
     return 1;
@@ -212,10 +215,10 @@ void ConverterFrame::openOutput(const std::string& target) {
   }
   const std::string sheet = target + ".xls";
   if (const ExcelStatus created = engine_.excelFile.CreateFile(sheet); created != ExcelStatus::Ok) {
-    throw OutputFailure{{created, "the worksheet " + sheet + " cannot be created"}};
+    throw OutputFailure{{created, "the worksheet " + sheet + " cannot be created" + std::string(faultReason(created))}};
   }
   if (const ExcelStatus font = engine_.excelFile.SetFont("Arial", 10, 0); font != ExcelStatus::Ok) {
-    throw OutputFailure{{font, "the worksheet " + sheet + " cannot be written"}};
+    throw OutputFailure{{font, "the worksheet " + sheet + " cannot be written" + std::string(faultReason(font))}};
   }
 }
 
@@ -227,7 +230,8 @@ void ConverterFrame::closeOutput() {
     return;
   }
   if (const ExcelStatus closed = engine_.excelFile.CloseFile(); closed != ExcelStatus::Ok) {
-    throw OutputFailure{{closed, "the worksheet cannot be closed"}};
+    throw OutputFailure{{closed, "the worksheet " + engine_.excelFile.path().string() + " cannot be closed" +
+                                     std::string(faultReason(closed))}};
   }
 }
 

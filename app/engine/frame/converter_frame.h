@@ -194,7 +194,8 @@ class ConverterFrame {
   // run-time error, a cell or write the output refused). The first fault of
   // the output (it cannot be created, written or closed, or the sheet
   // refuses a cell) ends the conversion with one error report; an output
-  // that failed is not printed.
+  // that failed is not printed. A fault of the output file (no room left, a
+  // write refused) also sets engine.targetFault.
   std::int16_t run(ConverterFamily& family, const std::string& source, const std::string& target, bool force);
 
   // For the family hooks.

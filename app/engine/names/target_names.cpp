@@ -19,7 +19,6 @@ using services::TargetNameElements;
 constexpr char kTokenMark = '$';
 constexpr char kPathSeparator = '/';
 constexpr char kSafeCharacter = '_';
-constexpr char kDeleteCharacter = 0x7F;
 
 // The greatest token length after "$" by its first character; 0: no token.
 std::size_t greatestTokenLength(char first) {
@@ -37,13 +36,13 @@ std::size_t greatestTokenLength(char first) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A recorder text that may stand in a file name, never as a separator or a
-// line break. An empty text stays empty: "$O_$B" without a batch is "<name>_".
+// A recorder text that may stand in a file name, never as a separator (the
+// name check after the expansion takes the control characters). An empty
+// text stays empty: "$O_$B" without a batch is "<name>_".
 std::string safeElement(const std::string& text) {
   std::string safe = text;
   for (char& c : safe) {
-    const auto code = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || c == ':' || code < 0x20 || c == kDeleteCharacter) c = kSafeCharacter;
+    if (c == '/' || c == '\\' || c == ':') c = kSafeCharacter;
   }
   return safe;
 }

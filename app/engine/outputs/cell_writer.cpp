@@ -44,9 +44,14 @@ std::string valueText(const CellValue& value) {
 std::string systemText(int error) { return std::generic_category().message(error); }
 
 // What the sheet refused, for the error report.
-std::string refusedCell(ExcelStatus status, std::int32_t row, std::int32_t column, const CellValue& value) {
+std::string refusedCell(const ExcelFile& sheet, ExcelStatus status, std::int32_t row, std::int32_t column,
+                        const CellValue& value) {
   const std::string rowText = std::to_string(row);
   const std::string columnText = std::to_string(column);
+  if (isFileFault(status)) {
+    return "the worksheet " + sheet.path().string() + " cannot be written at row " + rowText + ", column " +
+           columnText + std::string(faultReason(status));
+  }
   switch (status) {
     case ExcelStatus::Overflow:
       if (row < 1 || row > kSheetRows) {
@@ -181,7 +186,7 @@ void CellWriter::worksheetValue(std::int32_t iColum, std::int32_t iRow, const Ce
     if (const auto number = readRegionalNumber(*text, regional())) value = *number;
   }
   const ExcelStatus status = sheet_.WriteValue(form->kind, 0, form->alignment, 0, iRow, iColum, value, form->formatIndex);
-  if (status != ExcelStatus::Ok) noteFault(status, refusedCell(status, iRow, iColum, vValue));
+  if (status != ExcelStatus::Ok) noteFault(status, refusedCell(sheet_, status, iRow, iColum, vValue));
 }
 
 }  // namespace qm::engine

@@ -144,6 +144,24 @@ ExcelStatus statusFromErrno(int error, ExcelStatus otherwise) {
   }
 }
 
+bool isFileFault(ExcelStatus status) {
+  switch (status) {
+    case ExcelStatus::DeviceIo:
+    case ExcelStatus::FileExists:
+    case ExcelStatus::DiskFull:
+    case ExcelStatus::PermissionDenied:
+    case ExcelStatus::PathFileAccess:
+    case ExcelStatus::PathNotFound:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string_view faultReason(ExcelStatus status) {
+  return status == ExcelStatus::DiskFull ? ": no room left on the disk" : "";
+}
+
 ExcelFile::~ExcelFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
@@ -154,6 +172,7 @@ ExcelStatus ExcelFile::CreateFile(const std::filesystem::path& path) {
   writeFault_ = ExcelStatus::Ok;
   firstFailure_ = ExcelStatus::Ok;
   pageBreakRows_.clear();
+  path_ = path;
 
   std::error_code error;
   const auto existing = std::filesystem::symlink_status(path, error);

@@ -32,6 +32,14 @@ enum class ExcelStatus : std::int16_t {
 // PermissionDenied, FileExists or PathFileAccess where they fit, else `otherwise`.
 ExcelStatus statusFromErrno(int error, ExcelStatus otherwise);
 
+// True for a fault of the output file itself (it cannot be made, written or
+// closed: the target's fault, a full disk above all), false for a value the
+// sheet refuses and for a call on no open file.
+bool isFileFault(ExcelStatus status);
+// ": no room left on the disk" for DiskFull, to end a fault's text; empty
+// for the other statuses, whose number says enough.
+std::string_view faultReason(ExcelStatus status);
+
 // What one sheet holds.
 inline constexpr std::int32_t kSheetRows = 65536;
 inline constexpr std::int32_t kSheetColumns = 256;
@@ -114,6 +122,8 @@ class ExcelFile {
   // failed write), Ok when there was none: a converter that sees anything
   // else has lost part of its sheet.
   ExcelStatus firstFailure() const { return firstFailure_; }
+  // The file of the last CreateFile, for reports.
+  const std::filesystem::path& path() const { return path_; }
 
  private:
   enum class State { NeverOpened, Open, Closed };
@@ -129,6 +139,7 @@ class ExcelFile {
   ExcelStatus endRecord();
 
   std::FILE* file_ = nullptr;
+  std::filesystem::path path_;
   State state_ = State::NeverOpened;
   ExcelStatus writeFault_ = ExcelStatus::Ok;
   ExcelStatus firstFailure_ = ExcelStatus::Ok;

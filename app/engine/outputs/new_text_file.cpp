@@ -12,7 +12,7 @@ constexpr std::size_t kChunk = 256 * 1024;
 
 int opened(const std::string& path) {
   const int fd = fileio::openForWriting(path);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "the output " + path + " cannot be created");
+  if (fd < 0) throw OutputFileError(errno, std::generic_category(), "the output " + path + " cannot be created");
   return fd;
 }
 
@@ -35,7 +35,7 @@ void NewTextFile::flush() {
 void NewTextFile::close() {
   writePending();
   if (!file_.close()) {
-    throw std::system_error(errno, std::generic_category(), "the output " + path_ + " cannot be closed");
+    throw OutputFileError(errno, std::generic_category(), "the output " + path_ + " cannot be closed");
   }
 }
 
@@ -43,7 +43,7 @@ void NewTextFile::writePending() {
   if (!fileio::writeAll(file_.get(), pending_)) {
     const int error = errno != 0 ? errno : EIO;
     pending_.clear();  // after a lost piece nothing more goes out
-    throw std::system_error(error, std::generic_category(), "the output " + path_ + " cannot be written");
+    throw OutputFileError(error, std::generic_category(), "the output " + path_ + " cannot be written");
   }
   pending_.clear();
 }

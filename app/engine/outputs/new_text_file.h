@@ -5,14 +5,20 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "fileio/file_descriptor.h"
 
 namespace qm::engine {
 
+// The file cannot be opened, written or closed: a fault of the target.
+struct OutputFileError : std::system_error {
+  using std::system_error::system_error;
+};
+
 class NewTextFile {
  public:
-  // Throws std::system_error when the file cannot be opened.
+  // Throws OutputFileError when the file cannot be opened.
   explicit NewTextFile(std::string path);
   // Writes what is gathered, ignoring faults, and closes.
   ~NewTextFile();
@@ -21,10 +27,10 @@ class NewTextFile {
 
   // The gathered text, to append a line to; flush() hands it to the file.
   std::string& pending() { return pending_; }
-  // Writes the gathered text once it is large; throws std::system_error on
+  // Writes the gathered text once it is large; throws OutputFileError on
   // a write fault.
   void flush();
-  // Writes the rest and closes; throws std::system_error on a fault.
+  // Writes the rest and closes; throws OutputFileError on a fault.
   void close();
 
  private:

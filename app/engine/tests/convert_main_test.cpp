@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -518,6 +519,75 @@ TEST_F(ConvertMain, UnknownFileIsRefusedUntouched) {
   EXPECT_EQ(with(kFolders, {"in/RUN0815.QND", "in/notes.txt", "in/README"}), sandboxFiles());
   EXPECT_EQ("", doneList());
   EXPECT_NE(std::string::npos, context.errorLog().find("no converter for the file notes.txt"));
+}
+
+TEST_F(ConvertMain, ControlCharacterInAPathIsRefusedBeforeAnythingElse) {
+  const fs::path broken = sandbox / "in" / "a\nb.QND";
+  writeFile(broken, kSourceText);
+  const std::string target = (sandbox / "out" / "t").string();
+  const struct {
+    const char* label;
+    std::string source;
+    std::string subPath;
+    std::string targetName;
+    std::string named;  // what the report names
+  } cases[] = {
+      {"a line feed in the source's name", broken.string(), "", "", "the source " + broken.string()},
+      {"a line feed in the subfolder", source().string(), "a\nb/", "", "the subfolder a\nb/"},
+      {"a control character in the target", source().string(), "", target + "\x01", "the target " + target + "\x01"},
+      {"DEL in the target", source().string(), "", target + "\x7F", "the target " + target + "\x7F"},
+  };
+  for (const double mode : {0.0, 1.0, 2.0}) {
+    context->options.binfilemodus = mode;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + ", binfilemodus " + std::to_string(int(mode)));
+      fs::remove(context.folder() + "/error.log");
+      EXPECT_EQ(ConvertOutcome::Failed, fkt_convertmain(engine, converters, c.source, c.subPath, c.targetName, false));
+      const std::string log = context.errorLog();
+      EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
+      // The log keeps one line: its line feeds become blanks.
+      std::string named = c.named;
+      std::replace(named.begin(), named.end(), '\n', ' ');
+      EXPECT_NE(std::string::npos, log.find(named + " holds a control character and is not converted")) << log;
+    }
+  }
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(with(kFolders, {"in/RUN0815.QND", "in/a\nb.QND"}), sandboxFiles());
+  EXPECT_EQ(kSourceText, readFile(broken));
+  EXPECT_FALSE(fs::exists(donelist::doneListPath(context.folder()))) << "refused before the done-list lookup";
+}
+
+TEST_F(ConvertMain, ControlCharactersOfThePatternBecomeUnderscores) {
+  auto& o = context->options;
+  o.targetname = 1;
+  const struct {
+    const char* pattern;
+    const char* output;
+  } cases[] = {{"c\x01x", "c_x.csv"}, {"a\nb\r$O\x7F", "a_b_RUN0815_.csv"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    fs::remove(donelist::doneListPath(context.folder()));
+    o.targetnameformat = c.pattern;
+    EXPECT_EQ(ConvertOutcome::Converted, convert());
+    EXPECT_TRUE(fs::exists(sandbox / "out" / c.output));
+    // One done-list line, whose right column is the pattern name.
+    const std::string stem = fs::path(c.output).stem().string();
+    EXPECT_EQ("RUN0815.QND    " + stem + ".qnd\r\n", doneList());
+  }
+}
+
+TEST_F(ConvertMain, SourceGoneBeforeItIsHeldIsNoError) {
+  writeFile(fs::path(context.folder()) / "test.lng", "[MSG]\r\nfilenotexist=Weg:\r\n");
+  context->options.language = (fs::path(context.folder()) / "test.lng").string();
+  RecordingRunPage page;
+  context->runtime.runpageactive = true;
+  context->runtime.runform = &page;
+  fs::remove(source());
+
+  EXPECT_EQ(ConvertOutcome::SourceMissing, convert(true));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ("", context.errorLog());
+  EXPECT_EQ(std::vector<std::string>{"Weg: " + source().string()}, page.lines) << "only the run page says so";
 }
 
 TEST_F(ConvertMain, MissingFolderStopsBeforeAnyOutput) {

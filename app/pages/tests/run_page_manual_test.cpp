@@ -536,25 +536,35 @@ testsupport::QnFileDescription ovenRecording() {
   return file;
 }
 
-TEST_F(RunPageManual, RealQnFileIsConvertedFromThePage) {
+// The page on the program's own conversion entry and reader libraries,
+// converting to CSV into "<folder>/ziel" and keeping the sources listed.
+class RunPageManualForReal : public RunPageManual {
+ protected:
+  void SetUp() override {
+    RunPageManual::SetUp();
+    fs::create_directories(out);
+    services::OptionFileSettings& o = test.context->options;
+    o.targetpath = o.targetpathtemplate = out;
+    o.targetnameformat = "$O";
+    o.fileextension = "csv";
+    o.binfilemodus = 2;
+    o.targetformat = 0;
+    o.channellist = {"ALL"};
+    test.services.convertMain = [this](const std::string& path, const std::string& subPath,
+                                       const std::string& targetName, bool interactive) {
+      return engine::fkt_convertmain(engine, converters, path, subPath, targetName, interactive);
+    };
+  }
+
   const std::string out = test.context.folder() + "/ziel";
-  fs::create_directories(out);
+  const bindings::ReaderFunctions readers = bindings::programFolderReaderFunctions(QM_PROGRAM_DIR);
+  engine::EngineContext engine{*test.context, readers.qn, {}, readers.vel, readers.sorrel, readers.lumo, readers.teal};
+  const engine::ConverterTable converters = engine::standardConverterTable();
+};
+
+TEST_F(RunPageManualForReal, RealQnFileIsConvertedFromThePage) {
   const std::string source = in + "/Ofen_3.qnd";
   testsupport::writeImage(source, testsupport::buildQnFile(ovenRecording()).bytes);
-  services::OptionFileSettings& o = test.context->options;
-  o.targetpath = o.targetpathtemplate = out;
-  o.targetnameformat = "$O";
-  o.fileextension = "csv";
-  o.binfilemodus = 2;
-  o.targetformat = 0;
-  o.channellist = {"ALL"};
-  const bindings::ReaderFunctions readers = bindings::programFolderReaderFunctions(QM_PROGRAM_DIR);
-  engine::EngineContext engine(*test.context, readers.qn, {}, readers.vel, readers.sorrel, readers.lumo, readers.teal);
-  const engine::ConverterTable converters = engine::standardConverterTable();
-  test.services.convertMain = [&](const std::string& path, const std::string& subPath, const std::string& targetName,
-                                  bool interactive) {
-    return engine::fkt_convertmain(engine, converters, path, subPath, targetName, interactive);
-  };
   openPage();
   frame->lst_manuopen_DragDrop({QUrl::fromLocalFile(QString::fromStdString(source))});
   frame->cmd_manuconvertstart->click();
@@ -566,6 +576,31 @@ TEST_F(RunPageManual, RealQnFileIsConvertedFromThePage) {
   EXPECT_EQ("Start", lines.front());
   EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), out + "/Ofen_3.tmp")) << testing::PrintToString(lines);
   EXPECT_EQ("", test.context.errorLog());
+}
+
+TEST_F(RunPageManualForReal, DroppedNameWithALineFeedIsRefusedAndALaterPieceConverts) {
+  const auto bytes = testsupport::buildQnFile(ovenRecording()).bytes;
+  const std::string broken = in + "/a\nb.qnd";
+  const std::string piece = in + "/b.qnd";
+  testsupport::writeImage(broken, bytes);
+  testsupport::writeImage(piece, bytes);
+  openPage();
+  const std::string doneList = test.context.folder() + "/sourcefiledb.dat";
+
+  frame->lst_manuopen_DragDrop({QUrl::fromLocalFile(QString::fromStdString(broken))});
+  frame->cmd_manuconvertstart->click();
+  const std::string log = test.context.errorLog();
+  EXPECT_EQ(1, linesOf(log)) << log;
+  EXPECT_NE(std::string::npos, log.find("the source " + in + "/a b.qnd holds a control character")) << log;
+  EXPECT_EQ(bytes.size(), fs::file_size(broken));
+  EXPECT_TRUE(fs::is_empty(out));
+  EXPECT_EQ("", platform::readWholeFile(doneList).value_or(""));
+
+  frame->lst_manuopen_DragDrop({QUrl::fromLocalFile(QString::fromStdString(piece))});
+  frame->cmd_manuconvertstart->click();
+  EXPECT_TRUE(fs::exists(out + "/b.csv"));
+  EXPECT_EQ("b.qnd    b.qnd\r\n", platform::readWholeFile(doneList).value_or(""));
+  EXPECT_EQ(1, linesOf(test.context.errorLog())) << test.context.errorLog();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/ascii_case.h"
+#include "platform/control_characters.h"
 
 namespace qm::services {
 namespace {
@@ -29,7 +30,7 @@ std::string fkt_validfilename(const std::string& text, bool isPath) {
   std::string out = text;
   for (std::size_t i = 0; i < out.size(); ++i) {
     char& c = out[i];
-    if (kNeverInNames.find(c) != std::string_view::npos) {
+    if (kNeverInNames.find(c) != std::string_view::npos || platform::isControlCharacter(c)) {
       c = '_';
     } else if (c == '\\' && !isPath) {
       c = '_';

@@ -1,6 +1,8 @@
 #include "app/startup/automatic/folder_scan.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace qm::automatic {
 namespace {
@@ -16,6 +18,8 @@ std::string withoutTrailingSlashes(std::string folder) {
   while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
   return folder;
 }
+
+constexpr double kKeepAndList = 2;  // binfilemodus: sources stay in place and are listed
 
 }  // namespace
 
@@ -43,6 +47,15 @@ std::string fkt_readSubfolder(const std::string& file, const std::string& source
   const std::string below = file.substr(folder.size());
   const auto last = below.rfind('/');
   return last == std::string::npos ? std::string() : below.substr(0, last + 1);
+}
+
+bool stillToConvert(const std::string& file, const std::string& doneListPath, double binfilemodus,
+                    const donelist::DoneListErrorReport& report) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
+  const std::string name = std::filesystem::path(file).filename().string();
+  const bool listed = donelist::fkt_CompareStringInFile(doneListPath, name, report);
+  return !(listed && binfilemodus == kKeepAndList);
 }
 
 }  // namespace qm::automatic

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine/done_list/mod_comparestring.h"
 #include "app/startup/automatic/search_engine.h"
 
 namespace qm::automatic {
@@ -25,5 +26,14 @@ bool fkt_scansourcefolder(SearchEngine& engine, double filetyp, const std::strin
 // ("plant1/line2/"), or empty for a file in the source folder itself; a
 // trailing "/" of the source folder is ignored.
 std::string fkt_readSubfolder(const std::string& file, const std::string& sourcepath);
+
+// Asked right before a found file's conversion starts: true when the file is
+// still there and, while sources stay in place and are listed (`binfilemodus`
+// 2), the done-list does not list it yet. Another scanner on the same folder
+// may have handled it since the scan; such a file is passed over without a
+// word. The done-list is looked up in every mode; a lookup that fails goes to
+// `report` and lets the file be converted.
+bool stillToConvert(const std::string& file, const std::string& doneListPath, double binfilemodus,
+                    const donelist::DoneListErrorReport& report);
 
 }  // namespace qm::automatic

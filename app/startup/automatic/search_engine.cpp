@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/ascii_case.h"
+#include "platform/control_characters.h"
 
 namespace qm::automatic {
 namespace {
@@ -12,13 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kErrorMark = ".Error.";
-
-bool hasControlCharacter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
-}
 
 bool beforeByUpperCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -68,7 +62,7 @@ std::string SearchEngine::fkt_searchfiles(const std::string& pattern, const std:
 }
 
 bool SearchEngine::leftOutForItsName(const std::string& path) {
-  if (!hasControlCharacter(path)) return false;
+  if (!platform::holdsControlCharacter(path)) return false;
   // Such a name could forge lines of the done-list and the logs.
   if (warned_.insert(path).second && warning_) {
     warning_("File search: a path holding a control character is left out: " + path);

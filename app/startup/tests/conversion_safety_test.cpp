@@ -15,7 +15,11 @@
 
 #include "app/startup/exit_status.h"
 #include "app/startup/tests/program_folder.h"
+#include "platform/pid_file_service_control.h"
+#include "platform/service_instance.h"
 #include "testsupport/data_image_builder.h"
+#include "testsupport/qn_file_builder.h"
+#include "testsupport/scoped_env.h"
 
 namespace qm::startup {
 namespace {
@@ -37,6 +41,34 @@ std::vector<std::uint8_t> recording(int records) {
   spec.records.reserve(static_cast<std::size_t>(records));
   for (int r = 0; r < records; ++r) spec.records.push_back({200 + r % 100, 210 + r % 100});
   return testsupport::buildDataImage(spec).bytes;
+}
+
+// A QN recording of one channel, one scan a second: a customer text is made
+// of it too.
+std::vector<std::uint8_t> qnRecording(std::int32_t scans) {
+  constexpr std::int32_t kStart = 1'716'537'600;
+  testsupport::QnFileDescription file;
+  file.startEndTime = {kStart, 0, kStart + scans - 1, 0};
+  file.channels = {{.tag = "TI501", .name = "Temperature", .unit = "degC", .width = 2}};
+  testsupport::QnFifoDescription fifo;
+  fifo.samplingInterval = 1000;
+  for (std::int32_t k = 0; k < scans; ++k) {
+    fifo.scans.push_back({0, kStart + k, 0, {{0, static_cast<std::uint32_t>(200 + k % 100)}}});
+  }
+  file.units = {{.fifos = {fifo}}};
+  return testsupport::buildQnFile(file).bytes;
+}
+
+// Written an hour ago: whole and settled, so that a scan takes it.
+void writeSettled(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  testsupport::writeImage(path, bytes);
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t found = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+  return found;
 }
 
 Names namesIn(const fs::path& folder) {
@@ -83,6 +115,7 @@ TEST_F(ConversionSafety, SixteenStartsOnOneFileConvertItOnce) {
       fs::create_directories(folder_ / folder);
     }
     fs::remove(folder_ / "program" / "sourcefiledb.dat");
+    fs::remove(folder_ / "program" / "error.log");
     folder_.writeOptions("targetpathsourcefile=" + (folder_ / "backup").string() + "\r\n", mode);
     testsupport::writeImage(source_, bytes);
 
@@ -94,6 +127,8 @@ TEST_F(ConversionSafety, SixteenStartsOnOneFileConvertItOnce) {
     // The others wait for the first, then find the file listed or gone.
     const int others = mode == 2 ? kExitAlreadyConverted : kExitStartFileMissing;
     EXPECT_EQ((std::map<int, int>{{kExitConverted, 1}, {others, 15}}), statuses) << folder_.outputOf(runs[0]);
+    // Another run handled the file: no error line.
+    EXPECT_EQ("", errorLog());
     EXPECT_EQ(Names{"run.csv"}, namesIn(folder_ / "out"));
     EXPECT_EQ(mode == 2 ? "run.lds    run.lds\r\n" : "", doneList());
     EXPECT_EQ(mode == 2, fs::exists(source_));
@@ -214,6 +249,136 @@ TEST_F(ConversionSafety, TargetFaultLeavesTheSourceUntouchedAndUnlisted) {
     EXPECT_EQ(1u, linesOf(log)) << log;
     EXPECT_NE(std::string::npos, log.find("the output " + (out / "run.tmp").string() + " cannot be created")) << log;
   }
+}
+
+TEST_F(ConversionSafety, FullTargetDiskLeavesTheSourceAsItWasAndNoOutput) {
+  const auto bytes = qnRecording(5000);
+  const fs::path source = folder_ / "in" / "oven.qnd";
+  const struct {
+    int targetformat;
+    const char* output;  // what the report names
+  } kinds[] = {{0, "oven.tmp"}, {1, "oven.xls"}, {3, "oven.tmp"}};
+  for (const int mode : {0, 1, 2}) {
+    for (const auto& kind : kinds) {
+      SCOPED_TRACE("targetformat " + std::to_string(kind.targetformat) + ", binfilemodus " + std::to_string(mode));
+      fs::remove(folder_ / "program" / "error.log");
+      fs::remove(folder_ / "program" / "sourcefiledb.dat");
+      folder_.writeOptions("targetformat=" + std::to_string(kind.targetformat) + "\r\n", mode);
+      testsupport::writeImage(source, bytes);
+
+      // Only the output grows beyond it.
+      const RunSetup full{.fileSizeLimit = 64 * 1024, .user = std::nullopt};
+      EXPECT_EQ(kExitConversionFailed, folder_.run(serviceStart(source), full)) << folder_.lastOutput;
+
+      EXPECT_EQ(Names{}, namesIn(folder_ / "out"));
+      EXPECT_EQ(Names{"oven.qnd"}, namesIn(folder_ / "in"));
+      EXPECT_EQ(bytes.size(), fs::file_size(source));
+      EXPECT_EQ("", doneList());
+      const std::string log = errorLog();
+      EXPECT_EQ(1u, linesOf(log)) << log;
+      EXPECT_NE(std::string::npos, log.find((folder_ / "out" / kind.output).string())) << log;
+    }
+  }
+}
+
+TEST_F(ConversionSafety, NameWithALineFeedIsRefusedAndListsNothing) {
+  const auto bytes = qnRecording(3);
+  const fs::path broken = folder_ / "in" / "a\nb.qnd";
+  const fs::path piece = folder_ / "in" / "b.qnd";
+  testsupport::writeImage(broken, bytes);
+  testsupport::writeImage(piece, bytes);
+  const struct {
+    const char* label;
+    std::vector<std::string> arguments;
+  } refused[] = {
+      {"the source", {"/SOURCE:" + broken.string()}},
+      {"the subfolder", {"/STARTSFROMSERVICE", "/SOURCE:" + piece.string(), "/SUBFOLDER:x\ny/"}},
+      {"the target", {"/SOURCE:" + piece.string(), "/TARGET:" + (folder_ / "out" / "t\rx").string()}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.label);
+    fs::remove(folder_ / "program" / "error.log");
+    EXPECT_EQ(kExitConversionFailed, folder_.run(c.arguments)) << folder_.lastOutput;
+    const std::string log = errorLog();
+    EXPECT_EQ(1u, linesOf(log)) << log;
+    EXPECT_NE(std::string::npos, log.find("holds a control character and is not converted")) << log;
+  }
+  EXPECT_EQ(Names{}, namesIn(folder_ / "out"));
+  EXPECT_EQ((Names{"a\nb.qnd", "b.qnd"}), namesIn(folder_ / "in"));
+  EXPECT_EQ(bytes.size(), fs::file_size(broken));
+  EXPECT_EQ("", doneList());
+
+  // b.qnd is no piece of a listed name: it converts.
+  EXPECT_EQ(kExitConverted, folder_.run(serviceStart(piece))) << folder_.lastOutput;
+  EXPECT_EQ(Names{"b.csv"}, namesIn(folder_ / "out"));
+  EXPECT_EQ("b.qnd    b.qnd\r\n", doneList());
+}
+
+// The service and the automatic operation of the main program scanning one
+// folder: whichever comes second finds the file converted, gone or listed,
+// and says nothing of it.
+TEST_F(ConversionSafety, ServiceAndTrayOnOneFolderConvertEachFileOnce) {
+  constexpr int kFiles = 40;
+  const testsupport::ScopedEnv noDisplay("DISPLAY", std::nullopt);
+  const testsupport::ScopedEnv noWayland("WAYLAND_DISPLAY", std::nullopt);
+  const testsupport::ScopedEnv config("XDG_CONFIG_HOME", (folder_ / "config").string());
+  fs::copy_file(fs::path(QM_PROGRAM_DIR) / "QmarkSvc", folder_ / "program" / "QmarkSvc");
+  platform::PidFileServiceControl service(folder_ / "program");
+  ASSERT_EQ(0, service.install());
+  const auto bytes = qnRecording(3);
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE("binfilemodus " + std::to_string(mode));
+    fs::remove_all(folder_ / "out");
+    fs::create_directories(folder_ / "out");
+    fs::remove(folder_ / "program" / "error.log");
+    fs::remove(folder_ / "program" / "sourcefiledb.dat");
+    folder_.writeOptions("sourcepath=" + (folder_ / "in").string() + "\r\n", mode);
+    std::ofstream(folder_ / "program" / "Quillmark.ini", std::ios::binary | std::ios::app)
+        << "[start]\r\nautostart=1\r\nsheduler=6\r\nfiletyp=1\r\n";
+    Names expected;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string stem = "f" + std::to_string(100 + i);
+      writeSettled(folder_ / "in" / (stem + ".qnd"), bytes);
+      expected.insert(stem + ".csv");
+    }
+
+    // The tray scans first 5 s after its start, the service at once: started
+    // so, they begin together.
+    const pid_t tray = folder_.start({});
+    std::this_thread::sleep_for(4500ms);
+    ASSERT_EQ(0, service.start());
+    const auto handled = [&] {
+      return namesIn(folder_ / "out").size() >= kFiles &&
+             (mode == 2 ? linesOf(doneList()) >= kFiles : namesIn(folder_ / "in").empty());
+    };
+    const auto limit = std::chrono::steady_clock::now() + 120s;
+    while (!handled() && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(6s);  // a further scan of each finds nothing to do
+    ::kill(tray, SIGTERM);
+    EXPECT_EQ(0, folder_.wait(tray)) << folder_.outputOf(tray);
+    ASSERT_EQ(0, service.stop());
+    const auto stopped = std::chrono::steady_clock::now() + 30s;
+    while (platform::ServiceInstance::holder(folder_ / "program") && std::chrono::steady_clock::now() < stopped) {
+      std::this_thread::sleep_for(100ms);
+    }
+
+    EXPECT_EQ(expected, namesIn(folder_ / "out"));
+    if (mode == 2) {
+      EXPECT_EQ(static_cast<std::size_t>(kFiles), linesOf(doneList())) << doneList();
+      for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "f" + std::to_string(100 + i) + ".qnd";
+        EXPECT_EQ(1u, count(doneList(), name + "    " + name + "\r\n")) << name;
+      }
+    } else {
+      EXPECT_EQ(Names{}, namesIn(folder_ / "in"));
+    }
+    const std::string log = errorLog();
+    EXPECT_EQ(std::string::npos, log.find("existiert nicht")) << log;
+    // The service's run lines only: no report of any kind.
+    EXPECT_EQ(std::string::npos, log.find("Errornumber")) << log;
+    for (int i = 0; i < kFiles; ++i) fs::remove(folder_ / "in" / ("f" + std::to_string(100 + i) + ".qnd"));
+  }
+  EXPECT_EQ(0, service.remove());
 }
 
 TEST_F(ConversionSafety, InterruptEndsTheConversionWithoutOutputAndKeepsTheSource) {

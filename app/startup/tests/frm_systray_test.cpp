@@ -155,6 +155,30 @@ TEST_F(FrmSystray, ATickDuringAScanIsDropped) {
   EXPECT_EQ(1, done.count());
 }
 
+// Another scanner on the folder (the service) handled them since the scan.
+TEST_F(FrmSystray, FilesGoneOrListedSinceTheScanArePassedOverSilently) {
+  settledFile("a.qnd");
+  const fs::path gone = settledFile("b.qnd");
+  settledFile("c.qnd");
+  settledFile("d.qnd");
+  context_->options.binfilemodus = 2;
+  conversion_.held = true;
+  frm_systray& form = loadedForm();
+  QSignalSpy done(&form, &frm_systray::scanDone);
+  form.sub_timeraction();
+  conversion_.started.get_future().wait();
+  fs::remove(gone);
+  std::ofstream(fs::path(context_->program.folder) / "sourcefiledb.dat", std::ios::binary) << "c.qnd    c.qnd\r\n";
+  conversion_.release.set_value();
+  ASSERT_TRUE(done.wait(10000));
+
+  const auto seen = conversion_.seen();
+  ASSERT_EQ(2u, seen.size());
+  EXPECT_EQ((source_ / "a.qnd").string(), seen[0].first);
+  EXPECT_EQ((source_ / "d.qnd").string(), seen[1].first);
+  EXPECT_EQ("", context_.errorLog());
+}
+
 TEST_F(FrmSystray, ContinuousOperationWritesNoScanEntry) {
   context_->options.sheduler = 6;
   frm_systray& form = loadedForm();

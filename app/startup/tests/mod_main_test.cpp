@@ -125,15 +125,16 @@ TEST_F(MainStart, MissingStartFileIsReportedAndTheProgramWaitsForTheAlert) {
   ASSERT_EQ(1u, context_.alerts().shown.size());
 }
 
-TEST_F(MainStart, ServiceStartWritesItsEntriesAndReportsToTheEventLog) {
+// The service found the file just before; gone now, another run handled it.
+TEST_F(MainStart, ServiceStartWritesItsEntriesAndTakesAFileGoneMeanwhileSilently) {
   const std::string missing = (folder() / "missing.qnd").string();
-  EXPECT_NE(0, start({"/STARTSFROMSERVICE", "/SOURCE:" + missing, "/SUBFOLDER:"}));
+  EXPECT_EQ(kExitStartFileMissing, start({"/STARTSFROMSERVICE", "/SOURCE:" + missing, "/SUBFOLDER:"}));
 
-  const auto texts = eventTexts();
-  ASSERT_EQ(3u, texts.size());
-  EXPECT_EQ("Quillmark start mainprocedure...", texts[0]);
-  EXPECT_EQ("Quillmark started via commands (Service:True)", texts[1]);
-  EXPECT_EQ(platform::EventType::Error, context_.log().entries[2].type);
+  EXPECT_EQ((std::vector<std::string>{"Quillmark start mainprocedure...",
+                                       "Quillmark started via commands (Service:True)"}),
+            eventTexts());
+  EXPECT_EQ("", context_.errorLog());
+  EXPECT_TRUE(windows_.opened.empty());
   EXPECT_TRUE(context_.alerts().shown.empty()) << "no window for a start by the service";
 }
 

@@ -144,6 +144,19 @@ TEST_F(DoneList, AppendThatFindsNoRoomLeavesNoTornLine) {
   EXPECT_EQ(1u, reported.size());
 }
 
+TEST_F(DoneList, AppendNeverWritesALineBreakInsideAnEntry) {
+  const std::string listed = "R0001.VDS    R0001.vds\r\n";
+  writeFile(path(), listed);
+  for (const char* text : {"a\nb.qnd    a\nb.qnd\r\n", "a.qnd    x\ry.qnd\r\n", "a.qnd\r\nb.qnd\r\n", "a.qnd\n"}) {
+    SCOPED_TRACE(text);
+    std::vector<std::string> reported;
+    EXPECT_FALSE(fkt_AddToFile(path(), text, [&](const std::string& procedure) { reported.push_back(procedure); }));
+    EXPECT_EQ(std::vector<std::string>{"fkt_AddToFile of Modul mod_comparestring"}, reported);
+  }
+  EXPECT_EQ(listed, readFile(path()));
+  EXPECT_FALSE(fkt_CompareStringInFile(path(), "b.qnd"));
+}
+
 TEST_F(DoneList, PathIsInTheProgramFolder) { EXPECT_EQ("/opt/qm/sourcefiledb.dat", doneListPath("/opt/qm")); }
 
 }  // namespace

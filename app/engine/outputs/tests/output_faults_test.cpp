@@ -1,12 +1,14 @@
 // Outputs that cannot be written whole: a full file system under a CSV, a
-// worksheet asked for more rows than it holds. Each fails the conversion
-// with one error report, and a failed output is never printed.
+// worksheet or a customer text, a worksheet asked for more rows than it
+// holds. Each fails the conversion with one error report, and a failed output
+// is never printed.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/engine/convert_main.h"
+#include "app/engine/names/output_names.h"
 #include "app/engine/outputs/cell_writer.h"
 #include "app/engine/qn/qn_converter.h"
 #include "app/engine/tests/engine_test_context.h"
@@ -38,6 +40,12 @@ testsupport::Image recording(std::uint32_t scans) {
   }
   file.units = {{.fifos = {fifo}}};
   return testsupport::buildQnFile(file).bytes;
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -86,34 +94,56 @@ class OutputFaults : public ::testing::Test {
   std::vector<std::string> printed;
 };
 
-TEST_F(OutputFaults, FullFileSystemUnderACsvFailsWithOneReport) {
+// A full disk is the target's fault, not the recording's: the output goes,
+// the source stays as it was and unlisted, to be converted again later.
+TEST_F(OutputFaults, FullFileSystemUnderAnOutputLeavesTheSourceAsItWas) {
   const struct {
     const char* name;
+    std::int16_t targetformat;
     std::uint32_t scans;
     const char* failure;
   } cases[] = {
-      {"closing", 40, "cannot be closed"},      // beyond the limit, but all of it waits in the stream buffer
-      {"writing", 20000, "cannot be written"},  // far beyond the buffer: a line fails
+      // Beyond the limit, but all of it waits in the stream buffer.
+      {"csv-closing", kOutputCsv, 40, "cannot be closed: File too large"},
+      // Far beyond the buffer: a line fails.
+      {"csv-writing", kOutputCsv, 20000, "cannot be written: File too large"},
+      {"xls-closing", kOutputWorksheet, 40, ".xls cannot be closed: no room left on the disk"},
+      {"xls-writing", kOutputWorksheet, 20000, ".xls cannot be written at row "},
+      {"text-closing", kKindCustomerText, 40, "cannot be written: File too large"},
+      {"text-writing", kKindCustomerText, 20000, "cannot be written: File too large"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string logBefore = engine.errorLog();
-    record(c.name, c.scans);
-    ConvertOutcome outcome;
-    {
-      const testsupport::FileSizeLimit limit(kFileSizeLimit);
-      outcome = convert(kOutputCsv);
-    }
-    EXPECT_EQ(ConvertOutcome::Failed, outcome);
-    EXPECT_TRUE(fs::exists(out / (std::string(c.name) + ".csv.Error.csv")));
-    EXPECT_FALSE(fs::exists(out / (std::string(c.name) + ".csv")));
-    EXPECT_TRUE(printed.empty()) << printed.front();
+  for (const double mode : {0.0, 1.0, 2.0}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", binfilemodus " + std::to_string(int(mode)));
+      fs::remove(engine.folder() / "error.log");
+      engine.program().options.binfilemodus = mode;
+      record(c.name, c.scans);
+      const std::string before = testing::fileText(source);
+      ConvertOutcome outcome;
+      {
+        const testsupport::FileSizeLimit limit(kFileSizeLimit);
+        outcome = convert(c.targetformat);
+      }
+      EXPECT_EQ(ConvertOutcome::Failed, outcome);
+      EXPECT_TRUE(fs::is_empty(out)) << "no output left";
+      EXPECT_EQ(before, testing::fileText(source));
+      EXPECT_EQ((std::vector<std::string>{source.filename().string()}), filesIn(source.parent_path()));
+      EXPECT_EQ("", testing::fileText(engine.folder() / "sourcefiledb.dat"));
+      EXPECT_TRUE(printed.empty()) << printed.front();
 
-    const auto reported = lines(engine.errorLog().substr(logBefore.size()));
-    ASSERT_EQ(1u, reported.size()) << engine.errorLog();
-    EXPECT_NE(std::string::npos, reported[0].find(" fkt_QNconvertCSVXLS(" + source.string())) << reported[0];
-    EXPECT_NE(std::string::npos, reported[0].find("; Errorsource: Quillmark; Errornumber:  61 ;")) << reported[0];
-    EXPECT_NE(std::string::npos, reported[0].find(c.failure)) << reported[0];
+      const auto reported = lines(engine.errorLog());
+      ASSERT_EQ(1u, reported.size()) << engine.errorLog();
+      EXPECT_NE(std::string::npos, reported[0].find(c.targetformat == kKindCustomerText
+                                                        ? " fkt_convertMeridane of Modul mod_convertcustomer "
+                                                        : " fkt_QNconvertCSVXLS(" + source.string()))
+          << reported[0];
+      EXPECT_NE(std::string::npos, reported[0].find((out / c.name).string())) << "names the output: " << reported[0];
+      EXPECT_NE(std::string::npos, reported[0].find(c.targetformat == kKindCustomerText ? "; Errornumber:  27 ;"
+                                                                                        : "; Errornumber:  61 ;"))
+          << reported[0];
+      EXPECT_NE(std::string::npos, reported[0].find(c.failure)) << reported[0];
+      fs::remove(source);
+    }
   }
 
   // With room again the same conversion succeeds and is printed.

@@ -29,6 +29,10 @@ TEST(TextHelpers, ValidFileName) {
   EXPECT_EQ("C__Data_1_", fkt_validfilename("C:\\Data:1?", false));
   EXPECT_EQ("_a_b_c_d_e_f_g", fkt_validfilename("/a*b?c\"d>e<f|g", true));
   EXPECT_EQ("a_b", fkt_validfilename(":a:b", true).substr(1));
+  // Control characters would split a done-list line or a log line.
+  for (const bool isPath : {false, true}) {
+    EXPECT_EQ("c_x_y_z_\xC3\xA4_", fkt_validfilename(std::string("c\x01x\ny\rz\x7F\xC3\xA4\0", 11), isPath));
+  }
 }
 
 }  // namespace

@@ -95,17 +95,25 @@ TEST_F(TemplateExportTest, LostOfficeLeavesTheSourceAsItWas) {
 
 TEST_F(TemplateExportTest, SecondTemplateConversionWhileOneRunsIsRefused) {
   std::int16_t inner = -1;
+  bool innerWorkbookMade = true;
   FakeWorkbook book;
   book.macros["Quillmark"] = [&](FakeWorkbook&) {
     // The message loop let another conversion in while this one fills.
     inner = converters.of(engine::RecorderFamily::Vel).templateMain(engine, source(), (dir / "out" / "other").string(),
                                                                     true);
+    innerWorkbookMade =
+        converters.workbooks.fkt_exceltemplate(engine, templatePath(), (dir / "out" / "other.xlsx").string());
   };
   office->place(templatePath(), book);
   context->options.runexcelmakro = true;
   ASSERT_EQ(engine::ConvertOutcome::Converted, convert());
   EXPECT_EQ(1, inner);
-  EXPECT_NE(std::string::npos, context.errorLog().find("a template conversion is running already"));
+  EXPECT_FALSE(innerWorkbookMade);
+  EXPECT_FALSE(fs::exists(dir / "out" / "other.xlsx"));
+  const std::string log = context.errorLog();
+  EXPECT_EQ(2, std::count(log.begin(), log.end(), '\n')) << log;
+  EXPECT_NE(std::string::npos, log.find("fkt_exceltemplate()")) << log;
+  EXPECT_NE(std::string::npos, log.find("a template conversion is running already")) << log;
 }
 
 // A workbook step that fails costs nothing: no workbook, the source as it

@@ -38,6 +38,18 @@ std::optional<ClaimedFile> ClaimedFile::claim(const std::filesystem::path& path,
 ClaimedFile::ClaimedFile(std::filesystem::path path, fileio::TemporaryFile file)
     : path_(std::move(path)), file_(std::move(file)) {}
 
+bool ClaimedFile::follow() {
+  struct stat held {};
+  if (file_.fd() < 0 || ::fstat(file_.fd(), &held) != 0) return false;
+  const fileio::FileDescriptor named(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat now {};
+  if (!named.valid() || ::fstat(named.get(), &now) != 0 || !S_ISREG(now.st_mode)) return false;
+  if (sameFile(held, now)) return true;
+  if (!fileio::lockFile(named.get(), fileio::LockKind::Exclusive, false)) return false;
+  // The held descriptor now refers to the new file; the old file's lock goes with it.
+  return ::dup3(named.get(), file_.fd(), O_CLOEXEC) >= 0;
+}
+
 void ClaimedFile::remove() {
   struct stat held {};
   struct stat named {};

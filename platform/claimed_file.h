@@ -23,6 +23,11 @@ class ClaimedFile {
   ClaimedFile& operator=(ClaimedFile&&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // Takes the plain file now under the name as the one held: a program that
+  // stores by writing a new file and renaming it over the name (as the
+  // office does) leaves another file there. False when the name holds no
+  // plain file, or one that another holder locks; the hold then stays.
+  bool follow();
   // Removes the file when `path` still names it, and lets it go.
   void remove();
 

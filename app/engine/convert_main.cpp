@@ -378,6 +378,8 @@ class Conversion {
     engine_.targetFault = !workbookMade;
     result_ = workbookMade ? converterFor(family, kind)(engine_, sourcePath_, targetBase_, interactive_)
                            : std::int16_t{1};
+    // The office stores a workbook as a new file: the claim takes that one.
+    claims.follow();
     if (engine_.interruptSignal() != 0) {
       claims.discard();
       return Outputs::Interrupted;
@@ -397,6 +399,7 @@ class Conversion {
       const std::int16_t alarmResult =
           alarmsMade ? family.templateAlarms(engine_, sourcePath_, targetBase_ + *naming.alarmSuffix, interactive_)
                      : std::int16_t{1};
+      claims.follow();
       if (engine_.interruptSignal() != 0) {
         claims.discard();
         return Outputs::Interrupted;

@@ -116,7 +116,8 @@ void storeThroughOffice(ExcelSession& excel, platform::SpreadsheetOffice& office
           "number format");
   } else {
     const bool asTemplate = platform::equalsIgnoringCase(platform::extensionOf(templatePath), kTemplateExtension);
-    check(session.open(templatePath, asTemplate ? platform::OpenAs::Template : platform::OpenAs::Workbook,
+    // The template is never written: opened read-only, no lock lands beside it.
+    check(session.open(templatePath, asTemplate ? platform::OpenAs::Template : platform::OpenAs::ReadOnly,
                        platform::Macros::Off),
           "open " + templatePath);
     excel.excelbook = true;

@@ -1,6 +1,8 @@
 #include "app/template/template_fill.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "app/engine/frame/message_loop.h"
 #include "app/services/files/cls_apifile.h"
@@ -13,6 +15,8 @@
 
 namespace qm::templates {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr std::string_view kStepOpened = " - Datei öffnen abgeschlossen/Starte Konvertierung...";
 constexpr std::string_view kStepDamaged = " - CRC Error: Check file";
@@ -63,6 +67,7 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
   std::int16_t result = 0;
   const std::string workbook = target + excel_.targetextension;
   try {
+    engine::stopIfInterrupted(engine_);
     openWorkbook(workbook, main ? kMainStartAttempts : 1, main && options.runexcelmakro);
     if (main) context.runtime.excellost = false;
     setStep(kStepOpened);
@@ -98,6 +103,8 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
       } else {
         writeLists(family, source);
       }
+      // A workbook that a signal will remove is not printed.
+      engine::stopIfInterrupted(engine_);
       if (options.printfile) print(kind, workbook, target);
     }
     if (!excel_.refusedwrite.empty()) {
@@ -116,8 +123,11 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
     result = 1;
   }
   family.closeSource();
+  // A fill cut short by a signal is never saved: the entry removes the workbook.
+  const bool interrupted = engine_.interruptSignal() != 0;
+  if (interrupted) result = 1;
   if (excel_.running()) {
-    if (excel_.excelbook && !closeWorkbook()) result = 1;
+    if (excel_.excelbook && !interrupted && !closeWorkbook()) result = 1;
   } else if (excel_.excelapp) {
     // Gone: nothing is saved, the source stays where it is.
     report(programError("the office has gone"));
@@ -129,6 +139,13 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
 }
 
 void TemplateFill::openWorkbook(const std::string& path, int attempts, bool macros) {
+  // An empty file is the claim of a workbook the template step did not make;
+  // the office would open it as a blank workbook and the fill would pass.
+  std::error_code unknown;
+  if (fs::is_regular_file(path, unknown) && fs::file_size(path, unknown) == 0) {
+    engine_.targetFault = true;
+    throw FillFailed("the workbook " + path + " was not made from the template: it is empty");
+  }
   std::string error;
   for (int attempt = 0; attempt < attempts && !excel_.excelapp; ++attempt) {
     if (const auto failed = excel_.start(office_)) error = *failed;
@@ -178,7 +195,9 @@ bool TemplateFill::closeWorkbook() {
   if (context.startup.FDA) return true;
   const auto saved = excel_.excelapp->save();
   if (saved.ok()) return true;
+  // The office gives no cause: the workbook is taken as the target's fault.
   report(programError("the workbook cannot be saved: " + saved.message));
+  engine_.targetFault = true;
   return false;
 }
 

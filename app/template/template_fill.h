@@ -7,9 +7,12 @@
 // Results are 0 for a filled workbook and 1 for a failed file (".Error."
 // name): a damaged file without force (its first six keys written and the
 // workbook saved), an unreadable file, a run-time error, an office that did
-// not start, a workbook not opened or not saved, a cell write the office
-// refused (one report), a lost office (the fill ends at once with one
-// status line; nothing is saved). A step the workbook lacks (a name, the
+// not start, a workbook not opened, a cell write the office refused (one
+// report), a lost office (the fill ends at once with one status line;
+// nothing is saved). A workbook that is empty (the template step did not
+// make it; never opened) or that the office did not save is the target's
+// fault: reported once, with engine.targetFault set. A signal ends the fill
+// at its next step, unsaved, with 1. A step the workbook lacks (a name, the
 // macro, a sheet) is skipped. The office is ended on every path.
 #pragma once
 

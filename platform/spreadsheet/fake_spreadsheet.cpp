@@ -50,6 +50,7 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
 
   CallResult open(const std::string& path, OpenAs as, Macros macros) override {
     if (auto gate = enter("open " + path + (as == OpenAs::Template ? " as template" : "") +
+                          (as == OpenAs::ReadOnly ? " read-only" : "") +
                           (macros == Macros::On ? " macros on" : " macros off"));
         !gate.ok()) {
       return gate;
@@ -59,6 +60,7 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
     if (file == office_.files.end()) return CallResult::refused("the file cannot be opened: " + path);
     book_ = file->second;
     path_ = as == OpenAs::Template ? "" : path;
+    readOnly_ = as == OpenAs::ReadOnly;
     format_ = path;
     macros_ = macros;
     return {};
@@ -68,6 +70,7 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
     if (auto gate = enter("new"); !gate.ok()) return gate;
     book_ = FakeWorkbook{};
     path_.clear();
+    readOnly_ = false;
     format_.clear();
     macros_ = Macros::Off;
     return {};
@@ -192,12 +195,14 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
     if (!keep(path)) return CallResult::refused("the file cannot be written: " + path);
     path_ = path;
     format_ = path;
+    readOnly_ = false;
     return {};
   }
 
   CallResult save() override {
     if (auto gate = document("save"); !gate.ok()) return gate;
     if (path_.empty()) return CallResult::refused("the workbook has no file yet");
+    if (readOnly_) return CallResult::refused("the workbook is open read-only");
     if (!keep(path_)) return CallResult::refused("the file cannot be written: " + path_);
     return {};
   }
@@ -265,6 +270,7 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
   std::optional<FakeWorkbook> book_;
   std::string path_;    // the workbook's own file; empty while untitled
   std::string format_;  // the file whose format governs the sheet size
+  bool readOnly_ = false;
   Macros macros_ = Macros::Off;
   bool lost_ = false;
   bool ended_ = false;

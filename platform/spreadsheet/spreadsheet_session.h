@@ -62,15 +62,17 @@ struct DefinedName {
   bool operator==(const DefinedName&) const = default;
 };
 
-enum class OpenAs { Workbook, Template };
+// Workbook: the file itself, to fill and save it. ReadOnly: the file itself,
+// never written or locked, only stored under another name. Template: a new
+// untitled workbook made from the file.
+enum class OpenAs { Workbook, ReadOnly, Template };
 enum class Macros { Off, On };
 
 class SpreadsheetSession {
  public:
   virtual ~SpreadsheetSession() = default;
 
-  // Opens a workbook file to fill it, or as a template: a new untitled
-  // workbook made from it. With Macros::Off no code of the workbook runs,
+  // Opens a workbook file as `as` says. With Macros::Off no code of the workbook runs,
   // and runMacro is refused. Links to other workbooks are never updated.
   virtual CallResult open(const std::string& path, OpenAs as, Macros macros) = 0;
   // A new, empty workbook.

@@ -64,6 +64,31 @@ TEST(ClaimedFile, RemoveTakesTheFileOnlyWhileItBearsTheName) {
   EXPECT_EQ((std::set<std::string>{"a.csv", "a.tmp"}), namesIn(dir.path()));
 }
 
+TEST(ClaimedFile, FollowsAFileStoredOverItsName) {
+  TempDir dir;
+  std::error_code error;
+  auto held = ClaimedFile::claim(dir / "run.xlsx", error);
+  ASSERT_TRUE(held) << error.message();
+  // Stored as the office stores: a new file renamed over the name.
+  std::ofstream(dir / "stored") << "workbook";
+  fs::rename(dir / "stored", dir / "run.xlsx");
+  ASSERT_TRUE(held->follow());
+  EXPECT_TRUE(held->follow()) << "the file held already";
+  EXPECT_FALSE(removeAbandoned(dir / "run.xlsx")) << "the new file is held";
+
+  fs::remove(dir / "run.xlsx");
+  EXPECT_FALSE(held->follow()) << "nothing under the name";
+  fs::create_directory(dir / "run.xlsx");
+  EXPECT_FALSE(held->follow()) << "no plain file under the name";
+  fs::remove(dir / "run.xlsx");
+
+  std::ofstream(dir / "stored") << "workbook";
+  fs::rename(dir / "stored", dir / "run.xlsx");
+  ASSERT_TRUE(held->follow());
+  held->remove();
+  EXPECT_EQ(std::set<std::string>{}, namesIn(dir.path()));
+}
+
 TEST(ClaimedFile, FolderThatTakesNoFileGivesItsReason) {
   TempDir dir;
   std::ofstream(dir / "file") << "not a folder";

@@ -47,6 +47,10 @@ bool OutputClaims::claim(const OutputTarget& target) {
   return true;
 }
 
+void OutputClaims::follow() {
+  for (platform::ClaimedFile& file : files_) file.follow();
+}
+
 void OutputClaims::discard() {
   for (platform::ClaimedFile& file : files_) file.remove();
   files_.clear();

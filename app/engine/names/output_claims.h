@@ -22,6 +22,9 @@ class OutputClaims {
   OutputClaims(const OutputNaming& naming, const std::string& targetBase);
 
   const OutputTarget& target() const { return target_; }
+  // Holds the files now under the written names, which a converter may have
+  // stored anew (ClaimedFile::follow).
+  void follow();
   // Removes the files still under the names the converter wrote them, and
   // lets them go.
   void discard();

@@ -1,5 +1,7 @@
 #include "app/engine/convert_main.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -405,6 +407,48 @@ TEST_F(ConvertMain, InterruptRemovesTheOutputsAndLeavesTheSource) {
   EXPECT_EQ(ConvertOutcome::Interrupted, convert());
   EXPECT_EQ(1, context->runtime.interruptsignal);
   EXPECT_EQ("", context.errorLog());
+}
+
+TEST_F(ConvertMain, InterruptRemovesWorkbooksTheOfficeStoredAnew) {
+  auto& o = context->options;
+  o.targetformat = 2;
+  o.excelsourcefilealarmseparate = "1";
+  o.alarminclusive = true;
+  int signal = 0;
+  engine.interruption = [&] { return signal; };
+  std::string signalled;
+  // The office stores a workbook as a new file renamed over the old one.
+  const auto storeAnew = [&](const std::string& workbook, const std::string& step) {
+    writeFile(workbook + ".new", "workbook");
+    fs::rename(workbook + ".new", workbook);
+    if (step == signalled) signal = SIGTERM;
+  };
+  const auto alarms = [](const std::string& workbook) { return workbook.find("_AL_ML") != std::string::npos; };
+  converters.workbooks.fkt_exceltemplate = [&](EngineContext&, const std::string&, const std::string& workbook) {
+    storeAnew(workbook, alarms(workbook) ? "alarm step" : "main step");
+    return true;
+  };
+  const auto filler = [&](const char* step) {
+    return [&, step](EngineContext& e, const std::string&, const std::string& targetBase, bool) {
+      if (e.interruptSignal() != 0) return std::int16_t{1};  // nothing saved
+      storeAnew(targetBase + ".xlsx", step);
+      return std::int16_t{0};
+    };
+  };
+  for (auto& family : converters.families) {
+    family.templateMain = filler("main fill");
+    family.templateAlarms = filler("alarm fill");
+  }
+  for (const char* step : {"main step", "main fill", "alarm step", "alarm fill"}) {
+    SCOPED_TRACE(step);
+    signalled = step;
+    signal = 0;
+
+    EXPECT_EQ(ConvertOutcome::Interrupted, convert());
+    EXPECT_EQ(with(kFolders, {"in/RUN0815.QND"}), sandboxFiles());
+    EXPECT_EQ(kSourceText, readFile(source()));
+    EXPECT_EQ("", doneList());
+  }
 }
 
 TEST_F(ConvertMain, SourceStaysWhenTheOutputIsMissing) {

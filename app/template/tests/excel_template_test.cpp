@@ -106,8 +106,8 @@ TEST_F(ExcelTemplateTest, TemplateBecomesTheTargetAndStaysUntouched) {
   const Case cases[] = {
       {"an .xlsx copied", "report.xlsx", "RUN1.xlsx", false, ""},
       {"REPORT.XLT gives a new workbook", "REPORT.XLT", "RUN2.xlt", true, " as template macros off"},
-      {"an .xlsx stored as .xlsm", "report.xlsx", "RUN3.xlsm", true, " macros off"},
-      {"an .xlsb stored as .xlsx", "report.xlsb", "RUN4.xlsx", true, " macros off"},
+      {"an .xlsx stored as .xlsm", "report.xlsx", "RUN3.xlsm", true, " read-only macros off"},
+      {"an .xlsb stored as .xlsx", "report.xlsb", "RUN4.xlsx", true, " read-only macros off"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 
 #include "app/bindings/vel/tests/fake_vel_library.h"
 #include "app/engine/convert_main.h"
+#include "app/engine/done_list/mod_comparestring.h"
 #include "app/services/program/tests/test_context.h"
 #include "platform/spreadsheet/fake_spreadsheet.h"
 #include "testsupport/temp_dir.h"
@@ -46,6 +52,18 @@ class TemplateExportTest : public ::testing::Test {
   std::string source() const { return (dir / "in" / "RUN0815.vds").string(); }
   std::string templatePath() const { return (dir / "templates" / "report.xlsx").string(); }
 
+  std::string readFile(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::size_t filesIn(const fs::path& folder) const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+  }
+  std::string doneList() const { return readFile(donelist::doneListPath(context.folder())); }
+  bool officeCalled(const std::string& call) const {
+    return std::find(office->log.begin(), office->log.end(), call) != office->log.end();
+  }
+
   engine::ConvertOutcome convert() {
     return engine::fkt_convertmain(engine, converters, source(), "", "", true);
   }
@@ -77,17 +95,108 @@ TEST_F(TemplateExportTest, LostOfficeLeavesTheSourceAsItWas) {
 
 TEST_F(TemplateExportTest, SecondTemplateConversionWhileOneRunsIsRefused) {
   std::int16_t inner = -1;
+  bool innerWorkbookMade = true;
   FakeWorkbook book;
   book.macros["Quillmark"] = [&](FakeWorkbook&) {
     // The message loop let another conversion in while this one fills.
     inner = converters.of(engine::RecorderFamily::Vel).templateMain(engine, source(), (dir / "out" / "other").string(),
                                                                     true);
+    innerWorkbookMade =
+        converters.workbooks.fkt_exceltemplate(engine, templatePath(), (dir / "out" / "other.xlsx").string());
   };
   office->place(templatePath(), book);
   context->options.runexcelmakro = true;
   ASSERT_EQ(engine::ConvertOutcome::Converted, convert());
   EXPECT_EQ(1, inner);
-  EXPECT_NE(std::string::npos, context.errorLog().find("a template conversion is running already"));
+  EXPECT_FALSE(innerWorkbookMade);
+  EXPECT_FALSE(fs::exists(dir / "out" / "other.xlsx"));
+  const std::string log = context.errorLog();
+  EXPECT_EQ(2, std::count(log.begin(), log.end(), '\n')) << log;
+  EXPECT_NE(std::string::npos, log.find("fkt_exceltemplate()")) << log;
+  EXPECT_NE(std::string::npos, log.find("a template conversion is running already")) << log;
+}
+
+// A workbook step that fails costs nothing: no workbook, the source as it
+// was and unlisted, one report naming the cause.
+TEST_F(TemplateExportTest, FailedWorkbookStepLeavesNoWorkbookAndTheSourceAsItWas) {
+  std::ofstream(dir / "templates" / "junk.xlsb", std::ios::binary) << "not a workbook";
+  FakeWorkbook book;
+  book.names = {{"serialno", 0, CellRange{1, 1, 1, 1, 1}}};
+  office->place((dir / "templates" / "report.xlt").string(), book);
+  const std::string missing = (dir / "templates" / "missing.xlsx").string();
+  const struct {
+    const char* label;
+    std::string mainTemplate;
+    std::string alarmTemplate;  // empty: no separate alarm workbook
+    const char* startFailure;
+    std::optional<int> loseAfter;
+    std::string cause;
+  } cases[] = {
+      {"no template, the office does not start", "", "", "no display", std::nullopt, "no display"},
+      {"an .xlt template, the office gone at the store", (dir / "templates" / "report.xlt").string(), "", "", 1,
+       "the office has gone"},
+      {"a template of another extension the office cannot open", (dir / "templates" / "junk.xlsb").string(), "", "",
+       std::nullopt, "junk.xlsb"},
+      {"a missing template", missing, "", "", std::nullopt, missing},
+      {"a missing alarm template", templatePath(), missing, "", std::nullopt, missing},
+      {"an alarm template the office cannot open", templatePath(), (dir / "templates" / "junk.xlsb").string(), "",
+       std::nullopt, "junk.xlsb"},
+  };
+  const std::string sourceBytes = readFile(source());
+  for (const double mode : {0.0, 1.0, 2.0}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + ", binfilemodus " + std::to_string(int(mode)));
+      auto& o = context->options;
+      o.binfilemodus = mode;
+      o.excelsourcefile = c.mainTemplate;
+      o.excelsourcefilealarm = c.alarmTemplate;
+      o.excelsourcefilealarmseparate = c.alarmTemplate.empty() ? "0" : "1";
+      o.alarminclusive = !c.alarmTemplate.empty();
+      office->startFailure = c.startFailure;
+      office->loseAfter = c.loseAfter;
+      office->calls = 0;
+      fs::remove(fs::path(context.folder()) / "error.log");
+
+      EXPECT_EQ(engine::ConvertOutcome::Failed, convert());
+      EXPECT_EQ(0u, filesIn(dir / "out"));
+      EXPECT_EQ(sourceBytes, readFile(source()));
+      EXPECT_EQ("", doneList());
+      const std::string log = context.errorLog();
+      EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
+      EXPECT_NE(std::string::npos, log.find(c.cause)) << log;
+    }
+  }
+}
+
+TEST_F(TemplateExportTest, EmptyWorkbookIsNeverFilled) {
+  // A step that answers success without making the workbook.
+  converters.workbooks.fkt_exceltemplate = [](engine::EngineContext&, const std::string&, const std::string&) {
+    return true;
+  };
+  EXPECT_EQ(engine::ConvertOutcome::Failed, convert());
+  EXPECT_TRUE(std::none_of(office->log.begin(), office->log.end(),
+                           [](const std::string& call) { return call.starts_with("open "); }));
+  EXPECT_EQ(0u, filesIn(dir / "out"));
+  EXPECT_TRUE(fs::exists(source()));
+  EXPECT_EQ("", doneList());
+  EXPECT_NE(std::string::npos, context.errorLog().find("it is empty")) << context.errorLog();
+}
+
+TEST_F(TemplateExportTest, InterruptedFillIsNeverSaved) {
+  int signal = 0;
+  engine.interruption = [&] { return signal; };
+  FakeWorkbook book;
+  book.macros["Quillmark"] = [&](FakeWorkbook&) { signal = SIGTERM; };
+  office->place(templatePath(), book);
+  context->options.runexcelmakro = true;
+
+  EXPECT_EQ(engine::ConvertOutcome::Interrupted, convert());
+  EXPECT_TRUE(officeCalled("macro Quillmark"));
+  EXPECT_FALSE(officeCalled("save"));
+  EXPECT_TRUE(officeCalled("quit"));
+  EXPECT_EQ(0u, filesIn(dir / "out"));
+  EXPECT_TRUE(fs::exists(source()));
+  EXPECT_EQ("", doneList());
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // independent reader.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,8 +38,8 @@ using testsupport::TemplateSpec;
 DefinedName at(const std::string& name, int row, int column) { return {name, 0, CellRange{1, row, column, row, column}}; }
 
 // A Vel event file of channel 5 (stored as 4; TI205, one decimal), three records of
-// 20.5, 21.5 and 22.5, and two alarms.
-testsupport::VelBuiltFile velRecording() {
+// 20.5, 21.5 and 22.5 (or `records` records on from there), and two alarms.
+testsupport::VelBuiltFile velRecording(std::uint32_t records = 3) {
   testsupport::VelFileDescription d;
   d.kind = testsupport::VelFileKind::Event;
   d.fileMessage = "template test";
@@ -45,7 +48,7 @@ testsupport::VelBuiltFile velRecording() {
   c.tag = "TI205";
   c.decimals = 1;
   d.channels = {c};
-  d.recordCount = 3;
+  d.recordCount = records;
   d.value = [](std::uint32_t record, std::size_t) { return static_cast<std::int32_t>(record) * 10 + 205; };
   testsupport::VelAlarmDescription first;
   first.channel = 0;
@@ -342,6 +345,26 @@ class TemplateProgram : public ::testing::Test {
     return text;
   }
 
+  // The names in a folder, hidden ones too.
+  static std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  // Waits until the office holds the workbook open (its lock file shows).
+  static bool awaitLock(const fs::path& workbook) {
+    const fs::path lock = workbook.parent_path() / (".~lock." + workbook.filename().string() + "#");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::exists(lock)) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  std::string doneList() const { return startup::readFile(dir_ / "program" / "sourcefiledb.dat"); }
+
   startup::ProgramFolder dir_;
 };
 
@@ -546,6 +569,48 @@ TEST_F(TemplateProgram, DamagedFileExitsNonZeroWithItsOpeningKeysInTheErrorWorkb
                            [](const std::string& line) { return line.starts_with("cell 1 2 2 "); }))
       << joined(lines);
   EXPECT_TRUE(fs::exists(dir_ / "in" / "run.vev.Error.vev"));
+}
+
+// A signal ends a fill as it ends a CSV conversion: nothing saved, no
+// workbook under any name, the source as it was.
+TEST_F(TemplateProgram, InterruptEndsTheFillWithoutWorkbookAndKeepsTheSource) {
+  const auto source = dir_ / "in" / "run.vev";
+  const auto bytes = velRecording(100000).bytes;
+  const struct {
+    const char* label;
+    bool withTemplate;  // else the office makes the workbook and stores it
+  } cases[] = {{"a copy of the template", true}, {"the office's default workbook", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testsupport::writeImage(source, bytes);
+    writeOptions(c.withTemplate ? buildTemplate("report.xlsx", mainTemplate(false)) : "", "", false);
+    const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(awaitLock(dir_ / "out" / "run.xlsx")) << "the office never held the workbook";
+    ::kill(pid, SIGTERM);
+
+    EXPECT_EQ(startup::kExitBySignal + SIGTERM, dir_.wait(pid)) << dir_.outputOf(pid);
+    EXPECT_EQ(std::set<std::string>{}, namesIn(dir_ / "out"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), startup::readFile(source));
+    EXPECT_EQ("", doneList());
+  }
+}
+
+TEST_F(TemplateProgram, KilledOfficeLeavesNoLockFile) {
+  const auto source = dir_ / "in" / "run.vev";
+  const auto bytes = velRecording(100000).bytes;
+  testsupport::writeImage(source, bytes);
+  writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "", false);
+  const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(awaitLock(dir_ / "out" / "run.xlsx")) << "the office never held the workbook";
+  for (const std::string& office : officesLeftBy(dir_)) ::kill(std::stoi(office), SIGKILL);
+
+  EXPECT_EQ(startup::kExitConversionFailed, dir_.wait(pid)) << dir_.outputOf(pid);
+  EXPECT_EQ(std::set<std::string>{"run.Error.xlsx"}, namesIn(dir_ / "out"));
+  EXPECT_EQ((std::set<std::string>{"report.xlsx", "alarms.xlsx"}), namesIn(dir_ / "templates"));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), startup::readFile(source));
+  EXPECT_EQ("", doneList());
 }
 
 }  // namespace

@@ -297,13 +297,21 @@ TEST_F(VelTemplateTest, FailedSampleReadOrAnInterruptionEndsTheFill) {
   EXPECT_NE(std::string::npos, context.errorLog().find("VelGetMeasData"));
   expectOneOfficeEnded();
 
+  // A signal while the samples go in: nothing is saved.
   file.failRecordsFrom = INT32_MAX;
   office.files[kWorkbook] = reportBook();
   office.log.clear();
-  interruption = [] { return 15; };  // SIGTERM
+  interruption = [this] { return logged(std::string("open ") + kWorkbook + " macros off") ? 15 : 0; };  // SIGTERM
   ASSERT_EQ(1, fillMain());
+  EXPECT_FALSE(logged("save"));
   EXPECT_EQ(SheetValue{}, cell(2, 5, 5));
   expectOneOfficeEnded();
+
+  // One before the fill starts no office.
+  office.log.clear();
+  interruption = [] { return 15; };
+  ASSERT_EQ(1, fillMain());
+  EXPECT_TRUE(office.log.empty());
 }
 
 TEST_F(VelTemplateTest, UnreadableFileFailsWithAReport) {

@@ -189,7 +189,7 @@ void LibreOfficeSession::closeDocument() {
   if (closeable.is()) closeable->close(true);
 }
 
-CallResult LibreOfficeSession::loadDocument(const std::string& url, const std::string& formatPath, bool asTemplate,
+CallResult LibreOfficeSession::loadDocument(const std::string& url, const std::string& formatPath, OpenAs as,
                                             Macros macros) {
   return call([&]() -> CallResult {
     closeDocument();
@@ -198,7 +198,11 @@ CallResult LibreOfficeSession::loadDocument(const std::string& url, const std::s
         property("MacroExecutionMode", Any(macros == Macros::On ? css::document::MacroExecMode::ALWAYS_EXECUTE_NO_WARN
                                                                 : css::document::MacroExecMode::NEVER_EXECUTE)),
         property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
-        property("AsTemplate", Any(asTemplate))});
+        property("AsTemplate", Any(as == OpenAs::Template)),
+        property("ReadOnly", Any(as == OpenAs::ReadOnly))});
+    // A workbook opened for editing has the office's lock file beside it,
+    // from the start of the load.
+    if (as == OpenAs::Workbook && !formatPath.empty()) office_->noteDocument(formatPath);
     const Reference<css::frame::XComponentLoader> loader(office_->connection().desktop(), UNO_QUERY_THROW);
     const Reference<css::lang::XComponent> component =
         loader->loadComponentFromURL(ustring(url), "_blank", 0, arguments);
@@ -220,10 +224,12 @@ CallResult LibreOfficeSession::loadDocument(const std::string& url, const std::s
 }
 
 CallResult LibreOfficeSession::open(const std::string& path, OpenAs as, Macros macros) {
-  return loadDocument(fileUrl(path), path, as == OpenAs::Template, macros);
+  return loadDocument(fileUrl(path), path, as, macros);
 }
 
-CallResult LibreOfficeSession::openNew() { return loadDocument("private:factory/scalc", "", false, Macros::Off); }
+CallResult LibreOfficeSession::openNew() {
+  return loadDocument("private:factory/scalc", "", OpenAs::Workbook, Macros::Off);
+}
 
 Answer<int> LibreOfficeSession::sheetCount() {
   Answer<int> answer;
@@ -424,6 +430,7 @@ CallResult LibreOfficeSession::storeAs(const std::string& path) {
   const std::string filter = storeFilterFor(path);
   return documentCall([&]() -> CallResult {
     if (filter.empty()) return CallResult::refused("the office cannot store the format of " + path);
+    office_->noteDocument(path);
     Reference<css::frame::XStorable>(document_, UNO_QUERY_THROW)
         ->storeAsURL(ustring(fileUrl(path)),
                      properties({property("FilterName", Any(ustring(filter))), property("Overwrite", Any(true))}));

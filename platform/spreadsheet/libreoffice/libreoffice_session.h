@@ -45,7 +45,7 @@ class LibreOfficeSession : public SpreadsheetSession {
   CallResult call(Body&& body);
   template <typename Body>
   CallResult documentCall(Body&& body);
-  CallResult loadDocument(const std::string& url, const std::string& formatPath, bool asTemplate, Macros macros);
+  CallResult loadDocument(const std::string& url, const std::string& formatPath, OpenAs as, Macros macros);
   void closeDocument();
   void flush();
   void learnSheets();

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include <osl/file.hxx>
+#include <rtl/digest.h>
 
 #include "platform/spreadsheet/libreoffice/office_profile.h"
 
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 // started again.
 constexpr int kRestartCode = 81;
 constexpr int kLaunchAttempts = 3;
+// Where the office makes the sockets of its pipes, whatever TMPDIR says.
+constexpr char kPipeFolder[] = "/tmp";
 
 std::string fileUrl(const fs::path& path) {
   OUString url;
@@ -50,6 +53,25 @@ std::vector<std::string> officeEnvironment(const fs::path& temporaryFolder) {
   }
   environment.push_back("TMPDIR=" + temporaryFolder.string());
   return environment;
+}
+
+// The named local socket of an office pipe of this user.
+fs::path pipeSocket(const std::string& pipeName) {
+  return fs::path(kPipeFolder) / ("OSL_PIPE_" + std::to_string(::getuid()) + "_" + pipeName);
+}
+
+// The name of the pipe by which an office on the profile at `profileUrl`
+// finds one already running there: the MD5 digest of the URL's UTF-16 code
+// units, each byte in hex without a leading zero.
+std::string singleInstancePipe(const std::string& profileUrl) {
+  const OUString url = OUString::fromUtf8(profileUrl.c_str());
+  sal_uInt8 digest[RTL_DIGEST_LENGTH_MD5];
+  rtl_digest_MD5(url.getStr(), static_cast<sal_uInt32>(url.getLength() * sizeof(sal_Unicode)), digest,
+                 RTL_DIGEST_LENGTH_MD5);
+  std::ostringstream name;
+  name << "SingleOfficeIPC_" << std::hex;
+  for (const sal_uInt8 byte : digest) name << unsigned{byte};
+  return name.str();
 }
 
 // The paths of the named local sockets the process holds open whose names
@@ -77,7 +99,7 @@ std::vector<fs::path> officeSockets(pid_t pid) {
 }  // namespace
 
 RunningOffice::RunningOffice(OfficeProfile& profile, const OfficeTimeouts& timeouts)
-    : profile_(profile), timeouts_(timeouts), watchdog_([this] {
+    : profile_(profile), timeouts_(timeouts), locks_(fileUrl(profile.installation())), watchdog_([this] {
         std::lock_guard lock(processMutex_);
         if (process_) process_->killGroup();
       }) {}
@@ -113,6 +135,11 @@ bool RunningOffice::launch(std::string& error) {
        "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"},
       officeEnvironment(temporaryFolder_)};
 
+  // Noted before the office makes them: one killed before it took the
+  // connection leaves them too.
+  noteSocket(pipeSocket(pipe));
+  noteSocket(pipeSocket(singleInstancePipe(fileUrl(profile_.installation()))));
+
   const auto guard = watchdog_.bound(timeouts_.start);
   const auto deadline = std::chrono::steady_clock::now() + timeouts_.start;
   for (int attempt = 0; attempt < kLaunchAttempts; ++attempt) {
@@ -127,7 +154,7 @@ bool RunningOffice::launch(std::string& error) {
     connection_ = OfficeConnection::connect(
         pipe, [&] { return !started.exitCode(); }, deadline, error);
     if (connection_) {
-      noteSockets();
+      noteSockets(started.pid());
       return true;
     }
     if (started.exitCode() != kRestartCode) break;
@@ -137,9 +164,12 @@ bool RunningOffice::launch(std::string& error) {
   return false;
 }
 
-void RunningOffice::noteSockets() {
-  sockets_ = officeSockets(process_->pid());
-  for (const auto& socket : sockets_) profile_.noteLeftover(socket);
+void RunningOffice::noteSockets(pid_t pid) {
+  for (const auto& socket : officeSockets(pid)) noteSocket(socket);
+}
+
+void RunningOffice::noteSocket(const fs::path& socket) {
+  if (sockets_.insert(socket).second) profile_.noteLeftover(socket);
 }
 
 std::string RunningOffice::goneReason() {
@@ -186,6 +216,7 @@ void RunningOffice::cleanUp() {
     struct stat s {};
     if (::lstat(socket.c_str(), &s) == 0 && S_ISSOCK(s.st_mode) && s.st_uid == ::getuid()) ::unlink(socket.c_str());
   }
+  locks_.removeLeft();
   std::error_code ignored;
   if (!temporaryFolder_.empty()) fs::remove_all(temporaryFolder_, ignored);
   profile_.release();

@@ -1,17 +1,18 @@
 // One office process from start to end: started on this run's profile with
 // a temporary folder of its own, connected over a private pipe, each call
-// bounded by a watchdog, and ended so that no process, folder or socket
-// stays behind.
+// bounded by a watchdog, and ended so that no process, folder, socket or
+// document lock file stays behind, also when it was killed.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "platform/spreadsheet/libreoffice/call_watchdog.h"
+#include "platform/spreadsheet/libreoffice/document_locks.h"
 #include "platform/spreadsheet/libreoffice/office_connection.h"
 #include "platform/spreadsheet/libreoffice/office_process.h"
 #include "platform/spreadsheet/libreoffice/office_timeouts.h"
@@ -35,6 +36,9 @@ class RunningOffice {
   // Bounds one call: past the limit the office is killed and the call
   // fails.
   [[nodiscard]] CallWatchdog::Guard bound() { return watchdog_.bound(timeouts_.call); }
+  // A document file the office opened for editing or stored: its lock file
+  // goes with the office.
+  void noteDocument(const std::filesystem::path& document) { locks_.note(document); }
   // Why the office has gone (process ended, bridge gone, watchdog fired);
   // empty while it runs.
   std::string goneReason();
@@ -47,13 +51,16 @@ class RunningOffice {
  private:
   RunningOffice(OfficeProfile& profile, const OfficeTimeouts& timeouts);
   bool launch(std::string& error);
-  void noteSockets();
+  // Notes the sockets the office holds, or one it will make, for the clean-up.
+  void noteSockets(pid_t pid);
+  void noteSocket(const std::filesystem::path& socket);
   void cleanUp();
 
   OfficeProfile& profile_;
   const OfficeTimeouts timeouts_;
   std::filesystem::path temporaryFolder_;
-  std::vector<std::filesystem::path> sockets_;
+  std::set<std::filesystem::path> sockets_;
+  DocumentLocks locks_;
   std::mutex processMutex_;  // the watchdog kills from its own thread
   std::unique_ptr<OfficeProcess> process_;
   std::unique_ptr<OfficeConnection> connection_;

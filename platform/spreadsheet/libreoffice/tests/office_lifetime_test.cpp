@@ -1,11 +1,12 @@
 // No office outlives its session or the program: killed, hung and orphaned
-// offices end and leave no process, folder or socket.
+// offices end and leave no process, folder, socket or document lock.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 #include "platform/spreadsheet/libreoffice/running_office.h"
 #include "testsupport/command_output.h"
+#include "testsupport/temp_dir.h"
 
 namespace qm::platform::libreoffice {
 namespace {
@@ -131,6 +133,88 @@ TEST(OfficeLifetimeTest, OfficeKilledMidWriteGivesLostAndLeavesNothing) {
   EXPECT_EQ(CallStatus::Lost, session.write({1, 1, 1}, 1.0).status);
   EXPECT_TRUE(officesOf(::getpid()).empty());
   expectNoTraces(traces);
+}
+
+std::set<std::string> lockFilesIn(const fs::path& folder) {
+  std::set<std::string> locks;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(".~lock.")) locks.insert(entry.path().filename().string());
+  }
+  return locks;
+}
+
+TEST(OfficeLifetimeTest, KilledOfficeLeavesNoLockFileBesideItsWorkbooks) {
+  const testsupport::TempDir dir;
+  const std::string book = (dir / "book.xlsx").string();
+  {
+    LibreOfficeOffice office;
+    auto started = office.start();
+    ASSERT_TRUE(started.session) << started.error;
+    ASSERT_TRUE(started.session->openNew().ok());
+    ASSERT_TRUE(started.session->storeAs(book).ok());
+    ASSERT_TRUE(started.session->quit().ok());
+  }
+  ASSERT_EQ(std::set<std::string>{}, lockFilesIn(dir.path())) << "an office that ends removes its locks itself";
+  const struct {
+    const char* label;
+    OpenAs as;  // how book.xlsx is opened; then stored as copy.xlsx unless opened for editing
+    std::set<std::string> locksBeforeTheKill;
+  } cases[] = {
+      {"opened for editing", OpenAs::Workbook, {".~lock.book.xlsx#"}},
+      {"opened read-only and stored", OpenAs::ReadOnly, {".~lock.copy.xlsx#"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(dir / "copy.xlsx");
+    LibreOfficeOffice office;
+    auto started = office.start();
+    ASSERT_TRUE(started.session) << started.error;
+    auto& session = *started.session;
+    ASSERT_TRUE(session.open(book, c.as, Macros::Off).ok());
+    if (c.as == OpenAs::ReadOnly) {
+      EXPECT_EQ(std::set<std::string>{}, lockFilesIn(dir.path())) << "a workbook opened read-only is not locked";
+      ASSERT_TRUE(session.storeAs((dir / "copy.xlsx").string()).ok());
+    }
+    EXPECT_EQ(c.locksBeforeTheKill, lockFilesIn(dir.path()));
+    const pid_t pid = onlyOffice();
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(endsWithin(pid, 30s));
+    EXPECT_EQ(CallStatus::Lost, session.sheetCount().result.status);
+    EXPECT_EQ(std::set<std::string>{}, lockFilesIn(dir.path()));
+  }
+}
+
+// The sockets an office holds, or nothing once it has gone.
+std::set<fs::path> socketsOf(pid_t pid) {
+  try {
+    return tracesOf(pid).sockets;
+  } catch (const fs::filesystem_error&) {
+    return {};
+  }
+}
+
+TEST(OfficeLifetimeTest, OfficeKilledBeforeItsConnectionLeavesNoSocket) {
+  // Killed early in its start, as soon as it holds its single-instance pipe.
+  std::set<fs::path> sockets;
+  std::atomic<bool> starting = true;
+  std::thread killer([&] {
+    while (starting) {
+      for (const pid_t pid : officesOf(::getpid())) {
+        sockets = socketsOf(pid);
+        if (sockets.empty()) continue;
+        ::kill(pid, SIGKILL);
+        return;
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  LibreOfficeOffice office;
+  auto started = office.start();
+  starting = false;
+  killer.join();
+  ASSERT_FALSE(sockets.empty()) << "the office was not caught in its start";
+  EXPECT_FALSE(started.session) << "killed before it took the connection";
+  for (const auto& socket : sockets) EXPECT_FALSE(fs::exists(socket)) << socket;
 }
 
 TEST(OfficeLifetimeTest, HungOfficeIsEndedByTheWatchdog) {

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +17,7 @@
 
 #include "app/startup/exit_status.h"
 #include "app/startup/tests/program_folder.h"
+#include "platform/file_replace.h"
 #include "testsupport/command_output.h"
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
@@ -277,8 +277,8 @@ std::vector<std::string> officesLeftBy(const startup::ProgramFolder& folder) {
   for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
     const std::string pid = entry.path().filename();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream statFile(entry.path() / "stat");
-    const std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    // A process may end while it is read: that reads as nothing.
+    const std::string stat = platform::readWholeFile(entry.path() / "stat").value_or("");
     const auto close = stat.rfind(')');
     if (stat.find("(soffice.bin)") == std::string::npos || close == std::string::npos ||
         stat.compare(close + 2, 1, "Z") == 0) {

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "platform/file_replace.h"
 
 namespace qm::platform::libreoffice {
 namespace {
@@ -36,9 +36,8 @@ void DocumentLocks::removeLeft() {
         static_cast<std::uintmax_t>(status.st_size) > kLargestLockFile) {
       continue;
     }
-    std::ifstream in(lockFile, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (withoutTrailingSlash(lockOwnerProfile(text)) == profile) ::unlink(lockFile.c_str());
+    const auto text = readWholeFile(lockFile);
+    if (text && withoutTrailingSlash(lockOwnerProfile(*text)) == profile) ::unlink(lockFile.c_str());
   }
   lockFiles_.clear();
 }

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "platform/file_replace.h"
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 
 int main() {
@@ -16,8 +16,8 @@ int main() {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Another process may end while it is read: that reads as nothing.
+    const std::string text = qm::platform::readWholeFile(entry.path() / "stat").value_or("");
     const auto close = text.rfind(')');
     if (close == std::string::npos || text.find("(soffice.bin)") == std::string::npos) continue;
     if (std::stoi(text.substr(close + 4)) == ::getpid()) std::printf("%s\n", name.c_str());

@@ -367,7 +367,6 @@ class Conversion {
     const std::vector<OutputFile>& outputs = claims.target().files;
 
     PrintWatch prints(engine_);
-    engine_.targetFault = false;
     const OutputFile& main = outputs.front();
     const bool workbookMade =
         kind != kKindTemplate || converters_.workbooks.fkt_exceltemplate(engine_, options_.excelsourcefile, main.written);

@@ -162,8 +162,6 @@ class Conversion {
       trap.step(30);
       context_.timer.Calibrieren();
       context_.timer.Start();
-      // Only the template run of this very call may keep the source in place.
-      context_.runtime.excellost = false;
       trap.step(40);
       services::fkt_OptionChanged(context_);
       trap.step(50);
@@ -365,12 +363,21 @@ class Conversion {
     OutputClaims claims(naming, targetBase_);
     targetBase_ = claims.target().base;
     const std::vector<OutputFile>& outputs = claims.target().files;
+    if (kind == kKindTemplate && converters_.workbooks.removeStaleLock) {
+      for (const OutputFile& output : outputs) {
+        converters_.workbooks.removeStaleLock(output.written);
+        converters_.workbooks.removeStaleLock(output.final);
+      }
+    }
 
     PrintWatch prints(engine_);
     const OutputFile& main = outputs.front();
     const bool workbookMade =
         kind != kKindTemplate || converters_.workbooks.fkt_exceltemplate(engine_, options_.excelsourcefile, main.written);
-    if (!context_.startup.FDA || kind == kKindCustomerText) services::fkt_lststatus(context_, main.written);
+    // A workbook is named as it will be; it is filled in the work folder.
+    if (!context_.startup.FDA || kind == kKindCustomerText) {
+      services::fkt_lststatus(context_, kind == kKindTemplate ? main.final : main.written);
+    }
     letMessagesRun(context_.runtime);
     // A filler never runs on a workbook that was not made: the office would
     // take the empty file for a blank workbook and the run would pass.
@@ -380,7 +387,7 @@ class Conversion {
     // The office stores a workbook as a new file: the claim takes that one.
     claims.follow();
     if (engine_.interruptSignal() != 0) {
-      claims.discard();
+      dropOutputs(claims);
       return Outputs::Interrupted;
     }
     if (engine_.targetFault) return dropOutputs(claims);
@@ -392,7 +399,7 @@ class Conversion {
       const OutputFile& alarms = outputs.back();
       const bool alarmsMade =
           converters_.workbooks.fkt_exceltemplate(engine_, options_.excelsourcefilealarm, alarms.written);
-      if (!context_.startup.FDA) services::fkt_lststatus(context_, alarms.written);
+      if (!context_.startup.FDA) services::fkt_lststatus(context_, alarms.final);
       letMessagesRun(context_.runtime);
       engine_.targetFault = !alarmsMade;
       const std::int16_t alarmResult =
@@ -400,7 +407,7 @@ class Conversion {
                      : std::int16_t{1};
       claims.follow();
       if (engine_.interruptSignal() != 0) {
-        claims.discard();
+        dropOutputs(claims);
         return Outputs::Interrupted;
       }
       if (engine_.targetFault) return dropOutputs(claims);
@@ -410,8 +417,9 @@ class Conversion {
     return ended;
   }
 
-  // After a fault of the target every output of the run goes, the finished
-  // ones too: the source stays unlisted and is converted again whole.
+  // After a fault of the target or a signal every output of the run goes,
+  // the finished ones too: the source stays unlisted and is converted again
+  // whole.
   Outputs dropOutputs(OutputClaims& claims) {
     claims.discard();
     for (const std::string& output : finals_) files_.DeleteComfort(output, false);
@@ -448,7 +456,6 @@ class Conversion {
   // deleted: it stays, renamed with the error suffix.
   bool handleSource(bool failed) {
     if (context_.startup.DEBUG) return true;
-    if (context_.runtime.excellost && options_.targetformat == kKindTemplate && options_.noconversion == 0) return true;
     const double mode = options_.binfilemodus;
     if (mode != kMoveSource && mode != kDeleteSource && mode != kKeepAndList) return true;
     const std::string errorSuffix = failed ? ".Error." + sourceExtension_ : std::string();

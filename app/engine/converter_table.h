@@ -39,6 +39,10 @@ struct TemplateWorkbooks {
   // workbook was made: the filler must not run for it.
   std::function<bool(EngineContext& engine, const std::string& templatePath, const std::string& workbookPath)>
       fkt_exceltemplate;
+  // Removes the office's lock file beside a workbook name of the run when no
+  // office of ours uses it any more, so that no lock a killed or failed run
+  // left blocks the name.
+  std::function<void(const std::string& workbookPath)> removeStaleLock;
 };
 
 struct ConverterTable {

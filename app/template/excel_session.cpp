@@ -42,4 +42,15 @@ void ExcelSession::end(const std::string& procedure) noexcept {
   excelapp.reset();
 }
 
+void ExcelSession::abandon() noexcept {
+  try {
+    if (excelapp) excelapp->abandon();
+  } catch (...) {
+    // As in end(): the office goes with its session below.
+  }
+  excelbook = false;
+  excelrunning = false;
+  excelapp.reset();
+}
+
 }  // namespace qm::templates

@@ -45,6 +45,9 @@ struct ExcelSession {
   // unsaved and quits. A step that fails while the office is still there is
   // logged under `procedure`; excelapp is empty afterwards.
   void end(const std::string& procedure) noexcept;
+  // Ends the office at once after a signal: nothing is closed, saved or
+  // waited for; excelapp is empty afterwards.
+  void abandon() noexcept;
 };
 
 }  // namespace qm::templates

@@ -14,6 +14,7 @@
 #include "app/services/program/program_context.h"
 #include "app/services/reports/error_report.h"
 #include "app/services/reports/status_list.h"
+#include "app/template/temporary_folder.h"
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
 #include "platform/ascii_case.h"
@@ -30,6 +31,7 @@ using platform::CellRange;
 constexpr char kProcedure[] = "fkt_exceltemplate()";
 constexpr char kTemplateExtension[] = ".xlt";
 constexpr int kFormattedLastRow = 20000;
+constexpr char kTemplateCopyPrefix[] = "quillmark-template-";
 
 struct DefaultName {
   const char* name;
@@ -114,15 +116,22 @@ void storeThroughOffice(ExcelSession& excel, platform::SpreadsheetOffice& office
     check(session.setNumberFormat(CellRange{1, 8, 1, kFormattedLastRow, 1}, "@"), "number format");
     check(session.setNumberFormat(CellRange{1, 8, 2, kFormattedLastRow, 2}, "[$-F400]h:mm:ss AM/PM"),
           "number format");
+    check(session.storeAs(target), "store " + target);
   } else {
+    // The office opens a copy of the run's own: the template may lie where
+    // the office could not write its lock, and is never written or locked.
+    const platform::PrivateFolder folder = temporaryFolder(kTemplateCopyPrefix, "a copy of the template");
+    const fs::path copy = folder.path() / fs::path(templatePath).filename();
+    if (const auto error = platform::copyNoReplace(templatePath, copy)) {
+      throw std::system_error(error, "the template " + templatePath + " cannot be copied");
+    }
     const bool asTemplate = platform::equalsIgnoringCase(platform::extensionOf(templatePath), kTemplateExtension);
-    // The template is never written: opened read-only, no lock lands beside it.
-    check(session.open(templatePath, asTemplate ? platform::OpenAs::Template : platform::OpenAs::ReadOnly,
+    check(session.open(copy.string(), asTemplate ? platform::OpenAs::Template : platform::OpenAs::ReadOnly,
                        platform::Macros::Off),
           "open " + templatePath);
     excel.excelbook = true;
+    check(session.storeAs(target), "store " + target);
   }
-  check(session.storeAs(target), "store " + target);
   excel.end(kProcedure);
 }
 

@@ -154,6 +154,10 @@ void TemplateFill::writeChannelsAndSamples(TemplateFamily& family) {
         for (const Row& row : rows) write(alarmAnchors[p], family.sampleAlarmState(p, row.r), row.offset, 0);
       }
     }
+    // Each block goes to the office as one piece, so that a signal waits for
+    // one block at most and the writes held never grow with the recording.
+    engine::stopIfInterrupted(engine_);
+    sendWrites();
     letMessagesRun();
   }
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/engine/frame/message_loop.h"
+#include "app/engine/names/output_names.h"
 #include "app/services/files/cls_apifile.h"
 #include "app/services/languages/language_file.h"
 #include "app/services/options/option_values.h"
@@ -65,7 +66,7 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
   steptext_ = proctext_;
   reportPrefix_ = main ? mainFamily->reportPrefix() : std::string();
   std::int16_t result = 0;
-  const std::string workbook = target + excel_.targetextension;
+  const std::string workbook = engine::writtenWorkbook(target + excel_.targetextension);
   try {
     engine::stopIfInterrupted(engine_);
     openWorkbook(workbook, main ? kMainStartAttempts : 1, main && options.runexcelmakro);
@@ -123,15 +124,20 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
     result = 1;
   }
   family.closeSource();
-  // A fill cut short by a signal is never saved: the entry removes the workbook.
-  const bool interrupted = engine_.interruptSignal() != 0;
-  if (interrupted) result = 1;
+  // A fill cut short by a signal is never saved, and the office gets no time
+  // to close: the entry removes the workbook.
+  if (engine_.interruptSignal() != 0) {
+    excel_.abandon();
+    return 1;
+  }
   if (excel_.running()) {
-    if (excel_.excelbook && !interrupted && !closeWorkbook()) result = 1;
+    if (excel_.excelbook && !closeWorkbook()) result = 1;
   } else if (excel_.excelapp) {
-    // Gone: nothing is saved, the source stays where it is.
+    // Gone: nothing is saved. A good recording is not the one at fault: the
+    // entry removes every workbook of the run and leaves the source as it was.
     report(programError("the office has gone"));
     if (main) context.runtime.excellost = true;
+    engine_.targetFault = true;
     result = 1;
   }
   excel_.end(steptext_);
@@ -150,7 +156,10 @@ void TemplateFill::openWorkbook(const std::string& path, int attempts, bool macr
   for (int attempt = 0; attempt < attempts && !excel_.excelapp; ++attempt) {
     if (const auto failed = excel_.start(office_)) error = *failed;
   }
-  if (!excel_.excelapp) throw FillFailed("the office did not start: " + error);
+  if (!excel_.excelapp) {
+    engine_.targetFault = true;
+    throw FillFailed("the office did not start: " + error);
+  }
   excel_.excelrunning = true;
   const auto opened =
       excel_.excelapp->open(path, platform::OpenAs::Workbook, macros ? platform::Macros::On : platform::Macros::Off);
@@ -224,6 +233,13 @@ void TemplateFill::statusMessage(services::MessageId id) {
 }
 
 void TemplateFill::letMessagesRun() { engine::letMessagesRun(engine_.program.runtime); }
+
+void TemplateFill::sendWrites() {
+  const auto sent = excel_.excelapp->flush();
+  if (sent.status == platform::CallStatus::Lost) excel_.lose(steptext_, sent);
+  stopIfLost();
+  if (!sent.ok()) excel_.refuseWrite(sent);
+}
 
 void TemplateFill::stopIfLost() const {
   if (!excel_.running()) throw OfficeLost{};

@@ -4,16 +4,18 @@
 // parts. The family supplies its reads and key tables (TemplateFamily,
 // ListFamily).
 //
+// The workbook is the one at engine::writtenWorkbook(<target><extension>).
 // Results are 0 for a filled workbook and 1 for a failed file (".Error."
 // name): a damaged file without force (its first six keys written and the
-// workbook saved), an unreadable file, a run-time error, an office that did
-// not start, a workbook not opened, a cell write the office refused (one
-// report), a lost office (the fill ends at once with one status line;
-// nothing is saved). A workbook that is empty (the template step did not
+// workbook saved), an unreadable file, a run-time error, a workbook not
+// opened, a cell write the office refused (one report). An office that did
+// not start or went away (the fill ends at once with one status line;
+// nothing is saved), a workbook that is empty (the template step did not
 // make it; never opened) or that the office did not save is the target's
 // fault: reported once, with engine.targetFault set. A signal ends the fill
-// at its next step, unsaved, with 1. A step the workbook lacks (a name, the
-// macro, a sheet) is skipped. The office is ended on every path.
+// between two pieces of writes, unsaved, with 1, and the office at once. A
+// step the workbook lacks (a name, the macro, a sheet) is skipped. The
+// office is ended on every path.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +88,8 @@ class TemplateFill {
   void letMessagesRun();
   // Ends the fill once the office has gone.
   void stopIfLost() const;
+  // Hands the writes gathered so far to the office as one piece.
+  void sendWrites();
 
   engine::EngineContext& engine_;
   platform::SpreadsheetOffice& office_;

@@ -13,13 +13,12 @@
 #include "app/services/program/program_context.h"
 #include "app/services/reports/error_report.h"
 #include "app/template/template_fill.h"
+#include "app/template/temporary_folder.h"
 #include "platform/ascii_case.h"
-#include "platform/private_folder.h"
 
 namespace qm::templates {
 namespace {
 
-constexpr int kTemporaryFolder = 2;
 constexpr char kPdfFolderPrefix[] = "quillmark-print-";
 constexpr int kWholeWorkbook = 0;
 
@@ -46,10 +45,7 @@ void TemplateFill::print(Kind kind, const std::string& workbook, const std::stri
   const std::string title = services::Cls_APIFile::GetFileName(workbook);
   platform::SpreadsheetSession& session = *excel_.excelapp;
 
-  std::error_code error;
-  auto folder = platform::PrivateFolder::create(services::Cls_APIFile::GetWindowsSpecialFolder(kTemporaryFolder),
-                                                kPdfFolderPrefix, error);
-  if (!folder) throw std::system_error(error, "no folder for the pages to print");
+  const platform::PrivateFolder folder = temporaryFolder(kPdfFolderPrefix, "the pages to print");
   int pages = 0;
 
   // The sheet a part names; nothing for a sheet the workbook lacks.
@@ -73,7 +69,7 @@ void TemplateFill::print(Kind kind, const std::string& workbook, const std::stri
   };
   // Sends one PDF of the sheet; false when the printer is not there.
   const auto send = [&](const std::string& printer, int sheet) {
-    const std::string pdf = (folder->path() / ("page" + std::to_string(++pages) + ".pdf")).string();
+    const std::string pdf = (folder.path() / ("page" + std::to_string(++pages) + ".pdf")).string();
     const auto exported = session.exportPdf(pdf, sheet);
     if (exported.status == platform::CallStatus::Lost) excel_.lose(steptext_, exported);
     stopIfLost();

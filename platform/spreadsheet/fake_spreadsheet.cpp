@@ -138,6 +138,8 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
     return {};
   }
 
+  CallResult flush() override { return document("flush"); }
+
   Answer<SheetValue> read(const CellPosition& cell) override {
     if (auto gate = cellCall("read", cell, ""); !gate.ok()) return {gate};
     return {{}, book_->cell(cell.sheet, cell.row, cell.column)};
@@ -203,6 +205,7 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
     if (auto gate = document("save"); !gate.ok()) return gate;
     if (path_.empty()) return CallResult::refused("the workbook has no file yet");
     if (readOnly_) return CallResult::refused("the workbook is open read-only");
+    if (office_.refuseSave) return CallResult::refused("the file cannot be written: " + path_);
     if (!keep(path_)) return CallResult::refused("the file cannot be written: " + path_);
     return {};
   }
@@ -218,6 +221,12 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
     book_.reset();
     ended_ = true;
     return {};
+  }
+
+  void abandon() override {
+    office_.log.push_back("abandon");
+    book_.reset();
+    ended_ = true;
   }
 
   bool lost() const override { return lost_; }
@@ -290,7 +299,9 @@ void FakeSpreadsheetOffice::place(const std::string& path, FakeWorkbook book) {
 
 SessionStart FakeSpreadsheetOffice::start() {
   log.push_back("start");
+  ++starts;
   if (!startFailure.empty()) return {nullptr, startFailure};
+  if (failingStart && starts >= *failingStart) return {nullptr, "the office did not start"};
   return {std::make_unique<FakeSpreadsheetSession>(*this), {}};
 }
 

@@ -53,11 +53,14 @@ class FakeSpreadsheetOffice : public SpreadsheetOffice {
 
   // Scripted failures.
   std::string startFailure;         // start refused with this text
+  std::optional<int> failingStart;  // this start (counted from 1) and every later one refused
   std::optional<int> loseAfter;     // calls answered before the office is lost
+  bool refuseSave = false;          // save refused as the office refuses a full disk
   std::set<std::string> refusedNames;   // addName and writes into their cells refused (case ignored)
   std::set<std::string> refusedMacros;  // refused although present (case ignored)
 
-  int calls = 0;  // calls answered so far, by every session
+  int calls = 0;   // calls answered so far, by every session
+  int starts = 0;  // starts asked for so far
 };
 
 }  // namespace qm::platform

@@ -91,8 +91,12 @@ class SpreadsheetSession {
   virtual CallResult addName(const std::string& name, const CellRange& cells) = 0;
 
   // An empty value clears the cell. Refused beyond the sheet size of the
-  // workbook's file format.
+  // workbook's file format. The office may gather writes and take them with
+  // the next call that reads or changes the workbook.
   virtual CallResult write(const CellPosition& cell, const SheetValue& value) = 0;
+  // Hands the gathered writes to the office now: a fill sends them in pieces
+  // it chooses, so that it can stop between two of them.
+  virtual CallResult flush() = 0;
   virtual Answer<SheetValue> read(const CellPosition& cell) = 0;
   // Ok also when the cell has no comment.
   virtual CallResult removeComment(const CellPosition& cell) = 0;
@@ -116,6 +120,9 @@ class SpreadsheetSession {
   virtual CallResult close() = 0;
   // Ends the office; the session serves no further call.
   virtual CallResult quit() = 0;
+  // Ends the office at once, without closing or saving the workbook and
+  // without waiting for the office; the session serves no further call.
+  virtual void abandon() = 0;
 
   // True once the office has gone.
   virtual bool lost() const = 0;

@@ -1,17 +1,50 @@
 #include "app/engine/names/output_claims.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
 namespace qm::engine {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr unsigned kMaxNumberedNames = 100000;
+// A run that removes an emptied work folder may race a claim into it.
+constexpr int kClaimAttempts = 3;
 
 bool taken(const std::string& path) {
   std::error_code error;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+  return fs::exists(fs::symlink_status(path, error));
+}
+
+// A folder of the run's outputs, made private to this user when missing; a
+// link or a file in its place is an error.
+std::error_code makeFolder(const fs::path& folder) {
+  std::error_code error;
+  if (fs::create_directory(folder, error)) {
+    fs::permissions(folder, fs::perms::owner_all, error);
+    return error;
+  }
+  if (error) return error;
+  if (!fs::is_directory(fs::symlink_status(folder, error))) return std::make_error_code(std::errc::not_a_directory);
+  return {};
+}
+
+// Claims the written name of the output; a work folder is made first, and
+// made again when a run that emptied it removed it meanwhile.
+std::optional<platform::ClaimedFile> claimWritten(const OutputFile& file, std::error_code& error) {
+  const fs::path folder = fs::path(file.written).parent_path();
+  const bool inWorkFolder = folder != fs::path(file.final).parent_path();
+  for (int attempt = 1;; ++attempt) {
+    if (inWorkFolder && (error = makeFolder(folder))) return std::nullopt;
+    auto claimed = platform::ClaimedFile::claim(file.written, error);
+    if (claimed || !inWorkFolder || error != std::errc::no_such_file_or_directory || attempt == kClaimAttempts) {
+      return claimed;
+    }
+  }
 }
 
 }  // namespace
@@ -33,10 +66,29 @@ OutputClaims::OutputClaims(const OutputNaming& naming, const std::string& target
   throw std::runtime_error("no free name for the output " + targetBase);
 }
 
+OutputClaims::~OutputClaims() {
+  for (const fs::path& folder : workFolders()) {
+    std::error_code ignored;
+    fs::remove(folder, ignored);  // only when empty: another run may be using it
+  }
+}
+
+std::vector<fs::path> OutputClaims::workFolders() const {
+  std::vector<fs::path> folders;
+  for (const OutputFile& file : target_.files) {
+    const fs::path folder = fs::path(file.written).parent_path();
+    if (folder != fs::path(file.final).parent_path() &&
+        std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+    }
+  }
+  return folders;
+}
+
 bool OutputClaims::claim(const OutputTarget& target) {
   for (const OutputFile& file : target.files) {
     std::error_code error;
-    auto claimed = platform::ClaimedFile::claim(file.written, error);
+    auto claimed = claimWritten(file, error);
     if (!claimed) {
       discard();  // another run was quicker
       if (error == std::errc::file_exists) return false;

@@ -3,8 +3,11 @@
 // target base that no file and no other run holds, so no output replaces a
 // file and two runs never write into one. A temporary output that a run left
 // behind when it was killed (no live run holds it) is removed on the way.
+// A workbook's work folder is made for the claim and removed with the
+// claims when nothing else is left in it.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,9 @@ class OutputClaims {
   // cannot be made (a fault of the target folder), std::length_error when no
   // name fits, std::runtime_error when no free name is found.
   OutputClaims(const OutputNaming& naming, const std::string& targetBase);
+  ~OutputClaims();
+  OutputClaims(const OutputClaims&) = delete;
+  OutputClaims& operator=(const OutputClaims&) = delete;
 
   const OutputTarget& target() const { return target_; }
   // Holds the files now under the written names, which a converter may have
@@ -32,6 +38,8 @@ class OutputClaims {
  private:
   // True when every output of the target is held; false when a name is taken.
   bool claim(const OutputTarget& target);
+  // The folders of the written names that are not their final folders.
+  std::vector<std::filesystem::path> workFolders() const;
 
   OutputTarget target_;
   std::vector<platform::ClaimedFile> files_;

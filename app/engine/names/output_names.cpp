@@ -12,6 +12,7 @@ constexpr char kErrorMark[] = ".Error";
 constexpr char kTemporaryExtension[] = ".tmp";
 constexpr char kWorksheetExtension[] = ".xls";
 constexpr char kCustomerTextExtension[] = "txt";
+constexpr char kWorkFolder[] = ".quillmark";
 
 // What follows stem and number in each name of one output.
 struct Tails {
@@ -27,8 +28,8 @@ Tails renamedText(const OutputNaming& naming, const std::string& extension) {
   return {kTemporaryExtension, final, final + kErrorMark + "." + extension};
 }
 
-// Workbooks are written under their final name; a failed one gets ".Error"
-// before its extension.
+// Worksheets are written under their final name; a failed workbook gets
+// ".Error" before its extension.
 Tails workbook(const std::string& name, const std::string& extension) {
   return {name + extension, name + extension, name + kErrorMark + extension};
 }
@@ -52,6 +53,11 @@ std::vector<Tails> tailsOf(const OutputNaming& naming) {
 }
 
 }  // namespace
+
+std::string writtenWorkbook(const std::string& finalPath) {
+  const std::filesystem::path path(finalPath);
+  return (path.parent_path() / kWorkFolder / path.filename()).string();
+}
 
 std::optional<std::int32_t> outputKind(double targetformat) {
   for (const std::int32_t kind : {kKindCsv, kKindWorksheet, kKindTemplate, kKindCustomerText}) {
@@ -80,11 +86,11 @@ OutputTarget outputTarget(const OutputNaming& naming, const std::string& targetB
   const std::string fitted = fittedName(stem, middle + longest, naming.nameLimit);
   target.base = fitted.substr(0, fitted.size() - longest.size());
   for (const Tails& t : tails) {
-    // A workbook is written under its final name.
+    // A worksheet is written under its final name, a template workbook in the work folder.
     const std::string final = t.final == t.written ? target.base + t.written
                                                    : fittedName(stem, middle + t.final, naming.nameLimit);
-    target.files.push_back(
-        {target.base + t.written, final, fittedName(stem, middle + t.failed, naming.nameLimit)});
+    const std::string written = naming.kind == kKindTemplate ? writtenWorkbook(final) : target.base + t.written;
+    target.files.push_back({written, final, fittedName(stem, middle + t.failed, naming.nameLimit)});
   }
   return target;
 }

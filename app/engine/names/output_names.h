@@ -34,7 +34,7 @@ struct OutputNaming {
 };
 
 struct OutputFile {
-  std::string written;  // as the converter writes it
+  std::string written;  // as the converter writes it (a workbook: see writtenWorkbook)
   std::string final;    // after success
   std::string failed;   // after failure
 };
@@ -45,6 +45,13 @@ struct OutputTarget {
   std::string base;
   std::vector<OutputFile> files;
 };
+
+// Where a template workbook is stored and filled before it is renamed to
+// `finalPath`: the same file name in the hidden work folder of its target
+// folder. Fixed per name, so that the next run of the name finds what a
+// killed run left there; the office, a workbook macro and the print job see
+// the real file name.
+std::string writtenWorkbook(const std::string& finalPath);
 
 // The target base numbered `number` as a taken file name is numbered (0: the
 // base itself; "<base><n>", or for an explicit target "<name without

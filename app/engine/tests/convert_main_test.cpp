@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/engine/done_list/mod_comparestring.h"
+#include "app/engine/names/output_names.h"
 #include "app/engine/tests/recording_run_page.h"
 #include "app/services/program/tests/test_context.h"
 #include "platform/claimed_file.h"
@@ -76,8 +77,8 @@ class ConvertMain : public ::testing::Test {
     for (auto& family : converters.families) {
       family.fileElements = [this](EngineContext& e, const std::string&) { e.program.targetNameElements = elements; };
       family.direct = fake("direct", ".tmp");
-      family.templateMain = fake("template", ".xlsx");
-      family.templateAlarms = fake("alarms", ".xlsx");
+      family.templateMain = fake("template", ".xlsx", true);
+      family.templateAlarms = fake("alarms", ".xlsx", true);
     }
     converters.of(RecorderFamily::QN).direct = [this](EngineContext& e, const std::string& s, const std::string& t,
                                                       bool force) {
@@ -90,15 +91,18 @@ class ConvertMain : public ::testing::Test {
     converters.workbooks.fkt_exceltemplate = [](EngineContext&, const std::string&, const std::string&) { return true; };
   }
 
-  // A converter that writes "<target base><extension>" (or, told not to,
-  // loses the file made for it) and returns the result asked for under its name.
-  ConverterFunction fake(std::string name, std::string extension) {
-    return [this, name, extension](EngineContext&, const std::string&, const std::string& targetBase, bool force) {
+  // A converter that writes "<target base><extension>", a template filler
+  // that name in the work folder (or, told not to, loses the file made for
+  // it) and returns the result asked for under its name.
+  ConverterFunction fake(std::string name, std::string extension, bool workbook = false) {
+    return [this, name, extension, workbook](EngineContext&, const std::string&, const std::string& targetBase,
+                                             bool force) {
       calls.push_back({name, targetBase, force});
+      const std::string output = workbook ? writtenWorkbook(targetBase + extension) : targetBase + extension;
       if (writesOutput) {
-        writeFile(targetBase + extension, "output of " + name);
+        writeFile(output, "output of " + name);
       } else {
-        fs::remove(targetBase + extension);
+        fs::remove(output);
       }
       if (onConvert) onConvert();
       const auto found = results.find(name);
@@ -431,7 +435,7 @@ TEST_F(ConvertMain, InterruptRemovesWorkbooksTheOfficeStoredAnew) {
   const auto filler = [&](const char* step) {
     return [&, step](EngineContext& e, const std::string&, const std::string& targetBase, bool) {
       if (e.interruptSignal() != 0) return std::int16_t{1};  // nothing saved
-      storeAnew(targetBase + ".xlsx", step);
+      storeAnew(writtenWorkbook(targetBase + ".xlsx"), step);
       return std::int16_t{0};
     };
   };
@@ -692,21 +696,6 @@ TEST_F(ConvertMain, TraversalCreatesNothingOutsideTheTargetRoot) {
   EXPECT_EQ(ConvertOutcome::PathMissing, convert(false, "../../escape/"));
   EXPECT_EQ(with(before, {"out/2009/"}), sandboxFiles());
   EXPECT_EQ(1u, calls.size());
-}
-
-TEST_F(ConvertMain, ExcelLostKeepsOnlyATemplateSource) {
-  context->options.binfilemodus = 1;
-  context->options.targetformat = 2;
-  onConvert = [this] { context->runtime.excellost = true; };
-  EXPECT_EQ(ConvertOutcome::Converted, convert());
-  EXPECT_TRUE(fs::exists(source()));
-  EXPECT_EQ("", doneList());
-
-  // A later conversion of another kind starts afresh.
-  onConvert = nullptr;
-  context->options.targetformat = 0;
-  EXPECT_EQ(ConvertOutcome::Converted, convert());
-  EXPECT_FALSE(fs::exists(source()));
 }
 
 TEST_F(ConvertMain, ReportIsDeletedOnlyWhenItWasPrinted) {

@@ -14,8 +14,8 @@ struct RuntimeFlags {
   StatusPage* runform = nullptr;
   bool settingsdirty = false;  // the conversion-settings page holds unsaved changes
   bool runpagedirty = false;   // the run page's automatic-mode settings hold unsaved changes
-  // Excel failed to start or was lost during a template conversion: the
-  // conversion entry then leaves the source file alone.
+  // The office failed to start or was lost while the main workbook was
+  // filled (the fill also marks that as a fault of the target).
   bool excellost = false;
   // The signal that ended the last conversion early, 0 when none did.
   int interruptsignal = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,7 +121,12 @@ TEST_F(ExcelTemplateTest, TemplateBecomesTheTargetAndStaysUntouched) {
     ASSERT_TRUE(make(templatePath, target));
     EXPECT_EQ(before, readFile(templatePath));
     if (c.throughOffice) {
-      EXPECT_TRUE(contains(office.log, "open " + templatePath + c.opened));
+      // A copy of the run's own under the template's name, never the template itself.
+      const std::string copySuffix = std::string("/") + c.templateName + c.opened;
+      EXPECT_EQ(1, std::count_if(office.log.begin(), office.log.end(), [&](const std::string& call) {
+                  return call.starts_with("open ") && call.ends_with(copySuffix);
+                }));
+      EXPECT_FALSE(contains(office.log, "open " + templatePath + c.opened));
       EXPECT_TRUE(contains(office.log, "store as " + target));
     } else {
       EXPECT_TRUE(office.log.empty());

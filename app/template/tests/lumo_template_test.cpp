@@ -17,7 +17,8 @@ using platform::SheetValue;
 
 constexpr char kSource[] = "/data/RUN5.lds";
 constexpr char kTarget[] = "/out/RUN5_AL_ML";
-constexpr char kWorkbook[] = "/out/RUN5_AL_ML.xlsx";
+// Filled in the target folder's work folder, renamed by the conversion entry.
+constexpr char kWorkbook[] = "/out/.quillmark/RUN5_AL_ML.xlsx";
 constexpr std::uint32_t k20090615 = 1'245'024'000;
 
 DefinedName at(const std::string& name, int row, int column, int sheet = 1) {
@@ -144,7 +145,8 @@ TEST_F(LumoTemplateTest, DamagedOrUnreadableFileKeepsTheOpeningKeys) {
 }
 
 constexpr char kMainTarget[] = "/out/RUN5";
-constexpr char kMainWorkbook[] = "/out/RUN5.xlsx";
+// Filled in the target folder's work folder, renamed by the conversion entry.
+constexpr char kMainWorkbook[] = "/out/.quillmark/RUN5.xlsx";
 constexpr std::size_t kMath1 = 3;  // table position of the first math channel
 constexpr std::size_t kMath2 = 4;
 

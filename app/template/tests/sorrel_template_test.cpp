@@ -23,7 +23,8 @@ using platform::SheetValue;
 
 constexpr char kSource[] = "/data/line 1/RUN0815.vae";
 constexpr char kTarget[] = "/out/RUN0815";
-constexpr char kWorkbook[] = "/out/RUN0815.xlsx";
+// Filled in the target folder's work folder, renamed by the conversion entry.
+constexpr char kWorkbook[] = "/out/.quillmark/RUN0815.xlsx";
 constexpr std::int32_t k20090615 = 1'245'024'000;  // 15.06.2009 00:00:00 UTC
 constexpr std::int32_t kEventKind = 0x31;
 constexpr std::int32_t kDisplayKind = 0x12;

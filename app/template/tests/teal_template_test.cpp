@@ -24,7 +24,8 @@ using platform::SheetValue;
 
 constexpr char kSource[] = "/data/RUN7.vbe";
 constexpr char kTarget[] = "/out/RUN7_AL_ML";
-constexpr char kWorkbook[] = "/out/RUN7_AL_ML.xlsx";
+// Filled in the target folder's work folder, renamed by the conversion entry.
+constexpr char kWorkbook[] = "/out/.quillmark/RUN7_AL_ML.xlsx";
 constexpr std::uint32_t k20090615 = 1'245'024'000;
 
 DefinedName at(const std::string& name, int sheet, int row, int column) {
@@ -190,7 +191,8 @@ TEST_F(TealTemplateTest, ListsFollowTheirOptions) {
 }
 
 constexpr char kMainTarget[] = "/out/RUN7";
-constexpr char kMainWorkbook[] = "/out/RUN7.xlsx";
+// Filled in the target folder's work folder, renamed by the conversion entry.
+constexpr char kMainWorkbook[] = "/out/.quillmark/RUN7.xlsx";
 
 // The batch keys in their row order, the first header keys, channel 0's and
 // channel 2's scale keys, the first and second channels' data anchors and

@@ -59,6 +59,11 @@ class TemplateExportTest : public ::testing::Test {
   std::size_t filesIn(const fs::path& folder) const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
   }
+  // The workbook the office stored, found by the name its file on disk holds.
+  const FakeWorkbook& workbookAt(const fs::path& file) const {
+    const std::string text = readFile(file);
+    return office->files.at(text.substr(0, text.find('\n')));
+  }
   std::string doneList() const { return readFile(donelist::doneListPath(context.folder())); }
   bool officeCalled(const std::string& call) const {
     return std::find(office->log.begin(), office->log.end(), call) != office->log.end();
@@ -78,19 +83,110 @@ class TemplateExportTest : public ::testing::Test {
 
 TEST_F(TemplateExportTest, ConversionFillsACopyOfTheTemplate) {
   ASSERT_EQ(engine::ConvertOutcome::Converted, convert());
-  const std::string workbook = (dir / "out" / "RUN0815.xlsx").string();
-  EXPECT_EQ(SheetValue(std::string("S1234")), office->files.at(workbook).cell(1, 1, 1));
+  EXPECT_EQ(SheetValue(std::string("S1234")), workbookAt(dir / "out" / "RUN0815.xlsx").cell(1, 1, 1));
   EXPECT_EQ(SheetValue{}, office->files.at(templatePath()).cell(1, 1, 1));
   EXPECT_TRUE(fs::exists(source()));
   EXPECT_EQ("", context.errorLog());
 }
 
-TEST_F(TemplateExportTest, LostOfficeLeavesTheSourceAsItWas) {
-  office->loseAfter = 3;
-  EXPECT_EQ(engine::ConvertOutcome::Failed, convert());
-  EXPECT_TRUE(fs::exists(source()));
-  EXPECT_TRUE(context->runtime.excellost);
-  EXPECT_TRUE(fs::exists(dir / "out" / "RUN0815.Error.xlsx"));
+// An office that fails a fill is the target's fault, in the main and in the
+// alarm workbook alike: no workbook under any name, the source as it was and
+// unlisted (retried whole at the next scan), one report.
+TEST_F(TemplateExportTest, OfficeFailingAFillCostsNoRecording) {
+  auto& o = context->options;
+  o.excelsourcefilealarm = templatePath();
+  o.alarminclusive = true;
+  // The calls of the main workbook's fill, counted on a run that passes.
+  o.excelsourcefilealarmseparate = "1";
+  ASSERT_EQ(engine::ConvertOutcome::Converted, convert());
+  const auto alarmStart = std::find(std::next(std::find(office->log.begin(), office->log.end(), "start")),
+                                    office->log.end(), "start");
+  const int mainCalls = static_cast<int>(std::distance(office->log.begin(), alarmStart)) - 1;
+  std::ofstream(donelist::doneListPath(context.folder()), std::ios::trunc).flush();
+  for (const auto& entry : fs::directory_iterator(dir / "out")) fs::remove_all(entry.path());
+
+  const struct {
+    const char* label;
+    bool separate;
+    const char* startFailure;
+    std::optional<int> failingStart;
+    std::optional<int> loseAfter;
+    bool refuseSave;
+    const char* cause;
+  } cases[] = {
+      {"the main workbook's office does not start", false, "no display", std::nullopt, std::nullopt, false,
+       "no display"},
+      {"the main workbook's office goes away", false, "", std::nullopt, 3, false, "the office has gone"},
+      {"the main workbook's save is refused", false, "", std::nullopt, std::nullopt, true, "cannot be saved"},
+      {"the alarm workbook's office does not start", true, "", 2, std::nullopt, false, "the office did not start"},
+      {"the alarm workbook's office goes away", true, "", std::nullopt, mainCalls + 3, false, "the office has gone"},
+  };
+  const std::string sourceBytes = readFile(source());
+  for (const double mode : {0.0, 1.0, 2.0}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + ", binfilemodus " + std::to_string(int(mode)));
+      o.binfilemodus = mode;
+      o.excelsourcefilealarmseparate = c.separate ? "1" : "0";
+      office->startFailure = c.startFailure;
+      office->failingStart = c.failingStart;
+      office->loseAfter = c.loseAfter;
+      office->refuseSave = c.refuseSave;
+      office->calls = office->starts = 0;
+      fs::remove(fs::path(context.folder()) / "error.log");
+
+      EXPECT_EQ(engine::ConvertOutcome::Failed, convert());
+      EXPECT_EQ(0u, filesIn(dir / "out"));
+      EXPECT_EQ(sourceBytes, readFile(source()));
+      EXPECT_EQ("", doneList());
+      const std::string log = context.errorLog();
+      EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
+      EXPECT_NE(std::string::npos, log.find(c.cause)) << log;
+    }
+  }
+}
+
+// While it is filled a workbook lies in the target folder's work folder; it
+// has its final name only once it is whole. What a killed run left there is
+// no hindrance to the next run of the name.
+TEST_F(TemplateExportTest, WorkbookHasItsFinalNameOnlyWhenWhole) {
+  const fs::path workFolder = dir / "out" / ".quillmark";
+  fs::create_directories(workFolder);
+  std::ofstream(workFolder / "RUN0815.xlsx") << "left by a killed run";
+  bool finalNameSeen = true;
+  bool filledInTheWorkFolder = false;
+  FakeWorkbook book;
+  book.names = {{"serialno", 0, CellRange{1, 1, 1, 1, 1}}};
+  book.macros["Quillmark"] = [&](FakeWorkbook&) {
+    finalNameSeen = fs::exists(dir / "out" / "RUN0815.xlsx");
+    filledInTheWorkFolder = fs::exists(workFolder / "RUN0815.xlsx");
+  };
+  office->place(templatePath(), book);
+  context->options.runexcelmakro = true;
+
+  ASSERT_EQ(engine::ConvertOutcome::Converted, convert());
+  EXPECT_FALSE(finalNameSeen);
+  EXPECT_TRUE(filledInTheWorkFolder);
+  const std::string workbook = (dir / "out" / "RUN0815.xlsx").string();
+  EXPECT_EQ(SheetValue(std::string("S1234")), workbookAt(workbook).cell(1, 1, 1));
+  EXPECT_EQ(1u, filesIn(dir / "out")) << "the plain name, and no work folder left";
+}
+
+TEST_F(TemplateExportTest, XltTemplateIsOpenedOnlyAsAPrivateCopy) {
+  const std::string xlt = (dir / "templates" / "report.xlt").string();
+  FakeWorkbook book;
+  book.names = {{"serialno", 0, CellRange{1, 1, 1, 1, 1}}};
+  office->place(xlt, book);
+  context->options.excelsourcefile = xlt;
+  const std::string templateBytes = readFile(xlt);
+
+  ASSERT_EQ(engine::ConvertOutcome::Converted, convert());
+  const auto opens = std::count_if(office->log.begin(), office->log.end(), [](const std::string& call) {
+    return call.starts_with("open ") && call.ends_with("/report.xlt as template macros off");
+  });
+  EXPECT_EQ(1, opens);
+  EXPECT_FALSE(officeCalled("open " + xlt + " as template macros off"));
+  EXPECT_EQ(templateBytes, readFile(xlt));
+  EXPECT_EQ(2u, filesIn(dir / "templates")) << "the two templates and nothing beside them";
 }
 
 TEST_F(TemplateExportTest, SecondTemplateConversionWhileOneRunsIsRefused) {
@@ -193,7 +289,7 @@ TEST_F(TemplateExportTest, InterruptedFillIsNeverSaved) {
   EXPECT_EQ(engine::ConvertOutcome::Interrupted, convert());
   EXPECT_TRUE(officeCalled("macro Quillmark"));
   EXPECT_FALSE(officeCalled("save"));
-  EXPECT_TRUE(officeCalled("quit"));
+  EXPECT_EQ("abandon", office->log.back()) << "the office is ended at once";
   EXPECT_EQ(0u, filesIn(dir / "out"));
   EXPECT_TRUE(fs::exists(source()));
   EXPECT_EQ("", doneList());

@@ -22,7 +22,8 @@ using platform::SheetValue;
 
 constexpr char kSource[] = "/data/line 1/RUN0815.vds";
 constexpr char kTarget[] = "/out/RUN0815";
-constexpr char kWorkbook[] = "/out/RUN0815.xlsx";
+// Filled in the target folder's work folder, renamed by the conversion entry.
+constexpr char kWorkbook[] = "/out/.quillmark/RUN0815.xlsx";
 constexpr std::int32_t k20090615 = 1'245'024'000;  // 15.06.2009 00:00:00 UTC
 
 DefinedName at(const std::string& name, int sheet, int row, int column, int scope = 0) {
@@ -226,7 +227,7 @@ TEST_F(VelTemplateTest, MacroRunsOnlyWhenAskedAndAMissingOneIsSkipped) {
   context->options.runexcelmakro = true;
   ASSERT_EQ(0, fillMain());
   EXPECT_TRUE(logged("macro Quillmark"));
-  EXPECT_TRUE(logged("open /out/RUN0815.xlsx macros on"));
+  EXPECT_TRUE(logged(std::string("open ") + kWorkbook + " macros on"));
 
   auto book = reportBook();
   book.macros["QUILLMARK"] = [](FakeWorkbook& b) { b.cells[{1, 20, 1}] = std::string("macro ran"); };
@@ -305,13 +306,34 @@ TEST_F(VelTemplateTest, FailedSampleReadOrAnInterruptionEndsTheFill) {
   ASSERT_EQ(1, fillMain());
   EXPECT_FALSE(logged("save"));
   EXPECT_EQ(SheetValue{}, cell(2, 5, 5));
-  expectOneOfficeEnded();
+  // The office is ended at once, not asked to close.
+  EXPECT_EQ(1, std::count(office.log.begin(), office.log.end(), "start"));
+  EXPECT_EQ("abandon", office.log.back());
+  EXPECT_FALSE(logged("quit"));
 
   // One before the fill starts no office.
   office.log.clear();
   interruption = [] { return 15; };
   ASSERT_EQ(1, fillMain());
   EXPECT_TRUE(office.log.empty());
+}
+
+// The samples go to the office a block at a time: a signal that comes while
+// a block is written stops the fill before that block is sent.
+TEST_F(VelTemplateTest, SignalDuringTheSamplesStopsBeforeTheNextPiece) {
+  constexpr int kBlock = 4096;
+  constexpr int kWritesPerRecord = 8;  // four time anchors, two channels of minimum and maximum
+  file = displayFile(3 * kBlock + 10);
+  const auto flushes = [this] { return std::count(office.log.begin(), office.log.end(), "flush"); };
+  // Halfway through the writes of the second block.
+  interruption = [&] { return office.log.size() > std::size_t(kBlock * kWritesPerRecord * 3 / 2) ? 15 : 0; };
+  ASSERT_EQ(1, fillMain());
+  EXPECT_EQ(1, flushes()) << "only the first block reached the office";
+  EXPECT_FALSE(logged("save"));
+  EXPECT_EQ("abandon", office.log.back());
+  const auto writes = std::count_if(office.log.begin(), office.log.end(),
+                                    [](const std::string& call) { return call.starts_with("write "); });
+  EXPECT_LT(writes, 2 * kBlock * kWritesPerRecord + 100);
 }
 
 TEST_F(VelTemplateTest, UnreadableFileFailsWithAReport) {

@@ -144,7 +144,7 @@ template <typename Body>
 CallResult LibreOfficeSession::documentCall(Body&& body) {
   return call([&]() -> CallResult {
     if (!document_.is()) return CallResult::refused("no workbook is open");
-    flush();
+    sendWrites();
     return body();
   });
 }
@@ -163,7 +163,7 @@ void LibreOfficeSession::learnSheets() {
   size_.columns = std::min(size_.columns, address.EndColumn + 1);
 }
 
-void LibreOfficeSession::flush() {
+void LibreOfficeSession::sendWrites() {
   for (const CellBlock& block : pending_.takeBlocks()) {
     Sequence<Sequence<Any>> rows(block.rows);
     auto* row = rows.getArray();
@@ -193,13 +193,18 @@ CallResult LibreOfficeSession::loadDocument(const std::string& url, const std::s
                                             Macros macros) {
   return call([&]() -> CallResult {
     closeDocument();
-    const auto arguments = properties({
+    auto arguments = properties({
         property("Hidden", Any(true)),
         property("MacroExecutionMode", Any(macros == Macros::On ? css::document::MacroExecMode::ALWAYS_EXECUTE_NO_WARN
                                                                 : css::document::MacroExecMode::NEVER_EXECUTE)),
         property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
-        property("AsTemplate", Any(as == OpenAs::Template)),
-        property("ReadOnly", Any(as == OpenAs::ReadOnly))});
+        property("AsTemplate", Any(as == OpenAs::Template))});
+    // An explicit ReadOnly=false means "writable or nothing" to the office:
+    // a file it may not write would not even be read.
+    if (as == OpenAs::ReadOnly) {
+      arguments.realloc(arguments.getLength() + 1);
+      arguments.getArray()[arguments.getLength() - 1] = property("ReadOnly", Any(true));
+    }
     // A workbook opened for editing has the office's lock file beside it,
     // from the start of the load.
     if (as == OpenAs::Workbook && !formatPath.empty()) office_->noteDocument(formatPath);
@@ -329,6 +334,10 @@ CallResult LibreOfficeSession::write(const CellPosition& cell, const SheetValue&
   }
   pending_.add(cell, value);
   return {};
+}
+
+CallResult LibreOfficeSession::flush() {
+  return documentCall([] { return CallResult{}; });
 }
 
 Answer<SheetValue> LibreOfficeSession::read(const CellPosition& cell) {
@@ -465,6 +474,15 @@ CallResult LibreOfficeSession::quit() {
   office_->end();
   office_.reset();
   return {};
+}
+
+void LibreOfficeSession::abandon() {
+  pending_ = {};
+  document_.clear();
+  spreadsheet_.clear();
+  if (!office_) return;
+  office_->abandon();
+  office_.reset();
 }
 
 }  // namespace qm::platform::libreoffice

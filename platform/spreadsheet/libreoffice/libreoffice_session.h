@@ -29,6 +29,7 @@ class LibreOfficeSession : public SpreadsheetSession {
   Answer<std::vector<DefinedName>> names() override;
   CallResult addName(const std::string& name, const CellRange& cells) override;
   CallResult write(const CellPosition& cell, const SheetValue& value) override;
+  CallResult flush() override;
   Answer<SheetValue> read(const CellPosition& cell) override;
   CallResult removeComment(const CellPosition& cell) override;
   CallResult setNumberFormat(const CellRange& cells, const std::string& code) override;
@@ -38,6 +39,7 @@ class LibreOfficeSession : public SpreadsheetSession {
   CallResult save() override;
   CallResult close() override;
   CallResult quit() override;
+  void abandon() override;
   bool lost() const override { return lost_; }
 
  private:
@@ -47,7 +49,7 @@ class LibreOfficeSession : public SpreadsheetSession {
   CallResult documentCall(Body&& body);
   CallResult loadDocument(const std::string& url, const std::string& formatPath, OpenAs as, Macros macros);
   void closeDocument();
-  void flush();
+  void sendWrites();
   void learnSheets();
   css::uno::Reference<css::sheet::XSpreadsheet> sheetAt(int sheet) const;
 

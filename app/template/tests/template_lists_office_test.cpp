@@ -15,6 +15,7 @@
 #include "app/bindings/qn/qn_functions.h"
 #include "app/bindings/sorrel/sorrel_functions.h"
 #include "app/bindings/teal/teal_functions.h"
+#include "app/engine/names/output_names.h"
 #include "app/services/program/tests/test_context.h"
 #include "app/template/lumo/lumo_template.h"
 #include "app/template/qn/qn_template.h"
@@ -57,10 +58,12 @@ class TemplateListsOffice : public ::testing::Test {
     o.signatureinclusive = true;
   }
 
-  // Fills "<folder>/lists.xlsx", built from `spec`, from `source`; what the reader sees.
+  // Fills the workbook of "<folder>/lists.xlsx", built from `spec`, from `source`; what the reader sees.
   std::vector<std::string> fill(Filler filler, const fs::path& source, const TemplateSpec& spec) {
     const std::string target = (fs::path(context.folder()) / "lists").string();
-    testsupport::UnoTemplateBuilder().build(spec, target + ".xlsx");
+    const std::string workbook = engine::writtenWorkbook(target + ".xlsx");
+    fs::create_directories(fs::path(workbook).parent_path());
+    testsupport::UnoTemplateBuilder().build(spec, workbook);
     engine::EngineContext engine(*context, libraryFunctions(bindings::qnLibraryFunctions, bindings::kQNLibraryName),
                                  {}, {}, libraryFunctions(bindings::sorrelLibraryFunctions, bindings::kSorrelLibraryName),
                                  libraryFunctions(bindings::lumoLibraryFunctions, bindings::kLumoLibraryName),
@@ -69,7 +72,7 @@ class TemplateListsOffice : public ::testing::Test {
     excel.targetextension = ".xlsx";
     platform::libreoffice::LibreOfficeOffice office;
     EXPECT_EQ(0, filler(engine, office, excel, source.string(), target, false)) << context.errorLog();
-    const auto output = testsupport::runCommand({"/usr/bin/python3", QM_READ_WORKBOOK, target + ".xlsx"});
+    const auto output = testsupport::runCommand({"/usr/bin/python3", QM_READ_WORKBOOK, workbook});
     EXPECT_EQ(0, output.status) << output.text << "(scripts/setup installs python3-openpyxl)";
     std::vector<std::string> lines;
     std::istringstream text(output.text);

@@ -22,6 +22,7 @@
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
 #include "testsupport/qn_file_builder.h"
+#include "testsupport/read_only_view.h"
 #include "testsupport/sorrel_file_builder.h"
 #include "testsupport/teal_container_builder.h"
 #include "testsupport/uno_template_builder.h"
@@ -365,6 +366,9 @@ class TemplateProgram : public ::testing::Test {
 
   std::string doneList() const { return startup::readFile(dir_ / "program" / "sourcefiledb.dat"); }
 
+  // Where the office fills the workbook of that name: the output folder's work folder.
+  fs::path workbookFilled(const std::string& name) const { return dir_ / "out" / ".quillmark" / name; }
+
   startup::ProgramFolder dir_;
 };
 
@@ -586,7 +590,7 @@ TEST_F(TemplateProgram, InterruptEndsTheFillWithoutWorkbookAndKeepsTheSource) {
     writeOptions(c.withTemplate ? buildTemplate("report.xlsx", mainTemplate(false)) : "", "", false);
     const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(awaitLock(dir_ / "out" / "run.xlsx")) << "the office never held the workbook";
+    ASSERT_TRUE(awaitLock(workbookFilled("run.xlsx"))) << "the office never held the workbook";
     ::kill(pid, SIGTERM);
 
     EXPECT_EQ(startup::kExitBySignal + SIGTERM, dir_.wait(pid)) << dir_.outputOf(pid);
@@ -596,21 +600,66 @@ TEST_F(TemplateProgram, InterruptEndsTheFillWithoutWorkbookAndKeepsTheSource) {
   }
 }
 
-TEST_F(TemplateProgram, KilledOfficeLeavesNoLockFile) {
+// An office lost in a fill is the target's fault: no workbook and no lock
+// file under any name, the source as it was and unlisted for the next scan.
+TEST_F(TemplateProgram, KilledOfficeCostsNoRecording) {
   const auto source = dir_ / "in" / "run.vev";
   const auto bytes = velRecording(100000).bytes;
   testsupport::writeImage(source, bytes);
   writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "", false);
   const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(awaitLock(dir_ / "out" / "run.xlsx")) << "the office never held the workbook";
+  ASSERT_TRUE(awaitLock(workbookFilled("run.xlsx"))) << "the office never held the workbook";
   for (const std::string& office : officesLeftBy(dir_)) ::kill(std::stoi(office), SIGKILL);
 
   EXPECT_EQ(startup::kExitConversionFailed, dir_.wait(pid)) << dir_.outputOf(pid);
-  EXPECT_EQ(std::set<std::string>{"run.Error.xlsx"}, namesIn(dir_ / "out"));
+  EXPECT_EQ(std::set<std::string>{}, namesIn(dir_ / "out"));
   EXPECT_EQ((std::set<std::string>{"report.xlsx", "alarms.xlsx"}), namesIn(dir_ / "templates"));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), startup::readFile(source));
   EXPECT_EQ("", doneList());
+}
+
+// A run killed while it fills leaves nothing under the workbook's final
+// name; the next run of the file writes the plain name whole and clears
+// what the killed one left (its workbook and the lock of its office).
+TEST_F(TemplateProgram, KilledRunLeavesNoWorkbookUnderTheFinalName) {
+  const auto source = dir_ / "in" / "run.vev";
+  testsupport::writeImage(source, velRecording(100000).bytes);
+  writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "", false);
+  const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(awaitLock(workbookFilled("run.xlsx"))) << "the office never held the workbook";
+  ::kill(pid, SIGKILL);
+  dir_.wait(pid);
+  EXPECT_EQ(std::set<std::string>{".quillmark"}, namesIn(dir_ / "out"));
+
+  testsupport::writeImage(source, velRecording().bytes);
+  ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+  EXPECT_EQ(std::set<std::string>{"run.xlsx"}, namesIn(dir_ / "out"));
+  const auto lines = readBack(dir_ / "out" / "run.xlsx");
+  EXPECT_TRUE(has(lines, "cell 1 2 2 number 3.0")) << joined(lines);
+}
+
+// A template on a share the user may only read: the office works on a copy.
+TEST_F(TemplateProgram, ReadOnlyXltTemplateConverts) {
+  const fs::path share = dir_ / "share";
+  const fs::path mounted = dir_ / "readonly";
+  fs::create_directories(share);
+  fs::create_directories(mounted);
+  testsupport::UnoTemplateBuilder().build(mainTemplate(false), (share / "main.xlt").string());
+  const testsupport::ReadOnlyView view(share, mounted);
+  if (!view.error().empty()) GTEST_SKIP() << view.error();
+
+  const auto source = dir_ / "in" / "run.vev";
+  testsupport::writeImage(source, velRecording().bytes);
+  writeOptions((mounted / "main.xlt").string(), "", false);
+  ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+
+  // The output takes the template's format, which the reader knows as .xls.
+  fs::copy_file(dir_ / "out" / "run.xlt", dir_ / "run.xls");
+  const auto lines = readBack(dir_ / "run.xls");
+  EXPECT_TRUE(has(lines, "cell 1 2 2 number 3.0")) << joined(lines);
+  EXPECT_EQ(std::set<std::string>{"main.xlt"}, namesIn(share)) << "no lock beside the template";
 }
 
 }  // namespace

@@ -69,6 +69,19 @@ class TemplateExportTest : public ::testing::Test {
     return std::find(office->log.begin(), office->log.end(), call) != office->log.end();
   }
 
+  // A conversion that fails without a trace: no workbook under any name, the
+  // source as it was and unlisted, one report naming the cause.
+  void expectFailureThatCostsNoRecording(const std::string& sourceBytes, const std::string& cause) {
+    fs::remove(fs::path(context.folder()) / "error.log");
+    EXPECT_EQ(engine::ConvertOutcome::Failed, convert());
+    EXPECT_EQ(0u, filesIn(dir / "out"));
+    EXPECT_EQ(sourceBytes, readFile(source()));
+    EXPECT_EQ("", doneList());
+    const std::string log = context.errorLog();
+    EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
+    EXPECT_NE(std::string::npos, log.find(cause)) << log;
+  }
+
   engine::ConvertOutcome convert() {
     return engine::fkt_convertmain(engine, converters, source(), "", "", true);
   }
@@ -132,15 +145,7 @@ TEST_F(TemplateExportTest, OfficeFailingAFillCostsNoRecording) {
       office->loseAfter = c.loseAfter;
       office->refuseSave = c.refuseSave;
       office->calls = office->starts = 0;
-      fs::remove(fs::path(context.folder()) / "error.log");
-
-      EXPECT_EQ(engine::ConvertOutcome::Failed, convert());
-      EXPECT_EQ(0u, filesIn(dir / "out"));
-      EXPECT_EQ(sourceBytes, readFile(source()));
-      EXPECT_EQ("", doneList());
-      const std::string log = context.errorLog();
-      EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
-      EXPECT_NE(std::string::npos, log.find(c.cause)) << log;
+      expectFailureThatCostsNoRecording(sourceBytes, c.cause);
     }
   }
 }
@@ -251,15 +256,7 @@ TEST_F(TemplateExportTest, FailedWorkbookStepLeavesNoWorkbookAndTheSourceAsItWas
       office->startFailure = c.startFailure;
       office->loseAfter = c.loseAfter;
       office->calls = 0;
-      fs::remove(fs::path(context.folder()) / "error.log");
-
-      EXPECT_EQ(engine::ConvertOutcome::Failed, convert());
-      EXPECT_EQ(0u, filesIn(dir / "out"));
-      EXPECT_EQ(sourceBytes, readFile(source()));
-      EXPECT_EQ("", doneList());
-      const std::string log = context.errorLog();
-      EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
-      EXPECT_NE(std::string::npos, log.find(c.cause)) << log;
+      expectFailureThatCostsNoRecording(sourceBytes, c.cause);
     }
   }
 }

@@ -93,7 +93,10 @@ std::vector<fs::path> officeSockets(pid_t pid) {
 }  // namespace
 
 RunningOffice::RunningOffice(OfficeProfile& profile, const OfficeTimeouts& timeouts)
-    : profile_(profile), timeouts_(timeouts), locks_(fileUrl(profile.installation())), watchdog_([this] {
+    : profile_(profile),
+      timeouts_(timeouts),
+      locks_(fileUrl(profile.installation()), OfficeProfile::profilesFolder()),
+      watchdog_([this] {
         std::lock_guard lock(processMutex_);
         if (process_) process_->killGroup();
       }) {}

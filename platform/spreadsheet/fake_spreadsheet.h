@@ -36,12 +36,15 @@ class FakeSpreadsheetOffice : public SpreadsheetOffice {
  public:
   SessionStart start() override;
   std::vector<std::string> storableExtensions() const override { return storable; }
+  void removeStaleLock(const std::string& document) override { staleLockChecks.push_back(document); }
 
   // The files the office can open and the ones its sessions stored.
   std::map<std::string, FakeWorkbook> files;
   std::vector<std::string> storable{".xls", ".xlt", ".xlsx", ".xlsm", ".xltx", ".ods", ".ots"};
   // Every call of every session, one line each ("write 1 8 2 12.5").
   std::vector<std::string> log;
+  // The documents whose stale lock the office was asked to remove.
+  std::vector<std::string> staleLockChecks;
   // The PDF exports: file and sheet (0 for all sheets).
   std::vector<std::pair<std::string, int>> pdfs;
   // With onDisk, every stored workbook also leaves a file on disk that holds

@@ -141,6 +141,8 @@ class SpreadsheetOffice {
   // The extensions (with the dot, lower case) of the workbook formats the
   // office can store.
   virtual std::vector<std::string> storableExtensions() const = 0;
+  // A lock file beside the document that no office of ours uses any more never blocks it: removed.
+  virtual void removeStaleLock(const std::string& document) = 0;
 };
 
 }  // namespace qm::platform

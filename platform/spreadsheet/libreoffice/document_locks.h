@@ -1,7 +1,14 @@
 // The lock files the office keeps beside the documents it has open for
 // editing (".~lock.<name>#"). An office that ends itself removes them; one
-// that was killed leaves them, and they are removed after it when they
-// still name its profile: a lock of another office stays.
+// that was killed, or that could not write one (a full disk), leaves them,
+// and a lock left beside a document blocks that name for every later office.
+//
+// The rule for one document's lock file: it is stale, and removed, when it
+// is empty, or when it names a profile of ours ("run-XXXXXX/profile" in the
+// profiles folder) whose run lock ("run-XXXXXX.lock" there) no live run
+// holds. A lock that cannot be read, that is not a regular file of this
+// user or too large for a lock, that names another user installation, or
+// that names the profile of a live run is left alone.
 #pragma once
 
 #include <filesystem>
@@ -13,19 +20,26 @@ namespace qm::platform::libreoffice {
 
 class DocumentLocks {
  public:
-  // `profileUrl`: the office's user installation as its lock files name it.
-  explicit DocumentLocks(std::string profileUrl) : profileUrl_(std::move(profileUrl)) {}
+  // `profileUrl`: the office's user installation as its lock files name
+  // it; `profilesFolder`: the folder of this user's run profiles.
+  DocumentLocks(std::string profileUrl, std::filesystem::path profilesFolder);
 
-  // A document the office opened for editing or stored.
+  // A document the office is about to open for editing or store: a stale
+  // lock beside it goes at once.
   void note(const std::filesystem::path& document);
-  // Removes the noted documents' lock files that name the profile; call
-  // once the office process has ended.
+  // Removes the noted documents' lock files that name the office's profile
+  // or are stale; call once the office process has ended.
   void removeLeft();
 
  private:
   std::string profileUrl_;
+  std::filesystem::path profilesFolder_;
+  std::string profilesUrl_;
   std::set<std::filesystem::path> lockFiles_;
 };
+
+// Removes the document's lock file when it is stale; true when it did.
+bool removeStaleLock(const std::filesystem::path& document, const std::filesystem::path& profilesFolder);
 
 // The user installation a lock file's text names (its fifth field, with
 // the escapes of "\\", "," and ";" undone); empty when it names none.

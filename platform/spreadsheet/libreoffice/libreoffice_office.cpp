@@ -1,6 +1,8 @@
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 
+#include "platform/spreadsheet/libreoffice/document_locks.h"
 #include "platform/spreadsheet/libreoffice/libreoffice_session.h"
+#include "platform/spreadsheet/libreoffice/office_profile.h"
 #include "platform/spreadsheet/libreoffice/store_filters.h"
 
 namespace qm::platform::libreoffice {
@@ -14,6 +16,10 @@ SessionStart LibreOfficeOffice::start() {
 
 std::vector<std::string> LibreOfficeOffice::storableExtensions() const {
   return libreoffice::storableExtensions();
+}
+
+void LibreOfficeOffice::removeStaleLock(const std::string& document) {
+  libreoffice::removeStaleLock(document, OfficeProfile::profilesFolder());
 }
 
 }  // namespace qm::platform::libreoffice

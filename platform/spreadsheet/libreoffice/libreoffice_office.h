@@ -12,6 +12,7 @@ class LibreOfficeOffice : public SpreadsheetOffice {
   explicit LibreOfficeOffice(OfficeTimeouts timeouts = {}) : timeouts_(timeouts) {}
   SessionStart start() override;
   std::vector<std::string> storableExtensions() const override;
+  void removeStaleLock(const std::string& document) override;
 
  private:
   OfficeTimeouts timeouts_;

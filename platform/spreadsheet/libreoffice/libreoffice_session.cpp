@@ -32,9 +32,9 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
-#include <osl/file.hxx>
 
 #include "platform/ascii_case.h"
+#include "platform/spreadsheet/libreoffice/file_url.h"
 #include "platform/spreadsheet/libreoffice/macro_search.h"
 #include "platform/spreadsheet/libreoffice/store_filters.h"
 
@@ -51,12 +51,6 @@ using css::uno::UNO_QUERY_THROW;
 
 std::string utf8(const OUString& text) { return OUStringToOString(text, RTL_TEXTENCODING_UTF8).getStr(); }
 OUString ustring(const std::string& text) { return OUString::fromUtf8(text.c_str()); }
-
-std::string fileUrl(const std::string& path) {
-  OUString url;
-  osl::FileBase::getFileURLFromSystemPath(ustring(path), url);
-  return utf8(url);
-}
 
 css::beans::PropertyValue property(const char* name, const Any& value) {
   return css::beans::PropertyValue(OUString::createFromAscii(name), 0, value, css::beans::PropertyState_DIRECT_VALUE);

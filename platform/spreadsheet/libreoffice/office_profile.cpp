@@ -76,7 +76,7 @@ OfficeProfile* OfficeProfile::forThisRun(std::string& error) {
   std::lock_guard lock(making);
   if (profile) return profile.get();
 
-  const fs::path parent = fs::temp_directory_path() / ("quillmark-office-" + std::to_string(::getuid()));
+  const fs::path parent = profilesFolder();
   if (!ownFolder(parent, error)) return nullptr;
   removeEndedRuns(parent);
 
@@ -107,6 +107,10 @@ OfficeProfile* OfficeProfile::forThisRun(std::string& error) {
   }
   profile.reset(new OfficeProfile(run, lockFd.release()));
   return profile.get();
+}
+
+fs::path OfficeProfile::profilesFolder() {
+  return fs::temp_directory_path() / ("quillmark-office-" + std::to_string(::getuid()));
 }
 
 OfficeProfile::~OfficeProfile() {

@@ -17,6 +17,10 @@ class OfficeProfile {
   // This run's profile, made on first use; nothing, with `error` saying
   // why, when it cannot be made.
   static OfficeProfile* forThisRun(std::string& error);
+  // The folder of this user's run profiles: each run's profile is
+  // "run-XXXXXX/profile" in it, held by the lock file "run-XXXXXX.lock"
+  // for as long as that run lives.
+  static std::filesystem::path profilesFolder();
   ~OfficeProfile();
 
   // The folder given to the office as its user installation.

@@ -9,9 +9,10 @@
 #include <set>
 #include <sstream>
 
-#include <osl/file.hxx>
 #include <rtl/digest.h>
+#include <rtl/ustring.hxx>
 
+#include "platform/spreadsheet/libreoffice/file_url.h"
 #include "platform/spreadsheet/libreoffice/office_profile.h"
 
 extern char** environ;
@@ -20,7 +21,6 @@ namespace qm::platform::libreoffice {
 namespace {
 
 using rtl::OUString;
-using rtl::OUStringToOString;
 namespace fs = std::filesystem;
 
 // A new profile makes the office end once with this code and ask to be
@@ -29,12 +29,6 @@ constexpr int kRestartCode = 81;
 constexpr int kLaunchAttempts = 3;
 // Where the office makes the sockets of its pipes, whatever TMPDIR says.
 constexpr char kPipeFolder[] = "/tmp";
-
-std::string fileUrl(const fs::path& path) {
-  OUString url;
-  osl::FileBase::getFileURLFromSystemPath(OUString::fromUtf8(path.c_str()), url);
-  return OUStringToOString(url, RTL_TEXTENCODING_UTF8).getStr();
-}
 
 std::string uniquePipeName() {
   static std::atomic<unsigned> counter{0};
@@ -99,7 +93,10 @@ std::vector<fs::path> officeSockets(pid_t pid) {
 }  // namespace
 
 RunningOffice::RunningOffice(OfficeProfile& profile, const OfficeTimeouts& timeouts)
-    : profile_(profile), timeouts_(timeouts), locks_(fileUrl(profile.installation())), watchdog_([this] {
+    : profile_(profile),
+      timeouts_(timeouts),
+      locks_(fileUrl(profile.installation()), OfficeProfile::profilesFolder()),
+      watchdog_([this] {
         std::lock_guard lock(processMutex_);
         if (process_) process_->killGroup();
       }) {}

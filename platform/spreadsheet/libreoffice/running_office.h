@@ -36,8 +36,8 @@ class RunningOffice {
   // Bounds one call: past the limit the office is killed and the call
   // fails.
   [[nodiscard]] CallWatchdog::Guard bound() { return watchdog_.bound(timeouts_.call); }
-  // A document file the office opened for editing or stored: its lock file
-  // goes with the office.
+  // A document file the office is about to open for editing or store: a
+  // stale lock beside it goes now, and its lock file goes with the office.
   void noteDocument(const std::filesystem::path& document) { locks_.note(document); }
   // Why the office has gone (process ended, bridge gone, watchdog fired);
   // empty while it runs.

@@ -1,9 +1,15 @@
 #include "platform/spreadsheet/libreoffice/document_locks.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "fileio/posix_file.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform::libreoffice {
@@ -12,6 +18,47 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kProfile[] = "file:///tmp/quillmark-office-0/run-a1/profile";
+
+fs::path lockOf(const fs::path& document) {
+  return document.parent_path() / (".~lock." + document.filename().string() + "#");
+}
+
+std::string lockRecord(const std::string& profile) { return ",root,host,15.12.2026 11:42," + profile + ";\n"; }
+
+bool present(const fs::path& path) { return fs::exists(fs::symlink_status(path)); }
+
+// A profiles folder as the office profiles lay it out: run "run-Ended1" has
+// ended (its run lock free), "run-Gone01" has left no run lock, and the
+// runs "run-Live01" and "run-Ours01" live (the test holds their run locks).
+class ProfilesFolder {
+ public:
+  explicit ProfilesFolder(const testsupport::TempDir& dir) : folder_(dir / "quillmark-office-0") {
+    fs::create_directory(folder_);
+    std::ofstream(folder_ / "run-Ended1.lock");
+    hold("run-Live01");
+    hold("run-Ours01");
+  }
+
+  const fs::path& path() const { return folder_; }
+  // A run's profile as the office writes it into a lock file.
+  std::string profileUrl(const std::string& run) const { return "file://" + folder_.string() + "/" + run + "/profile"; }
+  // Whether the test could take a run lock now.
+  bool free(const std::string& run) const {
+    const fileio::FileDescriptor lock(::open((folder_ / (run + ".lock")).c_str(), O_RDONLY | O_CLOEXEC));
+    return lock.valid() && fileio::lockFile(lock.get(), fileio::LockKind::Exclusive, false);
+  }
+
+ private:
+  void hold(const std::string& run) {
+    const fs::path lockFile = folder_ / (run + ".lock");
+    std::ofstream(lockFile).flush();
+    held_.emplace_back(std::make_unique<fileio::FileDescriptor>(::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC)));
+    if (!fileio::lockFile(held_.back()->get(), fileio::LockKind::Exclusive, false)) throw std::runtime_error("no lock");
+  }
+
+  fs::path folder_;
+  std::vector<std::unique_ptr<fileio::FileDescriptor>> held_;
+};
 
 TEST(DocumentLocksTest, ReadsTheProfileFieldOfALockRecord) {
   const struct {
@@ -27,20 +74,101 @@ TEST(DocumentLocksTest, ReadsTheProfileFieldOfALockRecord) {
   for (const auto& c : cases) EXPECT_EQ(c.profile, lockOwnerProfile(c.text)) << c.text;
 }
 
-TEST(DocumentLocksTest, RemovesOnlyTheLocksThatNameTheProfile) {
+TEST(DocumentLocksTest, RemovesALockOnlyWhenNoOfficeOfOursCanUseIt) {
   testsupport::TempDir dir;
-  const auto lockOf = [&](const std::string& name) { return dir / (".~lock." + name + "#"); };
-  std::ofstream(lockOf("ours.xlsx")) << ",root,host,15.12.2026 11:42," << kProfile << "/;\n";
-  std::ofstream(lockOf("other.xlsx")) << ",root,host,15.12.2026 11:42,file:///root/.config/libreoffice/4;\n";
-  std::ofstream(lockOf("unnoted.xlsx")) << ",root,host,15.12.2026 11:42," << kProfile << ";\n";
+  const ProfilesFolder profiles(dir);
+  const std::string folderUrl = "file://" + profiles.path().string();
+  enum class Kind { File, Link, Folder };
+  const struct {
+    const char* label;
+    std::string text;
+    bool stale;
+    Kind kind = Kind::File;
+  } cases[] = {
+      {"empty", "", true},
+      {"ended run", lockRecord(profiles.profileUrl("run-Ended1")), true},
+      {"ended run, written with a slash", lockRecord(profiles.profileUrl("run-Ended1") + "/"), true},
+      {"run lock missing", lockRecord(profiles.profileUrl("run-Gone01")), true},
+      {"live run", lockRecord(profiles.profileUrl("run-Live01")), false},
+      {"another user installation", lockRecord("file:///root/.config/libreoffice/4"), false},
+      {"no user installation", ",root,host,15.12.2026 11:42;\n", false},
+      {"a folder whose name only starts with the profiles folder's", lockRecord(folderUrl + "-run-Gone01/profile"),
+       false},
+      {"not a run's profile", lockRecord(folderUrl + "/run-Gone01/other"), false},
+      {"a run name that leaves the folder", lockRecord(folderUrl + "/run-../profile"), false},
+      {"too large for a lock", lockRecord(profiles.profileUrl("run-Gone01")) + std::string(64 * 1024, ' '), false},
+      {"a link to an empty file", "", false, Kind::Link},
+      {"a folder", "", false, Kind::Folder},
+  };
+  // The profiles folder as given, and with a trailing slash.
+  for (const fs::path& folder : {profiles.path(), profiles.path() / ""}) {
+    int number = 0;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + " in " + folder.string());
+      const fs::path document = dir / ("book" + std::to_string(++number) + ".xlsx");
+      switch (c.kind) {
+        case Kind::File:
+          std::ofstream(lockOf(document)) << c.text;
+          break;
+        case Kind::Link:
+          std::ofstream(dir / "empty") << c.text;
+          fs::create_symlink(dir / "empty", lockOf(document));
+          break;
+        case Kind::Folder:
+          fs::create_directory(lockOf(document));
+          break;
+      }
 
-  DocumentLocks locks(kProfile);
-  for (const char* name : {"ours.xlsx", "other.xlsx", "nolock.xlsx"}) locks.note(dir / name);
+      EXPECT_EQ(c.stale, removeStaleLock(document, folder));
+      EXPECT_EQ(!c.stale, present(lockOf(document)));
+      fs::remove_all(lockOf(document));
+    }
+  }
+  EXPECT_TRUE(profiles.free("run-Ended1")) << "a run lock tested is released at once";
+  EXPECT_TRUE(present(profiles.path() / "run-Ended1.lock"));
+}
+
+TEST(DocumentLocksTest, NoteRemovesAStaleLockAtOnce) {
+  testsupport::TempDir dir;
+  const ProfilesFolder profiles(dir);
+  std::ofstream(lockOf(dir / "empty.xlsx")).flush();
+  std::ofstream(lockOf(dir / "ended.xlsx")) << lockRecord(profiles.profileUrl("run-Ended1"));
+  std::ofstream(lockOf(dir / "ours.xlsx")) << lockRecord(profiles.profileUrl("run-Ours01"));
+
+  DocumentLocks locks(profiles.profileUrl("run-Ours01"), profiles.path());
+  for (const char* name : {"empty.xlsx", "ended.xlsx", "ours.xlsx"}) locks.note(dir / name);
+
+  EXPECT_FALSE(present(lockOf(dir / "empty.xlsx")));
+  EXPECT_FALSE(present(lockOf(dir / "ended.xlsx")));
+  EXPECT_TRUE(present(lockOf(dir / "ours.xlsx"))) << "the office may hold the document open";
+}
+
+TEST(DocumentLocksTest, RemovesTheLocksLeftByTheOfficeAndStaleOnes) {
+  testsupport::TempDir dir;
+  const ProfilesFolder profiles(dir);
+  const std::string ours = profiles.profileUrl("run-Ours01");
+  DocumentLocks locks(ours, profiles.path());
+  for (const char* name : {"ours.xlsx", "slash.xlsx", "failed.xlsx", "live.xlsx", "other.xlsx", "nolock.xlsx"}) {
+    locks.note(dir / name);
+  }
+  // What the office leaves while it runs.
+  std::ofstream(lockOf(dir / "ours.xlsx")) << lockRecord(ours);
+  std::ofstream(lockOf(dir / "slash.xlsx")) << lockRecord(ours + "/");
+  std::ofstream(lockOf(dir / "failed.xlsx")).flush();
+  std::ofstream(lockOf(dir / "live.xlsx")) << lockRecord(profiles.profileUrl("run-Live01"));
+  std::ofstream(lockOf(dir / "other.xlsx")) << lockRecord("file:///root/.config/libreoffice/4");
+  std::ofstream(lockOf(dir / "unnoted.xlsx")) << lockRecord(ours);
+  std::ofstream(lockOf(dir / "unnoted-empty.xlsx")).flush();
+
   locks.removeLeft();
 
-  EXPECT_FALSE(fs::exists(lockOf("ours.xlsx")));
-  EXPECT_TRUE(fs::exists(lockOf("other.xlsx"))) << "another office's lock";
-  EXPECT_TRUE(fs::exists(lockOf("unnoted.xlsx"))) << "a document this office never had";
+  EXPECT_FALSE(present(lockOf(dir / "ours.xlsx")));
+  EXPECT_FALSE(present(lockOf(dir / "slash.xlsx")));
+  EXPECT_FALSE(present(lockOf(dir / "failed.xlsx"))) << "an empty lock of a failed store";
+  EXPECT_TRUE(present(lockOf(dir / "live.xlsx"))) << "a lock of another live run";
+  EXPECT_TRUE(present(lockOf(dir / "other.xlsx"))) << "another office's lock";
+  EXPECT_TRUE(present(lockOf(dir / "unnoted.xlsx"))) << "a document this office never had";
+  EXPECT_TRUE(present(lockOf(dir / "unnoted-empty.xlsx"))) << "a document this office never had";
 }
 
 }  // namespace

@@ -247,14 +247,17 @@ TEST(OfficeLifetimeTest, QuitEndsTheOfficeAndASecondOfficeStartsWithoutRestart) 
   EXPECT_EQ(1, second->launches()) << "the profile of this run is set up already";
 }
 
-TEST(OfficeLifetimeTest, KilledProgramLeavesNoOffice) {
-  // The holder starts a session, prints its office's pid and waits.
+TEST(OfficeLifetimeTest, KilledProgramLeavesNoOfficeAndNoLockThatBlocks) {
+  // The holder starts a session, stores a workbook, prints its office's pid
+  // and waits.
+  const testsupport::TempDir dir;
+  const std::string book = (dir / "book.xlsx").string();
   int fromHolder[2];
   ASSERT_EQ(0, ::pipe(fromHolder));
   const pid_t holder = ::fork();
   if (holder == 0) {
     ::dup2(fromHolder[1], STDOUT_FILENO);
-    ::execl(QM_SESSION_HOLDER, QM_SESSION_HOLDER, nullptr);
+    ::execl(QM_SESSION_HOLDER, QM_SESSION_HOLDER, book.c_str(), nullptr);
     ::_exit(127);
   }
   ::close(fromHolder[1]);
@@ -265,10 +268,16 @@ TEST(OfficeLifetimeTest, KilledProgramLeavesNoOffice) {
   ASSERT_FALSE(line.empty()) << "the holder started no office";
   const pid_t officePid = std::stoi(line);
   ASSERT_FALSE(ended(officePid));
+  LibreOfficeOffice office;
+  office.removeStaleLock(book);
+  EXPECT_EQ(std::set<std::string>{".~lock.book.xlsx#"}, lockFilesIn(dir.path())) << "the lock of a live run stays";
 
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
-  EXPECT_TRUE(endsWithin(officePid, 30s));
+  ASSERT_TRUE(endsWithin(officePid, 30s));
+  EXPECT_EQ(std::set<std::string>{".~lock.book.xlsx#"}, lockFilesIn(dir.path())) << "a killed office leaves its lock";
+  office.removeStaleLock(book);
+  EXPECT_EQ(std::set<std::string>{}, lockFilesIn(dir.path()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Starts a session, prints the pid of its office and waits to be killed: a
-// program that dies without ending its office.
+// Starts a session, stores its new workbook where the argument says (when
+// given), prints the pid of its office and waits to be killed: a program
+// that dies without ending its office.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,10 +10,11 @@
 #include "platform/file_replace.h"
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 
-int main() {
+int main(int argc, char** argv) {
   qm::platform::libreoffice::LibreOfficeOffice office;
   auto started = office.start();
   if (!started.session || !started.session->openNew().ok()) return 1;
+  if (argc > 1 && !started.session->storeAs(argv[1]).ok()) return 1;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;

@@ -88,6 +88,9 @@ void addTemplateConverters(engine::ConverterTable& table, std::shared_ptr<platfo
     excel.targetextension = state->targetextension;
     return fkt_exceltemplate(excel, *state->office, templatePath, workbookPath);
   };
+  table.workbooks.removeStaleLock = [state](const std::string& workbookPath) {
+    state->office->removeStaleLock(workbookPath);
+  };
   auto& vel = table.of(engine::RecorderFamily::Vel);
   vel.templateMain = tableEntry(state, fkt_VelconvertXLSTPL, "fkt_VelconvertXLSTPL");
   vel.templateAlarms = tableEntry(state, fkt_VelconvertXLSTPLALML, "fkt_VelconvertXLSTPLALML");

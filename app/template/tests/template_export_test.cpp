@@ -174,6 +174,8 @@ TEST_F(TemplateExportTest, WorkbookHasItsFinalNameOnlyWhenWhole) {
   const std::string workbook = (dir / "out" / "RUN0815.xlsx").string();
   EXPECT_EQ(SheetValue(std::string("S1234")), workbookAt(workbook).cell(1, 1, 1));
   EXPECT_EQ(1u, filesIn(dir / "out")) << "the plain name, and no work folder left";
+  // A lock a killed run's office left beside either name goes as it is claimed.
+  EXPECT_EQ((std::vector<std::string>{(workFolder / "RUN0815.xlsx").string(), workbook}), office->staleLockChecks);
 }
 
 TEST_F(TemplateExportTest, XltTemplateIsOpenedOnlyAsAPrivateCopy) {

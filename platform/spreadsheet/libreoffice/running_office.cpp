@@ -1,9 +1,11 @@
 #include "platform/spreadsheet/libreoffice/running_office.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <fstream>
 #include <random>
 #include <set>
@@ -102,6 +104,10 @@ RunningOffice::RunningOffice(OfficeProfile& profile, const OfficeTimeouts& timeo
       }) {}
 
 std::unique_ptr<RunningOffice> RunningOffice::start(const OfficeTimeouts& timeouts, std::string& error) {
+  // A write to the pipe of an office that has gone must fail as the office's
+  // loss, not end this program: the bridge writes from threads of its own.
+  static std::once_flag pipeSignal;
+  std::call_once(pipeSignal, [] { ::signal(SIGPIPE, SIG_IGN); });
   OfficeProfile* profile = OfficeProfile::forThisRun(error);
   if (!profile) return nullptr;
   if (!profile->acquire()) {

@@ -48,19 +48,43 @@ std::vector<CellAnchor> TemplateFill::findAnchors(const std::vector<ListColumn>&
 void TemplateFill::writeRows(const std::vector<ListColumn>& columns, std::int32_t count,
                              const std::function<std::vector<platform::SheetValue>(std::int32_t)>& rowOf) {
   const std::vector<CellAnchor> anchors = findAnchors(columns);
-  for (std::int32_t k = 0; k < count; ++k) {
-    engine::stopIfInterrupted(engine_);
-    const std::vector<platform::SheetValue> row = rowOf(k);
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      if (columns[c].lookupOnly) continue;
-      if (columns[c].everyAnchor) {
-        fkt_excelinsertsheetname(excel_, columns[c].key, row[c], k + 1, 0);
-      } else {
-        writeAtAnchor(excel_, anchors[c], row[c], k + 1, 0);
-      }
-      stopIfLost();
-    }
+  // The anchors of every-anchor columns, found once for the list.
+  std::vector<std::vector<NamedAnchor>> every(columns.size());
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (!columns[c].everyAnchor) continue;
+    const auto found = anchorsOf(excel_, columns[c].key);
+    stopIfLost();
+    every[c] = *found;
   }
+  // Their written cells lose their comments with one call per anchor, also
+  // when a failed read ends the list: the rows before it are kept.
+  std::int32_t written = 0;
+  const auto removeWrittenComments = [&] {
+    for (const auto& columnAnchors : every) {
+      for (const auto& anchor : columnAnchors) removeCommentsBelow(excel_, anchor, written);
+    }
+  };
+  try {
+    for (std::int32_t k = 0; k < count; ++k) {
+      engine::stopIfInterrupted(engine_);
+      const std::vector<platform::SheetValue> row = rowOf(k);
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (columns[c].lookupOnly) continue;
+        if (columns[c].everyAnchor) {
+          for (const auto& anchor : every[c]) writeAtAnchor(excel_, anchor.cell, row[c], k + 1, 0);
+        } else {
+          writeAtAnchor(excel_, anchors[c], row[c], k + 1, 0);
+        }
+        stopIfLost();
+      }
+      written = k + 1;
+    }
+  } catch (...) {
+    removeWrittenComments();
+    throw;
+  }
+  removeWrittenComments();
+  stopIfLost();
 }
 
 }  // namespace qm::templates

@@ -14,6 +14,7 @@ namespace {
 using platform::CallResult;
 using platform::CallStatus;
 using platform::CellPosition;
+using platform::CellRange;
 using platform::DefinedName;
 using platform::SheetValue;
 
@@ -55,20 +56,15 @@ std::optional<CellPosition> targetCell(std::int32_t sheet, std::int32_t row, std
   return CellPosition{sheet, static_cast<int>(targetRow), static_cast<int>(targetColumn)};
 }
 
-struct Anchor {
-  std::string name;
-  bool plain = false;
-  CellPosition cell;
-};
+}  // namespace
 
-// The key's anchors on visible sheets: the plain one first, then the sheet
-// anchors in sheet order. Nothing when the office has gone.
-std::optional<std::vector<Anchor>> anchorsOf(ExcelSession& excel, const std::string& key) {
+std::optional<std::vector<NamedAnchor>> anchorsOf(ExcelSession& excel, const std::string& key) {
+  if (!excel.running()) return std::nullopt;
   const auto names = excel.excelapp->names();
   if (lostIn(excel, key, names.result)) return std::nullopt;
   const auto count = excel.excelapp->sheetCount();
   if (lostIn(excel, key, count.result)) return std::nullopt;
-  std::vector<Anchor> anchors;
+  std::vector<NamedAnchor> anchors;
   if (!names.ok() || !count.ok()) return anchors;
 
   // False when the office has gone.
@@ -80,7 +76,7 @@ std::optional<std::vector<Anchor>> anchorsOf(ExcelSession& excel, const std::str
     const auto visible = excel.excelapp->sheetVisible(sheet);
     if (lostIn(excel, name, visible.result)) return false;
     if (visible.ok() && visible.value) {
-      anchors.push_back({name, plain, {sheet, found->cells.firstRow, found->cells.firstColumn}});
+      anchors.push_back({name, plain, {found->cells.firstRow, found->cells.firstColumn, sheet}});
     }
     return true;
   };
@@ -90,8 +86,6 @@ std::optional<std::vector<Anchor>> anchorsOf(ExcelSession& excel, const std::str
   }
   return anchors;
 }
-
-}  // namespace
 
 bool fkt_excelinsertname(ExcelSession& excel, const std::string& key, const SheetValue& value) {
   if (!excel.running()) return false;
@@ -118,17 +112,17 @@ bool fkt_excelfindname(ExcelSession& excel, const std::string& key, std::int32_t
   if (!excel.running()) return false;
   const auto anchors = anchorsOf(excel, key);
   if (!anchors) return false;
-  const auto take = [&](const Anchor& anchor) {
+  const auto take = [&](const NamedAnchor& anchor) {
     row = anchor.cell.row;
     column = anchor.cell.column;
     sheet = anchor.cell.sheet;
-    return removeComment(excel, anchor.name, anchor.cell);
+    return removeComment(excel, anchor.name, {sheet, row, column});
   };
   // The plain anchor is taken first and loses its comment even when a sheet
   // anchor wins after it.
   if (!anchors->empty() && anchors->front().plain && !take(anchors->front())) return false;
   const auto sheetAnchor =
-      std::find_if(anchors->begin(), anchors->end(), [](const Anchor& anchor) { return !anchor.plain; });
+      std::find_if(anchors->begin(), anchors->end(), [](const NamedAnchor& anchor) { return !anchor.plain; });
   return sheetAnchor == anchors->end() || take(*sheetAnchor);
 }
 
@@ -165,6 +159,16 @@ bool fkt_excelinsertsheetname(ExcelSession& excel, const std::string& key, const
     if (!removeComment(excel, anchor.name, *cell)) return false;
   }
   return true;
+}
+
+bool removeCommentsBelow(ExcelSession& excel, const NamedAnchor& anchor, std::int32_t rows) {
+  if (!excel.running()) return false;
+  if (rows <= 0) return true;
+  const auto& cell = anchor.cell;
+  // The rows below the 32-bit range have no cells to clear.
+  const auto last = std::min<std::int64_t>(std::int64_t{cell.row} + rows - 1, std::numeric_limits<std::int32_t>::max());
+  const CellRange cells{cell.sheet, cell.row, cell.column, static_cast<int>(last), cell.column};
+  return !lostIn(excel, anchor.name, excel.excelapp->removeComments(cells));
 }
 
 }  // namespace qm::templates

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/template/excel_session.h"
 
@@ -54,5 +55,20 @@ bool writeAtAnchor(ExcelSession& excel, const CellAnchor& anchor, const platform
 // the key: the plain one and the sheet anchor of every sheet that has one.
 bool fkt_excelinsertsheetname(ExcelSession& excel, const std::string& key, const platform::SheetValue& value,
                               std::int32_t rowOffset, std::int32_t columnOffset);
+
+// An anchor with the name that marks it.
+struct NamedAnchor {
+  std::string name;
+  bool plain = false;  // the key itself on sheet 1, not a "qmk" name
+  CellAnchor cell;
+};
+
+// Every anchor of the key on a visible sheet: the plain one first, then the
+// sheet anchors in sheet order. Nothing when the office has gone.
+std::optional<std::vector<NamedAnchor>> anchorsOf(ExcelSession& excel, const std::string& key);
+
+// Removes the comments of the anchor's column from its row through `rows`
+// rows, in one call. False only when the office has gone.
+bool removeCommentsBelow(ExcelSession& excel, const NamedAnchor& anchor, std::int32_t rows);
 
 }  // namespace qm::templates

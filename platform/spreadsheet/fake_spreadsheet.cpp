@@ -21,6 +21,12 @@ std::string describe(const SheetValue& value) {
   return "empty";
 }
 
+// "sheet firstRow firstColumn lastRow lastColumn".
+std::string describe(const CellRange& cells) {
+  return std::to_string(cells.sheet) + " " + std::to_string(cells.firstRow) + " " + std::to_string(cells.firstColumn) +
+         " " + std::to_string(cells.lastRow) + " " + std::to_string(cells.lastColumn);
+}
+
 bool containsIgnoringCase(const std::set<std::string>& set, const std::string& name) {
   return std::any_of(set.begin(), set.end(), [&](const std::string& item) { return equalsIgnoringCase(item, name); });
 }
@@ -151,13 +157,22 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
     return {};
   }
 
-  CallResult setNumberFormat(const CellRange& cells, const std::string& code) override {
-    if (auto gate = document("number format " + std::to_string(cells.sheet) + " " + std::to_string(cells.firstRow) +
-                             " " + std::to_string(cells.firstColumn) + " " + std::to_string(cells.lastRow) + " " +
-                             std::to_string(cells.lastColumn) + " " + code);
-        !gate.ok()) {
-      return gate;
+  CallResult removeComments(const CellRange& cells) override {
+    if (auto gate = document("remove comments " + describe(cells)); !gate.ok()) return gate;
+    if (!validSheet(cells.sheet) || cells.firstRow < 1 || cells.firstColumn < 1 || cells.lastRow < cells.firstRow ||
+        cells.lastColumn < cells.firstColumn) {
+      return CallResult::refused("no such cells");
     }
+    const SheetSize size = sheetSizeOf(format_);
+    std::erase_if(book_->comments, [&](const auto& comment) {
+      const auto& [sheet, row, column] = comment;
+      return inside(cells, {sheet, row, column}) && row <= size.rows && column <= size.columns;
+    });
+    return {};
+  }
+
+  CallResult setNumberFormat(const CellRange& cells, const std::string& code) override {
+    if (auto gate = document("number format " + describe(cells) + " " + code); !gate.ok()) return gate;
     if (!validSheet(cells.sheet)) return CallResult::refused("no such sheet");
     book_->numberFormats.emplace_back(cells, code);
     return {};

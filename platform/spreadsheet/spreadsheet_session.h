@@ -100,6 +100,10 @@ class SpreadsheetSession {
   virtual Answer<SheetValue> read(const CellPosition& cell) = 0;
   // Ok also when the cell has no comment.
   virtual CallResult removeComment(const CellPosition& cell) = 0;
+  // The comments of every cell of the range in one call; cells beyond the
+  // sheet size of the workbook's file format are passed over. Ok also when
+  // no cell has a comment; refused for a range without cells.
+  virtual CallResult removeComments(const CellRange& cells) = 0;
   // `code` in the en-US notation: "@", "[$-F400]h:mm:ss AM/PM".
   virtual CallResult setNumberFormat(const CellRange& cells, const std::string& code) = 0;
 

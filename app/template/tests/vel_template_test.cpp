@@ -461,6 +461,70 @@ TEST_F(VelTemplateTest, SeparateWorkbookListsAlarmsFromTheirAnchors) {
   expectOneOfficeEnded();
 }
 
+// Start numbers below qmk1alstartno (row 10, column 4) and qmk2alstartno
+// (row 3, column 1), each of their `rows` cells and the one below with a
+// comment; a hidden sheet 3 carries the name too.
+FakeWorkbook startNumberBook(int rows) {
+  FakeWorkbook book;
+  book.sheets = {{"Alarms"}, {"Copy"}, {"Hidden", false}};
+  book.names = {at("alchannelno", 1, 10, 2), at("qmk1alstartno", 1, 10, 4), at("qmk2alstartno", 2, 3, 1),
+                at("qmk3alstartno", 3, 5, 5)};
+  for (int k = 0; k <= rows; ++k) book.comments.insert({{1, 10 + k, 4}, {2, 3 + k, 1}});
+  book.comments.insert({3, 5, 5});
+  return book;
+}
+
+std::vector<bindings::test::FakeVelAlarm> startNumberAlarms(int count) {
+  std::vector<bindings::test::FakeVelAlarm> alarms;
+  for (int k = 0; k < count; ++k) alarms.push_back({.channel = k % 8, .onRecord = 100 + k, .onSeconds = k20090615 + k});
+  return alarms;
+}
+
+// Rows whose start number is not at both anchors.
+std::vector<int> rowsWithoutStartNumbers(const FakeWorkbook& book, int rows) {
+  std::vector<int> missing;
+  for (int k = 0; k < rows; ++k) {
+    if (book.cell(1, 10 + k, 4) != number(100 + k) || book.cell(2, 3 + k, 1) != number(100 + k)) missing.push_back(k);
+  }
+  return missing;
+}
+
+TEST_F(VelTemplateTest, StartNumbersOnEverySheetCostTheOfficeTheSameCallsForAnyLength) {
+  context->options.alarminclusive = true;
+  std::vector<long> callsBesideWrites;
+  for (const int rows : {10, 1000}) {
+    SCOPED_TRACE(rows);
+    file.alarms = startNumberAlarms(rows);
+    office.files[kWorkbook] = startNumberBook(rows);
+    office.log.clear();
+    ASSERT_EQ(0, fillSeparate());
+
+    EXPECT_EQ(std::vector<int>{}, rowsWithoutStartNumbers(saved(), rows));
+    EXPECT_EQ(SheetValue{}, cell(1, 10 + rows, 4));
+    EXPECT_EQ(SheetValue{}, cell(2, 3 + rows, 1));
+    EXPECT_EQ(number((rows - 1) % 8 + 1), cell(1, 9 + rows, 2));  // the plain column to its end
+    // Written cells lose their comments; the cell below and the hidden sheet's keep theirs.
+    EXPECT_EQ(saved().comments, (decltype(FakeWorkbook::comments){{1, 10 + rows, 4}, {2, 3 + rows, 1}, {3, 5, 5}}));
+    callsBesideWrites.push_back(std::count_if(office.log.begin(), office.log.end(),
+                                              [](const std::string& call) { return !call.starts_with("write "); }));
+  }
+  EXPECT_EQ(callsBesideWrites[0], callsBesideWrites[1]);
+}
+
+TEST_F(VelTemplateTest, FailedAlarmReadKeepsTheRowsBeforeItWithoutTheirComments) {
+  context->options.alarminclusive = true;
+  file.alarms = startNumberAlarms(5);
+  file.failAlarmsFrom = 3;
+  office.files[kWorkbook] = startNumberBook(5);
+  ASSERT_EQ(1, fillSeparate());
+  EXPECT_TRUE(logged("save"));
+  EXPECT_EQ(std::vector<int>{}, rowsWithoutStartNumbers(saved(), 3));
+  EXPECT_EQ(SheetValue{}, cell(1, 13, 4));
+  decltype(FakeWorkbook::comments) kept{{3, 5, 5}};
+  for (int k = 3; k <= 5; ++k) kept.insert({{1, 10 + k, 4}, {2, 3 + k, 1}});
+  EXPECT_EQ(kept, saved().comments);
+}
+
 TEST_F(VelTemplateTest, SeparateWorkbookWithoutAlarmsStillCountsMessages) {
   context->options.alarminclusive = true;
   file.messages = {{.record = 2, .seconds = k20090615, .number = 0, .text = "Start"}};

@@ -367,6 +367,25 @@ CallResult LibreOfficeSession::removeComment(const CellPosition& cell) {
   });
 }
 
+CallResult LibreOfficeSession::removeComments(const CellRange& cells) {
+  return documentCall([&]() -> CallResult {
+    if (cells.sheet < 1 || cells.sheet > sheetCount_ || cells.firstRow < 1 || cells.firstColumn < 1 ||
+        cells.lastRow < cells.firstRow || cells.lastColumn < cells.firstColumn) {
+      return CallResult::refused("no such cells");
+    }
+    // Beyond the format's sheet nothing is kept, and beyond the office's the range cannot reach.
+    const int lastRow = std::min(cells.lastRow, size_.rows);
+    const int lastColumn = std::min(cells.lastColumn, size_.columns);
+    if (cells.firstRow > lastRow || cells.firstColumn > lastColumn) return {};
+    const Reference<css::sheet::XSheetOperation> target(
+        sheetAt(cells.sheet)->getCellRangeByPosition(cells.firstColumn - 1, cells.firstRow - 1, lastColumn - 1,
+                                                     lastRow - 1),
+        UNO_QUERY_THROW);
+    target->clearContents(css::sheet::CellFlags::ANNOTATION);
+    return {};
+  });
+}
+
 CallResult LibreOfficeSession::setNumberFormat(const CellRange& cells, const std::string& code) {
   return documentCall([&]() -> CallResult {
     const Reference<css::util::XNumberFormats> formats =

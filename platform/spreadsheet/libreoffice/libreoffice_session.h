@@ -32,6 +32,7 @@ class LibreOfficeSession : public SpreadsheetSession {
   CallResult flush() override;
   Answer<SheetValue> read(const CellPosition& cell) override;
   CallResult removeComment(const CellPosition& cell) override;
+  CallResult removeComments(const CellRange& cells) override;
   CallResult setNumberFormat(const CellRange& cells, const std::string& code) override;
   CallResult runMacro(const std::string& name) override;
   CallResult exportPdf(const std::string& path, int sheet) override;

@@ -199,7 +199,8 @@ VelFunctions fakeVelFunctions(FakeVelFile& file) {
                                        std::int32_t* level, std::int32_t* type, std::int32_t* onIndex,
                                        std::int32_t* onSeconds, std::int32_t* onEighths, std::int32_t* offIndex,
                                        std::int32_t* offSeconds, std::int32_t* offEighths) {
-    if (!open(handle) || index < 0 || index >= static_cast<std::int32_t>(f->alarms.size())) {
+    if (!open(handle) || index < 0 || index >= static_cast<std::int32_t>(f->alarms.size()) ||
+        index >= f->failAlarmsFrom) {
       return std::int32_t{VEL_STATUS_OUT_OF_RANGE};
     }
     const FakeVelAlarm& a = f->alarms[static_cast<std::size_t>(index)];

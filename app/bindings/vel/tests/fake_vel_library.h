@@ -65,6 +65,7 @@ struct FakeVelFile {
   std::vector<FakeVelChannel> channels;
   std::vector<std::int32_t> seconds, eighths;  // per record
   std::int32_t failRecordsFrom = INT32_MAX;    // data reads that reach this record are refused
+  std::int32_t failAlarmsFrom = INT32_MAX;     // reads of this alarm and later ones are refused
 
   int opens = 0;
   int closes = 0;

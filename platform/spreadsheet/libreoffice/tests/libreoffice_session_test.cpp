@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "testsupport/command_output.h"
@@ -211,6 +212,38 @@ TEST_F(LibreOfficeSessionTest, NewWorkbookTakesNamesAndFormats) {
   EXPECT_TRUE(has(lines, "name 0 qmk1measdate 1 8 1")) << describe(lines);
   EXPECT_TRUE(has(lines, "cell 1 8 2 time 12:00:00")) << describe(lines);
   EXPECT_TRUE(has(lines, "format 1 8 2 [$-F400]h:mm:ss\\ AM/PM")) << describe(lines);
+}
+
+TEST_F(LibreOfficeSessionTest, CommentsOfARangeGoInOneCallAndTheValuesStay) {
+  TemplateSpec spec;
+  spec.sheets = {{"Data"}, {"Second"}};
+  spec.cells = {{{1, 2, 2}, std::string("kept")}};
+  spec.comments = {{{1, 1, 2}, "first"}, {{1, 2, 2}, "second"},  {{1, 4, 2}, "last"},
+                   {{1, 5, 2}, "below"}, {{1, 2, 3}, "beside"}, {{1, 65'536, 3}, "last row"},
+                   {{2, 3, 1}, "other sheet"}};
+  const std::string source = buildTemplate("comments.xls", spec);
+  auto session = startSession();
+  ASSERT_TRUE(session);
+  ASSERT_TRUE(session->open(source, OpenAs::Workbook, Macros::Off).ok());
+
+  EXPECT_TRUE(session->write({1, 3, 2}, 7.0).ok());
+  EXPECT_TRUE(session->removeComments({1, 1, 2, 4, 2}).ok());
+  EXPECT_TRUE(session->removeComments({1, 65'530, 3, 70'000, 3}).ok()) << "rows beyond the .xls sheet passed over";
+  EXPECT_TRUE(session->removeComments({1, 70'000, 3, 70'001, 3}).ok()) << "nothing on the sheet";
+  EXPECT_EQ(CallStatus::Refused, session->removeComments({3, 1, 1, 1, 1}).status);
+  EXPECT_EQ(CallStatus::Refused, session->removeComments({1, 5, 1, 4, 1}).status);
+  ASSERT_TRUE(session->save().ok());
+  EXPECT_TRUE(session->quit().ok());
+
+  const auto lines = readBack(source);
+  std::vector<std::string> comments;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(comments),
+               [](const std::string& line) { return line.starts_with("comment"); });
+  std::sort(comments.begin(), comments.end());
+  EXPECT_EQ((std::vector<std::string>{"comment 1 2 3", "comment 1 5 2", "comment 2 3 1"}), comments)
+      << describe(lines);
+  EXPECT_TRUE(has(lines, "cell 1 2 2 text kept")) << describe(lines);
+  EXPECT_TRUE(has(lines, "cell 1 3 2 number 7.0")) << describe(lines);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace qm::templates {
 namespace {
 
 constexpr std::string_view kStepMessages = " - Daten werden jetzt convertiert...(Meldungen)";
+constexpr std::int32_t kRowsPerPiece = 1024;
 
 }  // namespace
 
@@ -78,7 +79,11 @@ void TemplateFill::writeRows(const std::vector<ListColumn>& columns, std::int32_
         stopIfLost();
       }
       written = k + 1;
+      // The rows go to the office in pieces, so that a signal waits for one at most.
+      if (written % kRowsPerPiece == 0) sendWrites();
     }
+  } catch (const engine::ConversionStopped&) {
+    throw;  // the workbook goes unsaved: nothing more is asked of the office
   } catch (...) {
     removeWrittenComments();
     throw;

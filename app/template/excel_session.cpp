@@ -15,10 +15,21 @@ void ExcelSession::refuseWrite(const platform::CallResult& result) {
   if (refusedwrite.empty()) refusedwrite = result.message.empty() ? "the cell write was refused" : result.message;
 }
 
+platform::Answer<std::vector<platform::DefinedName>> ExcelSession::names() {
+  if (namesOf_ == excelapp.get()) return {{}, names_};
+  auto answer = excelapp->names();
+  if (answer.ok()) {
+    names_ = answer.value;
+    namesOf_ = excelapp.get();
+  }
+  return answer;
+}
+
 std::optional<std::string> ExcelSession::start(platform::SpreadsheetOffice& office) {
   auto started = office.start();
   if (!started.session) return started.error.empty() ? std::string("the office did not start") : started.error;
   excelapp = std::move(started.session);
+  forgetNames();  // a new session may sit where an ended one was
   excelbook = false;
   refusedwrite.clear();
   return std::nullopt;
@@ -40,6 +51,7 @@ void ExcelSession::end(const std::string& procedure) noexcept {
   excelbook = false;
   excelrunning = false;
   excelapp.reset();
+  forgetNames();
 }
 
 void ExcelSession::abandon() noexcept {
@@ -51,6 +63,7 @@ void ExcelSession::abandon() noexcept {
   excelbook = false;
   excelrunning = false;
   excelapp.reset();
+  forgetNames();
 }
 
 }  // namespace qm::templates

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/spreadsheet/spreadsheet_session.h"
 
@@ -39,6 +40,12 @@ struct ExcelSession {
   // Keeps the first refused write.
   void refuseWrite(const platform::CallResult& result);
 
+  // The workbook's names, asked of the office once per session: a fill adds
+  // none, and each lookup would cost a walk over all of them. A macro may
+  // add some: forgetNames() after one.
+  platform::Answer<std::vector<platform::DefinedName>> names();
+  void forgetNames() { namesOf_ = nullptr; }
+
   // Starts an office into excelapp; the office's words when none started.
   std::optional<std::string> start(platform::SpreadsheetOffice& office);
   // Ends the office on every path and never throws: closes the workbook
@@ -48,6 +55,10 @@ struct ExcelSession {
   // Ends the office at once after a signal: nothing is closed, saved or
   // waited for; excelapp is empty afterwards.
   void abandon() noexcept;
+
+ private:
+  const platform::SpreadsheetSession* namesOf_ = nullptr;  // the session names_ came from
+  std::vector<platform::DefinedName> names_;
 };
 
 }  // namespace qm::templates

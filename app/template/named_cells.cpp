@@ -60,7 +60,7 @@ std::optional<CellPosition> targetCell(std::int32_t sheet, std::int32_t row, std
 
 std::optional<std::vector<NamedAnchor>> anchorsOf(ExcelSession& excel, const std::string& key) {
   if (!excel.running()) return std::nullopt;
-  const auto names = excel.excelapp->names();
+  const auto names = excel.names();
   if (lostIn(excel, key, names.result)) return std::nullopt;
   const auto count = excel.excelapp->sheetCount();
   if (lostIn(excel, key, count.result)) return std::nullopt;
@@ -89,7 +89,7 @@ std::optional<std::vector<NamedAnchor>> anchorsOf(ExcelSession& excel, const std
 
 bool fkt_excelinsertname(ExcelSession& excel, const std::string& key, const SheetValue& value) {
   if (!excel.running()) return false;
-  const auto names = excel.excelapp->names();
+  const auto names = excel.names();
   if (lostIn(excel, key, names.result)) return false;
   if (!names.ok()) return true;
   for (const auto& name : names.value) {

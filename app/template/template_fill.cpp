@@ -194,6 +194,7 @@ void TemplateFill::runMacro() {
   if (!engine_.program.options.runexcelmakro) return;
   statusMessage("runmakro");
   const auto ran = excel_.excelapp->runMacro(kMacro);
+  excel_.forgetNames();
   // A workbook without the macro is filled all the same.
   if (ran.status == platform::CallStatus::Lost) excel_.lose(steptext_, ran);
   stopIfLost();

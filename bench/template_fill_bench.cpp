@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine/names/output_names.h"
 #include "app/services/program/tests/test_context.h"
 #include "app/template/excel_session.h"
 #include "app/template/vel/vel_template.h"
@@ -90,11 +91,13 @@ const std::string& templatePath(bool lists) {
   return lists ? withLists : plain;
 }
 
-// A fresh workbook made from the template, as the template step leaves it;
+// A fresh workbook made from the template, where the template step leaves it;
 // its name without the extension.
 std::string freshWorkbook(const std::string& workbookTemplate) {
   const std::string target = (benchFolder().path() / "filled").string();
-  fs::copy_file(workbookTemplate, target + ".xlsx", fs::copy_options::overwrite_existing);
+  const fs::path workbook = qm::engine::writtenWorkbook(target + ".xlsx");
+  fs::create_directories(workbook.parent_path());
+  fs::copy_file(workbookTemplate, workbook, fs::copy_options::overwrite_existing);
   return target;
 }
 

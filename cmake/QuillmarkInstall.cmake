@@ -8,10 +8,7 @@
 set(QM_INSTALL_PROGRAM_DIR quillmark)
 
 # The deliverables of the program folder; those not built yet are left out.
-set(deliverables
-  Quillmark QmarkSvc Catalyn Launchet
-  DllVelFileAccess32 DllVelEventDisplayFile32 DllVelExtFileAccess
-  DllSorrelFileAccess DllTealFileAccess DllLumoFileAccess DllQNFileAccess)
+set(deliverables Quillmark QmarkSvc Catalyn Launchet ${QM_READER_LIBRARIES})
 set(built)
 foreach(target IN LISTS deliverables)
   if(TARGET ${target})

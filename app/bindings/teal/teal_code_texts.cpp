@@ -23,7 +23,7 @@ constexpr std::int32_t kKeyWithUser = 1;
 constexpr std::array<std::pair<std::int32_t, const char*>, 5> kInputTypes = {
     {{0, "Key operation"}, {1, "Remote control"}, {2, "User key"}, {3, "Comm. entry"}, {11, "Auto"}}};
 
-constexpr std::array<const char*, 59> kActions = {
+constexpr std::array<const char*, kTealLastAction + 1> kActions = {
     "Login",      "Logout",     "UserLocked", "MemStart",   "MemStop",    "AlarmACK",   "Message",
     "Manual",     "Trigger",    "MathStart",  "MathStop",   "MathReset",  "MathACK",    "Snapshot",
     "MailStart",  "MailStop",   "DispSave",   "EventSave",  "DispLoad",   "EventLoad",  "ConfChng",

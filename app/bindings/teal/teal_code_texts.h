@@ -25,7 +25,8 @@ std::string tealSignatureStatusText(std::int32_t status);
 // The operation log: the prefix of an entry's message code ("Error: ",
 // "Message: ", "Warning: ", none for 0 or less), the input-type text
 // ("unknown -<n>" outside the table) and the action text of an action
-// number ("unknown-<n>" outside 0 to 58).
+// number ("unknown-<n>" outside 0 to kTealLastAction).
+inline constexpr std::int32_t kTealLastAction = 58;
 std::string tealLogCodePrefix(std::int32_t code);
 std::string tealLogInputTypeText(std::int32_t inputType);
 bool tealActionKnown(std::int32_t action);

@@ -19,6 +19,7 @@
 #include "app/engine/tests/recording_run_page.h"
 #include "app/services/program/tests/test_context.h"
 #include "platform/claimed_file.h"
+#include "platform/control_characters.h"
 #include "platform/file_hold.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
@@ -593,9 +594,9 @@ TEST_F(ConvertMain, ControlCharacterInAPathIsRefusedBeforeAnythingElse) {
       EXPECT_EQ(ConvertOutcome::Failed, fkt_convertmain(engine, converters, c.source, c.subPath, c.targetName, false));
       const std::string log = context.errorLog();
       EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
-      // The log keeps one line: its line feeds become blanks.
+      // The log keeps one line: its control characters become blanks.
       std::string named = c.named;
-      std::replace(named.begin(), named.end(), '\n', ' ');
+      std::replace_if(named.begin(), named.end(), platform::isControlCharacter, ' ');
       EXPECT_NE(std::string::npos, log.find(named + " holds a control character and is not converted")) << log;
     }
   }

@@ -1,5 +1,6 @@
 #include "app/services/reports/error_report.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include "app/services/program/program_context.h"
 #include "app/services/program/program_version.h"
 #include "platform/append_file.h"
+#include "platform/control_characters.h"
 
 namespace qm::services {
 namespace {
@@ -35,9 +37,7 @@ std::string alertText(const ProgramContext& context, const std::tm& when, const 
 }  // namespace
 
 std::string oneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
+  std::replace_if(text.begin(), text.end(), platform::isControlCharacter, ' ');
   return text;
 }
 

@@ -32,14 +32,16 @@ inline constexpr char kProgramErrorSource[] = "Quillmark";
 // takes it, with `line` as its error line.
 ReportedError currentError(std::int32_t line);
 
-// The text with its line ends made blanks: a line end inside a piece of a
-// log line would start a forged line of its own.
+// The text with every control character (below 0x20, and DEL) made a blank:
+// a line end inside a piece of a log line would start a forged line of its
+// own, an escape sequence would drive the terminal that shows the log. Bytes
+// of 0x80 and above (UTF-8) stay.
 std::string oneLine(std::string text);
 
 // The error.log line of a report, line end included: date and time, the
 // program's name when one is given (the service names itself there), the
-// procedure, then source, number, line and description. Line ends inside a
-// piece become blanks.
+// procedure, then source, number, line and description. Control characters
+// inside a piece become blanks.
 std::string errorLogLine(const platform::RegionalProfile& profile, const std::tm& when, const std::string& program,
                          const std::string& procedure, const ReportedError& error);
 

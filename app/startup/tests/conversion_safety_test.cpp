@@ -15,6 +15,7 @@
 
 #include "app/startup/exit_status.h"
 #include "app/startup/tests/program_folder.h"
+#include "platform/control_characters.h"
 #include "platform/pid_file_service_control.h"
 #include "platform/service_instance.h"
 #include "testsupport/data_image_builder.h"
@@ -281,19 +282,28 @@ TEST_F(ConversionSafety, FullTargetDiskLeavesTheSourceAsItWasAndNoOutput) {
   }
 }
 
-TEST_F(ConversionSafety, NameWithALineFeedIsRefusedAndListsNothing) {
+// The refusal's error.log line names the path with its control characters
+// made blanks: an escape sequence never reaches a terminal that shows the log.
+TEST_F(ConversionSafety, NameWithAControlCharacterIsRefusedAndListsNothing) {
   const auto bytes = qnRecording(3);
   const fs::path broken = folder_ / "in" / "a\nb.qnd";
+  const fs::path escaped = folder_ / "in" / "x\x01y\x1bz.qnd";
   const fs::path piece = folder_ / "in" / "b.qnd";
   testsupport::writeImage(broken, bytes);
+  testsupport::writeImage(escaped, bytes);
   testsupport::writeImage(piece, bytes);
   const struct {
     const char* label;
     std::vector<std::string> arguments;
+    std::string shown;  // the refused value as its line names it
   } refused[] = {
-      {"the source", {"/SOURCE:" + broken.string()}},
-      {"the subfolder", {"/STARTSFROMSERVICE", "/SOURCE:" + piece.string(), "/SUBFOLDER:x\ny/"}},
-      {"the target", {"/SOURCE:" + piece.string(), "/TARGET:" + (folder_ / "out" / "t\rx").string()}},
+      {"the source", {"/SOURCE:" + broken.string()}, "the source " + (folder_ / "in" / "a b.qnd").string()},
+      {"the source with SOH and ESC", {"/SOURCE:" + escaped.string()},
+       "the source " + (folder_ / "in" / "x y z.qnd").string()},
+      {"the subfolder", {"/STARTSFROMSERVICE", "/SOURCE:" + piece.string(), "/SUBFOLDER:x\ny/"},
+       "the subfolder x y/"},
+      {"the target", {"/SOURCE:" + piece.string(), "/TARGET:" + (folder_ / "out" / "t\rx").string()},
+       "the target " + (folder_ / "out" / "t x").string()},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.label);
@@ -301,11 +311,14 @@ TEST_F(ConversionSafety, NameWithALineFeedIsRefusedAndListsNothing) {
     EXPECT_EQ(kExitConversionFailed, folder_.run(c.arguments)) << folder_.lastOutput;
     const std::string log = errorLog();
     EXPECT_EQ(1u, linesOf(log)) << log;
-    EXPECT_NE(std::string::npos, log.find("holds a control character and is not converted")) << log;
+    EXPECT_NE(std::string::npos, log.find(c.shown + " holds a control character and is not converted")) << log;
+    ASSERT_TRUE(log.ends_with("\r\n"));
+    EXPECT_FALSE(platform::holdsControlCharacter(std::string_view(log).substr(0, log.size() - 2))) << log;
   }
   EXPECT_EQ(Names{}, namesIn(folder_ / "out"));
-  EXPECT_EQ((Names{"a\nb.qnd", "b.qnd"}), namesIn(folder_ / "in"));
+  EXPECT_EQ((Names{"a\nb.qnd", "x\x01y\x1bz.qnd", "b.qnd"}), namesIn(folder_ / "in"));
   EXPECT_EQ(bytes.size(), fs::file_size(broken));
+  EXPECT_EQ(bytes.size(), fs::file_size(escaped));
   EXPECT_EQ("", doneList());
 
   // b.qnd is no piece of a listed name: it converts.

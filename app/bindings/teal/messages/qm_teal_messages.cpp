@@ -62,7 +62,11 @@ std::pair<std::int32_t, std::int32_t> keyRange(const std::string& key) {
 
 void checkName(const std::string& section, std::int32_t key, const std::string& name) {
   if (section == kActionSection) {
-    if (!qm::bindings::tealActionKnown(key) || qm::bindings::tealActionText(key) != name) {
+    if (!qm::bindings::tealActionKnown(key)) {
+      throw Fault{"action " + std::to_string(key) + " is outside the actions 0-" +
+                  std::to_string(qm::bindings::kTealLastAction)};
+    }
+    if (qm::bindings::tealActionText(key) != name) {
       throw Fault{"action " + std::to_string(key) + " is named " + qm::bindings::tealActionText(key) + ", not " + name};
     }
   } else if (section == kCodeSection) {

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
+#include "app/services/helpers/clock_text.h"
 #include "app/services/program/program_version.h"
 #include "app/services/program/tests/test_context.h"
 
@@ -50,6 +52,28 @@ TEST(ErrorReport, LinesAreAppendedAndLineBreaksCannotForgeALine) {
                 "Pfad fehlt /data/x  24.05.2024 13:05:09 forged ; Errorsource: Quillmark; Errornumber:  1 ; "
                 "Errorline:  0 ; Errordescription: a b\r\n",
             context.errorLog());
+}
+
+// Every control character in any piece of the line becomes a blank, an
+// escape sequence as much as a line end; the bytes of UTF-8 stay.
+TEST(ErrorReport, ErrorLogLineMakesEveryControlCharacterABlank) {
+  struct Case {
+    std::string piece;
+    std::string shown;
+  };
+  std::vector<Case> cases;
+  for (char c = 0x01; c < 0x20; ++c) cases.push_back({std::string("a") + c + "b", "a b"});
+  cases.push_back({"a\x7F" "b", "a b"});
+  cases.push_back({"Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"});
+  TestContext context;
+  const std::tm when = localCalendar(context->now());
+  for (const auto& c : cases) {
+    SCOPED_TRACE("character " + std::to_string(static_cast<unsigned char>(c.piece[1])));
+    EXPECT_EQ(std::string(kStamp) + "QmarkSvc " + c.shown + " proc " + c.shown + " ; Errorsource: src " + c.shown +
+                  "; Errornumber:  1 ; Errorline:  10 ; Errordescription: text " + c.shown + "\r\n",
+              errorLogLine(*context->platformServices.regionalProfile, when, "QmarkSvc " + c.piece,
+                           "proc " + c.piece, {1, "src " + c.piece, "text " + c.piece, 10}));
+  }
 }
 
 TEST(ErrorReport, InteractiveRunShowsTheAlertWithTheExtraText) {

@@ -88,7 +88,12 @@ SorrelFileDescription eventFile() {
   d.batch.startKind = 1;
   d.batch.startUser = "Eve";
   d.batch.descriptions[0] = {"Recipe", "Sterilise"};
-  d.batch.comments[0] = {.time = {.seconds = kLast, .unit = kMs, .value = 5}, .user = "Eve", .text = "First"};
+  // Field by field: GCC 12 at -O3 takes the aggregate's unnamed time calendar for uninitialised.
+  d.batch.comments[0].time.seconds = kLast;
+  d.batch.comments[0].time.unit = kMs;
+  d.batch.comments[0].time.value = 5;
+  d.batch.comments[0].user = "Eve";
+  d.batch.comments[0].text = "First";
   return d;
 }
 

@@ -147,20 +147,6 @@ bool writeAtAnchor(ExcelSession& excel, const CellAnchor& anchor, const SheetVal
   return cell && writeCell(excel, kInsertFest, *cell, value);
 }
 
-bool fkt_excelinsertsheetname(ExcelSession& excel, const std::string& key, const SheetValue& value,
-                              std::int32_t rowOffset, std::int32_t columnOffset) {
-  if (!excel.running()) return false;
-  const auto anchors = anchorsOf(excel, key);
-  if (!anchors) return false;
-  for (const auto& anchor : *anchors) {
-    const auto cell = targetCell(anchor.cell.sheet, anchor.cell.row, anchor.cell.column, rowOffset, columnOffset);
-    if (!cell) continue;
-    if (!writeCell(excel, anchor.name, *cell, value) && !excel.running()) return false;
-    if (!removeComment(excel, anchor.name, *cell)) return false;
-  }
-  return true;
-}
-
 bool removeCommentsBelow(ExcelSession& excel, const NamedAnchor& anchor, std::int32_t rows) {
   if (!excel.running()) return false;
   if (rows <= 0) return true;

@@ -51,11 +51,6 @@ std::optional<CellAnchor> findAnchor(ExcelSession& excel, const std::string& key
 bool writeAtAnchor(ExcelSession& excel, const CellAnchor& anchor, const platform::SheetValue& value,
                    std::int32_t rowOffset, std::int32_t columnOffset);
 
-// Writes value at the offsets (as fkt_excelinsertfest) from every anchor of
-// the key: the plain one and the sheet anchor of every sheet that has one.
-bool fkt_excelinsertsheetname(ExcelSession& excel, const std::string& key, const platform::SheetValue& value,
-                              std::int32_t rowOffset, std::int32_t columnOffset);
-
 // An anchor with the name that marks it.
 struct NamedAnchor {
   std::string name;

@@ -143,22 +143,6 @@ TEST_F(NamedCellsTest, InsertFestWritesAtTheOffsetsOfTheAnchor) {
   EXPECT_EQ(result.cells.size(), 3u);
 }
 
-TEST_F(NamedCellsTest, InsertSheetNameWritesEveryVisibleAnchor) {
-  auto book = bookWith(3, {cellName("alstartno", 1, 10, 1), cellName("qmk2alstartno", 2, 4, 3, 2),
-                           cellName("qmk3alstartno", 3, 4, 3), cellName("qmk1xalstartno", 1, 20, 1)});
-  book.sheets[2].visible = false;
-  book.comments = {{1, 11, 1}};
-  open(std::move(book));
-
-  EXPECT_TRUE(fkt_excelinsertsheetname(excel, "alstartno", SheetValue{2.0}, 2, 0));
-
-  const auto& result = saved();
-  EXPECT_EQ(result.cell(1, 11, 1), SheetValue{2.0});
-  EXPECT_EQ(result.cell(2, 5, 3), SheetValue{2.0});
-  EXPECT_EQ(result.cells.size(), 2u);
-  EXPECT_TRUE(result.comments.empty());
-}
-
 TEST_F(NamedCellsTest, ALostOfficeGivesOneStatusLineAndNoFurtherCalls) {
   open(bookWith(2, {cellName("serialno", 1, 1, 2), cellName("qmk2measdate", 2, 8, 1)}));
   office.loseAfter = office.calls;
@@ -169,7 +153,6 @@ TEST_F(NamedCellsTest, ALostOfficeGivesOneStatusLineAndNoFurtherCalls) {
   EXPECT_FALSE(fkt_excelfindname(excel, "measdate", row, column, sheet));
   EXPECT_EQ(sheet, -1);
   EXPECT_FALSE(fkt_excelinsertfest(excel, 8, 1, SheetValue{1.0}, 2, 0, 2));
-  EXPECT_FALSE(fkt_excelinsertsheetname(excel, "measdate", SheetValue{1.0}, 2, 0));
   EXPECT_FALSE(fkt_excelinsertname(excel, "serialno", SheetValue{}));
 
   EXPECT_FALSE(excel.excelrunning);

@@ -48,10 +48,7 @@ void ExcelSession::end(const std::string& procedure) noexcept {
   } catch (...) {
     // Nothing of a clean-up may end the run; the office goes with its session below.
   }
-  excelbook = false;
-  excelrunning = false;
-  excelapp.reset();
-  forgetNames();
+  letGo();
 }
 
 void ExcelSession::abandon() noexcept {
@@ -60,6 +57,10 @@ void ExcelSession::abandon() noexcept {
   } catch (...) {
     // As in end(): the office goes with its session below.
   }
+  letGo();
+}
+
+void ExcelSession::letGo() {
   excelbook = false;
   excelrunning = false;
   excelapp.reset();

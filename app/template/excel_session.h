@@ -57,6 +57,9 @@ struct ExcelSession {
   void abandon() noexcept;
 
  private:
+  // Drops the session and what was known of it.
+  void letGo();
+
   const platform::SpreadsheetSession* namesOf_ = nullptr;  // the session names_ came from
   std::vector<platform::DefinedName> names_;
 };

@@ -33,15 +33,21 @@ std::error_code makeFolder(const fs::path& folder) {
   return {};
 }
 
+// The folder the output is written in when that is not its final folder.
+std::optional<fs::path> workFolderOf(const OutputFile& file) {
+  fs::path folder = fs::path(file.written).parent_path();
+  if (folder == fs::path(file.final).parent_path()) return std::nullopt;
+  return folder;
+}
+
 // Claims the written name of the output; a work folder is made first, and
 // made again when a run that emptied it removed it meanwhile.
 std::optional<platform::ClaimedFile> claimWritten(const OutputFile& file, std::error_code& error) {
-  const fs::path folder = fs::path(file.written).parent_path();
-  const bool inWorkFolder = folder != fs::path(file.final).parent_path();
+  const auto folder = workFolderOf(file);
   for (int attempt = 1;; ++attempt) {
-    if (inWorkFolder && (error = makeFolder(folder))) return std::nullopt;
+    if (folder && (error = makeFolder(*folder))) return std::nullopt;
     auto claimed = platform::ClaimedFile::claim(file.written, error);
-    if (claimed || !inWorkFolder || error != std::errc::no_such_file_or_directory || attempt == kClaimAttempts) {
+    if (claimed || !folder || error != std::errc::no_such_file_or_directory || attempt == kClaimAttempts) {
       return claimed;
     }
   }
@@ -76,11 +82,8 @@ OutputClaims::~OutputClaims() {
 std::vector<fs::path> OutputClaims::workFolders() const {
   std::vector<fs::path> folders;
   for (const OutputFile& file : target_.files) {
-    const fs::path folder = fs::path(file.written).parent_path();
-    if (folder != fs::path(file.final).parent_path() &&
-        std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-      folders.push_back(folder);
-    }
+    const auto folder = workFolderOf(file);
+    if (folder && std::find(folders.begin(), folders.end(), *folder) == folders.end()) folders.push_back(*folder);
   }
   return folders;
 }

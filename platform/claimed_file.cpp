@@ -4,71 +4,116 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
+#include "fileio/posix_file.h"
 #include "platform/file_moves.h"
 
 namespace qm::platform {
 namespace {
 
 constexpr char kHiddenPrefix[] = ".qm-claim-";
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
+constexpr unsigned kNameAttempts = 100;
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether `name` in `folder` is the file open as `fd`, not following a link.
+bool names(int folder, const std::string& name, int fd) {
+  struct stat held {};
+  struct stat named {};
+  return fd >= 0 && ::fstat(fd, &held) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         sameFile(held, named);
+}
+
+fileio::FileDescriptor openFolder(const std::filesystem::path& path) {
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  return fileio::FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
 
 }  // namespace
 
 std::optional<ClaimedFile> ClaimedFile::claim(const std::filesystem::path& path, std::error_code& error) {
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  auto file = fileio::TemporaryFile::create(folder, kHiddenPrefix);
-  if (!file) {
-    error = {errno, std::generic_category()};
+  const fileio::FileDescriptor folder = openFolder(path);
+  if (!folder.valid()) {
+    error = lastError();
     return std::nullopt;
   }
-  // Nobody else knows the hidden name yet: the lock is free.
-  if (!fileio::lockFile(file->fd(), fileio::LockKind::Exclusive, false)) {
-    error = {errno, std::generic_category()};
-    return std::nullopt;
-  }
-  error = renameNoReplace(file->path(), path);
-  if (error) return std::nullopt;
-  file->keep();
-  return ClaimedFile(path, std::move(*file));
+  return claimIn(folder.get(), path, error);
 }
 
-ClaimedFile::ClaimedFile(std::filesystem::path path, fileio::TemporaryFile file)
-    : path_(std::move(path)), file_(std::move(file)) {}
+std::optional<ClaimedFile> ClaimedFile::claimIn(int folder, const std::filesystem::path& path, std::error_code& error) {
+  static std::atomic<unsigned> counter{0};
+  fileio::FileDescriptor ownFolder(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  if (!ownFolder.valid()) {
+    error = lastError();
+    return std::nullopt;
+  }
+  for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string hidden = kHiddenPrefix + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fileio::FileDescriptor file(
+        ::openat(folder, hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+    if (!file.valid()) {
+      if (errno == EEXIST) continue;
+      error = lastError();
+      return std::nullopt;
+    }
+    // Nobody else knows the hidden name yet: the lock is free.
+    error = fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false)
+                ? renameNoReplaceAt(folder, hidden, folder, path.filename())
+                : lastError();
+    if (error) {
+      ::unlinkat(folder, hidden.c_str(), 0);
+      return std::nullopt;
+    }
+    return ClaimedFile(path, std::move(ownFolder), std::move(file));
+  }
+  error = std::make_error_code(std::errc::file_exists);
+  return std::nullopt;
+}
+
+ClaimedFile::ClaimedFile(std::filesystem::path path, fileio::FileDescriptor folder, fileio::FileDescriptor file)
+    : path_(std::move(path)), folder_(std::move(folder)), file_(std::move(file)) {}
 
 bool ClaimedFile::follow() {
   struct stat held {};
-  if (file_.fd() < 0 || ::fstat(file_.fd(), &held) != 0) return false;
-  const fileio::FileDescriptor named(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file_.valid() || ::fstat(file_.get(), &held) != 0) return false;
+  const fileio::FileDescriptor named(
+      ::openat(folder_.get(), name().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat now {};
   if (!named.valid() || ::fstat(named.get(), &now) != 0 || !S_ISREG(now.st_mode)) return false;
   if (sameFile(held, now)) return true;
   if (!fileio::lockFile(named.get(), fileio::LockKind::Exclusive, false)) return false;
   // The held descriptor now refers to the new file; the old file's lock goes with it.
-  return ::dup3(named.get(), file_.fd(), O_CLOEXEC) >= 0;
+  return ::dup3(named.get(), file_.get(), O_CLOEXEC) >= 0;
 }
 
 void ClaimedFile::remove() {
-  struct stat held {};
-  struct stat named {};
-  if (file_.fd() >= 0 && ::fstat(file_.fd(), &held) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
-      sameFile(held, named)) {
-    ::unlink(path_.c_str());
-  }
-  file_.close();
+  if (names(folder_.get(), name(), file_.get())) ::unlinkat(folder_.get(), name().c_str(), 0);
+  if (file_.valid()) file_.close();
+}
+
+std::error_code ClaimedFile::renameTo(const std::filesystem::path& to) {
+  if (!names(folder_.get(), name(), file_.get())) return std::make_error_code(std::errc::no_such_file_or_directory);
+  return renameNoReplaceAt(folder_.get(), name(), AT_FDCWD, to);
 }
 
 bool removeAbandoned(const std::filesystem::path& path) {
-  const fileio::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const fileio::FileDescriptor folder = openFolder(path);
+  return folder.valid() && removeAbandonedIn(folder.get(), path.filename().string());
+}
+
+bool removeAbandonedIn(int folder, const std::string& name) {
+  const fileio::FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat opened {};
   if (!file.valid() || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return false;
   if (!fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false)) return false;
   // Under the lock the name cannot pass to another file: a new holder's
   // rename never replaces this one.
-  struct stat named {};
-  return ::lstat(path.c_str(), &named) == 0 && sameFile(opened, named) && ::unlink(path.c_str()) == 0;
+  return names(folder, name, file.get()) && ::unlinkat(folder, name.c_str(), 0) == 0;
 }
 
 }  // namespace qm::platform

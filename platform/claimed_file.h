@@ -2,22 +2,29 @@
 // created the file first: the file is made under a hidden name, locked, and
 // only then given its name with a rename that never replaces, so it never
 // shows unheld. The lock lasts as long as the object; a file whose holder
-// ended without removing or renaming it is left unheld.
+// ended without removing or renaming it is left unheld. Every step after the
+// claim goes through the descriptor of the folder it was made in, so a link
+// put in that folder's place meanwhile is never followed.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 
-#include "fileio/posix_file.h"
+#include "fileio/file_descriptor.h"
 
 namespace qm::platform {
 
 class ClaimedFile {
  public:
-  // A new, empty file at `path`; std::errc::file_exists when the name is
-  // taken, any other error when no file can be made there.
+  // A new, empty file at `path`, its folder reached as the path says;
+  // std::errc::file_exists when the name is taken, any other error when no
+  // file can be made there.
   static std::optional<ClaimedFile> claim(const std::filesystem::path& path, std::error_code& error);
+  // The same in the open folder `folder` (a descriptor, which is
+  // duplicated), whose path is the parent of `path`.
+  static std::optional<ClaimedFile> claimIn(int folder, const std::filesystem::path& path, std::error_code& error);
 
   ClaimedFile(ClaimedFile&&) noexcept = default;
   ClaimedFile& operator=(ClaimedFile&&) = delete;
@@ -28,18 +35,25 @@ class ClaimedFile {
   // office does) leaves another file there. False when the name holds no
   // plain file, or one that another holder locks; the hold then stays.
   bool follow();
-  // Removes the file when `path` still names it, and lets it go.
+  // Removes the file when its name still names it, and lets it go.
   void remove();
+  // Gives the file under the name the name `to`, in any folder, never
+  // replacing a file (std::errc::file_exists); the hold stays on the file.
+  std::error_code renameTo(const std::filesystem::path& to);
 
  private:
-  ClaimedFile(std::filesystem::path path, fileio::TemporaryFile file);
+  ClaimedFile(std::filesystem::path path, fileio::FileDescriptor folder, fileio::FileDescriptor file);
+  std::string name() const { return path_.filename().string(); }
 
   std::filesystem::path path_;
-  fileio::TemporaryFile file_;  // kept: its hidden name is gone
+  fileio::FileDescriptor folder_;
+  fileio::FileDescriptor file_;
 };
 
 // Removes the file at `path` when no program holds it (left by a program
 // that was killed); false when it is held, missing or not a plain file.
 bool removeAbandoned(const std::filesystem::path& path);
+// The same for the file `name` in the open folder `folder`.
+bool removeAbandonedIn(int folder, const std::string& name);
 
 }  // namespace qm::platform

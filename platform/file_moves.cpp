@@ -36,11 +36,16 @@ bool copyBytes(int from, int to) {
 }  // namespace
 
 std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  return renameNoReplaceAt(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+std::error_code renameNoReplaceAt(int fromFolder, const std::filesystem::path& from, int toFolder,
+                                  const std::filesystem::path& to) {
+  if (::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0) return {};
   if (errno != EINVAL && errno != ENOSYS) return lastError();
   // A file system without the no-replace rename: a new link fails on a taken name too.
-  if (::link(from.c_str(), to.c_str()) != 0) return lastError();
-  if (::unlink(from.c_str()) != 0) return lastError();
+  if (::linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0) return lastError();
+  if (::unlinkat(fromFolder, from.c_str(), 0) != 0) return lastError();
   return {};
 }
 

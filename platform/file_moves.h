@@ -10,6 +10,10 @@ namespace qm::platform {
 
 // A rename within one file system; std::errc::cross_device_link between two.
 std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+// The same with each name taken relative to an open folder (AT_FDCWD: the
+// current folder), so that a link put in a folder's place is not followed.
+std::error_code renameNoReplaceAt(int fromFolder, const std::filesystem::path& from, int toFolder,
+                                  const std::filesystem::path& to);
 
 // Copies the file's bytes, permissions and modification time to a hidden
 // temporary file beside the target, flushes it to disk, then renames it to

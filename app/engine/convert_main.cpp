@@ -370,13 +370,15 @@ class Conversion {
       }
     }
 
+    engine_.macroFiles.clear();
+
     PrintWatch prints(engine_);
     const OutputFile& main = outputs.front();
     const bool workbookMade =
         kind != kKindTemplate || converters_.workbooks.fkt_exceltemplate(engine_, options_.excelsourcefile, main.written);
-    // A workbook is named as it will be; it is filled in the work folder.
+    // A workbook or worksheet is named as it will be; a text output as it is written.
     if (!context_.startup.FDA || kind == kKindCustomerText) {
-      services::fkt_lststatus(context_, kind == kKindTemplate ? main.final : main.written);
+      services::fkt_lststatus(context_, kind == kKindTemplate || kind == kKindWorksheet ? main.final : main.written);
     }
     letMessagesRun(context_.runtime);
     // A filler never runs on a workbook that was not made: the office would
@@ -386,15 +388,11 @@ class Conversion {
                            : std::int16_t{1};
     // The office stores a workbook as a new file: the claim takes that one.
     claims.follow();
-    if (engine_.interruptSignal() != 0) {
-      dropOutputs(claims);
-      return Outputs::Interrupted;
-    }
-    if (engine_.targetFault) return dropOutputs(claims);
-    // Only a report that went to a printer may go; a customer text always stays.
-    const bool deleteReports = options_.delreportfile && kind != kKindCustomerText;
-    Outputs ended = finish(main, result_, deleteReports && prints.takeSubmitted());
+    if (const auto dropped = droppedAfterAStep(claims)) return *dropped;
+    const bool mainPrinted = prints.takeSubmitted();
 
+    std::int16_t alarmResult = 0;
+    bool alarmsPrinted = false;
     if (naming.alarmSuffix) {
       const OutputFile& alarms = outputs.back();
       const bool alarmsMade =
@@ -402,29 +400,49 @@ class Conversion {
       if (!context_.startup.FDA) services::fkt_lststatus(context_, alarms.final);
       letMessagesRun(context_.runtime);
       engine_.targetFault = !alarmsMade;
-      const std::int16_t alarmResult =
+      alarmResult =
           alarmsMade ? family.templateAlarms(engine_, sourcePath_, targetBase_ + *naming.alarmSuffix, interactive_)
                      : std::int16_t{1};
       claims.follow();
-      if (engine_.interruptSignal() != 0) {
-        dropOutputs(claims);
-        return Outputs::Interrupted;
-      }
-      if (engine_.targetFault) return dropOutputs(claims);
-      ended = std::max(ended, finish(alarms, alarmResult, deleteReports && prints.takeSubmitted()));  // the worse of the two
+      if (const auto dropped = droppedAfterAStep(claims)) return *dropped;
+      alarmsPrinted = prints.takeSubmitted();
+    }
+
+    // Every output of the run is whole: only now do they get their final names.
+    // Only a report that went to a printer may go; a customer text always stays.
+    const bool deleteReports = options_.delreportfile && kind != kKindCustomerText;
+    Outputs ended = finish(claims, 0, result_, deleteReports && mainPrinted);
+    if (naming.alarmSuffix) {
+      ended = std::max(ended, finish(claims, 1, alarmResult, deleteReports && alarmsPrinted));  // the worse of the two
       result_ = std::max(result_, alarmResult);
     }
+    placeMacroFiles(claims, main.final);
     return ended;
   }
 
-  // After a fault of the target or a signal every output of the run goes,
-  // the finished ones too: the source stays unlisted and is converted again
-  // whole.
-  Outputs dropOutputs(OutputClaims& claims) {
+  // After a fault of the target or a signal every output of the run goes:
+  // the source stays unlisted and is converted again whole. Nothing when
+  // the step left the outputs to go on.
+  std::optional<Outputs> droppedAfterAStep(OutputClaims& claims) {
+    const bool interrupted = engine_.interruptSignal() != 0;
+    if (!interrupted && !engine_.targetFault) return std::nullopt;
     claims.discard();
-    for (const std::string& output : finals_) files_.DeleteComfort(output, false);
-    finals_.clear();
-    return Outputs::TargetFault;
+    if (const platform::WorkFolder* folder = claims.workFolder()) {
+      for (const std::string& name : engine_.macroFiles) folder->remove(name);
+    }
+    return interrupted ? Outputs::Interrupted : Outputs::TargetFault;
+  }
+
+  // What the macro saved beside its workbook goes beside the final
+  // workbook, under its own name or numbered as an output is.
+  void placeMacroFiles(const OutputClaims& claims, const std::string& finalWorkbook) {
+    const platform::WorkFolder* folder = claims.workFolder();
+    if (!folder) return;
+    for (const std::string& name : engine_.macroFiles) {
+      std::string target = folderOf(finalWorkbook) + name;
+      renamed((folder->path() / name).string(), target, "the file ",
+              [&](const std::string& to) { return folder->moveOut(name, to); });
+    }
   }
 
   const ConverterFunction& converterFor(const FamilyConverters& family, std::int32_t kind) const {
@@ -435,14 +453,16 @@ class Conversion {
     }
   }
 
-  // Gives the output its final or ".Error." name.
-  Outputs finish(const OutputFile& output, std::int16_t result, bool deleteReport) {
+  // Gives output `index` its final or ".Error." name.
+  Outputs finish(OutputClaims& claims, std::size_t index, std::int16_t result, bool deleteReport) {
+    const OutputFile& output = claims.target().files.at(index);
+    const auto rename = [&](const std::string& to) { return claims.rename(index, to); };
     if (result >= 1) {
       std::string failedName = output.failed;
-      return renamed(output.written, failedName, "the output ") ? Outputs::Failed : Outputs::Unnamed;
+      return renamed(output.written, failedName, "the output ", rename) ? Outputs::Failed : Outputs::Unnamed;
     }
     std::string finalName = output.final;
-    if (output.written != output.final && !renamed(output.written, finalName, "the output ")) {
+    if (output.written != output.final && !renamed(output.written, finalName, "the output ", rename)) {
       return files_.FileExists(output.written) ? Outputs::Unnamed : Outputs::Failed;
     }
     if (!files_.FileExists(finalName)) return Outputs::Failed;
@@ -506,11 +526,12 @@ class Conversion {
     return true;
   }
 
-  // Renames `from`, which keeps its name when that fails; `to` ends as the
+  // Renames `from`, which keeps its name when that fails, by `rename` when
+  // given (a file held through its folder's descriptor); `to` ends as the
   // name used.
-  bool renamed(const std::string& from, std::string& to, const char* what) {
+  bool renamed(const std::string& from, std::string& to, const char* what, const Cls_APIFile::Rename& rename = {}) {
     const std::string requested = to;
-    if (files_.RenameFile(from, to)) return true;
+    if (rename ? files_.RenameFile(from, to, rename) : files_.RenameFile(from, to)) return true;
     // A missing file the rename has reported itself.
     if (files_.FileExists(from)) reportFault(what + from + " cannot be renamed to " + requested, files_.LastError());
     return false;

@@ -1,6 +1,7 @@
 #include "app/template/template_fill.h"
 
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -39,6 +40,15 @@ struct FileFailed {
 
 services::ReportedError programError(const std::string& what) {
   return {services::kProgramError, services::kProgramErrorSource, what, 0};
+}
+
+std::set<std::string> fileNamesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    if (entry->is_regular_file(error)) names.insert(entry->path().filename().string());
+  }
+  return names;
 }
 
 }  // namespace
@@ -98,7 +108,7 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
         const auto front = excel_.excelapp->activateSheet(1);
         if (front.status == platform::CallStatus::Lost) excel_.lose(steptext_, front);
         stopIfLost();
-        runMacro();
+        runMacro(workbook);
         statusMessage("closefile");
         letMessagesRun();
       } else {
@@ -167,7 +177,12 @@ void TemplateFill::openWorkbook(const std::string& path, int attempts, bool macr
     excel_.lose(steptext_, opened);
     throw OfficeLost{};
   }
-  if (!opened.ok()) throw FillFailed("the workbook " + path + " cannot be opened: " + opened.message);
+  // The template step made this workbook: the office that cannot open it
+  // now is kept from it by the target (a lock, a right), not by the recording.
+  if (!opened.ok()) {
+    engine_.targetFault = true;
+    throw FillFailed("the workbook " + path + " cannot be opened: " + opened.message);
+  }
   excel_.excelbook = true;
 }
 
@@ -190,11 +205,17 @@ void TemplateFill::writeKeys(const std::vector<KeyValue>& keys) {
   }
 }
 
-void TemplateFill::runMacro() {
+void TemplateFill::runMacro(const std::string& workbook) {
   if (!engine_.program.options.runexcelmakro) return;
   statusMessage("runmakro");
+  const fs::path folder = fs::path(workbook).parent_path();
+  const std::set<std::string> before = fileNamesIn(folder);
   const auto ran = excel_.excelapp->runMacro(kMacro);
   excel_.forgetNames();
+  // What the macro saved beside its workbook goes beside the final one.
+  for (const std::string& name : fileNamesIn(folder)) {
+    if (!before.contains(name) && !office_.ownsFileName(name)) engine_.macroFiles.push_back(name);
+  }
   // A workbook without the macro is filled all the same.
   if (ran.status == platform::CallStatus::Lost) excel_.lose(steptext_, ran);
   stopIfLost();

@@ -37,6 +37,7 @@ class FakeSpreadsheetOffice : public SpreadsheetOffice {
   SessionStart start() override;
   std::vector<std::string> storableExtensions() const override { return storable; }
   void removeStaleLock(const std::string& document) override { staleLockChecks.push_back(document); }
+  bool ownsFileName(const std::string&) const override { return false; }
 
   // The files the office can open and the ones its sessions stored.
   std::map<std::string, FakeWorkbook> files;

@@ -147,6 +147,9 @@ class SpreadsheetOffice {
   virtual std::vector<std::string> storableExtensions() const = 0;
   // A lock file beside the document that no office of ours uses any more never blocks it: removed.
   virtual void removeStaleLock(const std::string& document) = 0;
+  // Whether the office makes files of this name beside the documents it
+  // works on (its lock and save files), so that they are no one else's.
+  virtual bool ownsFileName(const std::string& name) const = 0;
 };
 
 }  // namespace qm::platform

@@ -208,12 +208,15 @@ void ConverterFrame::openOutput(const std::string& target) {
   // No cell of an earlier, broken-off file may reach this one.
   engine_.cells.resetRow();
   engine_.cells.clearFault();
+  // Both kinds are written under the temporary name; the conversion entry
+  // renames the whole output into place.
+  const std::string written = target + ".tmp";
   if (state_.outputkind == kOutputCsv) {
-    engine_.cells.openCsv(target + ".tmp");
+    engine_.cells.openCsv(written);
     stopOnOutputFault();
     return;
   }
-  const std::string sheet = target + ".xls";
+  const std::string& sheet = written;
   if (const ExcelStatus created = engine_.excelFile.CreateFile(sheet); created != ExcelStatus::Ok) {
     throw OutputFailure{{created, "the worksheet " + sheet + " cannot be created" + std::string(faultReason(created))}};
   }

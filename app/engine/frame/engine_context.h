@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/bindings/lumo/lumo_functions.h"
 #include "app/bindings/qn/qn_functions.h"
@@ -70,6 +71,10 @@ struct EngineContext {
   // or save. Whoever sets it has reported the fault; the conversion entry
   // then removes the outputs and leaves the source as it was.
   bool targetFault = false;
+  // The files a workbook macro of the conversion saved beside its workbook
+  // in the work folder, by name: the conversion entry moves them beside the
+  // final workbook.
+  std::vector<std::string> macroFiles;
 
   int interruptSignal() const { return interruption ? interruption() : 0; }
 };

@@ -3,16 +3,19 @@
 // target base that no file and no other run holds, so no output replaces a
 // file and two runs never write into one. A temporary output that a run left
 // behind when it was killed (no live run holds it) is removed on the way.
-// A workbook's work folder is made for the claim and removed with the
-// claims when nothing else is left in it.
+// Workbooks are claimed in this user's work folder of the target folder
+// (platform::WorkFolder), which is used only through its checked descriptor.
 #pragma once
 
-#include <filesystem>
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/engine/names/output_names.h"
 #include "platform/claimed_file.h"
+#include "platform/work_folder.h"
 
 namespace qm::engine {
 
@@ -20,17 +23,23 @@ class OutputClaims {
  public:
   // Claims the first free target from `targetBase` on, numbered as a taken
   // file name is. Throws std::system_error naming the output when its file
-  // cannot be made (a fault of the target folder), std::length_error when no
-  // name fits, std::runtime_error when no free name is found.
+  // cannot be made, or the work folder when it cannot be used (a fault of
+  // the target folder), std::length_error when no name fits,
+  // std::runtime_error when no free name is found.
   OutputClaims(const OutputNaming& naming, const std::string& targetBase);
-  ~OutputClaims();
   OutputClaims(const OutputClaims&) = delete;
   OutputClaims& operator=(const OutputClaims&) = delete;
 
   const OutputTarget& target() const { return target_; }
+  // The folder the workbooks are written in; null for outputs written in
+  // their final folder.
+  const platform::WorkFolder* workFolder() const { return workFolder_ ? &*workFolder_ : nullptr; }
   // Holds the files now under the written names, which a converter may have
   // stored anew (ClaimedFile::follow).
   void follow();
+  // Gives output `index` of the target the name `to`, never replacing a
+  // file (std::errc::file_exists).
+  std::error_code rename(std::size_t index, const std::string& to);
   // Removes the files still under the names the converter wrote them, and
   // lets them go.
   void discard();
@@ -38,10 +47,10 @@ class OutputClaims {
  private:
   // True when every output of the target is held; false when a name is taken.
   bool claim(const OutputTarget& target);
-  // The folders of the written names that are not their final folders.
-  std::vector<std::filesystem::path> workFolders() const;
+  bool inWorkFolder(const OutputFile& file) const;
 
   OutputTarget target_;
+  std::optional<platform::WorkFolder> workFolder_;  // outlives the claims in it
   std::vector<platform::ClaimedFile> files_;
 };
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/engine/names/fitted_name.h"
+#include "platform/work_folder.h"
 
 namespace qm::engine {
 namespace {
@@ -28,8 +29,14 @@ Tails renamedText(const OutputNaming& naming, const std::string& extension) {
   return {kTemporaryExtension, final, final + kErrorMark + "." + extension};
 }
 
-// Worksheets are written under their final name; a failed workbook gets
-// ".Error" before its extension.
+// A worksheet is written as "<base>.tmp" too; a failed one gets ".Error"
+// before its extension.
+Tails worksheet() {
+  return {kTemporaryExtension, kWorksheetExtension, std::string(kErrorMark) + kWorksheetExtension};
+}
+
+// Template workbooks are written under their final name in the work folder
+// (writtenWorkbook); a failed workbook gets ".Error" before its extension.
 Tails workbook(const std::string& name, const std::string& extension) {
   return {name + extension, name + extension, name + kErrorMark + extension};
 }
@@ -39,7 +46,7 @@ std::vector<Tails> tailsOf(const OutputNaming& naming) {
     case kKindCsv:
       return {renamedText(naming, naming.fileextension)};
     case kKindWorksheet:
-      return {workbook("", kWorksheetExtension)};
+      return {worksheet()};
     case kKindTemplate:
       if (naming.alarmSuffix) {
         return {workbook("", naming.workbookExtension), workbook(*naming.alarmSuffix, naming.workbookExtension)};
@@ -56,7 +63,7 @@ std::vector<Tails> tailsOf(const OutputNaming& naming) {
 
 std::string writtenWorkbook(const std::string& finalPath) {
   const std::filesystem::path path(finalPath);
-  return (path.parent_path() / kWorkFolder / path.filename()).string();
+  return (path.parent_path() / platform::userFolderName(kWorkFolder) / path.filename()).string();
 }
 
 std::optional<std::int32_t> outputKind(double targetformat) {
@@ -86,7 +93,7 @@ OutputTarget outputTarget(const OutputNaming& naming, const std::string& targetB
   const std::string fitted = fittedName(stem, middle + longest, naming.nameLimit);
   target.base = fitted.substr(0, fitted.size() - longest.size());
   for (const Tails& t : tails) {
-    // A worksheet is written under its final name, a template workbook in the work folder.
+    // A template workbook is written under its final name in the work folder.
     const std::string final = t.final == t.written ? target.base + t.written
                                                    : fittedName(stem, middle + t.final, naming.nameLimit);
     const std::string written = naming.kind == kKindTemplate ? writtenWorkbook(final) : target.base + t.written;

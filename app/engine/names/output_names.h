@@ -47,10 +47,10 @@ struct OutputTarget {
 };
 
 // Where a template workbook is stored and filled before it is renamed to
-// `finalPath`: the same file name in the hidden work folder of its target
-// folder. Fixed per name, so that the next run of the name finds what a
-// killed run left there; the office, a workbook macro and the print job see
-// the real file name.
+// `finalPath`: the same file name in this user's hidden work folder of its
+// target folder (platform::WorkFolder). Fixed per name and user, so that the
+// next run of the name finds what a killed run left there; the office, a
+// workbook macro and the print job see the real file name.
 std::string writtenWorkbook(const std::string& finalPath);
 
 // The target base numbered `number` as a taken file name is numbered (0: the

@@ -1,6 +1,7 @@
 #include "app/engine/convert_main.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ namespace fs = std::filesystem;
 using Files = std::set<std::string>;
 
 constexpr char kSourceText[] = "recorder data";
+constexpr uid_t kOtherUser = 65534;  // nobody
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -81,10 +83,6 @@ class ConvertMain : public ::testing::Test {
       family.templateMain = fake("template", ".xlsx", true);
       family.templateAlarms = fake("alarms", ".xlsx", true);
     }
-    converters.of(RecorderFamily::QN).direct = [this](EngineContext& e, const std::string& s, const std::string& t,
-                                                      bool force) {
-      return fake("direct", e.program.options.targetformat == 1 ? ".xls" : ".tmp")(e, s, t, force);
-    };
     converters.customerExport = fake("customer", ".tmp");
     converters.workbooks.GetExcelTargetFormat = [](EngineContext&, const std::string&, bool) {
       return std::string(".xlsx");
@@ -263,6 +261,94 @@ TEST_F(ConvertMain, TargetFaultRemovesEveryOutputAndLeavesTheSource) {
       EXPECT_EQ("", doneList());
     }
   }
+}
+
+// The workbooks' work folder is this user's alone: anything else in its
+// place is the target's fault, and what it holds or points to stays as it was.
+TEST_F(ConvertMain, WorkFolderThatIsNotTheUsersOwnIsNotUsed) {
+  auto& o = context->options;
+  o.targetformat = 2;
+  o.excelsourcefilealarmseparate = "1";
+  o.alarminclusive = true;
+  const fs::path workFolder = fs::path(writtenWorkbook((sandbox / "out" / "RUN0815.xlsx").string())).parent_path();
+  const fs::path elsewhere = sandbox / "elsewhere";
+  const Files planted = {"RUN0815.xlsx", "RUN0815_AL_ML.xlsx", ".~lock.RUN0815.xlsx#"};
+  const auto plantIn = [&](const fs::path& folder) {
+    fs::create_directories(folder);
+    for (const std::string& name : planted) writeFile(folder / name, "kept");
+  };
+  const struct {
+    const char* label;
+    std::function<void()> plant;
+    const char* why;
+  } cases[] = {
+      {"a link to another folder", [&] { fs::create_directory_symlink(elsewhere, workFolder); },
+       "is a link or no folder"},
+      {"a folder others may write",
+       [&] {
+         plantIn(workFolder);
+         fs::permissions(workFolder, fs::perms::all);
+       },
+       "may be written by other users"},
+      {"another user's folder",
+       [&] {
+         plantIn(workFolder);
+         fs::permissions(workFolder, fs::perms::all);
+         ASSERT_EQ(0, ::chown(workFolder.c_str(), kOtherUser, kOtherUser)) << "the tests run as root";
+       },
+       "belongs to another user"},
+  };
+  for (const double mode : {0.0, 1.0, 2.0}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + ", binfilemodus " + std::to_string(int(mode)));
+      o.binfilemodus = mode;
+      fs::remove_all(workFolder);
+      plantIn(elsewhere);
+      c.plant();
+      const std::string logBefore = context.errorLog();
+
+      EXPECT_EQ(ConvertOutcome::Failed, convert());
+      EXPECT_TRUE(calls.empty());
+      EXPECT_EQ(kSourceText, readFile(source()));
+      EXPECT_EQ("", doneList());
+      for (const fs::path& folder : {elsewhere, workFolder}) {
+        for (const std::string& name : planted) EXPECT_EQ("kept", readFile(folder / name)) << folder / name;
+        EXPECT_EQ(static_cast<std::ptrdiff_t>(planted.size()), std::distance(fs::directory_iterator(folder), {}));
+      }
+      const std::string reported = context.errorLog().substr(logBefore.size());
+      EXPECT_NE(std::string::npos, reported.find("the work folder " + workFolder.string() + " " + c.why)) << reported;
+      EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
+    }
+  }
+}
+
+// The claims and the final renames go through the folder that was checked:
+// a link put in its place while the office fills is never followed.
+TEST_F(ConvertMain, LinkPutInTheWorkFolderPlaceIsNotFollowed) {
+  auto& o = context->options;
+  o.targetformat = 2;
+  o.excelsourcefilealarmseparate = "1";
+  o.alarminclusive = true;
+  o.binfilemodus = 1;
+  const fs::path workFolder = fs::path(writtenWorkbook((sandbox / "out" / "RUN0815.xlsx").string())).parent_path();
+  const fs::path elsewhere = sandbox / "elsewhere";
+  fs::create_directories(elsewhere);
+  writeFile(elsewhere / "RUN0815.xlsx", "kept");
+  onConvert = [&] {
+    if (calls.back().name != "template") return;
+    fs::rename(workFolder, sandbox / "moved");
+    fs::create_directory_symlink(elsewhere, workFolder);
+  };
+
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  EXPECT_EQ("kept", readFile(elsewhere / "RUN0815.xlsx"));
+  EXPECT_EQ("output of template", readFile(sandbox / "out" / "RUN0815.xlsx"));
+  EXPECT_EQ("", readFile(sandbox / "out" / "RUN0815_AL_ML.xlsx")) << "the claim made in the folder that was checked";
+  EXPECT_TRUE(fs::is_symlink(workFolder)) << "the link is left where it was put";
+  EXPECT_TRUE(fs::is_empty(sandbox / "moved")) << "the folder that was checked gave up its workbooks";
+  // The alarm filler, like the office, writes by the path: through the link.
+  EXPECT_EQ("output of alarms", readFile(elsewhere / "RUN0815_AL_ML.xlsx"));
+  EXPECT_EQ(2, std::distance(fs::directory_iterator(elsewhere), {}));
 }
 
 TEST_F(ConvertMain, PatternNamedSourceBearsTheNameWrittenToTheDoneList) {

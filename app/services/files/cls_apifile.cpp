@@ -111,6 +111,11 @@ std::optional<std::string> Cls_APIFile::MoveFile(const std::string& FileName, co
 }
 
 bool Cls_APIFile::RenameFile(const std::string& FileName, std::string& Target) {
+  return RenameFile(FileName, Target,
+                    [&](const std::string& name) { return platform::renameNoReplace(FileName, name); });
+}
+
+bool Cls_APIFile::RenameFile(const std::string& FileName, std::string& Target, const Rename& rename) {
   if (!sourceFound(FileName, "APIFileOperations.RenameFile cannot execute because the file to be renamed (")) {
     return false;
   }
@@ -120,7 +125,7 @@ bool Cls_APIFile::RenameFile(const std::string& FileName, std::string& Target) {
   const std::string requested = Target;
   const auto used = placeUnderFreeName(
       [&](unsigned number) { return number == 0 ? requested : stem + std::to_string(number) + extension; },
-      [&](const std::string& name) { return platform::renameNoReplace(FileName, name); }, lastError_);
+      rename, lastError_);
   if (used) Target = *used;
   return used.has_value();
 }

@@ -4,6 +4,7 @@
 // existing file is never replaced), and the result says whether it worked.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -31,6 +32,10 @@ class Cls_APIFile {
   // that name exists, the path without extension, a number from 1 on and the
   // extension in lower case. A missing source is reported.
   bool RenameFile(const std::string& FileName, std::string& Target);
+  // The same with the rename to a name done by `rename`: a file held through
+  // the descriptor of its folder is renamed through it.
+  using Rename = std::function<std::error_code(const std::string& name)>;
+  bool RenameFile(const std::string& FileName, std::string& Target, const Rename& rename);
 
   // Why the last copy, move, rename or deletion that failed failed.
   const std::error_code& LastError() const { return lastError_; }

@@ -410,17 +410,30 @@ TEST_F(ConversionSafety, InterruptEndsTheConversionWithoutOutputAndKeepsTheSourc
   }
 }
 
+// A CSV or a worksheet is written under a temporary name: a killed run
+// leaves nothing under the final name, and the next run writes the plain
+// name and nothing beside it.
 TEST_F(ConversionSafety, TemporaryOutputOfAKilledRunIsRemovedByTheNext) {
-  testsupport::writeImage(source_, recording(400000));
-  const pid_t killed = folder_.start(serviceStart(source_));
-  awaitOutput(folder_ / "out" / "run.tmp");
-  ::kill(killed, SIGKILL);
-  EXPECT_EQ(128 + SIGKILL, folder_.wait(killed));
-  ASSERT_EQ(Names{"run.tmp"}, namesIn(folder_ / "out"));
+  const struct {
+    int targetformat;
+    const char* output;
+  } kinds[] = {{0, "run.csv"}, {1, "run.xls"}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.output);
+    folder_.writeOptions("targetformat=" + std::to_string(kind.targetformat) + "\r\n", 2);
+    fs::remove(folder_ / "program" / "sourcefiledb.dat");
+    testsupport::writeImage(source_, recording(400000));
+    const pid_t killed = folder_.start(serviceStart(source_));
+    awaitOutput(folder_ / "out" / "run.tmp");
+    ::kill(killed, SIGKILL);
+    EXPECT_EQ(128 + SIGKILL, folder_.wait(killed));
+    ASSERT_EQ(Names{"run.tmp"}, namesIn(folder_ / "out"));
 
-  testsupport::writeImage(source_, recording(3));
-  EXPECT_EQ(kExitConverted, folder_.run(serviceStart(source_))) << folder_.lastOutput;
-  EXPECT_EQ(Names{"run.csv"}, namesIn(folder_ / "out"));
+    testsupport::writeImage(source_, recording(3));
+    EXPECT_EQ(kExitConverted, folder_.run(serviceStart(source_))) << folder_.lastOutput;
+    EXPECT_EQ(Names{kind.output}, namesIn(folder_ / "out"));
+    fs::remove(folder_ / "out" / kind.output);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/bindings/lumo/tests/fake_lumo_library.h"
+#include "app/engine/names/output_names.h"
 #include "app/services/program/tests/test_context.h"
 #include "platform/spreadsheet/fake_spreadsheet.h"
 
@@ -18,7 +19,7 @@ using platform::SheetValue;
 constexpr char kSource[] = "/data/RUN5.lds";
 constexpr char kTarget[] = "/out/RUN5_AL_ML";
 // Filled in the target folder's work folder, renamed by the conversion entry.
-constexpr char kWorkbook[] = "/out/.quillmark/RUN5_AL_ML.xlsx";
+const std::string kWorkbook = engine::writtenWorkbook("/out/RUN5_AL_ML.xlsx");
 constexpr std::uint32_t k20090615 = 1'245'024'000;
 
 DefinedName at(const std::string& name, int row, int column, int sheet = 1) {
@@ -146,7 +147,7 @@ TEST_F(LumoTemplateTest, DamagedOrUnreadableFileKeepsTheOpeningKeys) {
 
 constexpr char kMainTarget[] = "/out/RUN5";
 // Filled in the target folder's work folder, renamed by the conversion entry.
-constexpr char kMainWorkbook[] = "/out/.quillmark/RUN5.xlsx";
+const std::string kMainWorkbook = engine::writtenWorkbook("/out/RUN5.xlsx");
 constexpr std::size_t kMath1 = 3;  // table position of the first math channel
 constexpr std::size_t kMath2 = 4;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/bindings/qn/tests/fake_qn_library.h"
+#include "app/engine/names/output_names.h"
 #include "app/services/program/tests/test_context.h"
 #include "platform/spreadsheet/fake_spreadsheet.h"
 
@@ -21,7 +22,7 @@ using platform::SheetValue;
 constexpr char kSource[] = "/data/RUN3.qnd";
 constexpr char kTarget[] = "/out/RUN3_AL_ML";
 // Filled in the target folder's work folder, renamed by the conversion entry.
-constexpr char kWorkbook[] = "/out/.quillmark/RUN3_AL_ML.xlsx";
+const std::string kWorkbook = engine::writtenWorkbook("/out/RUN3_AL_ML.xlsx");
 constexpr std::int32_t k20101231 = 1'293'753'600;
 
 DefinedName at(const std::string& name, int row, int column) { return {name, 0, CellRange{1, row, column, row, column}}; }
@@ -107,7 +108,7 @@ TEST_F(QNTemplateTest, FileWithoutMarksCountsNoneAndARefusedFileFails) {
 
 constexpr char kMainTarget[] = "/out/RUN3";
 // Filled in the target folder's work folder, renamed by the conversion entry.
-constexpr char kMainWorkbook[] = "/out/.quillmark/RUN3.xlsx";
+const std::string kMainWorkbook = engine::writtenWorkbook("/out/RUN3.xlsx");
 
 // One unit of three channels numbered 0 to 2, `scans` a second apart from
 // midnight, channel k's value 10 * scan + k; channel 1 alarms on scan 2.

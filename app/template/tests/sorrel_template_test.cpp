@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/bindings/sorrel/tests/fake_sorrel_library.h"
+#include "app/engine/names/output_names.h"
 #include "app/engine/tests/recording_run_page.h"
 #include "app/services/program/tests/test_context.h"
 #include "platform/spreadsheet/fake_spreadsheet.h"
@@ -24,7 +25,7 @@ using platform::SheetValue;
 constexpr char kSource[] = "/data/line 1/RUN0815.vae";
 constexpr char kTarget[] = "/out/RUN0815";
 // Filled in the target folder's work folder, renamed by the conversion entry.
-constexpr char kWorkbook[] = "/out/.quillmark/RUN0815.xlsx";
+const std::string kWorkbook = engine::writtenWorkbook("/out/RUN0815.xlsx");
 constexpr std::int32_t k20090615 = 1'245'024'000;  // 15.06.2009 00:00:00 UTC
 constexpr std::int32_t kEventKind = 0x31;
 constexpr std::int32_t kDisplayKind = 0x12;

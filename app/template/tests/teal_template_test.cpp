@@ -8,6 +8,7 @@
 
 #include "app/bindings/sorrel/tests/fake_sorrel_library.h"
 #include "app/bindings/teal/tests/fake_teal_library.h"
+#include "app/engine/names/output_names.h"
 #include "app/engine/tests/recording_run_page.h"
 #include "app/services/program/tests/test_context.h"
 #include "platform/spreadsheet/fake_spreadsheet.h"
@@ -25,7 +26,7 @@ using platform::SheetValue;
 constexpr char kSource[] = "/data/RUN7.vbe";
 constexpr char kTarget[] = "/out/RUN7_AL_ML";
 // Filled in the target folder's work folder, renamed by the conversion entry.
-constexpr char kWorkbook[] = "/out/.quillmark/RUN7_AL_ML.xlsx";
+const std::string kWorkbook = engine::writtenWorkbook("/out/RUN7_AL_ML.xlsx");
 constexpr std::uint32_t k20090615 = 1'245'024'000;
 
 DefinedName at(const std::string& name, int sheet, int row, int column) {
@@ -192,7 +193,7 @@ TEST_F(TealTemplateTest, ListsFollowTheirOptions) {
 
 constexpr char kMainTarget[] = "/out/RUN7";
 // Filled in the target folder's work folder, renamed by the conversion entry.
-constexpr char kMainWorkbook[] = "/out/.quillmark/RUN7.xlsx";
+const std::string kMainWorkbook = engine::writtenWorkbook("/out/RUN7.xlsx");
 
 // The batch keys in their row order, the first header keys, channel 0's and
 // channel 2's scale keys, the first and second channels' data anchors and

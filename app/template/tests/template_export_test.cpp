@@ -14,6 +14,7 @@
 #include "app/bindings/vel/tests/fake_vel_library.h"
 #include "app/engine/convert_main.h"
 #include "app/engine/done_list/mod_comparestring.h"
+#include "app/engine/names/output_names.h"
 #include "app/services/program/tests/test_context.h"
 #include "platform/spreadsheet/fake_spreadsheet.h"
 #include "testsupport/temp_dir.h"
@@ -150,11 +151,32 @@ TEST_F(TemplateExportTest, OfficeFailingAFillCostsNoRecording) {
   }
 }
 
+// A file the workbook macro saves beside its workbook ends beside the final
+// workbook, numbered when its name is taken; nothing stays in the work folder.
+TEST_F(TemplateExportTest, WhatTheMacroSavesBesideTheWorkbookEndsBesideTheFinalOne) {
+  const fs::path workFolder = fs::path(engine::writtenWorkbook((dir / "out" / "RUN0815.xlsx").string())).parent_path();
+  std::ofstream(dir / "out" / "summary.csv") << "an earlier summary";
+  FakeWorkbook book;
+  book.macros["Quillmark"] = [&](FakeWorkbook&) {
+    std::ofstream(workFolder / "summary.csv") << "this run's summary";
+    std::ofstream(workFolder / "chart.pdf") << "this run's chart";
+  };
+  office->place(templatePath(), book);
+  context->options.runexcelmakro = true;
+
+  ASSERT_EQ(engine::ConvertOutcome::Converted, convert());
+  EXPECT_EQ("an earlier summary", readFile(dir / "out" / "summary.csv"));
+  EXPECT_EQ("this run's summary", readFile(dir / "out" / "summary1.csv"));
+  EXPECT_EQ("this run's chart", readFile(dir / "out" / "chart.pdf"));
+  EXPECT_TRUE(fs::exists(dir / "out" / "RUN0815.xlsx"));
+  EXPECT_EQ(4u, filesIn(dir / "out")) << "no work folder left";
+}
+
 // While it is filled a workbook lies in the target folder's work folder; it
 // has its final name only once it is whole. What a killed run left there is
 // no hindrance to the next run of the name.
 TEST_F(TemplateExportTest, WorkbookHasItsFinalNameOnlyWhenWhole) {
-  const fs::path workFolder = dir / "out" / ".quillmark";
+  const fs::path workFolder = fs::path(engine::writtenWorkbook((dir / "out" / "RUN0815.xlsx").string())).parent_path();
   fs::create_directories(workFolder);
   std::ofstream(workFolder / "RUN0815.xlsx") << "left by a killed run";
   bool finalNameSeen = true;

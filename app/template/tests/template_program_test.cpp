@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -367,7 +368,9 @@ class TemplateProgram : public ::testing::Test {
   std::string doneList() const { return startup::readFile(dir_ / "program" / "sourcefiledb.dat"); }
 
   // Where the office fills the workbook of that name: the output folder's work folder.
-  fs::path workbookFilled(const std::string& name) const { return dir_ / "out" / ".quillmark" / name; }
+  fs::path workbookFilled(const std::string& name) const { return dir_ / "out" / workFolder() / name; }
+  // This user's work folder in the target folder.
+  static std::string workFolder() { return ".quillmark-" + std::to_string(::geteuid()); }
 
   startup::ProgramFolder dir_;
 };
@@ -619,25 +622,38 @@ TEST_F(TemplateProgram, KilledOfficeCostsNoRecording) {
   EXPECT_EQ("", doneList());
 }
 
-// A run killed while it fills leaves nothing under the workbook's final
-// name; the next run of the file writes the plain name whole and clears
-// what the killed one left (its workbook and the lock of its office).
+// A run killed while it fills either workbook leaves none of them under a
+// final name; the next run of the file writes the plain names whole and
+// clears what the killed one left (its workbooks and its office's locks).
 TEST_F(TemplateProgram, KilledRunLeavesNoWorkbookUnderTheFinalName) {
+  const struct {
+    const char* killedIn;
+    bool separate;
+    std::set<std::string> written;
+  } cases[] = {
+      {"run.xlsx", false, {"run.xlsx"}},
+      {"run_AL_ML.xlsx", true, {"run.xlsx", "run_AL_ML.xlsx"}},
+  };
   const auto source = dir_ / "in" / "run.vev";
-  testsupport::writeImage(source, velRecording(100000).bytes);
-  writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "", false);
-  const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
-  ASSERT_GT(pid, 0);
-  ASSERT_TRUE(awaitLock(workbookFilled("run.xlsx"))) << "the office never held the workbook";
-  ::kill(pid, SIGKILL);
-  dir_.wait(pid);
-  EXPECT_EQ(std::set<std::string>{".quillmark"}, namesIn(dir_ / "out"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.killedIn);
+    fs::remove_all(dir_ / "out");
+    fs::create_directories(dir_ / "out");
+    testsupport::writeImage(source, velRecording(100000).bytes);
+    writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "", c.separate);
+    const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(awaitLock(workbookFilled(c.killedIn))) << "the office never held the workbook";
+    ::kill(pid, SIGKILL);
+    dir_.wait(pid);
+    EXPECT_EQ(std::set<std::string>{workFolder()}, namesIn(dir_ / "out"));
 
-  testsupport::writeImage(source, velRecording().bytes);
-  ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
-  EXPECT_EQ(std::set<std::string>{"run.xlsx"}, namesIn(dir_ / "out"));
-  const auto lines = readBack(dir_ / "out" / "run.xlsx");
-  EXPECT_TRUE(has(lines, "cell 1 2 2 number 3.0")) << joined(lines);
+    testsupport::writeImage(source, velRecording().bytes);
+    ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+    EXPECT_EQ(c.written, namesIn(dir_ / "out")) << "the plain names, and no work folder";
+    const auto lines = readBack(dir_ / "out" / "run.xlsx");
+    EXPECT_TRUE(has(lines, "cell 1 2 2 number 3.0")) << joined(lines);
+  }
 }
 
 // A template on a share the user may only read: the office works on a copy.

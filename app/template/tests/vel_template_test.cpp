@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/bindings/vel/tests/fake_vel_library.h"
+#include "app/engine/names/output_names.h"
 #include "app/engine/tests/recording_run_page.h"
 #include "app/services/program/tests/test_context.h"
 #include "platform/spreadsheet/fake_spreadsheet.h"
@@ -23,7 +24,7 @@ using platform::SheetValue;
 constexpr char kSource[] = "/data/line 1/RUN0815.vds";
 constexpr char kTarget[] = "/out/RUN0815";
 // Filled in the target folder's work folder, renamed by the conversion entry.
-constexpr char kWorkbook[] = "/out/.quillmark/RUN0815.xlsx";
+const std::string kWorkbook = engine::writtenWorkbook("/out/RUN0815.xlsx");
 constexpr std::int32_t k20090615 = 1'245'024'000;  // 15.06.2009 00:00:00 UTC
 
 DefinedName at(const std::string& name, int sheet, int row, int column, int scope = 0) {

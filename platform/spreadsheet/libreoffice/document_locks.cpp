@@ -12,7 +12,6 @@
 
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
-#include "platform/file_replace.h"
 #include "platform/spreadsheet/libreoffice/file_url.h"
 
 namespace qm::platform::libreoffice {
@@ -26,26 +25,47 @@ constexpr std::uintmax_t kLargestLockFile = 64 * 1024;
 constexpr std::string_view kRunPrefix = "run-";
 constexpr std::string_view kInstallation = "/profile";
 constexpr std::string_view kRunLockSuffix = ".lock";
+constexpr std::string_view kLockPrefix = ".~lock.";
+constexpr std::string_view kLockSuffix = "#";
 
 std::string withoutTrailingSlash(std::string url) {
   while (url.size() > 1 && url.back() == '/') url.pop_back();
   return url;
 }
 
-fs::path lockFileOf(const fs::path& document) {
-  return document.parent_path() / (".~lock." + document.filename().string() + "#");
+std::string lockNameOf(const fs::path& document) {
+  return std::string(kLockPrefix) + document.filename().string() + std::string(kLockSuffix);
 }
 
-// The lock file's text when it is a regular file of this user no larger
-// than a lock; nothing otherwise.
-std::optional<std::string> lockText(const fs::path& lockFile) {
+// A lock file as read through the descriptor of its folder, so that a link
+// put in the folder's place is not followed.
+struct LockFile {
+  fileio::FileDescriptor folder;
+  std::string name;
   struct stat status {};
-  if (::lstat(lockFile.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::getuid() ||
-      static_cast<std::uintmax_t>(status.st_size) > kLargestLockFile) {
-    return std::nullopt;
+  std::optional<std::string> text;  // nothing unless a regular file of this user no larger than a lock
+
+  explicit LockFile(const fs::path& document)
+      : folder(::open((document.has_parent_path() ? document.parent_path() : fs::path(".")).c_str(),
+                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
+        name(lockNameOf(document)) {
+    if (!folder.valid()) return;
+    const fileio::FileDescriptor file(
+        ::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::getuid() || static_cast<std::uintmax_t>(status.st_size) > kLargestLockFile) {
+      return;
+    }
+    text = fileio::readAll(file.get());
   }
-  return readWholeFile(lockFile);
-}
+
+  // Removes the file when its name still names the file that was read.
+  bool remove() const {
+    struct stat now {};
+    return text && ::fstatat(folder.get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           now.st_dev == status.st_dev && now.st_ino == status.st_ino && ::unlinkat(folder.get(), name.c_str(), 0) == 0;
+  }
+};
 
 // The run lock of the run profile that `profile` names in the profiles
 // folder; empty when it names none. The run's name is letters and digits
@@ -68,9 +88,9 @@ fs::path runLockOf(const std::string& profile, const fs::path& profilesFolder, c
 
 // Whether a live run holds the run lock. Our own run's lock reads as held
 // too: a lock is per open file. A missing run lock is free; one that
-// cannot be opened otherwise counts as held.
+// cannot be opened otherwise counts as held. A FIFO in its place must not block.
 bool runLockHeld(const fs::path& runLock) {
-  const fileio::FileDescriptor lock(::open(runLock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  const fileio::FileDescriptor lock(::open(runLock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (!lock.valid()) return errno != ENOENT;
   return !fileio::lockFile(lock.get(), fileio::LockKind::Exclusive, false);
 }
@@ -82,9 +102,9 @@ bool stale(const std::string& text, const fs::path& profilesFolder, const std::s
   return !runLock.empty() && !runLockHeld(runLock);
 }
 
-bool removeIfStale(const fs::path& lockFile, const fs::path& profilesFolder, const std::string& profilesUrl) {
-  const auto text = lockText(lockFile);
-  return text && stale(*text, profilesFolder, profilesUrl) && ::unlink(lockFile.c_str()) == 0;
+bool removeIfStale(const fs::path& document, const fs::path& profilesFolder, const std::string& profilesUrl) {
+  const LockFile lock(document);
+  return lock.text && stale(*lock.text, profilesFolder, profilesUrl) && lock.remove();
 }
 
 }  // namespace
@@ -96,25 +116,29 @@ DocumentLocks::DocumentLocks(std::string profileUrl, fs::path profilesFolder)
 
 void DocumentLocks::note(const fs::path& document) {
   if (!document.has_filename()) return;
-  const fs::path lockFile = lockFileOf(document);
-  removeIfStale(lockFile, profilesFolder_, profilesUrl_);
-  lockFiles_.insert(lockFile);
+  removeIfStale(document, profilesFolder_, profilesUrl_);
+  documents_.insert(document);
 }
 
 void DocumentLocks::removeLeft() {
-  for (const fs::path& lockFile : lockFiles_) {
-    const auto text = lockText(lockFile);
-    if (text && (withoutTrailingSlash(lockOwnerProfile(*text)) == profileUrl_ ||
-                 stale(*text, profilesFolder_, profilesUrl_))) {
-      ::unlink(lockFile.c_str());
+  for (const fs::path& document : documents_) {
+    const LockFile lock(document);
+    if (lock.text && (withoutTrailingSlash(lockOwnerProfile(*lock.text)) == profileUrl_ ||
+                      stale(*lock.text, profilesFolder_, profilesUrl_))) {
+      lock.remove();
     }
   }
-  lockFiles_.clear();
+  documents_.clear();
 }
 
 bool removeStaleLock(const fs::path& document, const fs::path& profilesFolder) {
   if (!document.has_filename()) return false;
-  return removeIfStale(lockFileOf(document), profilesFolder, withoutTrailingSlash(fileUrl(profilesFolder)));
+  return removeIfStale(document, profilesFolder, withoutTrailingSlash(fileUrl(profilesFolder)));
+}
+
+bool isLockFileName(std::string_view name) {
+  return name.size() > kLockPrefix.size() + kLockSuffix.size() && name.starts_with(kLockPrefix) &&
+         name.ends_with(kLockSuffix);
 }
 
 std::string lockOwnerProfile(std::string_view text) {

@@ -8,7 +8,9 @@
 // profiles folder) whose run lock ("run-XXXXXX.lock" there) no live run
 // holds. A lock that cannot be read, that is not a regular file of this
 // user or too large for a lock, that names another user installation, or
-// that names the profile of a live run is left alone.
+// that names the profile of a live run is left alone. A lock file is read
+// and removed through a descriptor of its folder, never through a link put
+// in the folder's place.
 #pragma once
 
 #include <filesystem>
@@ -35,11 +37,14 @@ class DocumentLocks {
   std::string profileUrl_;
   std::filesystem::path profilesFolder_;
   std::string profilesUrl_;
-  std::set<std::filesystem::path> lockFiles_;
+  std::set<std::filesystem::path> documents_;  // whose lock files to remove
 };
 
 // Removes the document's lock file when it is stale; true when it did.
 bool removeStaleLock(const std::filesystem::path& document, const std::filesystem::path& profilesFolder);
+
+// Whether `name` is that of a document's lock file.
+bool isLockFileName(std::string_view name);
 
 // The user installation a lock file's text names (its fifth field, with
 // the escapes of "\\", "," and ";" undone); empty when it names none.

@@ -22,4 +22,9 @@ void LibreOfficeOffice::removeStaleLock(const std::string& document) {
   libreoffice::removeStaleLock(document, OfficeProfile::profilesFolder());
 }
 
+bool LibreOfficeOffice::ownsFileName(const std::string& name) const {
+  // Its lock beside an open document, and "lu<random>.tmp" while it stores one.
+  return isLockFileName(name) || (name.starts_with("lu") && name.ends_with(".tmp"));
+}
+
 }  // namespace qm::platform::libreoffice

@@ -13,6 +13,7 @@ class LibreOfficeOffice : public SpreadsheetOffice {
   SessionStart start() override;
   std::vector<std::string> storableExtensions() const override;
   void removeStaleLock(const std::string& document) override;
+  bool ownsFileName(const std::string& name) const override;
 
  private:
   OfficeTimeouts timeouts_;

@@ -113,7 +113,7 @@ TEST_F(ConverterFrameTest, UserTextRowsAndTheEventTable) {
 
   // In the sheet the user text keeps its own row; the Software row follows it.
   ASSERT_EQ(0, convert(kOutputWorksheet));
-  const Grid sheet = testing::readWithXlrd(fs::path(target).concat(".xls"));
+  const Grid sheet = testing::readWithXlrd(fs::path(target).concat(".tmp"));
   EXPECT_EQ("", sheet[1][0]);
   EXPECT_EQ("Batch 7", sheet[3][0]);
   EXPECT_EQ("Software", sheet[4][0]);

@@ -180,7 +180,7 @@ class LumoConverter : public ::testing::Test {
   }
 
   std::string csvText() const { return testing::fileText(fs::path(target).concat(".tmp")); }
-  fs::path xls() const { return fs::path(target).concat(".xls"); }
+  fs::path xls() const { return fs::path(target).concat(".tmp"); }
 
   ScopedEnv zone_{"TZ", kZoneUtc};
   testing::EngineTestContext engine;

@@ -107,8 +107,8 @@ TEST_F(OutputFaults, FullFileSystemUnderAnOutputLeavesTheSourceAsItWas) {
       {"csv-closing", kOutputCsv, 40, "cannot be closed: File too large"},
       // Far beyond the buffer: a line fails.
       {"csv-writing", kOutputCsv, 20000, "cannot be written: File too large"},
-      {"xls-closing", kOutputWorksheet, 40, ".xls cannot be closed: no room left on the disk"},
-      {"xls-writing", kOutputWorksheet, 20000, ".xls cannot be written at row "},
+      {"xls-closing", kOutputWorksheet, 40, ".tmp cannot be closed: no room left on the disk"},
+      {"xls-writing", kOutputWorksheet, 20000, ".tmp cannot be written at row "},
       {"text-closing", kKindCustomerText, 40, "cannot be written: File too large"},
       {"text-writing", kKindCustomerText, 20000, "cannot be written: File too large"},
   };

@@ -117,7 +117,13 @@ class QNConverter : public ::testing::Test {
     return fkt_QNconvertCSVXLS(*engine, source.string(), target.string(), false);
   }
   Grid csv() const { return testing::parseCsv(testing::fileText(fs::path(target).concat(".tmp"))); }
-  fs::path xls() const { return fs::path(target).concat(".xls"); }
+  fs::path xls() const { return fs::path(target).concat(".tmp"); }
+  // The worksheet under its final extension, by which the office knows its format.
+  fs::path namedXls() const {
+    const fs::path named = fs::path(target).concat(".xls");
+    fs::copy_file(xls(), named, fs::copy_options::overwrite_existing);
+    return named;
+  }
 
   // The row whose first cell is `label`.
   static Row rowOf(const Grid& grid, const std::string& label) {
@@ -194,7 +200,7 @@ TEST_F(QNConverter, WorksheetHoldsTheCellsOfTheCsv) {
   ASSERT_EQ(0, convert(kOutputWorksheet));
   EXPECT_EQ("", engine.errorLog());
   expectSameCells(expected, trimmed(testing::readWithXlrd(xls())));
-  expectSameCells(expected, trimmed(testing::readWithLibreOffice(xls(), engine.folder())));
+  expectSameCells(expected, trimmed(testing::readWithLibreOffice(namedXls(), engine.folder())));
 }
 
 TEST_F(QNConverter, ChannelListChoosesAndOrdersTheColumns) {
@@ -288,7 +294,7 @@ TEST_F(QNConverter, WorksheetOfTwoFifosHoldsTheRowsOfTheCsv) {
   ASSERT_EQ(0, convert(kOutputWorksheet));
   EXPECT_EQ("", engine.errorLog());
   expectSameCells(expected, trimmed(testing::readWithXlrd(xls())));
-  expectSameCells(expected, trimmed(testing::readWithLibreOffice(xls(), engine.folder())));
+  expectSameCells(expected, trimmed(testing::readWithLibreOffice(namedXls(), engine.folder())));
 }
 
 TEST_F(QNConverter, AHiddenChannelsFifoAddsNoRows) {

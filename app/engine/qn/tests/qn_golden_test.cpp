@@ -154,7 +154,7 @@ class QNGolden : public ::testing::Test {
 TEST_F(QNGolden, CsvIsTheReference) { compare(convert(kOutputCsv, ".tmp"), "qn_golden.csv", withoutSoftwareLine); }
 
 TEST_F(QNGolden, WorksheetIsTheReference) {
-  compare(convert(kOutputWorksheet, ".xls"), "qn_golden.xls", withoutSoftwareCells);
+  compare(convert(kOutputWorksheet, ".tmp"), "qn_golden.xls", withoutSoftwareCells);
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ class SorrelConverter : public ::testing::Test {
   }
 
   std::string csvText() const { return testing::fileText(fs::path(target).concat(".tmp")); }
-  fs::path xls() const { return fs::path(target).concat(".xls"); }
+  fs::path xls() const { return fs::path(target).concat(".tmp"); }
 
   testsupport::ScopedEnv zone_{"TZ", testsupport::kZoneUtc};
   testing::EngineTestContext engine;

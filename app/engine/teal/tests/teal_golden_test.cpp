@@ -148,7 +148,7 @@ class TealGolden : public ::testing::Test {
   }
 
   std::string csvText() const { return testing::fileText(fs::path(target).concat(".tmp")); }
-  fs::path xls() const { return fs::path(target).concat(".xls"); }
+  fs::path xls() const { return fs::path(target).concat(".tmp"); }
 
   // The library opens the source again: the converter closed its reader.
   bool sourceIsFree() {

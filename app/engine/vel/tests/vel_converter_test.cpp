@@ -142,7 +142,7 @@ class VelConverter : public ::testing::Test {
   }
 
   std::string csvText() const { return testing::fileText(fs::path(target).concat(".tmp")); }
-  fs::path xls() const { return fs::path(target).concat(".xls"); }
+  fs::path xls() const { return fs::path(target).concat(".tmp"); }
 
   testing::EngineTestContext engine;
   fs::path source = engine.folder() / "golden.vds";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/bindings/vel/tests/fake_vel_library.h"
 #include "app/engine/tests/recording_run_page.h"
@@ -107,6 +108,7 @@ class VelTemplateTest : public ::testing::Test {
 
   std::int16_t fillSeparate(bool force = false) {
     engine::EngineContext engine(*context, {}, printing(), bindings::test::fakeVelFunctions(file));
+    engine.interruption = interruption;
     ExcelSession excel(*context);
     excel.targetextension = ".xlsx";
     const std::int16_t result = fkt_VelconvertXLSTPLALML(engine, office, excel, kSource, kTarget, force);
@@ -509,6 +511,28 @@ TEST_F(VelTemplateTest, StartNumbersOnEverySheetCostTheOfficeTheSameCallsForAnyL
                                               [](const std::string& call) { return !call.starts_with("write "); }));
   }
   EXPECT_EQ(callsBesideWrites[0], callsBesideWrites[1]);
+}
+
+// The list rows go to the office a piece at a time: a signal that comes
+// while a piece is written ends the fill with no further call but the
+// office's end, and nothing is saved.
+TEST_F(VelTemplateTest, SignalDuringAListAsksNothingMoreOfTheOffice) {
+  constexpr int kPiece = 1024;
+  constexpr int kWritesPerAlarm = 3;  // the channel number, the start number at two anchors
+  context->options.alarminclusive = true;
+  file.alarms = startNumberAlarms(3 * kPiece + 10);
+  office.files[kWorkbook] = startNumberBook(3 * kPiece + 10);
+  std::optional<std::size_t> seen;  // the calls made when the signal came
+  interruption = [&] {
+    if (!seen && office.log.size() > std::size_t(kPiece * kWritesPerAlarm * 3 / 2)) seen = office.log.size();
+    return seen ? 15 : 0;
+  };
+  ASSERT_EQ(1, fillSeparate());
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(std::vector<std::string>{"abandon"}, std::vector<std::string>(office.log.begin() + *seen, office.log.end()));
+  EXPECT_EQ(1, std::count(office.log.begin(), office.log.end(), "flush")) << "only the first piece reached the office";
+  EXPECT_FALSE(logged("save"));
+  EXPECT_TRUE(saved().cells.empty());
 }
 
 TEST_F(VelTemplateTest, FailedAlarmReadKeepsTheRowsBeforeItWithoutTheirComments) {

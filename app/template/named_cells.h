@@ -4,7 +4,9 @@
 // anchors on hidden sheets are passed over. Every procedure answers false at
 // once when the office has gone (see ExcelSession::lose); a step the office
 // refuses is skipped, and a refused cell write is kept in
-// ExcelSession::refusedwrite.
+// ExcelSession::refusedwrite. The office may gather writes and take them with
+// a later call: whoever ends a run of writes sends it (sendGatheredWrites),
+// so that its refusal counts as a refused write.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,7 @@
 namespace qm::templates {
 
 // Writes value into every cell of every name that takes the key (see
-// nameTakesKey), on any sheet, and removes those cells' comments.
+// nameTakesKey), on any sheet, sends them and removes those cells' comments.
 bool fkt_excelinsertname(ExcelSession& excel, const std::string& key, const platform::SheetValue& value);
 
 // The key's anchor: a sheet anchor wins, the lowest sheet first; the plain
@@ -57,6 +59,11 @@ struct NamedAnchor {
   bool plain = false;  // the key itself on sheet 1, not a "qmk" name
   CellAnchor cell;
 };
+
+// Hands the writes gathered so far to the office as one block; a refusal
+// counts as a refused write. False only when the office has gone, `what`
+// leading its status line.
+bool sendGatheredWrites(ExcelSession& excel, const std::string& what);
 
 // Every anchor of the key on a visible sheet: the plain one first, then the
 // sheet anchors in sheet order. Nothing when the office has gone.

@@ -326,7 +326,12 @@ TEST_F(VelTemplateTest, SignalDuringTheSamplesStopsBeforeTheNextPiece) {
   constexpr int kBlock = 4096;
   constexpr int kWritesPerRecord = 8;  // four time anchors, two channels of minimum and maximum
   file = displayFile(3 * kBlock + 10);
-  const auto flushes = [this] { return std::count(office.log.begin(), office.log.end(), "flush"); };
+  // Those after the first sample write (the key writes before are sent key by key).
+  const auto flushes = [this] {
+    const auto samples = std::find_if(office.log.begin(), office.log.end(),
+                                      [](const std::string& call) { return call.starts_with("write 2 "); });
+    return std::count(samples, office.log.end(), "flush");
+  };
   // Halfway through the writes of the second block.
   interruption = [&] { return office.log.size() > std::size_t(kBlock * kWritesPerRecord * 3 / 2) ? 15 : 0; };
   ASSERT_EQ(1, fillMain());
@@ -511,6 +516,38 @@ TEST_F(VelTemplateTest, StartNumbersOnEverySheetCostTheOfficeTheSameCallsForAnyL
                                               [](const std::string& call) { return !call.starts_with("write "); }));
   }
   EXPECT_EQ(callsBesideWrites[0], callsBesideWrites[1]);
+}
+
+// The office takes gathered writes with a later call and may refuse them
+// there: wherever a block goes, its refusal fails the file with one report.
+TEST_F(VelTemplateTest, RefusedBlockOfWritesFailsTheFileWithOneReport) {
+  struct Case {
+    const char* label;
+    int alarms;
+    const char* refused;  // the name whose cells the office refuses
+  };
+  const Case cases[] = {
+      {"the last rows of a list shorter than a piece", 10, "alchannelno"},
+      {"the last rows at a start-number anchor", 10, "qmk2alstartno"},
+      {"a full piece of rows", 1500, "alchannelno"},
+      {"the cells of a key", 10, "serialno"},
+  };
+  context->options.alarminclusive = true;
+  office.gatherWrites = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    file.alarms = startNumberAlarms(c.alarms);
+    auto book = startNumberBook(c.alarms);
+    book.names.push_back(at("serialno", 1, 2, 1));
+    office.files[kWorkbook] = book;
+    office.refusedNames = {c.refused};
+    const std::string before = context.errorLog();
+    EXPECT_EQ(1, fillSeparate());
+    EXPECT_TRUE(logged("save"));
+    const std::string reports = context.errorLog().substr(before.size());
+    EXPECT_EQ(1, std::count(reports.begin(), reports.end(), '\n')) << reports;
+    EXPECT_NE(std::string::npos, reports.find(std::string("cell refused: ") + c.refused)) << reports;
+  }
 }
 
 // The list rows go to the office a piece at a time: a signal that comes

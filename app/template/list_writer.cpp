@@ -74,7 +74,7 @@ void TemplateFill::writeRows(const std::vector<ListColumn>& columns, std::int32_
       for (std::size_t c = 0; c < columns.size(); ++c) {
         if (columns[c].lookupOnly) continue;
         if (columns[c].everyAnchor) {
-          for (const auto& anchor : every[c]) writeAtAnchor(excel_, anchor.cell, row[c], k + 1, 0);
+          for (const auto& anchor : every[c]) writeAtAnchor(excel_, anchor, row[c], k + 1, 0);
         } else {
           writeAtAnchor(excel_, anchors[c], row[c], k + 1, 0);
         }

@@ -60,6 +60,14 @@ std::optional<CellPosition> targetCell(std::int32_t sheet, std::int32_t row, std
   return CellPosition{sheet, static_cast<int>(targetRow), static_cast<int>(targetColumn)};
 }
 
+// The one write at an anchor; `what` names it in a lost office's status line.
+bool writeAt(ExcelSession& excel, const std::string& what, const CellAnchor& anchor, const SheetValue& value,
+             std::int32_t rowOffset, std::int32_t columnOffset) {
+  if (anchor.row <= 0 || anchor.sheet <= 0 || !excel.running()) return false;
+  const auto cell = targetCell(anchor.sheet, anchor.row, anchor.column, rowOffset, columnOffset);
+  return cell && writeCell(excel, what, *cell, value);
+}
+
 }  // namespace
 
 std::optional<std::vector<NamedAnchor>> anchorsOf(ExcelSession& excel, const std::string& key) {
@@ -152,9 +160,12 @@ std::optional<CellAnchor> findAnchor(ExcelSession& excel, const std::string& key
 
 bool writeAtAnchor(ExcelSession& excel, const CellAnchor& anchor, const SheetValue& value, std::int32_t rowOffset,
                    std::int32_t columnOffset) {
-  if (anchor.row <= 0 || anchor.sheet <= 0 || !excel.running()) return false;
-  const auto cell = targetCell(anchor.sheet, anchor.row, anchor.column, rowOffset, columnOffset);
-  return cell && writeCell(excel, kInsertFest, *cell, value);
+  return writeAt(excel, kInsertFest, anchor, value, rowOffset, columnOffset);
+}
+
+bool writeAtAnchor(ExcelSession& excel, const NamedAnchor& anchor, const SheetValue& value, std::int32_t rowOffset,
+                   std::int32_t columnOffset) {
+  return writeAt(excel, anchor.name, anchor.cell, value, rowOffset, columnOffset);
 }
 
 bool sendGatheredWrites(ExcelSession& excel, const std::string& what) {

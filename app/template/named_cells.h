@@ -47,18 +47,21 @@ struct CellAnchor {
 // The anchor of the key (fkt_excelfindname).
 std::optional<CellAnchor> findAnchor(ExcelSession& excel, const std::string& key);
 
-// fkt_excelinsertfest on an anchor that fkt_excelfindname found, which lies
-// on a visible sheet: the write goes without a look at the sheet, so that a
-// run of writes reaches the office as one block.
-bool writeAtAnchor(ExcelSession& excel, const CellAnchor& anchor, const platform::SheetValue& value,
-                   std::int32_t rowOffset, std::int32_t columnOffset);
-
 // An anchor with the name that marks it.
 struct NamedAnchor {
   std::string name;
   bool plain = false;  // the key itself on sheet 1, not a "qmk" name
   CellAnchor cell;
 };
+
+// fkt_excelinsertfest on an anchor that fkt_excelfindname found, which lies
+// on a visible sheet: the write goes without a look at the sheet, so that a
+// run of writes reaches the office as one block.
+bool writeAtAnchor(ExcelSession& excel, const CellAnchor& anchor, const platform::SheetValue& value,
+                   std::int32_t rowOffset, std::int32_t columnOffset);
+// The same on an anchor of anchorsOf; a lost office's status line names it.
+bool writeAtAnchor(ExcelSession& excel, const NamedAnchor& anchor, const platform::SheetValue& value,
+                   std::int32_t rowOffset, std::int32_t columnOffset);
 
 // Hands the writes gathered so far to the office as one block; a refusal
 // counts as a refused write. False only when the office has gone, `what`

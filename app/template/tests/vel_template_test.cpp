@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 #include "app/bindings/vel/tests/fake_vel_library.h"
@@ -547,6 +548,39 @@ TEST_F(VelTemplateTest, RefusedBlockOfWritesFailsTheFileWithOneReport) {
     const std::string reports = context.errorLog().substr(before.size());
     EXPECT_EQ(1, std::count(reports.begin(), reports.end(), '\n')) << reports;
     EXPECT_NE(std::string::npos, reports.find(std::string("cell refused: ") + c.refused)) << reports;
+  }
+}
+
+// A lost office's status line names the name being written: the anchor's
+// own name at an every-anchor column.
+TEST_F(VelTemplateTest, LostOfficeWhileListRowsGoInNamesTheAnchorTried) {
+  struct Case {
+    const char* write;  // the call the office is lost at
+    const char* line;
+  };
+  const Case cases[] = {
+      {"write 1 10 2 1", "fkt_excelinsertfest the office has gone"},
+      {"write 1 10 4 100", "qmk1alstartno the office has gone"},
+      {"write 2 3 1 100", "qmk2alstartno the office has gone"},
+  };
+  context->options.alarminclusive = true;
+  file.alarms = startNumberAlarms(3);
+  office.files[kWorkbook] = startNumberBook(3);
+  ASSERT_EQ(0, fillSeparate());
+  const std::vector<std::string> whole = office.log;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.write);
+    const auto lostAt = std::find(whole.begin(), whole.end(), c.write);
+    ASSERT_NE(whole.end(), lostAt);
+    office.files[kWorkbook] = startNumberBook(3);
+    office.calls = 0;
+    office.loseAfter = static_cast<int>(lostAt - whole.begin()) - 1;  // every call before it but the start
+    page.lines.clear();
+    ASSERT_EQ(1, fillSeparate());
+    std::vector<std::string> lost;
+    std::copy_if(page.lines.begin(), page.lines.end(), std::back_inserter(lost),
+                 [](const std::string& line) { return line.find("the office has gone") != std::string::npos; });
+    EXPECT_EQ(std::vector<std::string>{c.line}, lost);
   }
 }
 

@@ -58,9 +58,11 @@ void TemplateFill::writeRows(const std::vector<ListColumn>& columns, std::int32_
     every[c] = *found;
   }
   // Their written cells lose their comments with one call per anchor, also
-  // when a failed read ends the list: the rows before it are kept.
+  // when a failed read ends the list: the rows before it are kept. The last
+  // rows go first, or the removals would carry them, refused or not, unseen.
   std::int32_t written = 0;
-  const auto removeWrittenComments = [&] {
+  const auto finishWrittenRows = [&] {
+    sendGatheredWrites(excel_, steptext_);
     for (const auto& columnAnchors : every) {
       for (const auto& anchor : columnAnchors) removeCommentsBelow(excel_, anchor, written);
     }
@@ -72,7 +74,7 @@ void TemplateFill::writeRows(const std::vector<ListColumn>& columns, std::int32_
       for (std::size_t c = 0; c < columns.size(); ++c) {
         if (columns[c].lookupOnly) continue;
         if (columns[c].everyAnchor) {
-          for (const auto& anchor : every[c]) writeAtAnchor(excel_, anchor.cell, row[c], k + 1, 0);
+          for (const auto& anchor : every[c]) writeAtAnchor(excel_, anchor, row[c], k + 1, 0);
         } else {
           writeAtAnchor(excel_, anchors[c], row[c], k + 1, 0);
         }
@@ -85,10 +87,10 @@ void TemplateFill::writeRows(const std::vector<ListColumn>& columns, std::int32_
   } catch (const engine::ConversionStopped&) {
     throw;  // the workbook goes unsaved: nothing more is asked of the office
   } catch (...) {
-    removeWrittenComments();
+    finishWrittenRows();
     throw;
   }
-  removeWrittenComments();
+  finishWrittenRows();
   stopIfLost();
 }
 

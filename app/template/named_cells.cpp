@@ -43,6 +43,10 @@ bool removeComment(ExcelSession& excel, const std::string& what, const CellPosit
   return !lostIn(excel, what, excel.excelapp->removeComment(cell));
 }
 
+bool removeComments(ExcelSession& excel, const std::string& what, const CellRange& cells) {
+  return !lostIn(excel, what, excel.excelapp->removeComments(cells));
+}
+
 // The cell at the offsets from an anchor; nothing when it lies outside the
 // 32-bit range.
 std::optional<CellPosition> targetCell(std::int32_t sheet, std::int32_t row, std::int32_t column,
@@ -54,6 +58,14 @@ std::optional<CellPosition> targetCell(std::int32_t sheet, std::int32_t row, std
   constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
   if (targetRow > kMax || targetRow < kMin || targetColumn > kMax || targetColumn < kMin) return std::nullopt;
   return CellPosition{sheet, static_cast<int>(targetRow), static_cast<int>(targetColumn)};
+}
+
+// The one write at an anchor; `what` names it in a lost office's status line.
+bool writeAt(ExcelSession& excel, const std::string& what, const CellAnchor& anchor, const SheetValue& value,
+             std::int32_t rowOffset, std::int32_t columnOffset) {
+  if (anchor.row <= 0 || anchor.sheet <= 0 || !excel.running()) return false;
+  const auto cell = targetCell(anchor.sheet, anchor.row, anchor.column, rowOffset, columnOffset);
+  return cell && writeCell(excel, what, *cell, value);
 }
 
 }  // namespace
@@ -92,16 +104,22 @@ bool fkt_excelinsertname(ExcelSession& excel, const std::string& key, const Shee
   const auto names = excel.names();
   if (lostIn(excel, key, names.result)) return false;
   if (!names.ok()) return true;
+  std::vector<const DefinedName*> targets;
   for (const auto& name : names.value) {
     if (!nameTakesKey(name.name, key)) continue;
+    targets.push_back(&name);
     const auto& cells = name.cells;
     for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
       for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
-        const CellPosition cell{cells.sheet, row, column};
-        if (!writeCell(excel, name.name, cell, value) && !excel.running()) return false;
-        if (!removeComment(excel, name.name, cell)) return false;
+        if (!writeCell(excel, name.name, {cells.sheet, row, column}, value) && !excel.running()) return false;
       }
     }
+  }
+  if (targets.empty()) return true;
+  // The comment removals would carry the writes unseen: they go first.
+  if (!sendGatheredWrites(excel, key)) return false;
+  for (const DefinedName* name : targets) {
+    if (!removeComments(excel, name->name, name->cells)) return false;
   }
   return true;
 }
@@ -142,9 +160,20 @@ std::optional<CellAnchor> findAnchor(ExcelSession& excel, const std::string& key
 
 bool writeAtAnchor(ExcelSession& excel, const CellAnchor& anchor, const SheetValue& value, std::int32_t rowOffset,
                    std::int32_t columnOffset) {
-  if (anchor.row <= 0 || anchor.sheet <= 0 || !excel.running()) return false;
-  const auto cell = targetCell(anchor.sheet, anchor.row, anchor.column, rowOffset, columnOffset);
-  return cell && writeCell(excel, kInsertFest, *cell, value);
+  return writeAt(excel, kInsertFest, anchor, value, rowOffset, columnOffset);
+}
+
+bool writeAtAnchor(ExcelSession& excel, const NamedAnchor& anchor, const SheetValue& value, std::int32_t rowOffset,
+                   std::int32_t columnOffset) {
+  return writeAt(excel, anchor.name, anchor.cell, value, rowOffset, columnOffset);
+}
+
+bool sendGatheredWrites(ExcelSession& excel, const std::string& what) {
+  if (!excel.running()) return false;
+  const auto sent = excel.excelapp->flush();
+  if (lostIn(excel, what, sent)) return false;
+  if (!sent.ok()) excel.refuseWrite(sent);
+  return true;
 }
 
 bool removeCommentsBelow(ExcelSession& excel, const NamedAnchor& anchor, std::int32_t rows) {

@@ -4,7 +4,9 @@
 // anchors on hidden sheets are passed over. Every procedure answers false at
 // once when the office has gone (see ExcelSession::lose); a step the office
 // refuses is skipped, and a refused cell write is kept in
-// ExcelSession::refusedwrite.
+// ExcelSession::refusedwrite. The office may gather writes and take them with
+// a later call: whoever ends a run of writes sends it (sendGatheredWrites),
+// so that its refusal counts as a refused write.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,7 @@
 namespace qm::templates {
 
 // Writes value into every cell of every name that takes the key (see
-// nameTakesKey), on any sheet, and removes those cells' comments.
+// nameTakesKey), on any sheet, sends them and removes those cells' comments.
 bool fkt_excelinsertname(ExcelSession& excel, const std::string& key, const platform::SheetValue& value);
 
 // The key's anchor: a sheet anchor wins, the lowest sheet first; the plain
@@ -45,18 +47,26 @@ struct CellAnchor {
 // The anchor of the key (fkt_excelfindname).
 std::optional<CellAnchor> findAnchor(ExcelSession& excel, const std::string& key);
 
-// fkt_excelinsertfest on an anchor that fkt_excelfindname found, which lies
-// on a visible sheet: the write goes without a look at the sheet, so that a
-// run of writes reaches the office as one block.
-bool writeAtAnchor(ExcelSession& excel, const CellAnchor& anchor, const platform::SheetValue& value,
-                   std::int32_t rowOffset, std::int32_t columnOffset);
-
 // An anchor with the name that marks it.
 struct NamedAnchor {
   std::string name;
   bool plain = false;  // the key itself on sheet 1, not a "qmk" name
   CellAnchor cell;
 };
+
+// fkt_excelinsertfest on an anchor that fkt_excelfindname found, which lies
+// on a visible sheet: the write goes without a look at the sheet, so that a
+// run of writes reaches the office as one block.
+bool writeAtAnchor(ExcelSession& excel, const CellAnchor& anchor, const platform::SheetValue& value,
+                   std::int32_t rowOffset, std::int32_t columnOffset);
+// The same on an anchor of anchorsOf; a lost office's status line names it.
+bool writeAtAnchor(ExcelSession& excel, const NamedAnchor& anchor, const platform::SheetValue& value,
+                   std::int32_t rowOffset, std::int32_t columnOffset);
+
+// Hands the writes gathered so far to the office as one block; a refusal
+// counts as a refused write. False only when the office has gone, `what`
+// leading its status line.
+bool sendGatheredWrites(ExcelSession& excel, const std::string& what);
 
 // Every anchor of the key on a visible sheet: the plain one first, then the
 // sheet anchors in sheet order. Nothing when the office has gone.

@@ -257,10 +257,8 @@ void TemplateFill::statusMessage(services::MessageId id) {
 void TemplateFill::letMessagesRun() { engine::letMessagesRun(engine_.program.runtime); }
 
 void TemplateFill::sendWrites() {
-  const auto sent = excel_.excelapp->flush();
-  if (sent.status == platform::CallStatus::Lost) excel_.lose(steptext_, sent);
+  sendGatheredWrites(excel_, steptext_);
   stopIfLost();
-  if (!sent.ok()) excel_.refuseWrite(sent);
 }
 
 void TemplateFill::stopIfLost() const {

@@ -21,6 +21,11 @@ std::string describe(const SheetValue& value) {
   return "empty";
 }
 
+// "sheet row column".
+std::string describeCell(const CellPosition& cell) {
+  return std::to_string(cell.sheet) + " " + std::to_string(cell.row) + " " + std::to_string(cell.column);
+}
+
 // "sheet firstRow firstColumn lastRow lastColumn".
 std::string describe(const CellRange& cells) {
   return std::to_string(cells.sheet) + " " + std::to_string(cells.firstRow) + " " + std::to_string(cells.firstColumn) +
@@ -55,6 +60,7 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
   explicit FakeSpreadsheetSession(FakeSpreadsheetOffice& office) : office_(office) {}
 
   CallResult open(const std::string& path, OpenAs as, Macros macros) override {
+    gathered_.clear();  // the workbook they were for is closed
     if (auto gate = enter("open " + path + (as == OpenAs::Template ? " as template" : "") +
                           (as == OpenAs::ReadOnly ? " read-only" : "") +
                           (macros == Macros::On ? " macros on" : " macros off"));
@@ -73,6 +79,7 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
   }
 
   CallResult openNew() override {
+    gathered_.clear();
     if (auto gate = enter("new"); !gate.ok()) return gate;
     book_ = FakeWorkbook{};
     path_.clear();
@@ -125,34 +132,31 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
   }
 
   CallResult write(const CellPosition& cell, const SheetValue& value) override {
-    if (auto gate = cellCall("write", cell, " " + describe(value)); !gate.ok()) return gate;
-    for (const auto& name : book_->names) {
-      if (containsIgnoringCase(office_.refusedNames, name.name) && inside(name.cells, cell)) {
-        return CallResult::refused("cell refused: " + name.name);
-      }
-    }
+    // A write sends nothing: the writes gathered before it stay gathered.
+    if (auto gate = opened("write " + describeCell(cell) + " " + describe(value)); !gate.ok()) return gate;
+    if (!validCell(cell)) return CallResult::refused("no such cell");
     const SheetSize size = sheetSizeOf(format_);
     if (cell.row > size.rows || cell.column > size.columns) {
       return CallResult::refused("the cell lies beyond the sheet of this file format");
     }
-    const auto key = std::tuple{cell.sheet, cell.row, cell.column};
-    if (std::holds_alternative<std::monostate>(value)) {
-      book_->cells.erase(key);
-    } else {
-      book_->cells[key] = value;
+    if (office_.gatherWrites) {
+      gathered_.emplace_back(cell, value);
+      return {};
     }
+    if (const auto name = refusingName(cell)) return CallResult::refused("cell refused: " + *name);
+    put(cell, value);
     return {};
   }
 
   CallResult flush() override { return document("flush"); }
 
   Answer<SheetValue> read(const CellPosition& cell) override {
-    if (auto gate = cellCall("read", cell, ""); !gate.ok()) return {gate};
+    if (auto gate = cellCall("read", cell); !gate.ok()) return {gate};
     return {{}, book_->cell(cell.sheet, cell.row, cell.column)};
   }
 
   CallResult removeComment(const CellPosition& cell) override {
-    if (auto gate = cellCall("remove comment", cell, ""); !gate.ok()) return gate;
+    if (auto gate = cellCall("remove comment", cell); !gate.ok()) return gate;
     book_->comments.erase({cell.sheet, cell.row, cell.column});
     return {};
   }
@@ -234,6 +238,7 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
   CallResult quit() override {
     if (auto gate = enter("quit"); !gate.ok()) return gate;
     book_.reset();
+    gathered_.clear();
     ended_ = true;
     return {};
   }
@@ -241,6 +246,7 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
   void abandon() override {
     office_.log.push_back("abandon");
     book_.reset();
+    gathered_.clear();
     ended_ = true;
   }
 
@@ -260,10 +266,48 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
     return {};
   }
 
+  // A call on the open workbook, which first takes the gathered writes.
   CallResult document(const std::string& call) {
+    if (auto gate = opened(call); !gate.ok()) return gate;
+    return takeGathered();
+  }
+
+  // The same without taking them.
+  CallResult opened(const std::string& call) {
     if (auto gate = enter(call); !gate.ok()) return gate;
     if (!book_) return CallResult::refused("no workbook is open");
     return {};
+  }
+
+  CallResult takeGathered() {
+    std::optional<std::string> refused;
+    for (const auto& [cell, value] : gathered_) {
+      if (const auto name = refusingName(cell)) {
+        if (!refused) refused = name;
+      } else {
+        put(cell, value);
+      }
+    }
+    gathered_.clear();
+    if (refused) return CallResult::refused("cell refused: " + *refused);
+    return {};
+  }
+
+  // The refused name whose cells hold the cell, if any.
+  std::optional<std::string> refusingName(const CellPosition& cell) const {
+    for (const auto& name : book_->names) {
+      if (containsIgnoringCase(office_.refusedNames, name.name) && inside(name.cells, cell)) return name.name;
+    }
+    return std::nullopt;
+  }
+
+  void put(const CellPosition& cell, const SheetValue& value) {
+    const auto key = std::tuple{cell.sheet, cell.row, cell.column};
+    if (std::holds_alternative<std::monostate>(value)) {
+      book_->cells.erase(key);
+    } else {
+      book_->cells[key] = value;
+    }
   }
 
   bool keep(const std::string& path) {
@@ -280,13 +324,13 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
     return {};
   }
 
-  CallResult cellCall(const std::string& call, const CellPosition& cell, const std::string& rest) {
-    if (auto gate = document(call + " " + std::to_string(cell.sheet) + " " + std::to_string(cell.row) + " " +
-                             std::to_string(cell.column) + rest);
-        !gate.ok()) {
-      return gate;
-    }
-    if (!validSheet(cell.sheet) || cell.row < 1 || cell.column < 1) return CallResult::refused("no such cell");
+  bool validCell(const CellPosition& cell) const {
+    return validSheet(cell.sheet) && cell.row >= 1 && cell.column >= 1;
+  }
+
+  CallResult cellCall(const std::string& call, const CellPosition& cell) {
+    if (auto gate = document(call + " " + describeCell(cell)); !gate.ok()) return gate;
+    if (!validCell(cell)) return CallResult::refused("no such cell");
     return {};
   }
 
@@ -298,6 +342,7 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
   Macros macros_ = Macros::Off;
   bool lost_ = false;
   bool ended_ = false;
+  std::vector<std::pair<CellPosition, SheetValue>> gathered_;  // with gatherWrites, in their order
 };
 
 }  // namespace

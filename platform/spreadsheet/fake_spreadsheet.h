@@ -1,7 +1,7 @@
 // An office in memory for the tests of the template code: workbooks are
 // values kept by file name, macros are callbacks, every call is logged, and
 // failures are scripted (start refused, office lost after n calls, a name or
-// macro refused).
+// macro refused). Writes go in at once unless gatherWrites is set.
 #pragma once
 
 #include <functional>
@@ -61,6 +61,11 @@ class FakeSpreadsheetOffice : public SpreadsheetOffice {
   std::optional<int> loseAfter;     // calls answered before the office is lost
   bool refuseSave = false;          // save refused as the office refuses a full disk
   std::set<std::string> refusedNames;   // addName and writes into their cells refused (case ignored)
+  // Writes kept as the real office keeps them: checked against the sheet at
+  // once, but taken only by flush or the next call on the workbook, which
+  // answers Refused when one of them falls into a refused name's cells (the
+  // others go in).
+  bool gatherWrites = false;
   std::set<std::string> refusedMacros;  // refused although present (case ignored)
 
   int calls = 0;   // calls answered so far, by every session

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/engine/tests/recording_run_page.h"
 #include "app/services/program/tests/test_context.h"
 #include "platform/spreadsheet/fake_spreadsheet.h"
@@ -74,6 +77,32 @@ TEST_F(NamedCellsTest, InsertNameFillsEveryNameEndingWithTheKeyOnAnySheet) {
   }
   EXPECT_TRUE(result.comments.empty());
   EXPECT_TRUE(excel.refusedwrite.empty());
+}
+
+// The key's cells go to the office as one block before their comments go:
+// the office's refusal of the block is a refused write, and the calls grow
+// with the names, not with their cells.
+TEST_F(NamedCellsTest, InsertNameSendsTheKeysCellsOnceThenClearsEachNamesComments) {
+  office.gatherWrites = true;
+  office.refusedNames = {"qmk2serialno"};
+  auto book = bookWith(2, {{"serialno", 0, CellRange{1, 1, 1, 20, 3}}, cellName("qmk2serialno", 2, 4, 4)});
+  book.comments = {{1, 20, 3}, {2, 4, 4}};
+  open(std::move(book));
+  const auto before = office.log.size();
+
+  EXPECT_TRUE(fkt_excelinsertname(excel, "serialno", SheetValue{7.0}));
+
+  std::vector<std::string> calls;
+  std::copy_if(office.log.begin() + before, office.log.end(), std::back_inserter(calls),
+               [](const std::string& call) { return !call.starts_with("write "); });
+  EXPECT_EQ(calls, (std::vector<std::string>{"names", "flush", "remove comments 1 1 1 20 3",
+                                             "remove comments 2 4 4 4 4"}));
+  EXPECT_NE(excel.refusedwrite.find("qmk2serialno"), std::string::npos);
+  EXPECT_TRUE(excel.running());
+  const auto& result = saved();
+  EXPECT_EQ(result.cell(1, 20, 3), SheetValue{7.0});
+  EXPECT_EQ(result.cell(2, 4, 4), SheetValue{});
+  EXPECT_TRUE(result.comments.empty());
 }
 
 TEST_F(NamedCellsTest, FindNamePrefersTheLowestVisibleSheetAnchor) {

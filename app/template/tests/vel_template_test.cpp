@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 #include "app/bindings/vel/tests/fake_vel_library.h"
 #include "app/engine/names/output_names.h"
@@ -108,6 +110,7 @@ class VelTemplateTest : public ::testing::Test {
 
   std::int16_t fillSeparate(bool force = false) {
     engine::EngineContext engine(*context, {}, printing(), bindings::test::fakeVelFunctions(file));
+    engine.interruption = interruption;
     ExcelSession excel(*context);
     excel.targetextension = ".xlsx";
     const std::int16_t result = fkt_VelconvertXLSTPLALML(engine, office, excel, kSource, kTarget, force);
@@ -325,7 +328,12 @@ TEST_F(VelTemplateTest, SignalDuringTheSamplesStopsBeforeTheNextPiece) {
   constexpr int kBlock = 4096;
   constexpr int kWritesPerRecord = 8;  // four time anchors, two channels of minimum and maximum
   file = displayFile(3 * kBlock + 10);
-  const auto flushes = [this] { return std::count(office.log.begin(), office.log.end(), "flush"); };
+  // Those after the first sample write (the key writes before are sent key by key).
+  const auto flushes = [this] {
+    const auto samples = std::find_if(office.log.begin(), office.log.end(),
+                                      [](const std::string& call) { return call.starts_with("write 2 "); });
+    return std::count(samples, office.log.end(), "flush");
+  };
   // Halfway through the writes of the second block.
   interruption = [&] { return office.log.size() > std::size_t(kBlock * kWritesPerRecord * 3 / 2) ? 15 : 0; };
   ASSERT_EQ(1, fillMain());
@@ -510,6 +518,93 @@ TEST_F(VelTemplateTest, StartNumbersOnEverySheetCostTheOfficeTheSameCallsForAnyL
                                               [](const std::string& call) { return !call.starts_with("write "); }));
   }
   EXPECT_EQ(callsBesideWrites[0], callsBesideWrites[1]);
+}
+
+// The office takes gathered writes with a later call and may refuse them
+// there: wherever a block goes, its refusal fails the file with one report.
+TEST_F(VelTemplateTest, RefusedBlockOfWritesFailsTheFileWithOneReport) {
+  struct Case {
+    const char* label;
+    int alarms;
+    const char* refused;  // the name whose cells the office refuses
+  };
+  const Case cases[] = {
+      {"the last rows of a list shorter than a piece", 10, "alchannelno"},
+      {"the last rows at a start-number anchor", 10, "qmk2alstartno"},
+      {"a full piece of rows", 1500, "alchannelno"},
+      {"the cells of a key", 10, "serialno"},
+  };
+  context->options.alarminclusive = true;
+  office.gatherWrites = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    file.alarms = startNumberAlarms(c.alarms);
+    auto book = startNumberBook(c.alarms);
+    book.names.push_back(at("serialno", 1, 2, 1));
+    office.files[kWorkbook] = book;
+    office.refusedNames = {c.refused};
+    const std::string before = context.errorLog();
+    EXPECT_EQ(1, fillSeparate());
+    EXPECT_TRUE(logged("save"));
+    const std::string reports = context.errorLog().substr(before.size());
+    EXPECT_EQ(1, std::count(reports.begin(), reports.end(), '\n')) << reports;
+    EXPECT_NE(std::string::npos, reports.find(std::string("cell refused: ") + c.refused)) << reports;
+  }
+}
+
+// A lost office's status line names the name being written: the anchor's
+// own name at an every-anchor column.
+TEST_F(VelTemplateTest, LostOfficeWhileListRowsGoInNamesTheAnchorTried) {
+  struct Case {
+    const char* write;  // the call the office is lost at
+    const char* line;
+  };
+  const Case cases[] = {
+      {"write 1 10 2 1", "fkt_excelinsertfest the office has gone"},
+      {"write 1 10 4 100", "qmk1alstartno the office has gone"},
+      {"write 2 3 1 100", "qmk2alstartno the office has gone"},
+  };
+  context->options.alarminclusive = true;
+  file.alarms = startNumberAlarms(3);
+  office.files[kWorkbook] = startNumberBook(3);
+  ASSERT_EQ(0, fillSeparate());
+  const std::vector<std::string> whole = office.log;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.write);
+    const auto lostAt = std::find(whole.begin(), whole.end(), c.write);
+    ASSERT_NE(whole.end(), lostAt);
+    office.files[kWorkbook] = startNumberBook(3);
+    office.calls = 0;
+    office.loseAfter = static_cast<int>(lostAt - whole.begin()) - 1;  // every call before it but the start
+    page.lines.clear();
+    ASSERT_EQ(1, fillSeparate());
+    std::vector<std::string> lost;
+    std::copy_if(page.lines.begin(), page.lines.end(), std::back_inserter(lost),
+                 [](const std::string& line) { return line.find("the office has gone") != std::string::npos; });
+    EXPECT_EQ(std::vector<std::string>{c.line}, lost);
+  }
+}
+
+// The list rows go to the office a piece at a time: a signal that comes
+// while a piece is written ends the fill with no further call but the
+// office's end, and nothing is saved.
+TEST_F(VelTemplateTest, SignalDuringAListAsksNothingMoreOfTheOffice) {
+  constexpr int kPiece = 1024;
+  constexpr int kWritesPerAlarm = 3;  // the channel number, the start number at two anchors
+  context->options.alarminclusive = true;
+  file.alarms = startNumberAlarms(3 * kPiece + 10);
+  office.files[kWorkbook] = startNumberBook(3 * kPiece + 10);
+  std::optional<std::size_t> seen;  // the calls made when the signal came
+  interruption = [&] {
+    if (!seen && office.log.size() > std::size_t(kPiece * kWritesPerAlarm * 3 / 2)) seen = office.log.size();
+    return seen ? 15 : 0;
+  };
+  ASSERT_EQ(1, fillSeparate());
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(std::vector<std::string>{"abandon"}, std::vector<std::string>(office.log.begin() + *seen, office.log.end()));
+  EXPECT_EQ(1, std::count(office.log.begin(), office.log.end(), "flush")) << "only the first piece reached the office";
+  EXPECT_FALSE(logged("save"));
+  EXPECT_TRUE(saved().cells.empty());
 }
 
 TEST_F(VelTemplateTest, FailedAlarmReadKeepsTheRowsBeforeItWithoutTheirComments) {

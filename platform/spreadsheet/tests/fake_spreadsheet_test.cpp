@@ -96,5 +96,21 @@ TEST_F(FakeSpreadsheetTest, ScriptedFailures) {
   EXPECT_EQ("no office installed", refused.error);
 }
 
+TEST_F(FakeSpreadsheetTest, GatheredWritesAreRefusedByTheCallThatTakesThem) {
+  office.gatherWrites = true;
+  office.refusedNames = {"SERIALNO"};
+  ASSERT_TRUE(session->open("/t/book.xls", OpenAs::Workbook, Macros::Off).ok());
+  EXPECT_TRUE(session->write({1, 1, 2}, 1.0).ok()) << "a cell of a refused name, kept for later";
+  EXPECT_TRUE(session->write({1, 3, 3}, 2.0).ok());
+  EXPECT_EQ(CallStatus::Refused, session->write({1, 65'537, 1}, 1.0).status) << "the sheet is checked at once";
+  EXPECT_EQ(CallStatus::Refused, session->removeComment({1, 1, 2}).status);
+  EXPECT_EQ(SheetValue(2.0), session->read({1, 3, 3}).value) << "the other write went in";
+  EXPECT_EQ(SheetValue{}, session->read({1, 1, 2}).value);
+
+  EXPECT_TRUE(session->write({1, 4, 4}, 3.0).ok());
+  EXPECT_TRUE(session->flush().ok());
+  EXPECT_EQ(SheetValue(3.0), session->read({1, 4, 4}).value);
+}
+
 }  // namespace
 }  // namespace qm::platform

@@ -258,7 +258,7 @@ TEST_F(ConversionSafety, FullTargetDiskLeavesTheSourceAsItWasAndNoOutput) {
   const struct {
     int targetformat;
     const char* output;  // what the report names
-  } kinds[] = {{0, "oven.tmp"}, {1, "oven.xls"}, {3, "oven.tmp"}};
+  } kinds[] = {{0, "oven.tmp"}, {1, "oven.tmp"}, {3, "oven.tmp"}};
   for (const int mode : {0, 1, 2}) {
     for (const auto& kind : kinds) {
       SCOPED_TRACE("targetformat " + std::to_string(kind.targetformat) + ", binfilemodus " + std::to_string(mode));

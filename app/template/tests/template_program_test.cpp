@@ -629,17 +629,19 @@ TEST_F(TemplateProgram, KilledRunLeavesNoWorkbookUnderTheFinalName) {
   const struct {
     const char* killedIn;
     bool separate;
+    std::uint32_t records;  // enough to find the fill of that workbook under way
     std::set<std::string> written;
   } cases[] = {
-      {"run.xlsx", false, {"run.xlsx"}},
-      {"run_AL_ML.xlsx", true, {"run.xlsx", "run_AL_ML.xlsx"}},
+      {"run.xlsx", false, 100000, {"run.xlsx"}},
+      {"run_AL_ML.xlsx", true, 3, {"run.xlsx", "run_AL_ML.xlsx"}},
   };
   const auto source = dir_ / "in" / "run.vev";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.killedIn);
     fs::remove_all(dir_ / "out");
     fs::create_directories(dir_ / "out");
-    testsupport::writeImage(source, velRecording(100000).bytes);
+    fs::remove(dir_ / "program" / "sourcefiledb.dat");
+    testsupport::writeImage(source, velRecording(c.records).bytes);
     writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "", c.separate);
     const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
     ASSERT_GT(pid, 0);

@@ -113,16 +113,22 @@ std::optional<mode_t> permissionsOf(const std::filesystem::path& path) {
   return s.st_mode & kPermissionBits;
 }
 
-std::optional<TemporaryFile> TemporaryFile::create(const std::filesystem::path& folder, const std::string& prefix) {
+int createUniqueFile(int folder, const std::string& prefix, std::string& name) {
   static std::atomic<unsigned> counter{0};
   for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::filesystem::path name =
-        folder / (prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-    if (fd >= 0) return TemporaryFile(name, fd);
-    if (errno != EEXIST) return std::nullopt;
+    name = prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  return std::nullopt;
+  errno = EEXIST;
+  return -1;
+}
+
+std::optional<TemporaryFile> TemporaryFile::create(const std::filesystem::path& folder, const std::string& prefix) {
+  std::string name;
+  const int fd = createUniqueFile(AT_FDCWD, (folder / prefix).string(), name);
+  if (fd < 0) return std::nullopt;
+  return TemporaryFile(name, fd);
 }
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept

@@ -61,6 +61,11 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
 // The permission bits of an existing file.
 std::optional<mode_t> permissionsOf(const std::filesystem::path& path);
 
+// A new, empty file of a unique name starting with `prefix` in the open
+// folder `folder` (AT_FDCWD: the prefix is a path), opened for reading and
+// writing; `name` gets its name. -1 with errno set when none can be made.
+int createUniqueFile(int folder, const std::string& prefix, std::string& name);
+
 // A new, empty file of a unique name starting with `prefix` in `folder`;
 // nothing when none can be made. The name is removed again when the object
 // goes, unless `keep` was called (after it was renamed into place).

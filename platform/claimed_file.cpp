@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "fileio/posix_file.h"
@@ -14,20 +13,10 @@ namespace qm::platform {
 namespace {
 
 constexpr char kHiddenPrefix[] = ".qm-claim-";
-constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
-constexpr unsigned kNameAttempts = 100;
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Whether `name` in `folder` is the file open as `fd`, not following a link.
-bool names(int folder, const std::string& name, int fd) {
-  struct stat held {};
-  struct stat named {};
-  return fd >= 0 && ::fstat(fd, &held) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         sameFile(held, named);
-}
 
 fileio::FileDescriptor openFolder(const std::filesystem::path& path) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -35,6 +24,29 @@ fileio::FileDescriptor openFolder(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+bool namesFile(int folder, const std::string& name, int fd) {
+  struct stat held {};
+  struct stat named {};
+  return fd >= 0 && ::fstat(fd, &held) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         sameFile(held, named);
+}
+
+fileio::FileDescriptor lockUnheld(int folder, const std::string& name, std::error_code& error) {
+  fileio::FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat opened {};
+  if (!file.valid() || ::fstat(file.get(), &opened) != 0) {
+    error = lastError();
+  } else if (!S_ISREG(opened.st_mode)) {
+    error = std::make_error_code(std::errc::not_supported);
+  } else if (!fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false)) {
+    error = std::make_error_code(std::errc::device_or_resource_busy);
+  } else {
+    error.clear();
+    return file;
+  }
+  return fileio::FileDescriptor(-1);
+}
 
 std::optional<ClaimedFile> ClaimedFile::claim(const std::filesystem::path& path, std::error_code& error) {
   const fileio::FileDescriptor folder = openFolder(path);
@@ -46,33 +58,22 @@ std::optional<ClaimedFile> ClaimedFile::claim(const std::filesystem::path& path,
 }
 
 std::optional<ClaimedFile> ClaimedFile::claimIn(int folder, const std::filesystem::path& path, std::error_code& error) {
-  static std::atomic<unsigned> counter{0};
   fileio::FileDescriptor ownFolder(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-  if (!ownFolder.valid()) {
+  std::string hidden;
+  fileio::FileDescriptor file(ownFolder.valid() ? fileio::createUniqueFile(folder, kHiddenPrefix, hidden) : -1);
+  if (!file.valid()) {
     error = lastError();
     return std::nullopt;
   }
-  for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string hidden = kHiddenPrefix + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    fileio::FileDescriptor file(
-        ::openat(folder, hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
-    if (!file.valid()) {
-      if (errno == EEXIST) continue;
-      error = lastError();
-      return std::nullopt;
-    }
-    // Nobody else knows the hidden name yet: the lock is free.
-    error = fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false)
-                ? renameNoReplaceAt(folder, hidden, folder, path.filename())
-                : lastError();
-    if (error) {
-      ::unlinkat(folder, hidden.c_str(), 0);
-      return std::nullopt;
-    }
-    return ClaimedFile(path, std::move(ownFolder), std::move(file));
+  // Nobody else knows the hidden name yet: the lock is free.
+  error = fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false)
+              ? renameNoReplaceAt(folder, hidden, folder, path.filename())
+              : lastError();
+  if (error) {
+    ::unlinkat(folder, hidden.c_str(), 0);
+    return std::nullopt;
   }
-  error = std::make_error_code(std::errc::file_exists);
-  return std::nullopt;
+  return ClaimedFile(path, std::move(ownFolder), std::move(file));
 }
 
 ClaimedFile::ClaimedFile(std::filesystem::path path, fileio::FileDescriptor folder, fileio::FileDescriptor file)
@@ -92,12 +93,12 @@ bool ClaimedFile::follow() {
 }
 
 void ClaimedFile::remove() {
-  if (names(folder_.get(), name(), file_.get())) ::unlinkat(folder_.get(), name().c_str(), 0);
+  if (namesFile(folder_.get(), name(), file_.get())) ::unlinkat(folder_.get(), name().c_str(), 0);
   if (file_.valid()) file_.close();
 }
 
 std::error_code ClaimedFile::renameTo(const std::filesystem::path& to) {
-  if (!names(folder_.get(), name(), file_.get())) return std::make_error_code(std::errc::no_such_file_or_directory);
+  if (!namesFile(folder_.get(), name(), file_.get())) return std::make_error_code(std::errc::no_such_file_or_directory);
   return renameNoReplaceAt(folder_.get(), name(), AT_FDCWD, to);
 }
 
@@ -107,13 +108,11 @@ bool removeAbandoned(const std::filesystem::path& path) {
 }
 
 bool removeAbandonedIn(int folder, const std::string& name) {
-  const fileio::FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat opened {};
-  if (!file.valid() || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return false;
-  if (!fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false)) return false;
+  std::error_code ignored;
+  const fileio::FileDescriptor file = lockUnheld(folder, name, ignored);
   // Under the lock the name cannot pass to another file: a new holder's
   // rename never replaces this one.
-  return names(folder, name, file.get()) && ::unlinkat(folder, name.c_str(), 0) == 0;
+  return namesFile(folder, name, file.get()) && ::unlinkat(folder, name.c_str(), 0) == 0;
 }
 
 }  // namespace qm::platform

@@ -50,6 +50,16 @@ class ClaimedFile {
   fileio::FileDescriptor file_;
 };
 
+// Whether `name` in the open folder `folder` names the file open as `fd`,
+// not following a link.
+bool namesFile(int folder, const std::string& name, int fd);
+
+// The plain file `name` in the open folder `folder`, opened without
+// following a link and locked, when no program holds it; otherwise an
+// invalid descriptor and why (std::errc::not_supported for no plain file,
+// std::errc::device_or_resource_busy for a held one).
+fileio::FileDescriptor lockUnheld(int folder, const std::string& name, std::error_code& error);
+
 // Removes the file at `path` when no program holds it (left by a program
 // that was killed); false when it is held, missing or not a plain file.
 bool removeAbandoned(const std::filesystem::path& path);

@@ -33,14 +33,6 @@ fileio::FileDescriptor openParent(const fs::path& folder) {
   return fd;
 }
 
-// Whether `name` in `parent` is still the folder open as `fd`.
-bool stillNamed(int parent, const std::string& name, int fd) {
-  struct stat named {};
-  struct stat open {};
-  return ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
-         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
 // The folder `name` in `parent`, made private when missing and refused
 // unless it is a real folder of this user's that nobody else may write.
 fileio::FileDescriptor openChecked(int parent, const fs::path& folder) {
@@ -70,7 +62,7 @@ WorkFolder::WorkFolder(const fs::path& path) : path_(path), parent_(openParent(p
     if (!folder.valid()) continue;
     if (fileio::lockFile(folder.get(), fileio::LockKind::Exclusive, false)) removeLeftovers(folder.get());
     if (!fileio::lockFile(folder.get(), fileio::LockKind::Shared)) refuse(path, "cannot be locked", errno);
-    if (stillNamed(parent_.get(), name, folder.get())) {
+    if (namesFile(parent_.get(), name, folder.get())) {
       folder_ = std::move(folder);
       return;
     }
@@ -83,7 +75,7 @@ WorkFolder::~WorkFolder() {
   // Only the last run out, and only an empty folder: another run may be using it.
   const std::string name = path_.filename().string();
   if (fileio::lockFile(folder_.get(), fileio::LockKind::Exclusive, false) &&
-      stillNamed(parent_.get(), name, folder_.get())) {
+      namesFile(parent_.get(), name, folder_.get())) {
     ::unlinkat(parent_.get(), name.c_str(), AT_REMOVEDIR);
   }
 }
@@ -94,15 +86,9 @@ bool WorkFolder::holds(const std::string& name) const {
 }
 
 std::error_code WorkFolder::moveOut(const std::string& name, const fs::path& to) const {
-  const fileio::FileDescriptor file(
-      ::openat(folder_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat status {};
-  if (!file.valid() || ::fstat(file.get(), &status) != 0) return {errno, std::generic_category()};
-  if (!S_ISREG(status.st_mode)) return std::make_error_code(std::errc::not_supported);
-  if (!fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false)) {
-    return std::make_error_code(std::errc::device_or_resource_busy);
-  }
-  return renameNoReplaceAt(folder_.get(), name, AT_FDCWD, to);
+  std::error_code error;
+  const fileio::FileDescriptor file = lockUnheld(folder_.get(), name, error);
+  return error ? error : renameNoReplaceAt(folder_.get(), name, AT_FDCWD, to);
 }
 
 void WorkFolder::remove(const std::string& name) const { removeAbandonedIn(folder_.get(), name); }

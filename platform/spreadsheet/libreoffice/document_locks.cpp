@@ -12,6 +12,7 @@
 
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
+#include "platform/claimed_file.h"
 #include "platform/spreadsheet/libreoffice/file_url.h"
 
 namespace qm::platform::libreoffice {
@@ -42,7 +43,7 @@ std::string lockNameOf(const fs::path& document) {
 struct LockFile {
   fileio::FileDescriptor folder;
   std::string name;
-  struct stat status {};
+  fileio::FileDescriptor file{-1};
   std::optional<std::string> text;  // nothing unless a regular file of this user no larger than a lock
 
   explicit LockFile(const fs::path& document)
@@ -50,8 +51,8 @@ struct LockFile {
                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
         name(lockNameOf(document)) {
     if (!folder.valid()) return;
-    const fileio::FileDescriptor file(
-        ::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    file = fileio::FileDescriptor(::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
     if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
         status.st_uid != ::getuid() || static_cast<std::uintmax_t>(status.st_size) > kLargestLockFile) {
       return;
@@ -61,9 +62,7 @@ struct LockFile {
 
   // Removes the file when its name still names the file that was read.
   bool remove() const {
-    struct stat now {};
-    return text && ::fstatat(folder.get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-           now.st_dev == status.st_dev && now.st_ino == status.st_ino && ::unlinkat(folder.get(), name.c_str(), 0) == 0;
+    return text && namesFile(folder.get(), name, file.get()) && ::unlinkat(folder.get(), name.c_str(), 0) == 0;
   }
 };
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "fileio/posix_file.h"
+#include "platform/descriptor_path.h"
 #include "platform/file_moves.h"
 
 namespace qm::platform {
@@ -78,6 +79,8 @@ std::optional<ClaimedFile> ClaimedFile::claimIn(int folder, const std::filesyste
 
 ClaimedFile::ClaimedFile(std::filesystem::path path, fileio::FileDescriptor folder, fileio::FileDescriptor file)
     : path_(std::move(path)), folder_(std::move(folder)), file_(std::move(file)) {}
+
+std::string ClaimedFile::descriptorPath() const { return platform::descriptorPath(folder_.get(), name()); }
 
 bool ClaimedFile::follow() {
   struct stat held {};

@@ -30,6 +30,10 @@ class ClaimedFile {
   ClaimedFile& operator=(ClaimedFile&&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // The path of the name in the folder the file was claimed in, reached
+  // through that folder's descriptor (platform::descriptorPath): what another
+  // program of this user is handed.
+  std::string descriptorPath() const;
   // Takes the plain file now under the name as the one held: a program that
   // stores by writing a new file and renaming it over the name (as the
   // office does) leaves another file there. False when the name holds no

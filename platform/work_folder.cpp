@@ -9,6 +9,7 @@
 
 #include "fileio/posix_file.h"
 #include "platform/claimed_file.h"
+#include "platform/descriptor_path.h"
 #include "platform/file_moves.h"
 
 namespace qm::platform {
@@ -78,6 +79,10 @@ WorkFolder::~WorkFolder() {
       namesFile(parent_.get(), name, folder_.get())) {
     ::unlinkat(parent_.get(), name.c_str(), AT_REMOVEDIR);
   }
+}
+
+std::string WorkFolder::descriptorPath(const std::string& name) const {
+  return platform::descriptorPath(folder_.get(), name);
 }
 
 bool WorkFolder::holds(const std::string& name) const {

@@ -33,6 +33,9 @@ class WorkFolder {
 
   const std::filesystem::path& path() const { return path_; }
   int fd() const { return folder_.get(); }
+  // The path of `name` in the checked folder through its descriptor
+  // (platform::descriptorPath): the only path of it another program is handed.
+  std::string descriptorPath(const std::string& name) const;
   // Whether `name` in the folder is taken by anything, a link too.
   bool holds(const std::string& name) const;
   // Moves the plain file `name` that no program holds to `to`, never

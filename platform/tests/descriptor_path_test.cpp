@@ -33,7 +33,8 @@ TEST(DescriptorPath, ReachesTheOpenedFolderWhateverBecomesOfItsName) {
 TEST(DescriptorPath, TellsItsOwnFolderFromAnyOther) {
   const std::string path = descriptorPath(7, "book.xlsx");
   EXPECT_EQ(7, descriptorOf(fs::path(path).parent_path()));
-  for (const std::string other : {"/tmp", "/proc/1/fd/7", path, fs::path(path).parent_path().string() + "x", ""}) {
+  const std::string others[] = {"/tmp", "/proc/1/fd/7", path, fs::path(path).parent_path().string() + "x", ""};
+  for (const std::string& other : others) {
     EXPECT_EQ(-1, descriptorOf(other)) << other;
   }
 }

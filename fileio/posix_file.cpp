@@ -66,7 +66,16 @@ std::size_t nameLengthLimit(const std::filesystem::path& folder) {
 }
 
 int openForWriting(const std::filesystem::path& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+  // O_TRUNC only once it is known to be ours.
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
+  struct stat status {};
+  if (!file.valid() || ::fstat(file.get(), &status) != 0) return -1;
+  if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+    errno = S_ISREG(status.st_mode) ? EPERM : EINVAL;
+    return -1;
+  }
+  if (::ftruncate(file.get(), 0) != 0 || ::fcntl(file.get(), F_SETFL, 0) != 0) return -1;
+  return file.release();
 }
 
 std::FILE* openStreamForWriting(const std::filesystem::path& path) {

@@ -32,8 +32,10 @@ bool syncPath(const std::filesystem::path& path);
 std::size_t nameLengthLimit(const std::filesystem::path& folder);
 
 // A file opened for writing from its start: created when missing, emptied
-// when there, never through a symbolic link. -1 or nullptr with errno set
-// when it cannot be opened.
+// when there, never through a symbolic link, and only a plain file of this
+// user (a FIFO or device put in its place neither blocks nor is written;
+// EPERM for a file of another user). -1 or nullptr with errno set when it
+// cannot be opened.
 int openForWriting(const std::filesystem::path& path);
 std::FILE* openStreamForWriting(const std::filesystem::path& path);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,8 @@ namespace qm::platform {
 namespace {
 
 constexpr char kHiddenPrefix[] = ".qm-claim-";
+// Marks a file as claimed by this program.
+constexpr char kClaimMark[] = "user.quillmark.claimed";
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
@@ -22,6 +25,15 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 fileio::FileDescriptor openFolder(const std::filesystem::path& path) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   return fileio::FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// A file system without extended attributes keeps no mark: its files are
+// never taken for ours.
+void mark(int fd) { ::fsetxattr(fd, kClaimMark, "", 0, 0); }
+
+bool claimedByThisUser(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() && ::fgetxattr(fd, kClaimMark, nullptr, 0) >= 0;
 }
 
 }  // namespace
@@ -67,9 +79,9 @@ std::optional<ClaimedFile> ClaimedFile::claimIn(int folder, const std::filesyste
     return std::nullopt;
   }
   // Nobody else knows the hidden name yet: the lock is free.
-  error = fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false)
-              ? renameNoReplaceAt(folder, hidden, folder, path.filename())
-              : lastError();
+  const bool locked = fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false);
+  if (locked) mark(file.get());
+  error = locked ? renameNoReplaceAt(folder, hidden, folder, path.filename()) : lastError();
   if (error) {
     ::unlinkat(folder, hidden.c_str(), 0);
     return std::nullopt;
@@ -81,6 +93,13 @@ ClaimedFile::ClaimedFile(std::filesystem::path path, fileio::FileDescriptor fold
     : path_(std::move(path)), folder_(std::move(folder)), file_(std::move(file)) {}
 
 std::string ClaimedFile::descriptorPath() const { return platform::descriptorPath(folder_.get(), name()); }
+
+bool ClaimedFile::holdsItsName() const { return namesFile(folder_.get(), name(), file_.get()); }
+
+bool ClaimedFile::followNotEmpty() {
+  struct stat status {};
+  return follow() && ::fstat(file_.get(), &status) == 0 && status.st_size > 0;
+}
 
 bool ClaimedFile::follow() {
   struct stat held {};
@@ -96,13 +115,13 @@ bool ClaimedFile::follow() {
 }
 
 void ClaimedFile::remove() {
-  if (namesFile(folder_.get(), name(), file_.get())) ::unlinkat(folder_.get(), name().c_str(), 0);
+  if (holdsItsName()) ::unlinkat(folder_.get(), name().c_str(), 0);
   if (file_.valid()) file_.close();
 }
 
 std::error_code ClaimedFile::renameTo(const std::filesystem::path& to) {
-  if (!namesFile(folder_.get(), name(), file_.get())) return std::make_error_code(std::errc::no_such_file_or_directory);
-  return renameNoReplaceAt(folder_.get(), name(), AT_FDCWD, to);
+  if (!holdsItsName()) return std::make_error_code(std::errc::no_such_file_or_directory);
+  return renameFlushedAt(folder_.get(), name(), file_.get(), to);
 }
 
 bool removeAbandoned(const std::filesystem::path& path) {
@@ -115,7 +134,15 @@ bool removeAbandonedIn(int folder, const std::string& name) {
   const fileio::FileDescriptor file = lockUnheld(folder, name, ignored);
   // Under the lock the name cannot pass to another file: a new holder's
   // rename never replaces this one.
-  return namesFile(folder, name, file.get()) && ::unlinkat(folder, name.c_str(), 0) == 0;
+  return claimedByThisUser(file.get()) && namesFile(folder, name, file.get()) &&
+         ::unlinkat(folder, name.c_str(), 0) == 0;
+}
+
+bool isClaimed(const std::filesystem::path& path) {
+  const fileio::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  return file.valid() && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+         claimedByThisUser(file.get());
 }
 
 }  // namespace qm::platform

@@ -5,6 +5,10 @@
 // ended without removing or renaming it is left unheld. Every step after the
 // claim goes through the descriptor of the folder it was made in, so a link
 // put in that folder's place meanwhile is never followed.
+//
+// A claimed file is marked as one of ours (an extended attribute, where the
+// file system keeps one): only a marked file of this user is ever removed as
+// a killed holder's leftover, never a file of the same name someone made.
 #pragma once
 
 #include <filesystem>
@@ -34,6 +38,13 @@ class ClaimedFile {
   // through that folder's descriptor (platform::descriptorPath): what another
   // program of this user is handed.
   std::string descriptorPath() const;
+  // The held file, open for reading and writing until follow() takes another.
+  int fd() const { return file_.get(); }
+  // Whether the name in the claimed folder still names the held file.
+  bool holdsItsName() const;
+  // follow(), and whether the file under the name holds data: false for an
+  // empty file, for nothing or no plain file under the name.
+  bool followNotEmpty();
   // Takes the plain file now under the name as the one held: a program that
   // stores by writing a new file and renaming it over the name (as the
   // office does) leaves another file there. False when the name holds no
@@ -43,6 +54,8 @@ class ClaimedFile {
   void remove();
   // Gives the file under the name the name `to`, in any folder, never
   // replacing a file (std::errc::file_exists); the hold stays on the file.
+  // The file is flushed to the disk before the rename and the folder of `to`
+  // after it, so a machine stop never leaves a short file under `to`.
   std::error_code renameTo(const std::filesystem::path& to);
 
  private:
@@ -64,10 +77,13 @@ bool namesFile(int folder, const std::string& name, int fd);
 // std::errc::device_or_resource_busy for a held one).
 fileio::FileDescriptor lockUnheld(int folder, const std::string& name, std::error_code& error);
 
-// Removes the file at `path` when no program holds it (left by a program
-// that was killed); false when it is held, missing or not a plain file.
+// Removes the file at `path` when it is a claimed file of this user's that
+// no program holds (left by a program that was killed); false when it is
+// held, missing, not a plain file or not one of ours.
 bool removeAbandoned(const std::filesystem::path& path);
 // The same for the file `name` in the open folder `folder`.
 bool removeAbandonedIn(int folder, const std::string& name);
+// Whether the file at `path` is a claimed file of this user's, held or not.
+bool isClaimed(const std::filesystem::path& path);
 
 }  // namespace qm::platform

@@ -49,6 +49,14 @@ std::error_code renameNoReplaceAt(int fromFolder, const std::filesystem::path& f
   return {};
 }
 
+std::error_code renameFlushedAt(int fromFolder, const std::string& from, int fd, const std::filesystem::path& to) {
+  const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
+  const fileio::FileDescriptor toFolder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!toFolder.valid() || !fileio::syncFile(fd)) return lastError();
+  if (const auto error = renameNoReplaceAt(fromFolder, from, toFolder.get(), to.filename())) return error;
+  return fileio::syncFile(toFolder.get()) ? std::error_code() : lastError();
+}
+
 std::error_code copyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
   fileio::FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (!source.valid()) return lastError();

@@ -15,6 +15,12 @@ std::error_code renameNoReplace(const std::filesystem::path& from, const std::fi
 std::error_code renameNoReplaceAt(int fromFolder, const std::filesystem::path& from, int toFolder,
                                   const std::filesystem::path& to);
 
+// renameNoReplaceAt of the file open as `fd`, named `from` in the open folder
+// `fromFolder`, to the path `to`: the file is flushed to the disk before the
+// rename and the folder of `to` after it, so a machine stop never leaves a
+// short file under `to`.
+std::error_code renameFlushedAt(int fromFolder, const std::string& from, int fd, const std::filesystem::path& to);
+
 // Copies the file's bytes, permissions and modification time to a hidden
 // temporary file beside the target, flushes it to disk, then renames it to
 // the target; another program never sees a half-written target.

@@ -52,6 +52,38 @@ fileio::FileDescriptor openChecked(int parent, const fs::path& folder) {
   return fd;
 }
 
+// Calls `visit` with the name and status of each entry of the folder, links
+// not followed.
+template <typename Visit>
+void forEachEntry(int folder, Visit&& visit) {
+  const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return;
+  DIR* entries = ::fdopendir(copy);
+  if (entries == nullptr) {
+    ::close(copy);
+    return;
+  }
+  // The copy shares the folder's read position with every other copy.
+  ::rewinddir(entries);
+  while (const dirent* entry = ::readdir(entries)) {
+    struct stat status {};
+    if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) visit(entry->d_name, status);
+  }
+  ::closedir(entries);
+}
+
+// The file as it was seen, opened and locked when its name still names it
+// and no program holds it; otherwise why not.
+fileio::FileDescriptor lockSeen(int folder, const FolderFile& file, std::error_code& error) {
+  fileio::FileDescriptor held = lockUnheld(folder, file.name, error);
+  struct stat status {};
+  if (!error && (::fstat(held.get(), &status) != 0 || status.st_dev != file.device || status.st_ino != file.inode ||
+                 !namesFile(folder, file.name, held.get()))) {
+    error = std::make_error_code(std::errc::no_such_file_or_directory);
+  }
+  return held;
+}
+
 }  // namespace
 
 std::string userFolderName(const std::string& stem) { return stem + "-" + std::to_string(::geteuid()); }
@@ -90,29 +122,30 @@ bool WorkFolder::holds(const std::string& name) const {
   return ::fstatat(folder_.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
-std::error_code WorkFolder::moveOut(const std::string& name, const fs::path& to) const {
-  std::error_code error;
-  const fileio::FileDescriptor file = lockUnheld(folder_.get(), name, error);
-  return error ? error : renameNoReplaceAt(folder_.get(), name, AT_FDCWD, to);
+std::vector<FolderFile> WorkFolder::files() const {
+  std::vector<FolderFile> found;
+  forEachEntry(folder_.get(), [&](const std::string& name, const struct stat& status) {
+    if (S_ISREG(status.st_mode)) found.push_back({name, status.st_dev, status.st_ino});
+  });
+  return found;
 }
 
-void WorkFolder::remove(const std::string& name) const { removeAbandonedIn(folder_.get(), name); }
+std::error_code WorkFolder::moveOut(const FolderFile& file, const fs::path& to) const {
+  std::error_code error;
+  const fileio::FileDescriptor held = lockSeen(folder_.get(), file, error);
+  return error ? error : renameFlushedAt(folder_.get(), file.name, held.get(), to);
+}
+
+void WorkFolder::remove(const FolderFile& file) const {
+  std::error_code error;
+  const fileio::FileDescriptor held = lockSeen(folder_.get(), file, error);
+  if (!error) ::unlinkat(folder_.get(), file.name.c_str(), 0);
+}
 
 void WorkFolder::removeLeftovers(int folder) {
-  const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) return;
-  DIR* entries = ::fdopendir(copy);
-  if (entries == nullptr) {
-    ::close(copy);
-    return;
-  }
-  while (const dirent* entry = ::readdir(entries)) {
-    struct stat status {};
-    if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode)) {
-      ::unlinkat(folder, entry->d_name, 0);
-    }
-  }
-  ::closedir(entries);
+  forEachEntry(folder, [&](const std::string& name, const struct stat& status) {
+    if (!S_ISDIR(status.st_mode)) ::unlinkat(folder, name.c_str(), 0);
+  });
 }
 
 }  // namespace qm::platform

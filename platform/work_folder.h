@@ -11,9 +11,12 @@
 // lock and save files); the last run out removes the folder when empty.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "fileio/file_descriptor.h"
 
@@ -21,6 +24,15 @@ namespace qm::platform {
 
 // `stem` with this user's id: the name of this user's work folder.
 std::string userFolderName(const std::string& stem);
+
+// A plain file of the folder as it was seen: by name and identity, so that
+// another file put under the name later is not taken for it.
+struct FolderFile {
+  std::string name;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FolderFile&) const = default;
+};
 
 class WorkFolder {
  public:
@@ -38,11 +50,15 @@ class WorkFolder {
   std::string descriptorPath(const std::string& name) const;
   // Whether `name` in the folder is taken by anything, a link too.
   bool holds(const std::string& name) const;
-  // Moves the plain file `name` that no program holds to `to`, never
-  // replacing a file (std::errc::file_exists).
-  std::error_code moveOut(const std::string& name, const std::filesystem::path& to) const;
-  // Removes the plain file `name` when no program holds it.
-  void remove(const std::string& name) const;
+  // The plain files in the folder now.
+  std::vector<FolderFile> files() const;
+  // Moves `file` to `to` (flushed, as renameFlushedAt) when its name still
+  // names it and no program holds it, never replacing a file
+  // (std::errc::file_exists; std::errc::no_such_file_or_directory when the
+  // name names another file or none, device_or_resource_busy when held).
+  std::error_code moveOut(const FolderFile& file, const std::filesystem::path& to) const;
+  // Removes `file` when its name still names it and no program holds it.
+  void remove(const FolderFile& file) const;
 
  private:
   // Removes every file in the folder: called only while no other run uses it.

@@ -130,6 +130,21 @@ class PrintWatch {
   bool submitted_ = false;
 };
 
+// Lends the run's checked work folder to the steps that hand its workbooks
+// to the office, while the claims in it are held.
+class LentWorkFolder {
+ public:
+  LentWorkFolder(EngineContext& engine, const platform::WorkFolder* folder) : engine_(engine) {
+    engine_.workFolder = folder;
+  }
+  ~LentWorkFolder() { engine_.workFolder = nullptr; }
+  LentWorkFolder(const LentWorkFolder&) = delete;
+  LentWorkFolder& operator=(const LentWorkFolder&) = delete;
+
+ private:
+  EngineContext& engine_;
+};
+
 class Conversion {
  public:
   Conversion(EngineContext& engine, const ConverterTable& converters, const std::string& sourcePath,
@@ -363,48 +378,43 @@ class Conversion {
     OutputClaims claims(naming, targetBase_);
     targetBase_ = claims.target().base;
     const std::vector<OutputFile>& outputs = claims.target().files;
+    const LentWorkFolder lent(engine_, claims.workFolder());
     if (kind == kKindTemplate && converters_.workbooks.removeStaleLock) {
-      for (const OutputFile& output : outputs) {
-        converters_.workbooks.removeStaleLock(output.written);
-        converters_.workbooks.removeStaleLock(output.final);
+      for (std::size_t index = 0; index < outputs.size(); ++index) {
+        converters_.workbooks.removeStaleLock(claims.file(index).descriptorPath());
+        converters_.workbooks.removeStaleLock(outputs[index].final);
       }
     }
 
+    engine_.targetFault = false;
     engine_.macroFiles.clear();
 
     PrintWatch prints(engine_);
     const OutputFile& main = outputs.front();
-    const bool workbookMade =
-        kind != kKindTemplate || converters_.workbooks.fkt_exceltemplate(engine_, options_.excelsourcefile, main.written);
+    const bool workbookMade = kind != kKindTemplate || madeFromTemplate(claims, 0, options_.excelsourcefile);
     // A workbook or worksheet is named as it will be; a text output as it is written.
     if (!context_.startup.FDA || kind == kKindCustomerText) {
       services::fkt_lststatus(context_, kind == kKindTemplate || kind == kKindWorksheet ? main.final : main.written);
     }
     letMessagesRun(context_.runtime);
-    // A filler never runs on a workbook that was not made: the office would
-    // take the empty file for a blank workbook and the run would pass.
-    engine_.targetFault = !workbookMade;
     result_ = workbookMade ? converterFor(family, kind)(engine_, sourcePath_, targetBase_, interactive_)
                            : std::int16_t{1};
-    // The office stores a workbook as a new file: the claim takes that one.
-    claims.follow();
-    if (const auto dropped = droppedAfterAStep(claims)) return *dropped;
+    if (const auto dropped = afterAStep(claims, kind == kKindTemplate ? std::optional<std::size_t>(0) : std::nullopt)) {
+      return *dropped;
+    }
     const bool mainPrinted = prints.takeSubmitted();
 
     std::int16_t alarmResult = 0;
     bool alarmsPrinted = false;
     if (naming.alarmSuffix) {
-      const OutputFile& alarms = outputs.back();
-      const bool alarmsMade =
-          converters_.workbooks.fkt_exceltemplate(engine_, options_.excelsourcefilealarm, alarms.written);
-      if (!context_.startup.FDA) services::fkt_lststatus(context_, alarms.final);
+      const std::size_t index = outputs.size() - 1;
+      const bool alarmsMade = madeFromTemplate(claims, index, options_.excelsourcefilealarm);
+      if (!context_.startup.FDA) services::fkt_lststatus(context_, outputs[index].final);
       letMessagesRun(context_.runtime);
-      engine_.targetFault = !alarmsMade;
       alarmResult =
           alarmsMade ? family.templateAlarms(engine_, sourcePath_, targetBase_ + *naming.alarmSuffix, interactive_)
                      : std::int16_t{1};
-      claims.follow();
-      if (const auto dropped = droppedAfterAStep(claims)) return *dropped;
+      if (const auto dropped = afterAStep(claims, index)) return *dropped;
       alarmsPrinted = prints.takeSubmitted();
     }
 
@@ -412,12 +422,46 @@ class Conversion {
     // Only a report that went to a printer may go; a customer text always stays.
     const bool deleteReports = options_.delreportfile && kind != kKindCustomerText;
     Outputs ended = finish(claims, 0, result_, deleteReports && mainPrinted);
-    if (naming.alarmSuffix) {
+    if (naming.alarmSuffix && ended != Outputs::Unnamed) {
       ended = std::max(ended, finish(claims, 1, alarmResult, deleteReports && alarmsPrinted));  // the worse of the two
       result_ = std::max(result_, alarmResult);
     }
-    placeMacroFiles(claims, main.final);
-    return ended;
+    // An output that took no name leaves the ones not yet named where they
+    // were written: they go, and the source is converted again whole.
+    if (ended == Outputs::Unnamed) {
+      dropWritten(claims);
+      return ended;
+    }
+    return placeMacroFiles(claims, main.final) ? ended : Outputs::Unnamed;
+  }
+
+  // The template step for workbook `index`, into its claim; false when no
+  // workbook was made (a fault of the target, reported): a filler never runs
+  // on it, or the office would take the empty file for a blank workbook.
+  bool madeFromTemplate(OutputClaims& claims, std::size_t index, const std::string& templatePath) {
+    engine_.targetFault = !converters_.workbooks.fkt_exceltemplate(engine_, templatePath, claims.file(index));
+    if (!engine_.targetFault) checkWorkbook(claims, index);
+    return !engine_.targetFault;
+  }
+
+  // A workbook counts only as the file under its claimed name in the checked
+  // work folder, holding data: anything else after a step is a fault of the
+  // target (reported).
+  void checkWorkbook(OutputClaims& claims, std::size_t index) {
+    if (claims.file(index).followNotEmpty()) return;
+    reportFault("the workbook " + claims.target().files.at(index).written +
+                    " is not in the work folder as the office made or saved it, or it is empty",
+                {});
+    engine_.targetFault = true;
+  }
+
+  // After a converter: the outputs held as they now are (the office stores a
+  // workbook as a new file, which the claim takes), workbook `workbook`
+  // checked; the outcome when the step ends the conversion.
+  std::optional<Outputs> afterAStep(OutputClaims& claims, std::optional<std::size_t> workbook) {
+    claims.follow();
+    if (workbook && !engine_.targetFault && engine_.interruptSignal() == 0) checkWorkbook(claims, *workbook);
+    return droppedAfterAStep(claims);
   }
 
   // After a fault of the target or a signal every output of the run goes:
@@ -426,23 +470,34 @@ class Conversion {
   std::optional<Outputs> droppedAfterAStep(OutputClaims& claims) {
     const bool interrupted = engine_.interruptSignal() != 0;
     if (!interrupted && !engine_.targetFault) return std::nullopt;
-    claims.discard();
-    if (const platform::WorkFolder* folder = claims.workFolder()) {
-      for (const std::string& name : engine_.macroFiles) folder->remove(name);
-    }
+    dropWritten(claims);
     return interrupted ? Outputs::Interrupted : Outputs::TargetFault;
   }
 
-  // What the macro saved beside its workbook goes beside the final
-  // workbook, under its own name or numbered as an output is.
-  void placeMacroFiles(const OutputClaims& claims, const std::string& finalWorkbook) {
-    const platform::WorkFolder* folder = claims.workFolder();
-    if (!folder) return;
-    for (const std::string& name : engine_.macroFiles) {
-      std::string target = folderOf(finalWorkbook) + name;
-      renamed((folder->path() / name).string(), target, "the file ",
-              [&](const std::string& to) { return folder->moveOut(name, to); });
+  // Removes the outputs still under their written names and the files the
+  // macro saved.
+  void dropWritten(OutputClaims& claims) {
+    claims.discard();
+    if (const platform::WorkFolder* folder = claims.workFolder()) {
+      for (const platform::FolderFile& file : engine_.macroFiles) folder->remove(file);
     }
+  }
+
+  // What the macro saved beside its workbook goes beside the final
+  // workbook, under its own name or numbered as an output is: the very files
+  // it saved, nothing put under their names since. False when one could not
+  // be moved (reported; it stays in the work folder).
+  bool placeMacroFiles(const OutputClaims& claims, const std::string& finalWorkbook) {
+    const platform::WorkFolder* folder = claims.workFolder();
+    if (!folder) return true;
+    bool placed = true;
+    for (const platform::FolderFile& file : engine_.macroFiles) {
+      std::string target = folderOf(finalWorkbook) + file.name;
+      placed = renamed((folder->path() / file.name).string(), target, "the file ",
+                       [&](const std::string& to) { return folder->moveOut(file, to); }) &&
+               placed;
+    }
+    return placed;
   }
 
   const ConverterFunction& converterFor(const FamilyConverters& family, std::int32_t kind) const {
@@ -453,21 +508,16 @@ class Conversion {
     }
   }
 
-  // Gives output `index` its final or ".Error." name.
+  // Gives output `index` its final or ".Error." name through its claim, so
+  // that the name reached by path plays no part.
   Outputs finish(OutputClaims& claims, std::size_t index, std::int16_t result, bool deleteReport) {
     const OutputFile& output = claims.target().files.at(index);
-    const auto rename = [&](const std::string& to) { return claims.rename(index, to); };
-    if (result >= 1) {
-      std::string failedName = output.failed;
-      return renamed(output.written, failedName, "the output ", rename) ? Outputs::Failed : Outputs::Unnamed;
+    std::string name = result >= 1 ? output.failed : output.final;
+    if (!renamed(output.written, name, "the output ", [&](const std::string& to) { return claims.rename(index, to); })) {
+      return Outputs::Unnamed;
     }
-    std::string finalName = output.final;
-    if (output.written != output.final && !renamed(output.written, finalName, "the output ", rename)) {
-      return files_.FileExists(output.written) ? Outputs::Unnamed : Outputs::Failed;
-    }
-    if (!files_.FileExists(finalName)) return Outputs::Failed;
-    finals_.push_back(finalName);
-    if (deleteReport) files_.DeleteComfort(finalName, false);
+    if (result >= 1) return Outputs::Failed;
+    if (deleteReport) files_.DeleteComfort(name, false);
     return Outputs::Final;
   }
 
@@ -485,7 +535,6 @@ class Conversion {
 
     if (mode == kMoveSource && !failed) {
       status(services::fkt_translatemsg(context_, "movefile"));
-      if (!outputsOnDisk()) return false;
       const std::string backup = backupFolder_ + subPath_;
       if (!services::fkt_direxists(backup)) files_.MakeFolderPath(backup);
       const std::string target =
@@ -496,7 +545,6 @@ class Conversion {
     }
     if (mode == kDeleteSource && !failed) {
       status(services::fkt_translatemsg(context_, "deletefile"));
-      if (!outputsOnDisk()) return false;
       if (files_.DeleteComfort(sourcePath_, false)) return true;
       reportFault("the source " + sourcePath_ + " cannot be deleted", files_.LastError());
       return false;
@@ -531,24 +579,12 @@ class Conversion {
   // name used.
   bool renamed(const std::string& from, std::string& to, const char* what, const Cls_APIFile::Rename& rename = {}) {
     const std::string requested = to;
-    if (rename ? files_.RenameFile(from, to, rename) : files_.RenameFile(from, to)) return true;
-    // A missing file the rename has reported itself.
-    if (files_.FileExists(from)) reportFault(what + from + " cannot be renamed to " + requested, files_.LastError());
-    return false;
-  }
-
-  // The outputs and their folders flushed to the disk, so that a power cut
-  // after the source has gone cannot take the outputs as well.
-  bool outputsOnDisk() {
-    for (const std::string& output : finals_) {
-      if (!files_.FileExists(output)) continue;  // a printed report deleted after printing
-      const std::string folder = folderOf(output);
-      if (!fileio::syncPath(output) || !fileio::syncPath(folder.empty() ? "." : folder)) {
-        reportFault("the output " + output + " cannot be flushed to the disk", {errno, std::generic_category()});
-        return false;
-      }
+    if (rename ? files_.RenameFile(to, rename) : files_.RenameFile(from, to)) return true;
+    // A missing file the rename by path has reported itself.
+    if (rename || files_.FileExists(from)) {
+      reportFault(what + from + " cannot be renamed to " + requested, files_.LastError());
     }
-    return true;
+    return false;
   }
 
   // One report of a failed step, with the system's reason when there is one.
@@ -595,7 +631,6 @@ class Conversion {
   std::string namePart_;
   std::string targetBase_;
   std::optional<platform::PrivateFolder> fdaFolder_;  // FDA mode: where the outputs go
-  std::vector<std::string> finals_;  // the outputs under their final names
   std::int16_t result_ = 0;
   bool alertShown_ = false;
 };

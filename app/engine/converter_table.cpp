@@ -54,7 +54,7 @@ ConverterTable standardConverterTable() {
   table.workbooks.GetExcelTargetFormat = [](EngineContext&, const std::string&, bool) -> std::string {
     throw std::runtime_error(kNoTemplateExport);
   };
-  table.workbooks.fkt_exceltemplate = [](EngineContext&, const std::string&, const std::string&) -> bool {
+  table.workbooks.fkt_exceltemplate = [](EngineContext&, const std::string&, const platform::ClaimedFile&) -> bool {
     throw std::runtime_error(kNoTemplateExport);
   };
   table.customerExport = fkt_convertMeridane;

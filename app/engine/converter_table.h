@@ -15,6 +15,7 @@
 
 #include "app/engine/frame/engine_context.h"
 #include "app/engine/frame/recorder_families.h"
+#include "platform/claimed_file.h"
 
 namespace qm::engine {
 
@@ -35,13 +36,15 @@ struct TemplateWorkbooks {
   std::function<std::string(EngineContext& engine, const std::string& templatePath, bool runMacro)>
       GetExcelTargetFormat;
   // Prepares the workbook the filler writes into, in the empty file the
-  // conversion entry made at the workbook path. False, reported, when no
-  // workbook was made: the filler must not run for it.
-  std::function<bool(EngineContext& engine, const std::string& templatePath, const std::string& workbookPath)>
+  // conversion entry claimed for it in the work folder, reached only through
+  // the claim. False, reported, when no workbook was made: the filler must
+  // not run for it.
+  std::function<bool(EngineContext& engine, const std::string& templatePath, const platform::ClaimedFile& workbook)>
       fkt_exceltemplate;
   // Removes the office's lock file beside a workbook name of the run when no
   // office of ours uses it any more, so that no lock a killed or failed run
-  // left blocks the name.
+  // left blocks the name. A workbook of the work folder is named by its
+  // descriptor path.
   std::function<void(const std::string& workbookPath)> removeStaleLock;
 };
 

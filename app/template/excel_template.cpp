@@ -59,51 +59,34 @@ void check(const CallResult& result, const std::string& step) {
   if (!result.ok()) throw StepFailed(step + ": " + result.message);
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (fs::equivalent(a, b, error)) return true;
-  return fs::absolute(a, error).lexically_normal() == fs::absolute(b, error).lexically_normal();
+// The claimed file, still under its name and still empty: the step never
+// writes over anything else.
+void checkTargetFree(const platform::ClaimedFile& target) {
+  struct stat status {};
+  if (::fstat(target.fd(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0 ||
+      !target.holdsItsName()) {
+    throw StepFailed("the target " + target.path().string() + " exists already");
+  }
 }
 
-// Writes the template's bytes into the empty file the conversion entry
-// claimed at the target, keeping that file (and its claim); a target that
-// is missing gets a fresh copy that never replaces a file made meanwhile.
-void copyTemplate(const std::string& templatePath, const std::string& target) {
-  fileio::FileDescriptor into(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!into.valid()) {
-    if (errno != ENOENT) throw std::system_error(errno, std::generic_category(), "the target " + target);
-    if (const auto error = platform::copyNoReplace(templatePath, target)) {
-      throw std::system_error(error, "the template " + templatePath + " cannot be copied to " + target);
-    }
-    return;
-  }
-  struct stat status {};
-  if (::fstat(into.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0) {
-    throw StepFailed("the target " + target + " exists already");
-  }
+// Writes the template's bytes into the claimed file, keeping that file (and
+// its claim).
+void copyTemplate(const std::string& templatePath, const platform::ClaimedFile& target) {
+  checkTargetFree(target);
   fileio::FileDescriptor from(::open(templatePath.c_str(), O_RDONLY | O_CLOEXEC));
   const auto bytes = from.valid() ? fileio::readAll(from.get()) : std::nullopt;
   if (!bytes) throw std::system_error(errno, std::generic_category(), "the template " + templatePath);
-  if (!fileio::writeAll(into.get(), *bytes) || !fileio::syncFile(into.get())) {
-    throw std::system_error(errno, std::generic_category(), "the target " + target + " cannot be written");
-  }
-}
-
-// A target that holds anything already is never replaced.
-void checkTargetFree(const std::string& target) {
-  std::error_code error;
-  const auto status = fs::symlink_status(target, error);
-  if (!fs::exists(status)) return;
-  if (!fs::is_regular_file(status) || fs::file_size(target, error) != 0) {
-    throw StepFailed("the target " + target + " exists already");
+  if (!fileio::writeAll(target.fd(), *bytes) || !fileio::syncFile(target.fd())) {
+    throw std::system_error(errno, std::generic_category(), "the target " + target.path().string() + " cannot be written");
   }
 }
 
 // The office's way: the default workbook, or the template opened and stored
 // under the target's name in the target's format.
 void storeThroughOffice(ExcelSession& excel, platform::SpreadsheetOffice& office, const std::string& templatePath,
-                        const std::string& target) {
+                        const platform::ClaimedFile& target) {
   checkTargetFree(target);
+  const std::string stored = target.descriptorPath();
   if (const auto error = excel.start(office)) throw StepFailed("the office did not start: " + *error);
   excel.excelrunning = true;
   platform::SpreadsheetSession& session = *excel.excelapp;
@@ -116,7 +99,7 @@ void storeThroughOffice(ExcelSession& excel, platform::SpreadsheetOffice& office
     check(session.setNumberFormat(CellRange{1, 8, 1, kFormattedLastRow, 1}, "@"), "number format");
     check(session.setNumberFormat(CellRange{1, 8, 2, kFormattedLastRow, 2}, "[$-F400]h:mm:ss AM/PM"),
           "number format");
-    check(session.storeAs(target), "store " + target);
+    check(session.storeAs(stored), "store " + target.path().string());
   } else {
     // The office opens a copy of the run's own: the template may lie where
     // the office could not write its lock, and is never written or locked.
@@ -130,7 +113,7 @@ void storeThroughOffice(ExcelSession& excel, platform::SpreadsheetOffice& office
                        platform::Macros::Off),
           "open " + templatePath);
     excel.excelbook = true;
-    check(session.storeAs(target), "store " + target);
+    check(session.storeAs(stored), "store " + target.path().string());
   }
   excel.end(kProcedure);
 }
@@ -138,7 +121,7 @@ void storeThroughOffice(ExcelSession& excel, platform::SpreadsheetOffice& office
 }  // namespace
 
 bool fkt_exceltemplate(ExcelSession& excel, platform::SpreadsheetOffice& office, const std::string& templatePath,
-                       const std::string& target) {
+                       const platform::ClaimedFile& target) {
   services::ProgramContext& context = excel.program;
   const std::string missingText = services::fkt_translatemsg(context, "TemplateNotExist") + ": " + templatePath;
   try {
@@ -148,11 +131,9 @@ bool fkt_exceltemplate(ExcelSession& excel, platform::SpreadsheetOffice& office,
       services::sub_errorlog(context, missingText, "");
       services::fkt_lststatus(context, missingText);
       return false;
-    } else if (sameFile(templatePath, target)) {
-      throw StepFailed("the target " + target + " is the template");
     }
-    const bool copied = !templatePath.empty() &&
-                        platform::extensionOf(templatePath) == platform::extensionOf(target) &&
+    const std::string extension = platform::extensionOf(target.path().string());
+    const bool copied = !templatePath.empty() && platform::extensionOf(templatePath) == extension &&
                         !platform::equalsIgnoringCase(platform::extensionOf(templatePath), kTemplateExtension);
     if (copied) {
       copyTemplate(templatePath, target);

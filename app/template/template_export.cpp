@@ -78,7 +78,7 @@ void addTemplateConverters(engine::ConverterTable& table, std::shared_ptr<platfo
     return state->targetextension;
   };
   table.workbooks.fkt_exceltemplate = [state](engine::EngineContext& engine, const std::string& templatePath,
-                                              const std::string& workbookPath) {
+                                              const platform::ClaimedFile& workbook) {
     const Turn turn(*state);
     if (!turn.held()) {
       reportBusy(engine, "fkt_exceltemplate()");
@@ -86,7 +86,7 @@ void addTemplateConverters(engine::ConverterTable& table, std::shared_ptr<platfo
     }
     ExcelSession excel(engine.program);
     excel.targetextension = state->targetextension;
-    return fkt_exceltemplate(excel, *state->office, templatePath, workbookPath);
+    return fkt_exceltemplate(excel, *state->office, templatePath, workbook);
   };
   table.workbooks.removeStaleLock = [state](const std::string& workbookPath) {
     state->office->removeStaleLock(workbookPath);

@@ -1,7 +1,7 @@
 #include "app/template/template_fill.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -42,13 +42,13 @@ services::ReportedError programError(const std::string& what) {
   return {services::kProgramError, services::kProgramErrorSource, what, 0};
 }
 
-std::set<std::string> fileNamesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    if (entry->is_regular_file(error)) names.insert(entry->path().filename().string());
-  }
-  return names;
+// The workbook that ends as `finalPath` as the office is handed it: its
+// name in the run's checked work folder, through the folder's descriptor, so
+// that renaming the folder or a link in its place changes nothing for the
+// office. A fill outside a conversion has no work folder: the written path.
+std::string officeWorkbook(const engine::EngineContext& engine, const std::string& finalPath) {
+  if (!engine.workFolder) return engine::writtenWorkbook(finalPath);
+  return engine.workFolder->descriptorPath(fs::path(finalPath).filename().string());
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
   steptext_ = proctext_;
   reportPrefix_ = main ? mainFamily->reportPrefix() : std::string();
   std::int16_t result = 0;
-  const std::string workbook = engine::writtenWorkbook(target + excel_.targetextension);
+  const std::string workbook = officeWorkbook(engine_, target + excel_.targetextension);
   try {
     engine::stopIfInterrupted(engine_);
     openWorkbook(workbook, main ? kMainStartAttempts : 1, main && options.runexcelmakro);
@@ -108,7 +108,7 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
         const auto front = excel_.excelapp->activateSheet(1);
         if (front.status == platform::CallStatus::Lost) excel_.lose(steptext_, front);
         stopIfLost();
-        runMacro(workbook);
+        runMacro();
         statusMessage("closefile");
         letMessagesRun();
       } else {
@@ -155,13 +155,6 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
 }
 
 void TemplateFill::openWorkbook(const std::string& path, int attempts, bool macros) {
-  // An empty file is the claim of a workbook the template step did not make;
-  // the office would open it as a blank workbook and the fill would pass.
-  std::error_code unknown;
-  if (fs::is_regular_file(path, unknown) && fs::file_size(path, unknown) == 0) {
-    engine_.targetFault = true;
-    throw FillFailed("the workbook " + path + " was not made from the template: it is empty");
-  }
   std::string error;
   for (int attempt = 0; attempt < attempts && !excel_.excelapp; ++attempt) {
     if (const auto failed = excel_.start(office_)) error = *failed;
@@ -205,16 +198,19 @@ void TemplateFill::writeKeys(const std::vector<KeyValue>& keys) {
   }
 }
 
-void TemplateFill::runMacro(const std::string& workbook) {
+void TemplateFill::runMacro() {
   if (!engine_.program.options.runexcelmakro) return;
   statusMessage("runmakro");
-  const fs::path folder = fs::path(workbook).parent_path();
-  const std::set<std::string> before = fileNamesIn(folder);
+  const platform::WorkFolder* folder = engine_.workFolder;
+  const auto before = folder ? folder->files() : std::vector<platform::FolderFile>();
   const auto ran = excel_.excelapp->runMacro(kMacro);
   excel_.forgetNames();
-  // What the macro saved beside its workbook goes beside the final one.
-  for (const std::string& name : fileNamesIn(folder)) {
-    if (!before.contains(name) && !office_.ownsFileName(name)) engine_.macroFiles.push_back(name);
+  // What the macro saved beside its workbook goes beside the final one: the
+  // files as they are now, so nothing put under their names later goes along.
+  for (const platform::FolderFile& file : folder ? folder->files() : before) {
+    if (std::find(before.begin(), before.end(), file) == before.end() && !office_.ownsFileName(file.name)) {
+      engine_.macroFiles.push_back(file);
+    }
   }
   // A workbook without the macro is filled all the same.
   if (ran.status == platform::CallStatus::Lost) excel_.lose(steptext_, ran);

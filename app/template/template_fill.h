@@ -4,14 +4,15 @@
 // parts. The family supplies its reads and key tables (TemplateFamily,
 // ListFamily).
 //
-// The workbook is the one at engine::writtenWorkbook(<target><extension>).
+// The workbook is the one of <target><extension> in the conversion's work
+// folder (engine.workFolder), handed to the office through the folder's
+// descriptor.
 // Results are 0 for a filled workbook and 1 for a failed file (".Error."
 // name): a damaged file without force (its first six keys written and the
 // workbook saved), an unreadable file, a run-time error, a cell write the
 // office refused (one report). An office that did not start or went away
 // (the fill ends at once with one status line; nothing is saved), a
-// workbook that is empty (the template step did not make it; never opened),
-// that the office could not open or did not save is the target's fault:
+// workbook that the office could not open or did not save is the target's fault:
 // reported once, with engine.targetFault set. The files a macro saved
 // beside the workbook are noted in engine.macroFiles. A signal ends the fill
 // between two pieces of writes, unsaved, with 1, and the office at once. A
@@ -69,8 +70,9 @@ class TemplateFill {
   // The keys before the header; then the header read; false for a damaged
   // file without force.
   bool writeOpeningKeys(ListFamily& family, const std::string& source, bool force);
-  // Runs the workbook macro; notes the files it saved beside `workbook`.
-  void runMacro(const std::string& workbook);
+  // Runs the workbook macro; notes the files it saved beside its workbook in
+  // the work folder.
+  void runMacro();
   // The printing of the workbook on [file] printer, then printer2 (see
   // template_print.cpp).
   void print(Kind kind, const std::string& workbook, const std::string& target);

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -75,21 +76,32 @@ TEST(WorkFolder, RunAloneRemovesWhatKilledRunsLeft) {
   }());
 }
 
-TEST(WorkFolder, MovesOutOnlyAFileNoProgramHolds) {
+TEST(WorkFolder, MovesOutOnlyTheFileSeenThatNoProgramHolds) {
   TempDir dir;
   const WorkFolder folder(dir / userFolderName(".work"));
   std::error_code error;
   const auto held = ClaimedFile::claimIn(folder.fd(), folder.path() / "held.xlsx", error);
   ASSERT_TRUE(held) << error.message();
   std::ofstream(folder.path() / "report.pdf") << "saved by a macro";
+  std::ofstream(folder.path() / "chart.pdf") << "saved by a macro";
   std::ofstream(dir / "taken.pdf") << "taken";
+  const auto seen = folder.files();
+  const auto find = [&](const std::string& name) {
+    return *std::find_if(seen.begin(), seen.end(), [&](const FolderFile& file) { return file.name == name; });
+  };
+  // Another file put under a name seen is not the file seen.
+  fs::rename(folder.path() / "chart.pdf", folder.path() / "old-chart.pdf");
+  std::ofstream(folder.path() / "chart.pdf") << "another run's";
 
-  EXPECT_EQ(std::errc::device_or_resource_busy, folder.moveOut("held.xlsx", dir / "held.xlsx"));
-  EXPECT_EQ(std::errc::file_exists, folder.moveOut("report.pdf", dir / "taken.pdf"));
-  EXPECT_FALSE(folder.moveOut("report.pdf", dir / "report.pdf"));
-  EXPECT_EQ(Names{"held.xlsx"}, namesIn(folder.path()));
+  EXPECT_EQ(std::errc::device_or_resource_busy, folder.moveOut(find("held.xlsx"), dir / "held.xlsx"));
+  EXPECT_EQ(std::errc::no_such_file_or_directory, folder.moveOut(find("chart.pdf"), dir / "chart.pdf"));
+  EXPECT_EQ(std::errc::file_exists, folder.moveOut(find("report.pdf"), dir / "taken.pdf"));
+  EXPECT_FALSE(folder.moveOut(find("report.pdf"), dir / "report.pdf"));
+  folder.remove(find("chart.pdf"));
+  EXPECT_EQ((Names{"held.xlsx", "chart.pdf", "old-chart.pdf"}), namesIn(folder.path()));
   EXPECT_FALSE(folder.holds("report.pdf"));
   EXPECT_TRUE(folder.holds("held.xlsx"));
+  EXPECT_FALSE(fs::exists(dir / "chart.pdf"));
 }
 
 }  // namespace

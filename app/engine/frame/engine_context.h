@@ -16,6 +16,7 @@
 #include "app/bindings/vel/vel_functions.h"
 #include "app/engine/outputs/cell_writer.h"
 #include "app/engine/outputs/excel_file.h"
+#include "platform/work_folder.h"
 
 namespace qm::services {
 struct ProgramContext;
@@ -71,10 +72,14 @@ struct EngineContext {
   // or save. Whoever sets it has reported the fault; the conversion entry
   // then removes the outputs and leaves the source as it was.
   bool targetFault = false;
+  // The checked work folder the running conversion makes and fills its
+  // workbooks in (null outside a template conversion): the office reaches
+  // them only through its descriptor.
+  const platform::WorkFolder* workFolder = nullptr;
   // The files a workbook macro of the conversion saved beside its workbook
-  // in the work folder, by name: the conversion entry moves them beside the
-  // final workbook.
-  std::vector<std::string> macroFiles;
+  // in the work folder, as they were after the macro: the conversion entry
+  // moves them beside the final workbook.
+  std::vector<platform::FolderFile> macroFiles;
 
   int interruptSignal() const { return interruption ? interruption() : 0; }
 };

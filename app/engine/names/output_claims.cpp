@@ -9,6 +9,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr unsigned kMaxNumberedNames = 100000;
+// Temporary names tried for one output beside files the program did not write.
+constexpr unsigned kMaxWrittenNames = 100;
 
 bool taken(const std::string& path) {
   std::error_code error;
@@ -28,29 +30,41 @@ std::optional<fs::path> workFolderOf(const OutputFile& file) {
 
 OutputClaims::OutputClaims(const OutputNaming& naming, const std::string& targetBase) {
   for (unsigned number = 0; number < kMaxNumberedNames; ++number) {
-    OutputTarget candidate = outputTarget(naming, targetBase, number);
-    // Every numbered name lies in the same folders: the work folder is checked once.
-    if (!workFolder_ && !candidate.files.empty()) {
-      if (const auto folder = workFolderOf(candidate.files.front())) workFolder_.emplace(*folder);
-    }
-    bool free = true;
-    for (const OutputFile& file : candidate.files) {
-      // A written name that a killed run left behind.
-      if (inWorkFolder(file)) {
-        workFolder_->remove(nameOf(file.written));
-        free = free && !workFolder_->holds(nameOf(file.written));
-      } else if (file.written != file.final) {
-        if (taken(file.written)) platform::removeAbandoned(file.written);
-        free = free && !taken(file.written);
+    for (unsigned written = 0; written < kMaxWrittenNames; ++written) {
+      OutputTarget candidate = outputTarget(naming, targetBase, number, written);
+      // Every numbered name lies in the same folders: the work folder is checked once.
+      if (!workFolder_ && !candidate.files.empty()) {
+        if (const auto folder = workFolderOf(candidate.files.front())) workFolder_.emplace(*folder);
       }
-      free = free && !taken(file.final) && !taken(file.failed);
-    }
-    if (free && claim(candidate)) {
-      target_ = std::move(candidate);
-      return;
+      const Names names = namesOf(candidate);
+      if (names == Names::Free && claim(candidate)) {
+        target_ = std::move(candidate);
+        return;
+      }
+      if (names != Names::WrittenTaken) break;
     }
   }
   throw std::runtime_error("no free name for the output " + targetBase);
+}
+
+OutputClaims::Names OutputClaims::namesOf(const OutputTarget& candidate) const {
+  bool writtenTaken = false;
+  for (const OutputFile& file : candidate.files) {
+    if (taken(file.final) || taken(file.failed)) return Names::Taken;
+    if (inWorkFolder(file)) {
+      // A run alone in the folder has removed what killed runs left; while
+      // others use it, a file under the name may be one of theirs.
+      if (workFolder_->holds(nameOf(file.written))) return Names::Taken;
+    } else if (file.written != file.final && taken(file.written)) {
+      // A killed run's temporary output goes; a live run's is a taken name;
+      // a file the program did not write stays, and the output is written
+      // under another temporary name.
+      platform::removeAbandoned(file.written);
+      if (taken(file.written) && platform::isClaimed(file.written)) return Names::Taken;
+      writtenTaken = writtenTaken || taken(file.written);
+    }
+  }
+  return writtenTaken ? Names::WrittenTaken : Names::Free;
 }
 
 bool OutputClaims::inWorkFolder(const OutputFile& file) const {
@@ -75,6 +89,8 @@ bool OutputClaims::claim(const OutputTarget& target) {
 void OutputClaims::follow() {
   for (platform::ClaimedFile& file : files_) file.follow();
 }
+
+platform::ClaimedFile& OutputClaims::file(std::size_t index) { return files_.at(index); }
 
 std::error_code OutputClaims::rename(std::size_t index, const std::string& to) { return files_.at(index).renameTo(to); }
 

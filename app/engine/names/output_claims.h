@@ -2,9 +2,12 @@
 // until the entry has named them: created empty and exclusively under a
 // target base that no file and no other run holds, so no output replaces a
 // file and two runs never write into one. A temporary output that a run left
-// behind when it was killed (no live run holds it) is removed on the way.
-// Workbooks are claimed in this user's work folder of the target folder
-// (platform::WorkFolder), which is used only through its checked descriptor.
+// behind when it was killed (one of ours that no live run holds) is removed
+// on the way; a file of its name that the program did not write is left, and
+// the output is written under another temporary name. Workbooks are claimed
+// in this user's work folder of the target folder (platform::WorkFolder),
+// which is used only through its checked descriptor: a file there under a
+// workbook's name is a taken name.
 #pragma once
 
 #include <cstddef>
@@ -37,14 +40,20 @@ class OutputClaims {
   // Holds the files now under the written names, which a converter may have
   // stored anew (ClaimedFile::follow).
   void follow();
+  // Output `index` as held under its written name.
+  platform::ClaimedFile& file(std::size_t index);
   // Gives output `index` of the target the name `to`, never replacing a
-  // file (std::errc::file_exists).
+  // file (std::errc::file_exists), flushed to the disk (ClaimedFile::renameTo).
   std::error_code rename(std::size_t index, const std::string& to);
   // Removes the files still under the names the converter wrote them, and
   // lets them go.
   void discard();
 
  private:
+  // How the names of a candidate target stand: free; free but for a
+  // temporary name a file the program did not write takes; taken.
+  enum class Names { Free, WrittenTaken, Taken };
+  Names namesOf(const OutputTarget& candidate) const;
   // True when every output of the target is held; false when a name is taken.
   bool claim(const OutputTarget& target);
   bool inWorkFolder(const OutputFile& file) const;

@@ -73,7 +73,8 @@ std::optional<std::int32_t> outputKind(double targetformat) {
   return std::nullopt;
 }
 
-OutputTarget outputTarget(const OutputNaming& naming, const std::string& targetBase, unsigned number) {
+OutputTarget outputTarget(const OutputNaming& naming, const std::string& targetBase, unsigned number,
+                          unsigned writtenNumber) {
   // The number, and an explicit target's own extension, belong to every suffix.
   std::string stem = targetBase;
   std::string middle = number == 0 ? std::string() : std::to_string(number);
@@ -83,6 +84,8 @@ OutputTarget outputTarget(const OutputNaming& naming, const std::string& targetB
     stem.resize(stem.size() - extension.size());
     middle += extension;
   }
+  // Only the written name and the base the converter writes it from carry it.
+  const std::string writtenMark = writtenNumber == 0 ? std::string() : "." + std::to_string(writtenNumber);
   const std::vector<Tails> tails = tailsOf(naming);
   OutputTarget target;
   if (tails.empty()) return target;
@@ -90,7 +93,7 @@ OutputTarget outputTarget(const OutputNaming& naming, const std::string& targetB
       std::max_element(tails.begin(), tails.end(), [](const Tails& a, const Tails& b) {
         return a.written.size() < b.written.size();
       })->written;
-  const std::string fitted = fittedName(stem, middle + longest, naming.nameLimit);
+  const std::string fitted = fittedName(stem, middle + writtenMark + longest, naming.nameLimit);
   target.base = fitted.substr(0, fitted.size() - longest.size());
   for (const Tails& t : tails) {
     // A template workbook is written under its final name in the work folder.

@@ -55,11 +55,15 @@ std::string writtenWorkbook(const std::string& finalPath);
 
 // The target base numbered `number` as a taken file name is numbered (0: the
 // base itself; "<base><n>", or for an explicit target "<name without
-// extension><n>.<extension>") with its outputs. A name too long for the
+// extension><n>.<extension>") with its outputs. An output written under a
+// temporary name is written as "<base>.tmp", or with `writtenNumber` above 0
+// as "<base>.<writtenNumber>.tmp" (the target base then ends in the number;
+// the final names stay as they are). A name too long for the
 // folder is cut at the end of its stem, never in the number or the suffix;
 // the base is cut so that every name the converter writes fits. Throws
 // std::length_error when a name does not fit even so; nothing is made of a
 // kind outside 0 to 3.
-OutputTarget outputTarget(const OutputNaming& naming, const std::string& targetBase, unsigned number);
+OutputTarget outputTarget(const OutputNaming& naming, const std::string& targetBase, unsigned number,
+                          unsigned writtenNumber = 0);
 
 }  // namespace qm::engine

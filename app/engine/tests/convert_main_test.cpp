@@ -87,17 +87,20 @@ class ConvertMain : public ::testing::Test {
     converters.workbooks.GetExcelTargetFormat = [](EngineContext&, const std::string&, bool) {
       return std::string(".xlsx");
     };
-    converters.workbooks.fkt_exceltemplate = [](EngineContext&, const std::string&, const std::string&) { return true; };
+    converters.workbooks.fkt_exceltemplate = [](EngineContext&, const std::string&,
+                                                const platform::ClaimedFile& workbook) {
+      return ::write(workbook.fd(), "made", 4) == 4;
+    };
   }
 
   // A converter that writes "<target base><extension>", a template filler
   // that name in the work folder (or, told not to, loses the file made for
   // it) and returns the result asked for under its name.
   ConverterFunction fake(std::string name, std::string extension, bool workbook = false) {
-    return [this, name, extension, workbook](EngineContext&, const std::string&, const std::string& targetBase,
+    return [this, name, extension, workbook](EngineContext& e, const std::string&, const std::string& targetBase,
                                              bool force) {
       calls.push_back({name, targetBase, force});
-      const std::string output = workbook ? writtenWorkbook(targetBase + extension) : targetBase + extension;
+      const std::string output = workbook ? inWorkFolder(e, targetBase + extension) : targetBase + extension;
       if (writesOutput) {
         writeFile(output, "output of " + name);
       } else {
@@ -107,6 +110,12 @@ class ConvertMain : public ::testing::Test {
       const auto found = results.find(name);
       return found == results.end() ? std::int16_t{0} : found->second;
     };
+  }
+
+  // A filler reaches its workbook as the office does: through the work
+  // folder's descriptor.
+  static std::string inWorkFolder(const EngineContext& e, const std::string& finalPath) {
+    return e.workFolder->descriptorPath(fs::path(finalPath).filename().string());
   }
 
   fs::path source() const { return sandbox / "in" / "RUN0815.QND"; }
@@ -244,10 +253,11 @@ TEST_F(ConvertMain, TargetFaultRemovesEveryOutputAndLeavesTheSource) {
       calls.clear();
       o.binfilemodus = mode;
       std::vector<bool> made = {c.mainMade, c.alarmsMade};
-      converters.workbooks.fkt_exceltemplate = [&made](EngineContext&, const std::string&, const std::string&) {
+      converters.workbooks.fkt_exceltemplate = [&made](EngineContext&, const std::string&,
+                                                       const platform::ClaimedFile& workbook) {
         const bool result = made.front();
         made.erase(made.begin());
-        return result;
+        return result && ::write(workbook.fd(), "made", 4) == 4;
       };
       onConvert = [this, &c] {
         if (calls.back().name == c.faultingFiller) engine.targetFault = true;
@@ -322,9 +332,10 @@ TEST_F(ConvertMain, WorkFolderThatIsNotTheUsersOwnIsNotUsed) {
   }
 }
 
-// The claims and the final renames go through the folder that was checked:
-// a link put in its place while the office fills is never followed.
-TEST_F(ConvertMain, LinkPutInTheWorkFolderPlaceIsNotFollowed) {
+// Every step goes through the folder that was checked: the work folder
+// renamed away, or a link put in its place, at any moment of the run changes
+// nothing, and costs no recording.
+TEST_F(ConvertMain, WorkFolderRenamedAwayOrSwappedForALinkChangesNothing) {
   auto& o = context->options;
   o.targetformat = 2;
   o.excelsourcefilealarmseparate = "1";
@@ -333,22 +344,92 @@ TEST_F(ConvertMain, LinkPutInTheWorkFolderPlaceIsNotFollowed) {
   const fs::path workFolder = fs::path(writtenWorkbook((sandbox / "out" / "RUN0815.xlsx").string())).parent_path();
   const fs::path elsewhere = sandbox / "elsewhere";
   fs::create_directories(elsewhere);
-  writeFile(elsewhere / "RUN0815.xlsx", "kept");
-  onConvert = [&] {
-    if (calls.back().name != "template") return;
+  std::string step;  // the step after which the folder goes
+  bool link = false;
+  const auto swapAfter = [&](const std::string& done) {
+    if (done != step) return;
     fs::rename(workFolder, sandbox / "moved");
-    fs::create_directory_symlink(elsewhere, workFolder);
+    if (link) fs::create_directory_symlink(elsewhere, workFolder);
   };
+  converters.workbooks.fkt_exceltemplate = [&](EngineContext&, const std::string&,
+                                               const platform::ClaimedFile& workbook) {
+    const bool made = ::write(workbook.fd(), "made", 4) == 4;
+    swapAfter(workbook.path().filename() == "RUN0815.xlsx" ? "main step" : "alarm step");
+    return made;
+  };
+  onConvert = [&] { swapAfter(calls.back().name); };
+  for (const char* after : {"main step", "template", "alarm step", "alarms"}) {
+    for (const bool withLink : {false, true}) {
+      SCOPED_TRACE(std::string(after) + (withLink ? ", a link put in its place" : ", renamed away"));
+      step = after;
+      link = withLink;
+      writeFile(source(), kSourceText);
+      writeFile(elsewhere / "RUN0815.xlsx", "kept");
 
-  EXPECT_EQ(ConvertOutcome::Converted, convert());
-  EXPECT_EQ("kept", readFile(elsewhere / "RUN0815.xlsx"));
-  EXPECT_EQ("output of template", readFile(sandbox / "out" / "RUN0815.xlsx"));
-  EXPECT_EQ("", readFile(sandbox / "out" / "RUN0815_AL_ML.xlsx")) << "the claim made in the folder that was checked";
-  EXPECT_TRUE(fs::is_symlink(workFolder)) << "the link is left where it was put";
-  EXPECT_TRUE(fs::is_empty(sandbox / "moved")) << "the folder that was checked gave up its workbooks";
-  // The alarm filler, like the office, writes by the path: through the link.
-  EXPECT_EQ("output of alarms", readFile(elsewhere / "RUN0815_AL_ML.xlsx"));
-  EXPECT_EQ(2, std::distance(fs::directory_iterator(elsewhere), {}));
+      EXPECT_EQ(ConvertOutcome::Converted, convert());
+      EXPECT_EQ("output of template", readFile(sandbox / "out" / "RUN0815.xlsx"));
+      EXPECT_EQ("output of alarms", readFile(sandbox / "out" / "RUN0815_AL_ML.xlsx"));
+      EXPECT_EQ("kept", readFile(elsewhere / "RUN0815.xlsx"));
+      EXPECT_EQ(1, std::distance(fs::directory_iterator(elsewhere), {}));
+      EXPECT_TRUE(fs::is_empty(sandbox / "moved")) << "the folder that was checked gave up its workbooks";
+      EXPECT_EQ(withLink, fs::is_symlink(workFolder)) << "a link is left where it was put";
+      EXPECT_FALSE(fs::exists(source()));
+      fs::remove(workFolder);
+      fs::remove(sandbox / "moved");
+      fs::remove(sandbox / "out" / "RUN0815.xlsx");
+      fs::remove(sandbox / "out" / "RUN0815_AL_ML.xlsx");
+    }
+  }
+  EXPECT_EQ("", context.errorLog());
+}
+
+// A step that leaves no workbook under its claimed name, or an empty one, is
+// the target's fault: no false success, and the source stays as it was.
+TEST_F(ConvertMain, WorkbookMissingOrEmptyAfterAStepCostsNoRecording) {
+  auto& o = context->options;
+  o.targetformat = 2;
+  o.excelsourcefilealarmseparate = "1";
+  o.alarminclusive = true;
+  std::string emptied;  // the step after which the workbook is empty or gone
+  bool removed = false;
+  const auto spoilAfter = [&](const std::string& done, const std::string& workbook) {
+    if (done != emptied) return;
+    if (removed) {
+      fs::remove(workbook);
+    } else {
+      writeFile(workbook, "");
+    }
+  };
+  converters.workbooks.fkt_exceltemplate = [&](EngineContext&, const std::string&,
+                                               const platform::ClaimedFile& workbook) {
+    const bool made = ::write(workbook.fd(), "made", 4) == 4;
+    spoilAfter(workbook.path().filename() == "RUN0815.xlsx" ? "main step" : "alarm step", workbook.descriptorPath());
+    return made;
+  };
+  onConvert = [&] {
+    spoilAfter(calls.back().name, inWorkFolder(engine, (sandbox / "out" / (calls.back().name == "template"
+                                                                                ? "RUN0815.xlsx"
+                                                                                : "RUN0815_AL_ML.xlsx"))
+                                                           .string()));
+  };
+  for (const double mode : {0.0, 1.0, 2.0}) {
+    for (const char* after : {"main step", "template", "alarm step", "alarms"}) {
+      for (const bool gone : {false, true}) {
+        SCOPED_TRACE(std::string(after) + (gone ? ", removed" : ", emptied") + ", binfilemodus " +
+                     std::to_string(int(mode)));
+        o.binfilemodus = mode;
+        emptied = after;
+        removed = gone;
+        fs::remove(fs::path(context.folder()) / "error.log");
+
+        EXPECT_EQ(ConvertOutcome::Failed, convert());
+        EXPECT_EQ(with(kFolders, {"in/RUN0815.QND"}), sandboxFiles());
+        EXPECT_EQ(kSourceText, readFile(source()));
+        EXPECT_EQ("", doneList());
+        EXPECT_NE(std::string::npos, context.errorLog().find("or it is empty")) << context.errorLog();
+      }
+    }
+  }
 }
 
 TEST_F(ConvertMain, PatternNamedSourceBearsTheNameWrittenToTheDoneList) {
@@ -395,12 +476,31 @@ TEST_F(ConvertMain, NoOutputReplacesAnExistingFileOrOneALiveRunWrites) {
   EXPECT_EQ("RUN0815.QND    RUN0815.qnd\r\n", doneList());
 }
 
-TEST_F(ConvertMain, TemporaryOutputNoRunHoldsIsRemoved) {
-  writeFile(sandbox / "out" / "RUN0815.tmp", "half a file of a killed run");
+// Only a temporary output of a killed run goes: a file of that name the
+// program did not write stays as it was, and the output still gets its
+// plain name.
+TEST_F(ConvertMain, OnlyAKilledRunsTemporaryOutputIsRemoved) {
+  context->options.binfilemodus = 1;
+  for (const bool killedRuns : {true, false}) {
+    SCOPED_TRACE(killedRuns ? "a killed run's" : "a user's own");
+    const fs::path temporary = sandbox / "out" / "RUN0815.tmp";
+    if (killedRuns) {
+      std::error_code error;
+      ASSERT_TRUE(platform::ClaimedFile::claim(temporary, error)) << error.message();  // its holder gone at once
+    }
+    std::ofstream(temporary, std::ios::app) << "half a file, or notes";
+    writeFile(source(), kSourceText);
 
-  EXPECT_EQ(ConvertOutcome::Converted, convert());
-  EXPECT_EQ(with(kFolders, {"out/RUN0815.csv", "in/RUN0815.QND"}), sandboxFiles());
-  EXPECT_EQ("output of direct", readFile(sandbox / "out" / "RUN0815.csv"));
+    EXPECT_EQ(ConvertOutcome::Converted, convert());
+    EXPECT_EQ("output of direct", readFile(sandbox / "out" / "RUN0815.csv"));
+    EXPECT_EQ(with(kFolders, killedRuns ? Files{"out/RUN0815.csv"} : Files{"out/RUN0815.csv", "out/RUN0815.tmp"}),
+              sandboxFiles());
+    if (!killedRuns) {
+      EXPECT_EQ("half a file, or notes", readFile(temporary));
+    }
+    fs::remove(sandbox / "out" / "RUN0815.csv");
+    fs::remove(temporary);
+  }
 }
 
 TEST_F(ConvertMain, OutputThatCannotBeMadeLeavesTheSourceAsItWas) {
@@ -515,14 +615,15 @@ TEST_F(ConvertMain, InterruptRemovesWorkbooksTheOfficeStoredAnew) {
     if (step == signalled) signal = SIGTERM;
   };
   const auto alarms = [](const std::string& workbook) { return workbook.find("_AL_ML") != std::string::npos; };
-  converters.workbooks.fkt_exceltemplate = [&](EngineContext&, const std::string&, const std::string& workbook) {
-    storeAnew(workbook, alarms(workbook) ? "alarm step" : "main step");
+  converters.workbooks.fkt_exceltemplate = [&](EngineContext&, const std::string&,
+                                                 const platform::ClaimedFile& workbook) {
+    storeAnew(workbook.descriptorPath(), alarms(workbook.descriptorPath()) ? "alarm step" : "main step");
     return true;
   };
   const auto filler = [&](const char* step) {
     return [&, step](EngineContext& e, const std::string&, const std::string& targetBase, bool) {
       if (e.interruptSignal() != 0) return std::int16_t{1};  // nothing saved
-      storeAnew(writtenWorkbook(targetBase + ".xlsx"), step);
+      storeAnew(inWorkFolder(e, targetBase + ".xlsx"), step);
       return std::int16_t{0};
     };
   };
@@ -542,13 +643,16 @@ TEST_F(ConvertMain, InterruptRemovesWorkbooksTheOfficeStoredAnew) {
   }
 }
 
-TEST_F(ConvertMain, SourceStaysWhenTheOutputIsMissing) {
+// An output gone from under its claimed name was taken by the target, not
+// lost by the recording: the source stays as it was, to be converted again.
+TEST_F(ConvertMain, SourceStaysAsItWasWhenTheOutputIsMissing) {
   context->options.binfilemodus = 1;
   writesOutput = false;  // reports success but loses its output
 
   EXPECT_EQ(ConvertOutcome::Failed, convert());
-  EXPECT_EQ(with(kFolders, {"in/RUN0815.QND.Error.qnd"}), sandboxFiles());
-  EXPECT_NE(std::string::npos, context.errorLog().find("cannot be found"));
+  EXPECT_EQ(with(kFolders, {"in/RUN0815.QND"}), sandboxFiles());
+  EXPECT_EQ("", doneList());
+  EXPECT_NE(std::string::npos, context.errorLog().find("cannot be renamed")) << context.errorLog();
 }
 
 TEST_F(ConvertMain, ListedFileIsSkippedUnattended) {

@@ -111,14 +111,13 @@ std::optional<std::string> Cls_APIFile::MoveFile(const std::string& FileName, co
 }
 
 bool Cls_APIFile::RenameFile(const std::string& FileName, std::string& Target) {
-  return RenameFile(FileName, Target,
-                    [&](const std::string& name) { return platform::renameNoReplace(FileName, name); });
-}
-
-bool Cls_APIFile::RenameFile(const std::string& FileName, std::string& Target, const Rename& rename) {
   if (!sourceFound(FileName, "APIFileOperations.RenameFile cannot execute because the file to be renamed (")) {
     return false;
   }
+  return RenameFile(Target, [&](const std::string& name) { return platform::renameNoReplace(FileName, name); });
+}
+
+bool Cls_APIFile::RenameFile(std::string& Target, const Rename& rename) {
   const bool hasExtension = extensionDot(Target) != std::string::npos;
   const std::string stem = GetFileNoExtension(Target);
   const std::string extension = hasExtension ? "." + GetFileExtension(Target, true) : std::string();

@@ -32,10 +32,11 @@ class Cls_APIFile {
   // that name exists, the path without extension, a number from 1 on and the
   // extension in lower case. A missing source is reported.
   bool RenameFile(const std::string& FileName, std::string& Target);
-  // The same with the rename to a name done by `rename`: a file held through
-  // the descriptor of its folder is renamed through it.
+  // The same numbering with the rename to a name done by `rename`: a file
+  // held through the descriptor of its folder is renamed through it, and
+  // not looked for by path.
   using Rename = std::function<std::error_code(const std::string& name)>;
-  bool RenameFile(const std::string& FileName, std::string& Target, const Rename& rename);
+  bool RenameFile(std::string& Target, const Rename& rename);
 
   // Why the last copy, move, rename or deletion that failed failed.
   const std::error_code& LastError() const { return lastError_; }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "app/engine/tests/recording_run_page.h"
 #include "app/services/program/tests/test_context.h"
@@ -51,13 +52,14 @@ class ExcelTemplateTest : public ::testing::Test {
   }
 
   // The empty file the conversion entry claims before the template step.
-  std::string claimed(const std::string& name) {
-    const std::string path = (dir / "out" / name).string();
-    std::ofstream(path, std::ios::binary);
-    return path;
+  platform::ClaimedFile claimed(const std::string& name) {
+    std::error_code error;
+    auto claim = platform::ClaimedFile::claim(dir / "out" / name, error);
+    if (!claim) throw std::system_error(error);
+    return std::move(*claim);
   }
 
-  bool make(const std::string& templatePath, const std::string& target) {
+  bool make(const std::string& templatePath, const platform::ClaimedFile& target) {
     return fkt_exceltemplate(excel, office, templatePath, target);
   }
 
@@ -76,10 +78,11 @@ class ExcelTemplateTest : public ::testing::Test {
 };
 
 TEST_F(ExcelTemplateTest, WithoutTemplateMakesTheDefaultWorkbook) {
-  const std::string target = claimed("RUN1.xlsx");
+  const platform::ClaimedFile target = claimed("RUN1.xlsx");
   ASSERT_TRUE(make("", target));
 
-  const FakeWorkbook& book = office.files.at(target);
+  // The office is handed the claimed file through its folder's descriptor.
+  const FakeWorkbook& book = office.files.at(target.descriptorPath());
   const std::vector<std::pair<const char*, std::pair<int, int>>> expected = {
       {"qmk1serialno", {1, 2}}, {"qmk1filename", {2, 2}}, {"qmk1starttime", {3, 2}},
       {"qmk1endtime", {4, 2}},  {"qmk1validdatacount", {5, 2}}, {"qmk1measdate", {8, 1}},
@@ -116,9 +119,10 @@ TEST_F(ExcelTemplateTest, TemplateBecomesTheTargetAndStaysUntouched) {
     office.log.clear();
     const std::string templatePath = placeTemplate(c.templateName);
     const std::string before = readFile(templatePath);
-    const std::string target = claimed(c.targetName);
+    const platform::ClaimedFile claim = claimed(c.targetName);
+    const std::string target = claim.path().string();
 
-    ASSERT_TRUE(make(templatePath, target));
+    ASSERT_TRUE(make(templatePath, claim));
     EXPECT_EQ(before, readFile(templatePath));
     if (c.throughOffice) {
       // A copy of the run's own under the template's name, never the template itself.
@@ -127,7 +131,7 @@ TEST_F(ExcelTemplateTest, TemplateBecomesTheTargetAndStaysUntouched) {
                   return call.starts_with("open ") && call.ends_with(copySuffix);
                 }));
       EXPECT_FALSE(contains(office.log, "open " + templatePath + c.opened));
-      EXPECT_TRUE(contains(office.log, "store as " + target));
+      EXPECT_TRUE(contains(office.log, "store as " + claim.descriptorPath()));
     } else {
       EXPECT_TRUE(office.log.empty());
       EXPECT_EQ(before, readFile(target));
@@ -141,22 +145,23 @@ TEST_F(ExcelTemplateTest, TemplateBecomesTheTargetAndStaysUntouched) {
   EXPECT_EQ("", context.errorLog());
 }
 
-TEST_F(ExcelTemplateTest, CopyBesideItsTemplateLeavesTheTemplateAlone) {
-  const std::string templatePath = (dir / "out" / "RUN1.xlsx").string();
-  office.place((dir / "out" / "report.xlsx").string(), FakeWorkbook{});
-  fs::copy_file(dir / "out" / "report.xlsx", templatePath);
-  const std::string bytes = readFile(templatePath);
-
-  // The template's own name is refused as the target.
-  EXPECT_FALSE(make(templatePath, templatePath));
-  EXPECT_EQ(bytes, readFile(templatePath));
-  EXPECT_NE(std::string::npos, context.errorLog().find("is the template"));
-
-  // A missing target gets a fresh copy beside the template.
-  const std::string target = (dir / "out" / "RUN2.xlsx").string();
-  ASSERT_TRUE(make(templatePath, target));
-  EXPECT_EQ(bytes, readFile(target));
-  EXPECT_EQ(bytes, readFile(templatePath));
+// The step reaches its target only through the claim: another file put
+// under the claimed name is never written, by a copy or by the office.
+TEST_F(ExcelTemplateTest, FileInTheClaimsPlaceIsLeftAlone) {
+  for (const char* templateName : {"report.xlsx", "report.xlt"}) {
+    SCOPED_TRACE(templateName);
+    const std::string templatePath = placeTemplate(templateName);
+    const platform::ClaimedFile claim = claimed("RUN1.xlsx");
+    fs::rename(claim.path(), dir / "out" / "moved.xlsx");
+    std::ofstream(claim.path(), std::ios::binary) << "someone else's";
+    EXPECT_FALSE(make(templatePath, claim));
+    EXPECT_EQ("someone else's", readFile(claim.path()));
+    EXPECT_EQ("", readFile(dir / "out" / "moved.xlsx"));
+    EXPECT_NE(std::string::npos, context.errorLog().find("exists already"));
+    fs::remove(claim.path());
+    fs::remove(dir / "out" / "moved.xlsx");
+  }
+  expectOfficeEnded();
 }
 
 TEST_F(ExcelTemplateTest, FailingStepLeavesEveryFileAsItWas) {
@@ -174,10 +179,11 @@ TEST_F(ExcelTemplateTest, FailingStepLeavesEveryFileAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::string target = claimed("RUN1.xlsx");
-    std::ofstream(target, std::ios::binary) << c.targetText;
+    const platform::ClaimedFile target = claimed("RUN1.xlsx");
+    std::ofstream(target.path(), std::ios::binary) << c.targetText;
     EXPECT_FALSE(make(c.templatePath, target));
-    EXPECT_EQ(c.targetText, readFile(target));
+    EXPECT_EQ(c.targetText, readFile(target.path()));
+    fs::remove(target.path());
     EXPECT_NE(std::string::npos, context.errorLog().find(c.reported));
   }
   EXPECT_EQ("from report.xlsx", std::get<std::string>(office.files.at(templatePath).cell(1, 1, 1)));

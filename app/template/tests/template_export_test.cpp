@@ -226,8 +226,11 @@ TEST_F(TemplateExportTest, SecondTemplateConversionWhileOneRunsIsRefused) {
     // The message loop let another conversion in while this one fills.
     inner = converters.of(engine::RecorderFamily::Vel).templateMain(engine, source(), (dir / "out" / "other").string(),
                                                                     true);
-    innerWorkbookMade =
-        converters.workbooks.fkt_exceltemplate(engine, templatePath(), (dir / "out" / "other.xlsx").string());
+    std::error_code error;
+    const auto other = platform::ClaimedFile::claim(dir / "out" / "other.xlsx", error);
+    innerWorkbookMade = other && converters.workbooks.fkt_exceltemplate(engine, templatePath(), *other);
+    if (other) innerWorkbookMade = innerWorkbookMade || fs::file_size(other->path()) != 0;
+    fs::remove(dir / "out" / "other.xlsx");
   };
   office->place(templatePath(), book);
   context->options.runexcelmakro = true;
@@ -287,9 +290,8 @@ TEST_F(TemplateExportTest, FailedWorkbookStepLeavesNoWorkbookAndTheSourceAsItWas
 
 TEST_F(TemplateExportTest, EmptyWorkbookIsNeverFilled) {
   // A step that answers success without making the workbook.
-  converters.workbooks.fkt_exceltemplate = [](engine::EngineContext&, const std::string&, const std::string&) {
-    return true;
-  };
+  converters.workbooks.fkt_exceltemplate = [](engine::EngineContext&, const std::string&,
+                                               const platform::ClaimedFile&) { return true; };
   EXPECT_EQ(engine::ConvertOutcome::Failed, convert());
   EXPECT_TRUE(std::none_of(office->log.begin(), office->log.end(),
                            [](const std::string& call) { return call.starts_with("open "); }));

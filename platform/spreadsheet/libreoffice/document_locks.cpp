@@ -95,10 +95,14 @@ fs::path runLockOf(const std::string& profile, const fs::path& profilesFolder, c
 
 // Whether a live run holds the run lock. Our own run's lock reads as held
 // too: a lock is per open file. A missing run lock is free; one that
-// cannot be opened otherwise counts as held. A FIFO in its place must not block.
+// cannot be opened otherwise, or is no plain file, counts as held: no run
+// made it, so nothing tells whether that run has ended. A FIFO in its place
+// must not block, and would take a lock as readily as a free run lock.
 bool runLockHeld(const fs::path& runLock) {
   const fileio::FileDescriptor lock(::open(runLock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (!lock.valid()) return errno != ENOENT;
+  struct stat status {};
+  if (::fstat(lock.get(), &status) != 0 || !S_ISREG(status.st_mode)) return true;
   return !fileio::lockFile(lock.get(), fileio::LockKind::Exclusive, false);
 }
 

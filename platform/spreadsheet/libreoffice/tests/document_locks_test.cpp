@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "fileio/posix_file.h"
+#include "platform/descriptor_path.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform::libreoffice {
@@ -202,6 +204,52 @@ TEST(DocumentLocksTest, RemovesTheLocksLeftByTheOfficeAndStaleOnes) {
   EXPECT_TRUE(present(lockOf(dir / "unnoted-empty.xlsx"))) << "a document this office never had";
   EXPECT_TRUE(present(lockOf(dir / "link.xlsx")));
   EXPECT_EQ(lockRecord(ours), slurp(dir / "ours-elsewhere")) << "the link's target is untouched";
+}
+
+TEST(DocumentLocksTest, ADocumentNamedThroughItsFoldersDescriptorHasItsLockInThatFolder) {
+  testsupport::TempDir dir;
+  const ProfilesFolder profiles(dir);
+  const std::string ours = profiles.profileUrl("run-Ours01");
+  const fs::path checked = dir / "work";
+  const fs::path moved = dir / "moved";
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directory(checked);
+  fs::create_directory(elsewhere);
+  const fileio::FileDescriptor folder(::open(checked.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(folder.valid());
+  // Another user renames the folder away and puts a link to another folder
+  // in its place.
+  fs::rename(checked, moved);
+  fs::create_directory_symlink(elsewhere, checked);
+
+  DocumentLocks locks(ours, profiles.path());
+  const struct {
+    const char* label;
+    std::string text;  // of the lock in the folder and of the one behind the link
+    std::function<void(const std::string& document)> act;
+  } cases[] = {
+      {"a stale lock removed at once", "",
+       [&](const std::string& document) { EXPECT_TRUE(removeStaleLock(document, profiles.path())); }},
+      {"a stale lock of a noted document", lockRecord(profiles.profileUrl("run-Ended1")),
+       [&](const std::string& document) { locks.note(document); }},
+      {"the office's lock left", lockRecord(ours),
+       [&](const std::string& document) {
+         locks.note(document);
+         locks.removeLeft();
+       }},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string name = "book" + std::to_string(++number) + ".xlsx";
+    std::ofstream(lockOf(moved / name)) << c.text;
+    std::ofstream(lockOf(elsewhere / name)) << c.text;
+
+    c.act(descriptorPath(folder.get(), name));
+
+    EXPECT_FALSE(present(lockOf(moved / name)));
+    EXPECT_EQ(c.text, slurp(lockOf(elsewhere / name))) << "the lock behind the link is untouched";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The real office handed only paths through a checked folder's descriptor
 // keeps working in that folder when another user renames it away and puts
-// a link to another folder in its place.
+// a link to another folder in its place. The office takes a document's URL
+// as given and never resolves the descriptor's link (it does resolve the
+// paths on its command line), so every file it makes or reads for the
+// document, its lock and save files too, lies in the checked folder.
 #include <fcntl.h>
 
 #include <gtest/gtest.h>
@@ -9,10 +12,11 @@
 #include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
+#include <string>
 
 #include "fileio/file_descriptor.h"
 #include "platform/descriptor_path.h"
+#include "platform/file_replace.h"
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 #include "testsupport/command_output.h"
 #include "testsupport/temp_dir.h"
@@ -21,13 +25,6 @@ namespace qm::platform::libreoffice {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::set<std::string> namesIn(const fs::path& folder) {
   std::set<std::string> names;
@@ -91,7 +88,8 @@ class DescriptorPathOfficeTest : public ::testing::Test {
 
 TEST_F(DescriptorPathOfficeTest, SaveAndExportGoToTheCheckedFolderNotBehindTheLink) {
   fs::copy_file(checked / "book.xlsx", elsewhere / "book.xlsx");
-  const std::string elsewhereBook = slurp(elsewhere / "book.xlsx");
+  const auto elsewhereBook = readWholeFile(elsewhere / "book.xlsx");
+  ASSERT_TRUE(elsewhereBook);
   putLinkInPlace();
 
   ASSERT_TRUE(session->write({1, 1, 1}, std::string("saved")).ok());
@@ -102,7 +100,7 @@ TEST_F(DescriptorPathOfficeTest, SaveAndExportGoToTheCheckedFolderNotBehindTheLi
 
   EXPECT_NE(std::string::npos, readBack(moved / "book.xlsx").find("cell 1 1 1 text saved"));
   EXPECT_TRUE(fs::exists(moved / "book.pdf"));
-  EXPECT_TRUE(elsewhereBook == slurp(elsewhere / "book.xlsx")) << "the workbook behind the link is untouched";
+  EXPECT_TRUE(elsewhereBook == readWholeFile(elsewhere / "book.xlsx")) << "the workbook behind the link is untouched";
   EXPECT_EQ(std::set<std::string>{"book.xlsx"}, namesIn(elsewhere));
 
   ASSERT_TRUE(session->quit().ok());

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "fileio/posix_file.h"
 #include "platform/descriptor_path.h"
+#include "platform/file_replace.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform::libreoffice {
@@ -30,13 +30,6 @@ fs::path lockOf(const fs::path& document) {
 std::string lockRecord(const std::string& profile) { return ",root,host,15.12.2026 11:42," + profile + ";\n"; }
 
 bool present(const fs::path& path) { return fs::exists(fs::symlink_status(path)); }
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A profiles folder as the office profiles lay it out: run "run-Ended1" has
 // ended (its run lock free), "run-Gone01" has left no run lock, the runs
@@ -147,7 +140,7 @@ TEST(DocumentLocksTest, RemovesALockOnlyWhenNoOfficeOfOursCanUseIt) {
       EXPECT_EQ(c.stale, removeStaleLock(document, folder));
       EXPECT_EQ(!c.stale, present(lockOf(document)));
       if (c.kind == Kind::Link) {
-        EXPECT_EQ(c.text, slurp(target)) << "the link's target is untouched";
+        EXPECT_EQ(c.text, readWholeFile(target).value_or("(none)")) << "the link's target is untouched";
       }
       fs::remove_all(lockOf(document));
       fs::remove(target);
@@ -203,7 +196,7 @@ TEST(DocumentLocksTest, RemovesTheLocksLeftByTheOfficeAndStaleOnes) {
   EXPECT_TRUE(present(lockOf(dir / "unnoted.xlsx"))) << "a document this office never had";
   EXPECT_TRUE(present(lockOf(dir / "unnoted-empty.xlsx"))) << "a document this office never had";
   EXPECT_TRUE(present(lockOf(dir / "link.xlsx")));
-  EXPECT_EQ(lockRecord(ours), slurp(dir / "ours-elsewhere")) << "the link's target is untouched";
+  EXPECT_EQ(lockRecord(ours), readWholeFile(dir / "ours-elsewhere").value_or("(none)")) << "the link's target is untouched";
 }
 
 TEST(DocumentLocksTest, ADocumentNamedThroughItsFoldersDescriptorHasItsLockInThatFolder) {
@@ -248,7 +241,7 @@ TEST(DocumentLocksTest, ADocumentNamedThroughItsFoldersDescriptorHasItsLockInTha
     c.act(descriptorPath(folder.get(), name));
 
     EXPECT_FALSE(present(lockOf(moved / name)));
-    EXPECT_EQ(c.text, slurp(lockOf(elsewhere / name))) << "the lock behind the link is untouched";
+    EXPECT_EQ(c.text, readWholeFile(lockOf(elsewhere / name)).value_or("(none)")) << "the lock behind the link is untouched";
   }
 }
 

@@ -13,6 +13,7 @@
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
 #include "platform/claimed_file.h"
+#include "platform/descriptor_path.h"
 #include "platform/spreadsheet/libreoffice/file_url.h"
 
 namespace qm::platform::libreoffice {
@@ -38,6 +39,16 @@ std::string lockNameOf(const fs::path& document) {
   return std::string(kLockPrefix) + document.filename().string() + std::string(kLockSuffix);
 }
 
+// The folder a document's path names: one named through a descriptor of
+// this process (descriptorPath) is that descriptor's folder, whatever now
+// lies at its old path; any other is opened by its path, not following a
+// link.
+fileio::FileDescriptor folderOf(const fs::path& document) {
+  const fs::path folder = document.has_parent_path() ? document.parent_path() : fs::path(".");
+  if (const int fd = descriptorOf(folder); fd >= 0) return fileio::FileDescriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  return fileio::FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
 // A lock file as read through the descriptor of its folder, so that a link
 // put in the folder's place is not followed.
 struct LockFile {
@@ -46,10 +57,7 @@ struct LockFile {
   fileio::FileDescriptor file{-1};
   std::optional<std::string> text;  // nothing unless a regular file of this user no larger than a lock
 
-  explicit LockFile(const fs::path& document)
-      : folder(::open((document.has_parent_path() ? document.parent_path() : fs::path(".")).c_str(),
-                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
-        name(lockNameOf(document)) {
+  explicit LockFile(const fs::path& document) : folder(folderOf(document)), name(lockNameOf(document)) {
     if (!folder.valid()) return;
     file = fileio::FileDescriptor(::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
@@ -87,10 +95,14 @@ fs::path runLockOf(const std::string& profile, const fs::path& profilesFolder, c
 
 // Whether a live run holds the run lock. Our own run's lock reads as held
 // too: a lock is per open file. A missing run lock is free; one that
-// cannot be opened otherwise counts as held. A FIFO in its place must not block.
+// cannot be opened otherwise, or is no plain file, counts as held: no run
+// made it, so nothing tells whether that run has ended. A FIFO in its place
+// must not block, and would take a lock as readily as a free run lock.
 bool runLockHeld(const fs::path& runLock) {
   const fileio::FileDescriptor lock(::open(runLock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (!lock.valid()) return errno != ENOENT;
+  struct stat status {};
+  if (::fstat(lock.get(), &status) != 0 || !S_ISREG(status.st_mode)) return true;
   return !fileio::lockFile(lock.get(), fileio::LockKind::Exclusive, false);
 }
 

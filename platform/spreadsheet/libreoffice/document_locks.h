@@ -8,9 +8,11 @@
 // profiles folder) whose run lock ("run-XXXXXX.lock" there) no live run
 // holds. A lock that cannot be read, that is not a regular file of this
 // user or too large for a lock, that names another user installation, or
-// that names the profile of a live run is left alone. A lock file is read
-// and removed through a descriptor of its folder, never through a link put
-// in the folder's place.
+// that names the profile of a live run, or of one whose run lock is no
+// plain file, is left alone. A lock file is read and removed through a
+// descriptor of its folder, never through a link put in the folder's place;
+// the folder of a document named by a descriptor path (descriptorPath) is
+// that descriptor's.
 #pragma once
 
 #include <filesystem>

@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "fileio/posix_file.h"
+#include "platform/descriptor_path.h"
+#include "platform/file_replace.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform::libreoffice {
@@ -28,13 +32,17 @@ std::string lockRecord(const std::string& profile) { return ",root,host,15.12.20
 bool present(const fs::path& path) { return fs::exists(fs::symlink_status(path)); }
 
 // A profiles folder as the office profiles lay it out: run "run-Ended1" has
-// ended (its run lock free), "run-Gone01" has left no run lock, and the
-// runs "run-Live01" and "run-Ours01" live (the test holds their run locks).
+// ended (its run lock free), "run-Gone01" has left no run lock, the runs
+// "run-Live01" and "run-Ours01" live (the test holds their run locks), and
+// "run-Fifo01" has a FIFO in its run lock's place, "run-Link01" a link to
+// the free run lock of "run-Ended1".
 class ProfilesFolder {
  public:
   explicit ProfilesFolder(const testsupport::TempDir& dir) : folder_(dir / "quillmark-office-0") {
     fs::create_directory(folder_);
     std::ofstream(folder_ / "run-Ended1.lock");
+    if (::mkfifo((folder_ / "run-Fifo01.lock").c_str(), 0600) != 0) throw std::runtime_error("no FIFO");
+    fs::create_symlink(folder_ / "run-Ended1.lock", folder_ / "run-Link01.lock");
     hold("run-Live01");
     hold("run-Ours01");
   }
@@ -78,7 +86,7 @@ TEST(DocumentLocksTest, RemovesALockOnlyWhenNoOfficeOfOursCanUseIt) {
   testsupport::TempDir dir;
   const ProfilesFolder profiles(dir);
   const std::string folderUrl = "file://" + profiles.path().string();
-  enum class Kind { File, Link, Folder };
+  enum class Kind { File, Link, Folder, Fifo };
   const struct {
     const char* label;
     std::string text;
@@ -90,6 +98,8 @@ TEST(DocumentLocksTest, RemovesALockOnlyWhenNoOfficeOfOursCanUseIt) {
       {"ended run, written with a slash", lockRecord(profiles.profileUrl("run-Ended1") + "/"), true},
       {"run lock missing", lockRecord(profiles.profileUrl("run-Gone01")), true},
       {"live run", lockRecord(profiles.profileUrl("run-Live01")), false},
+      {"run lock a FIFO", lockRecord(profiles.profileUrl("run-Fifo01")), false},
+      {"run lock a link", lockRecord(profiles.profileUrl("run-Link01")), false},
       {"another user installation", lockRecord("file:///root/.config/libreoffice/4"), false},
       {"no user installation", ",root,host,15.12.2026 11:42;\n", false},
       {"a folder whose name only starts with the profiles folder's", lockRecord(folderUrl + "-run-Gone01/profile"),
@@ -97,31 +107,43 @@ TEST(DocumentLocksTest, RemovesALockOnlyWhenNoOfficeOfOursCanUseIt) {
       {"not a run's profile", lockRecord(folderUrl + "/run-Gone01/other"), false},
       {"a run name that leaves the folder", lockRecord(folderUrl + "/run-../profile"), false},
       {"too large for a lock", lockRecord(profiles.profileUrl("run-Gone01")) + std::string(64 * 1024, ' '), false},
-      {"a link to an empty file", "", false, Kind::Link},
+      {"a link to an empty lock", "", false, Kind::Link},
+      {"a link to a lock of an ended run", lockRecord(profiles.profileUrl("run-Ended1")), false, Kind::Link},
       {"a folder", "", false, Kind::Folder},
+      {"a FIFO", "", false, Kind::Fifo},
   };
+  fs::create_directory(dir / "elsewhere");
   // The profiles folder as given, and with a trailing slash.
   for (const fs::path& folder : {profiles.path(), profiles.path() / ""}) {
     int number = 0;
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.label) + " in " + folder.string());
       const fs::path document = dir / ("book" + std::to_string(++number) + ".xlsx");
+      // A link's target: a lock of a same-named document in another folder.
+      const fs::path target = lockOf(dir / "elsewhere" / document.filename());
       switch (c.kind) {
         case Kind::File:
           std::ofstream(lockOf(document)) << c.text;
           break;
         case Kind::Link:
-          std::ofstream(dir / "empty") << c.text;
-          fs::create_symlink(dir / "empty", lockOf(document));
+          std::ofstream(target) << c.text;
+          fs::create_symlink(target, lockOf(document));
           break;
         case Kind::Folder:
           fs::create_directory(lockOf(document));
+          break;
+        case Kind::Fifo:
+          ASSERT_EQ(0, ::mkfifo(lockOf(document).c_str(), 0600));
           break;
       }
 
       EXPECT_EQ(c.stale, removeStaleLock(document, folder));
       EXPECT_EQ(!c.stale, present(lockOf(document)));
+      if (c.kind == Kind::Link) {
+        EXPECT_EQ(c.text, readWholeFile(target).value_or("(none)")) << "the link's target is untouched";
+      }
       fs::remove_all(lockOf(document));
+      fs::remove(target);
     }
   }
   EXPECT_TRUE(profiles.free("run-Ended1")) << "a run lock tested is released at once";
@@ -148,7 +170,8 @@ TEST(DocumentLocksTest, RemovesTheLocksLeftByTheOfficeAndStaleOnes) {
   const ProfilesFolder profiles(dir);
   const std::string ours = profiles.profileUrl("run-Ours01");
   DocumentLocks locks(ours, profiles.path());
-  for (const char* name : {"ours.xlsx", "slash.xlsx", "failed.xlsx", "live.xlsx", "other.xlsx", "nolock.xlsx"}) {
+  for (const char* name :
+       {"ours.xlsx", "slash.xlsx", "failed.xlsx", "live.xlsx", "other.xlsx", "nolock.xlsx", "link.xlsx"}) {
     locks.note(dir / name);
   }
   // What the office leaves while it runs.
@@ -159,6 +182,9 @@ TEST(DocumentLocksTest, RemovesTheLocksLeftByTheOfficeAndStaleOnes) {
   std::ofstream(lockOf(dir / "other.xlsx")) << lockRecord("file:///root/.config/libreoffice/4");
   std::ofstream(lockOf(dir / "unnoted.xlsx")) << lockRecord(ours);
   std::ofstream(lockOf(dir / "unnoted-empty.xlsx")).flush();
+  // Not the office's: a link to a lock of ours elsewhere.
+  std::ofstream(dir / "ours-elsewhere") << lockRecord(ours);
+  fs::create_symlink(dir / "ours-elsewhere", lockOf(dir / "link.xlsx"));
 
   locks.removeLeft();
 
@@ -169,6 +195,54 @@ TEST(DocumentLocksTest, RemovesTheLocksLeftByTheOfficeAndStaleOnes) {
   EXPECT_TRUE(present(lockOf(dir / "other.xlsx"))) << "another office's lock";
   EXPECT_TRUE(present(lockOf(dir / "unnoted.xlsx"))) << "a document this office never had";
   EXPECT_TRUE(present(lockOf(dir / "unnoted-empty.xlsx"))) << "a document this office never had";
+  EXPECT_TRUE(present(lockOf(dir / "link.xlsx")));
+  EXPECT_EQ(lockRecord(ours), readWholeFile(dir / "ours-elsewhere").value_or("(none)")) << "the link's target is untouched";
+}
+
+TEST(DocumentLocksTest, ADocumentNamedThroughItsFoldersDescriptorHasItsLockInThatFolder) {
+  testsupport::TempDir dir;
+  const ProfilesFolder profiles(dir);
+  const std::string ours = profiles.profileUrl("run-Ours01");
+  const fs::path checked = dir / "work";
+  const fs::path moved = dir / "moved";
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directory(checked);
+  fs::create_directory(elsewhere);
+  const fileio::FileDescriptor folder(::open(checked.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(folder.valid());
+  // Another user renames the folder away and puts a link to another folder
+  // in its place.
+  fs::rename(checked, moved);
+  fs::create_directory_symlink(elsewhere, checked);
+
+  DocumentLocks locks(ours, profiles.path());
+  const struct {
+    const char* label;
+    std::string text;  // of the lock in the folder and of the one behind the link
+    std::function<void(const std::string& document)> act;
+  } cases[] = {
+      {"a stale lock removed at once", "",
+       [&](const std::string& document) { EXPECT_TRUE(removeStaleLock(document, profiles.path())); }},
+      {"a stale lock of a noted document", lockRecord(profiles.profileUrl("run-Ended1")),
+       [&](const std::string& document) { locks.note(document); }},
+      {"the office's lock left", lockRecord(ours),
+       [&](const std::string& document) {
+         locks.note(document);
+         locks.removeLeft();
+       }},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string name = "book" + std::to_string(++number) + ".xlsx";
+    std::ofstream(lockOf(moved / name)) << c.text;
+    std::ofstream(lockOf(elsewhere / name)) << c.text;
+
+    c.act(descriptorPath(folder.get(), name));
+
+    EXPECT_FALSE(present(lockOf(moved / name)));
+    EXPECT_EQ(c.text, readWholeFile(lockOf(elsewhere / name)).value_or("(none)")) << "the lock behind the link is untouched";
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/engine/done_list/mod_comparestring.h"
 #include "app/engine/names/output_names.h"
 #include "app/services/program/tests/test_context.h"
+#include "platform/descriptor_path.h"
 #include "platform/spreadsheet/fake_spreadsheet.h"
 #include "testsupport/temp_dir.h"
 
@@ -196,8 +197,13 @@ TEST_F(TemplateExportTest, WorkbookHasItsFinalNameOnlyWhenWhole) {
   const std::string workbook = (dir / "out" / "RUN0815.xlsx").string();
   EXPECT_EQ(SheetValue(std::string("S1234")), workbookAt(workbook).cell(1, 1, 1));
   EXPECT_EQ(1u, filesIn(dir / "out")) << "the plain name, and no work folder left";
-  // A lock a killed run's office left beside either name goes as it is claimed.
-  EXPECT_EQ((std::vector<std::string>{(workFolder / "RUN0815.xlsx").string(), workbook}), office->staleLockChecks);
+  // A lock a killed run's office left beside either name goes as it is
+  // claimed; the one in the work folder is looked for through its descriptor.
+  ASSERT_EQ(2u, office->staleLockChecks.size());
+  const fs::path inWorkFolder = office->staleLockChecks[0];
+  EXPECT_GE(platform::descriptorOf(inWorkFolder.parent_path()), 0) << inWorkFolder;
+  EXPECT_EQ("RUN0815.xlsx", inWorkFolder.filename());
+  EXPECT_EQ(workbook, office->staleLockChecks[1]);
 }
 
 TEST_F(TemplateExportTest, XltTemplateIsOpenedOnlyAsAPrivateCopy) {

@@ -174,7 +174,8 @@ void TemplateFill::openWorkbook(const std::string& path, int attempts, bool macr
   // now is kept from it by the target (a lock, a right), not by the recording.
   if (!opened.ok()) {
     engine_.targetFault = true;
-    throw FillFailed("the workbook " + path + " cannot be opened: " + opened.message);
+    // The path is the work folder's descriptor path: the name says which.
+    throw FillFailed("the workbook " + fs::path(path).filename().string() + " cannot be opened: " + opened.message);
   }
   excel_.excelbook = true;
 }

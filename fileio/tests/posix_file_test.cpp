@@ -2,8 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "testsupport/file_size_limit.h"
 #include "testsupport/temp_dir.h"
@@ -86,6 +90,34 @@ TEST(PosixFile, LinkNeedsANewName) {
   EXPECT_EQ("b", contentOf(dir / "b"));
   EXPECT_TRUE(linkNew(dir / "a", dir / "c"));
   EXPECT_EQ("a", contentOf(dir / "c"));
+}
+
+// An output reopened for writing is only ever a plain file of this user:
+// a FIFO put in its place neither blocks nor is written, a link is not
+// followed, and another user's file is left as it was.
+TEST(PosixFile, OpenForWritingTakesOnlyAPlainFileOfThisUser) {
+  TempDir dir;
+  ASSERT_EQ(0, ::mkfifo((dir / "fifo.tmp").c_str(), 0600));
+  create(dir / "target", "kept", 0600);
+  std::filesystem::create_symlink(dir / "target", dir / "link.tmp");
+  std::vector<std::string> refused = {"fifo.tmp", "link.tmp"};
+  create(dir / "foreign.tmp", "kept", 0666);
+  // Only a privileged run can give a file to another user.
+  if (::chown((dir / "foreign.tmp").c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)) == 0) {
+    refused.push_back("foreign.tmp");
+  }
+  for (const std::string& name : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(-1, openForWriting(dir / name));
+  }
+  EXPECT_EQ("kept", contentOf(dir / "target"));
+  EXPECT_EQ("kept", contentOf(dir / "foreign.tmp"));
+
+  create(dir / "own.tmp", "an earlier try", 0600);
+  const FileDescriptor own(openForWriting(dir / "own.tmp"));
+  ASSERT_TRUE(own.valid());
+  EXPECT_TRUE(writeAll(own.get(), "new"));
+  EXPECT_EQ("new", contentOf(dir / "own.tmp"));
 }
 
 TEST(PosixFile, ExclusiveLockRefusesASecondOpenFileUntilReleased) {

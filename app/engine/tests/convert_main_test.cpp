@@ -22,6 +22,7 @@
 #include "platform/claimed_file.h"
 #include "platform/control_characters.h"
 #include "platform/file_hold.h"
+#include "platform/work_folder.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
@@ -430,6 +431,42 @@ TEST_F(ConvertMain, WorkbookMissingOrEmptyAfterAStepCostsNoRecording) {
       }
     }
   }
+}
+
+// Another run of the user in the work folder may be between its office's
+// store and its hold on the stored workbook: a file there under a name is a
+// taken name, never a leftover to remove.
+TEST_F(ConvertMain, SecondRunOfANameLeavesTheFirstRunsWorkbook) {
+  auto& o = context->options;
+  o.targetformat = 2;
+  const fs::path workFolder = fs::path(writtenWorkbook((sandbox / "out" / "RUN0815.xlsx").string())).parent_path();
+  const platform::WorkFolder firstRun(workFolder);
+  writeFile(workFolder / "RUN0815.xlsx", "the first run's stored workbook");
+
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  EXPECT_EQ("the first run's stored workbook", readFile(workFolder / "RUN0815.xlsx"));
+  EXPECT_EQ("output of template", readFile(sandbox / "out" / "RUN08151.xlsx"));
+  EXPECT_FALSE(fs::exists(sandbox / "out" / "RUN0815.xlsx"));
+}
+
+// All the workbooks of a run get their final names, or none that was not
+// named yet: a main workbook gone before its rename leaves the alarm
+// workbook unnamed, and the source as it was.
+TEST_F(ConvertMain, FailedFinalRenameLeavesTheOtherWorkbookUnnamed) {
+  auto& o = context->options;
+  o.targetformat = 2;
+  o.excelsourcefilealarmseparate = "1";
+  o.alarminclusive = true;
+  onConvert = [&] {
+    if (calls.back().name == "alarms") fs::remove(inWorkFolder(engine, (sandbox / "out" / "RUN0815.xlsx").string()));
+  };
+
+  EXPECT_EQ(ConvertOutcome::Failed, convert());
+  EXPECT_EQ(with(kFolders, {"in/RUN0815.QND"}), sandboxFiles());
+  EXPECT_EQ("", doneList());
+  const std::string log = context.errorLog();
+  EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
+  EXPECT_NE(std::string::npos, log.find("RUN0815.xlsx cannot be renamed")) << log;
 }
 
 TEST_F(ConvertMain, PatternNamedSourceBearsTheNameWrittenToTheDoneList) {

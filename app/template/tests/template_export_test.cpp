@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +18,8 @@
 #include "app/engine/done_list/mod_comparestring.h"
 #include "app/engine/names/output_names.h"
 #include "app/services/program/tests/test_context.h"
+#include "fileio/file_descriptor.h"
+#include "fileio/posix_file.h"
 #include "platform/descriptor_path.h"
 #include "platform/spreadsheet/fake_spreadsheet.h"
 #include "testsupport/temp_dir.h"
@@ -204,6 +208,66 @@ TEST_F(TemplateExportTest, WorkbookHasItsFinalNameOnlyWhenWhole) {
   EXPECT_GE(platform::descriptorOf(inWorkFolder.parent_path()), 0) << inWorkFolder;
   EXPECT_EQ("RUN0815.xlsx", inWorkFolder.filename());
   EXPECT_EQ(workbook, office->staleLockChecks[1]);
+}
+
+// The office is handed the workbook through the work folder's descriptor:
+// the folder renamed away and a link put in its place while it fills
+// changes nothing, and the file behind the link keeps its bytes.
+TEST_F(TemplateExportTest, LinkPutInTheWorkFolderPlaceDuringTheFillIsNeverFollowed) {
+  const fs::path workFolder = fs::path(engine::writtenWorkbook((dir / "out" / "RUN0815.xlsx").string())).parent_path();
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "RUN0815.xlsx") << "kept";
+  FakeWorkbook book;
+  book.names = {{"serialno", 0, CellRange{1, 1, 1, 1, 1}}};
+  book.macros["Quillmark"] = [&](FakeWorkbook&) {
+    fs::rename(workFolder, dir / "moved");
+    fs::create_directory_symlink(elsewhere, workFolder);
+  };
+  office->place(templatePath(), book);
+  context->options.runexcelmakro = true;
+
+  ASSERT_EQ(engine::ConvertOutcome::Converted, convert());
+  EXPECT_EQ(SheetValue(std::string("S1234")), workbookAt(dir / "out" / "RUN0815.xlsx").cell(1, 1, 1));
+  EXPECT_EQ("kept", readFile(elsewhere / "RUN0815.xlsx"));
+  EXPECT_EQ(1u, filesIn(elsewhere));
+  EXPECT_EQ(0u, filesIn(dir / "moved"));
+  EXPECT_EQ("", context.errorLog());
+}
+
+// The template step made the workbook, so an office that cannot open it is
+// kept from it by the target, not by the recording.
+TEST_F(TemplateExportTest, MadeWorkbookTheOfficeCannotOpenCostsNoRecording) {
+  converters.workbooks.fkt_exceltemplate = [](engine::EngineContext&, const std::string&,
+                                               const platform::ClaimedFile& workbook) {
+    return ::write(workbook.fd(), "no workbook", 11) == 11;
+  };
+  expectFailureThatCostsNoRecording(readFile(source()), "cannot be opened");
+}
+
+// A file the macro saved that cannot be moved beside the final workbook
+// fails the run with a report; the workbook keeps its final name.
+TEST_F(TemplateExportTest, MacroFileThatCannotBeMovedFailsTheRun) {
+  const fs::path workFolder = fs::path(engine::writtenWorkbook((dir / "out" / "RUN0815.xlsx").string())).parent_path();
+  std::optional<fileio::FileDescriptor> held;
+  FakeWorkbook book;
+  book.macros["Quillmark"] = [&](FakeWorkbook&) {
+    std::ofstream(workFolder / "summary.csv") << "this run's summary";
+    // Another program holds it.
+    held.emplace(::open((workFolder / "summary.csv").c_str(), O_RDONLY | O_CLOEXEC));
+    fileio::lockFile(held->get(), fileio::LockKind::Exclusive, false);
+  };
+  office->place(templatePath(), book);
+  context->options.runexcelmakro = true;
+
+  EXPECT_EQ(engine::ConvertOutcome::Failed, convert());
+  EXPECT_TRUE(fs::exists(dir / "out" / "RUN0815.xlsx"));
+  EXPECT_FALSE(fs::exists(dir / "out" / "summary.csv"));
+  EXPECT_EQ("recorder data", readFile(source()));
+  EXPECT_EQ("", doneList());
+  const std::string log = context.errorLog();
+  EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
+  EXPECT_NE(std::string::npos, log.find("summary.csv cannot be renamed")) << log;
 }
 
 TEST_F(TemplateExportTest, XltTemplateIsOpenedOnlyAsAPrivateCopy) {

@@ -113,6 +113,20 @@ class ConvertMain : public ::testing::Test {
     };
   }
 
+  // Where the workbooks of RUN0815 are filled.
+  fs::path workFolderOfTheRun() const {
+    return fs::path(writtenWorkbook((sandbox / "out" / "RUN0815.xlsx").string())).parent_path();
+  }
+
+  // Template output into a main and a separate alarm workbook.
+  services::OptionFileSettings& fillsBothWorkbooks() {
+    auto& o = context->options;
+    o.targetformat = 2;
+    o.excelsourcefilealarmseparate = "1";
+    o.alarminclusive = true;
+    return o;
+  }
+
   // A filler reaches its workbook as the office does: through the work
   // folder's descriptor.
   static std::string inWorkFolder(const EngineContext& e, const std::string& finalPath) {
@@ -213,10 +227,7 @@ TEST_F(ConvertMain, NamesEveryOutputKind) {
 }
 
 TEST_F(ConvertMain, SeparateAlarmWorkbookFailsTheWholeConversion) {
-  auto& o = context->options;
-  o.targetformat = 2;
-  o.excelsourcefilealarmseparate = "1";
-  o.alarminclusive = true;
+  auto& o = fillsBothWorkbooks();
   o.almlsuffix = "a/b";
   o.binfilemodus = 1;
   results["alarms"] = 1;
@@ -232,10 +243,7 @@ TEST_F(ConvertMain, SeparateAlarmWorkbookFailsTheWholeConversion) {
 }
 
 TEST_F(ConvertMain, TargetFaultRemovesEveryOutputAndLeavesTheSource) {
-  auto& o = context->options;
-  o.targetformat = 2;
-  o.excelsourcefilealarmseparate = "1";
-  o.alarminclusive = true;
+  auto& o = fillsBothWorkbooks();
   const struct {
     const char* label;
     bool mainMade;
@@ -277,11 +285,8 @@ TEST_F(ConvertMain, TargetFaultRemovesEveryOutputAndLeavesTheSource) {
 // The workbooks' work folder is this user's alone: anything else in its
 // place is the target's fault, and what it holds or points to stays as it was.
 TEST_F(ConvertMain, WorkFolderThatIsNotTheUsersOwnIsNotUsed) {
-  auto& o = context->options;
-  o.targetformat = 2;
-  o.excelsourcefilealarmseparate = "1";
-  o.alarminclusive = true;
-  const fs::path workFolder = fs::path(writtenWorkbook((sandbox / "out" / "RUN0815.xlsx").string())).parent_path();
+  auto& o = fillsBothWorkbooks();
+  const fs::path workFolder = workFolderOfTheRun();
   const fs::path elsewhere = sandbox / "elsewhere";
   const Files planted = {"RUN0815.xlsx", "RUN0815_AL_ML.xlsx", ".~lock.RUN0815.xlsx#"};
   const auto plantIn = [&](const fs::path& folder) {
@@ -337,12 +342,9 @@ TEST_F(ConvertMain, WorkFolderThatIsNotTheUsersOwnIsNotUsed) {
 // renamed away, or a link put in its place, at any moment of the run changes
 // nothing, and costs no recording.
 TEST_F(ConvertMain, WorkFolderRenamedAwayOrSwappedForALinkChangesNothing) {
-  auto& o = context->options;
-  o.targetformat = 2;
-  o.excelsourcefilealarmseparate = "1";
-  o.alarminclusive = true;
+  auto& o = fillsBothWorkbooks();
   o.binfilemodus = 1;
-  const fs::path workFolder = fs::path(writtenWorkbook((sandbox / "out" / "RUN0815.xlsx").string())).parent_path();
+  const fs::path workFolder = workFolderOfTheRun();
   const fs::path elsewhere = sandbox / "elsewhere";
   fs::create_directories(elsewhere);
   std::string step;  // the step after which the folder goes
@@ -387,10 +389,7 @@ TEST_F(ConvertMain, WorkFolderRenamedAwayOrSwappedForALinkChangesNothing) {
 // A step that leaves no workbook under its claimed name, or an empty one, is
 // the target's fault: no false success, and the source stays as it was.
 TEST_F(ConvertMain, WorkbookMissingOrEmptyAfterAStepCostsNoRecording) {
-  auto& o = context->options;
-  o.targetformat = 2;
-  o.excelsourcefilealarmseparate = "1";
-  o.alarminclusive = true;
+  auto& o = fillsBothWorkbooks();
   std::string emptied;  // the step after which the workbook is empty or gone
   bool removed = false;
   const auto spoilAfter = [&](const std::string& done, const std::string& workbook) {
@@ -439,7 +438,7 @@ TEST_F(ConvertMain, WorkbookMissingOrEmptyAfterAStepCostsNoRecording) {
 TEST_F(ConvertMain, SecondRunOfANameLeavesTheFirstRunsWorkbook) {
   auto& o = context->options;
   o.targetformat = 2;
-  const fs::path workFolder = fs::path(writtenWorkbook((sandbox / "out" / "RUN0815.xlsx").string())).parent_path();
+  const fs::path workFolder = workFolderOfTheRun();
   const platform::WorkFolder firstRun(workFolder);
   writeFile(workFolder / "RUN0815.xlsx", "the first run's stored workbook");
 
@@ -453,10 +452,7 @@ TEST_F(ConvertMain, SecondRunOfANameLeavesTheFirstRunsWorkbook) {
 // named yet: a main workbook gone before its rename leaves the alarm
 // workbook unnamed, and the source as it was.
 TEST_F(ConvertMain, FailedFinalRenameLeavesTheOtherWorkbookUnnamed) {
-  auto& o = context->options;
-  o.targetformat = 2;
-  o.excelsourcefilealarmseparate = "1";
-  o.alarminclusive = true;
+  fillsBothWorkbooks();
   onConvert = [&] {
     if (calls.back().name == "alarms") fs::remove(inWorkFolder(engine, (sandbox / "out" / "RUN0815.xlsx").string()));
   };
@@ -638,10 +634,7 @@ TEST_F(ConvertMain, InterruptRemovesTheOutputsAndLeavesTheSource) {
 }
 
 TEST_F(ConvertMain, InterruptRemovesWorkbooksTheOfficeStoredAnew) {
-  auto& o = context->options;
-  o.targetformat = 2;
-  o.excelsourcefilealarmseparate = "1";
-  o.alarminclusive = true;
+  fillsBothWorkbooks();
   int signal = 0;
   engine.interruption = [&] { return signal; };
   std::string signalled;

@@ -27,6 +27,7 @@
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <osl/file.hxx>
 
+#include "platform/spreadsheet/cell_words.h"
 #include "platform/spreadsheet/libreoffice/running_office.h"
 #include "platform/spreadsheet/libreoffice/store_filters.h"
 #include "platform/spreadsheet/workbook_format.h"
@@ -38,6 +39,7 @@ using css::uno::Any;
 using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
 using platform::CellPosition;
+using platform::columnLetters;
 using rtl::OUString;
 using rtl::OUStringToOString;
 
@@ -49,12 +51,6 @@ OUString ustring(const std::string& text) { return OUString::fromUtf8(text.c_str
 
 css::beans::PropertyValue property(const char* name, const Any& value) {
   return css::beans::PropertyValue(OUString::createFromAscii(name), 0, value, css::beans::PropertyState_DIRECT_VALUE);
-}
-
-std::string columnLetters(int column) {
-  std::string letters;
-  for (; column > 0; column = (column - 1) / 26) letters.insert(letters.begin(), char('A' + (column - 1) % 26));
-  return letters;
 }
 
 std::string reference(const std::string& sheet, const platform::CellRange& cells) {

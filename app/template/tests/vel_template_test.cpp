@@ -521,18 +521,24 @@ TEST_F(VelTemplateTest, StartNumbersOnEverySheetCostTheOfficeTheSameCallsForAnyL
 }
 
 // The office takes gathered writes with a later call and may refuse them
-// there: wherever a block goes, its refusal fails the file with one report.
+// there: wherever a block goes, its refusal fails the file with one report
+// that says which cell was refused and why.
 TEST_F(VelTemplateTest, RefusedBlockOfWritesFailsTheFileWithOneReport) {
   struct Case {
     const char* label;
     int alarms;
     const char* refused;  // the name whose cells the office refuses
+    const char* report;
   };
   const Case cases[] = {
-      {"the last rows of a list shorter than a piece", 10, "alchannelno"},
-      {"the last rows at a start-number anchor", 10, "qmk2alstartno"},
-      {"a full piece of rows", 1500, "alchannelno"},
-      {"the cells of a key", 10, "serialno"},
+      {"the last rows of a list shorter than a piece", 10, "alchannelno",
+       "the office refused to write cell B10 of sheet 'Alarms': the name alchannelno is refused"},
+      {"the last rows at a start-number anchor", 10, "qmk2alstartno",
+       "the office refused to write cell A3 of sheet 'Copy': the name qmk2alstartno is refused"},
+      {"a full piece of rows", 1500, "alchannelno",
+       "the office refused to write cell B10 of sheet 'Alarms': the name alchannelno is refused"},
+      {"the cells of a key", 10, "serialno",
+       "the office refused to write cell A2 of sheet 'Alarms': the name serialno is refused"},
   };
   context->options.alarminclusive = true;
   office.gatherWrites = true;
@@ -548,7 +554,7 @@ TEST_F(VelTemplateTest, RefusedBlockOfWritesFailsTheFileWithOneReport) {
     EXPECT_TRUE(logged("save"));
     const std::string reports = context.errorLog().substr(before.size());
     EXPECT_EQ(1, std::count(reports.begin(), reports.end(), '\n')) << reports;
-    EXPECT_NE(std::string::npos, reports.find(std::string("cell refused: ") + c.refused)) << reports;
+    EXPECT_NE(std::string::npos, reports.find(std::string("Errordescription: ") + c.report)) << reports;
   }
 }
 

@@ -25,6 +25,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 #include <osl/file.hxx>
 
 #include "platform/spreadsheet/cell_words.h"
@@ -83,6 +84,13 @@ class Workbook {
       if (!sheets[i].visible) {
         Reference<css::beans::XPropertySet>(sheet(int(i) + 1), UNO_QUERY_THROW)->setPropertyValue("IsVisible", Any(false));
       }
+    }
+  }
+
+  // Once the sheet's content is in: the office refuses it to the builder too.
+  void protectSheets(const std::vector<TemplateSheet>& sheets) {
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      if (sheets[i].protectedSheet) Reference<css::util::XProtectable>(sheet(int(i) + 1), UNO_QUERY_THROW)->protect("");
     }
   }
 
@@ -208,6 +216,7 @@ void UnoTemplateBuilder::build(const TemplateSpec& spec, const std::string& path
       if (extension == ".xlsm") book.addVbaMarker(spec.marker->first, spec.marker->second);
       if (extension == ".ods" || extension == ".ots") book.addBasicMarker(spec.marker->first, spec.marker->second);
     }
+    book.protectSheets(spec.sheets);
     book.store(path, filter);
   } catch (const css::uno::Exception& exception) {
     throw std::runtime_error("building " + path + " failed: " +

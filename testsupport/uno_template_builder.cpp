@@ -25,8 +25,10 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 #include <osl/file.hxx>
 
+#include "platform/spreadsheet/cell_words.h"
 #include "platform/spreadsheet/libreoffice/running_office.h"
 #include "platform/spreadsheet/libreoffice/store_filters.h"
 #include "platform/spreadsheet/workbook_format.h"
@@ -38,6 +40,7 @@ using css::uno::Any;
 using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
 using platform::CellPosition;
+using platform::columnLetters;
 using rtl::OUString;
 using rtl::OUStringToOString;
 
@@ -49,12 +52,6 @@ OUString ustring(const std::string& text) { return OUString::fromUtf8(text.c_str
 
 css::beans::PropertyValue property(const char* name, const Any& value) {
   return css::beans::PropertyValue(OUString::createFromAscii(name), 0, value, css::beans::PropertyState_DIRECT_VALUE);
-}
-
-std::string columnLetters(int column) {
-  std::string letters;
-  for (; column > 0; column = (column - 1) / 26) letters.insert(letters.begin(), char('A' + (column - 1) % 26));
-  return letters;
 }
 
 std::string reference(const std::string& sheet, const platform::CellRange& cells) {
@@ -87,6 +84,13 @@ class Workbook {
       if (!sheets[i].visible) {
         Reference<css::beans::XPropertySet>(sheet(int(i) + 1), UNO_QUERY_THROW)->setPropertyValue("IsVisible", Any(false));
       }
+    }
+  }
+
+  // Once the sheet's content is in: the office refuses it to the builder too.
+  void protectSheets(const std::vector<TemplateSheet>& sheets) {
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      if (sheets[i].protectedSheet) Reference<css::util::XProtectable>(sheet(int(i) + 1), UNO_QUERY_THROW)->protect("");
     }
   }
 
@@ -212,6 +216,7 @@ void UnoTemplateBuilder::build(const TemplateSpec& spec, const std::string& path
       if (extension == ".xlsm") book.addVbaMarker(spec.marker->first, spec.marker->second);
       if (extension == ".ods" || extension == ".ots") book.addBasicMarker(spec.marker->first, spec.marker->second);
     }
+    book.protectSheets(spec.sheets);
     book.store(path, filter);
   } catch (const css::uno::Exception& exception) {
     throw std::runtime_error("building " + path + " failed: " +

@@ -1,7 +1,7 @@
 // Builds workbook templates for the tests of the spreadsheet layer and the
 // template code, in a real office over the LibreOffice backend's connection:
-// names of the workbook and of single sheets, comments, several and hidden
-// sheets, number formats, and a macro "Quillmark" that writes a marker cell.
+// names of the workbook and of single sheets, comments, several, hidden and
+// protected sheets, number formats, and a macro "Quillmark" that writes a marker cell.
 #pragma once
 
 #include <memory>
@@ -21,6 +21,7 @@ namespace qm::testsupport {
 struct TemplateSheet {
   std::string name;
   bool visible = true;
+  bool protectedSheet = false;  // protected without a password: the office refuses writes into it
 };
 
 struct TemplateSpec {

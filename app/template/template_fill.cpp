@@ -76,6 +76,7 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
   steptext_ = proctext_;
   reportPrefix_ = main ? mainFamily->reportPrefix() : std::string();
   std::int16_t result = 0;
+  bool refusalReported = false;
   const std::string workbook = officeWorkbook(engine_, target + excel_.targetextension);
   try {
     engine::stopIfInterrupted(engine_);
@@ -120,6 +121,7 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
     }
     if (!excel_.refusedwrite.empty()) {
       report(programError(excel_.refusedwrite));
+      refusalReported = true;
       result = 1;
     }
   } catch (const OfficeLost&) {
@@ -141,7 +143,7 @@ std::int16_t TemplateFill::fill(ListFamily& family, TemplateFamily* mainFamily, 
     return 1;
   }
   if (excel_.running()) {
-    if (excel_.excelbook && !closeWorkbook()) result = 1;
+    if (excel_.excelbook && !closeWorkbook(refusalReported)) result = 1;
   } else if (excel_.excelapp) {
     // Gone: nothing is saved. A good recording is not the one at fault: the
     // entry removes every workbook of the run and leaves the source as it was.
@@ -218,13 +220,15 @@ void TemplateFill::runMacro() {
   stopIfLost();
 }
 
-bool TemplateFill::closeWorkbook() {
+bool TemplateFill::closeWorkbook(bool refusalReported) {
   services::ProgramContext& context = engine_.program;
   if (context.startup.FDA) return true;
   const auto saved = excel_.excelapp->save();
   if (saved.ok()) return true;
   // The office gives no cause: the workbook is taken as the target's fault.
-  report(programError("the workbook cannot be saved: " + saved.message));
+  // After refused writes it is no failure of its own: a workbook open
+  // read-only refuses them and its save alike, and is reported once.
+  if (!refusalReported) report(programError("the workbook cannot be saved: " + saved.message));
   engine_.targetFault = true;
   return false;
 }

@@ -76,8 +76,9 @@ class TemplateFill {
   // The printing of the workbook on [file] printer, then printer2 (see
   // template_print.cpp).
   void print(Kind kind, const std::string& workbook, const std::string& target);
-  // Saves (not in FDA mode) and ends the office; false when the save failed.
-  bool closeWorkbook();
+  // Saves (not in FDA mode); false when the save failed, reported unless
+  // the refused writes were.
+  bool closeWorkbook(bool refusalReported);
 
   // The channel and sample section.
   void writeChannelsAndSamples(TemplateFamily& family);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/ascii_case.h"
+#include "platform/spreadsheet/cell_words.h"
 #include "platform/spreadsheet/workbook_format.h"
 
 namespace qm::platform {
@@ -143,7 +144,7 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
       gathered_.emplace_back(cell, value);
       return {};
     }
-    if (const auto name = refusingName(cell)) return CallResult::refused("cell refused: " + *name);
+    if (const auto name = refusingName(cell)) return refusedAt(cell, *name);
     put(cell, value);
     return {};
   }
@@ -280,17 +281,23 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
   }
 
   CallResult takeGathered() {
-    std::optional<std::string> refused;
+    CallResult result;
     for (const auto& [cell, value] : gathered_) {
       if (const auto name = refusingName(cell)) {
-        if (!refused) refused = name;
+        if (result.ok()) result = refusedAt(cell, *name);
       } else {
         put(cell, value);
       }
     }
     gathered_.clear();
-    if (refused) return CallResult::refused("cell refused: " + *refused);
-    return {};
+    return result;
+  }
+
+  // A cell of a refused name, in the words the office's refusals take.
+  CallResult refusedAt(const CellPosition& cell, const std::string& name) const {
+    return CallResult::refused(refusedWrite(book_->sheets[cell.sheet - 1].name,
+                                            {cell.sheet, cell.row, cell.column, cell.row, cell.column},
+                                            "the name " + name + " is refused"));
   }
 
   // The refused name whose cells hold the cell, if any.

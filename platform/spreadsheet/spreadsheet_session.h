@@ -92,7 +92,8 @@ class SpreadsheetSession {
 
   // An empty value clears the cell. Refused beyond the sheet size of the
   // workbook's file format. The office may gather writes and take them with
-  // the next call that reads or changes the workbook.
+  // the next call that reads or changes the workbook; that call's refusal of
+  // them names the cells and why (cell_words.h: refusedWrite).
   virtual CallResult write(const CellPosition& cell, const SheetValue& value) = 0;
   // Hands the gathered writes to the office now: a fill sends them in pieces
   // it chooses, so that it can stop between two of them.

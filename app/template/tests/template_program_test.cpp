@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "app/startup/exit_status.h"
 #include "app/startup/tests/program_folder.h"
 #include "platform/file_replace.h"
+#include "platform/work_folder.h"
 #include "testsupport/command_output.h"
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
@@ -365,6 +367,13 @@ class TemplateProgram : public ::testing::Test {
     return true;
   }
 
+  // A case of a table as in a new folder: no output, nothing listed as done.
+  void startAfresh() {
+    fs::remove_all(dir_ / "out");
+    fs::create_directories(dir_ / "out");
+    fs::remove(dir_ / "program" / "sourcefiledb.dat");
+  }
+
   std::string doneList() const { return startup::readFile(dir_ / "program" / "sourcefiledb.dat"); }
 
   // Where the office fills the workbook of that name: the output folder's work folder.
@@ -638,9 +647,7 @@ TEST_F(TemplateProgram, KilledRunLeavesNoWorkbookUnderTheFinalName) {
   const auto source = dir_ / "in" / "run.vev";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.killedIn);
-    fs::remove_all(dir_ / "out");
-    fs::create_directories(dir_ / "out");
-    fs::remove(dir_ / "program" / "sourcefiledb.dat");
+    startAfresh();
     testsupport::writeImage(source, velRecording(c.records).bytes);
     writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "", c.separate);
     const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
@@ -678,6 +685,48 @@ TEST_F(TemplateProgram, ReadOnlyXltTemplateConverts) {
   const auto lines = readBack(dir_ / "run.xls");
   EXPECT_TRUE(has(lines, "cell 1 2 2 number 3.0")) << joined(lines);
   EXPECT_EQ(std::set<std::string>{"main.xlt"}, namesIn(share)) << "no lock beside the template";
+}
+
+// A write the office refuses fails the file with one report that says which
+// cell and why. A protected sheet keeps the workbook under its ".Error."
+// name. Another office's lock at the workbook's name, kept while another
+// run of the user holds the work folder, has the office open the workbook
+// read-only: it refuses the writes and the save, one failure.
+TEST_F(TemplateProgram, RefusedWriteIsReportedOnceInWords) {
+  const struct {
+    const char* label;
+    bool protectedSheet;
+    const char* why;
+    std::set<std::string> written;
+  } cases[] = {
+      {"a protected sheet", true, "the sheet is protected", {"run.Error.xlsx"}},
+      {"another office's lock", false, "the workbook is open read-only", {workFolder()}},
+  };
+  const auto source = dir_ / "in" / "run.vev";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    startAfresh();
+    fs::remove(dir_ / "program" / "error.log");
+    testsupport::writeImage(source, velRecording().bytes);
+    auto spec = mainTemplate(false);
+    spec.sheets[0].protectedSheet = c.protectedSheet;
+    writeOptions(buildTemplate("report.xlsx", spec), "", false);
+    std::optional<platform::WorkFolder> otherRun;
+    if (!c.protectedSheet) {
+      otherRun.emplace(dir_ / "out" / workFolder());
+      std::ofstream(dir_ / "out" / workFolder() / ".~lock.run.xlsx#")
+          << "Someone,host,someone,01.01.2024 10:00,file:///home/someone/.config/libreoffice/4;";
+    }
+
+    EXPECT_EQ(startup::kExitConversionFailed, convert(source)) << dir_.lastOutput;
+
+    const std::string log = startup::readFile(dir_ / "program" / "error.log");
+    EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
+    EXPECT_NE(std::string::npos,
+              log.find(std::string("Errordescription: the office refused to write cell B1 of sheet 'Report': ") + c.why))
+        << log;
+    EXPECT_EQ(c.written, namesIn(dir_ / "out"));
+  }
 }
 
 }  // namespace

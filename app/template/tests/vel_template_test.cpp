@@ -521,18 +521,28 @@ TEST_F(VelTemplateTest, StartNumbersOnEverySheetCostTheOfficeTheSameCallsForAnyL
 }
 
 // The office takes gathered writes with a later call and may refuse them
-// there: wherever a block goes, its refusal fails the file with one report.
+// there: wherever a block goes, its refusal fails the file with one report
+// that says which cell was refused and why; a save refused after it is no
+// second failure.
 TEST_F(VelTemplateTest, RefusedBlockOfWritesFailsTheFileWithOneReport) {
   struct Case {
     const char* label;
     int alarms;
     const char* refused;  // the name whose cells the office refuses
+    bool refuseSave;
+    const char* report;
   };
   const Case cases[] = {
-      {"the last rows of a list shorter than a piece", 10, "alchannelno"},
-      {"the last rows at a start-number anchor", 10, "qmk2alstartno"},
-      {"a full piece of rows", 1500, "alchannelno"},
-      {"the cells of a key", 10, "serialno"},
+      {"the last rows of a list shorter than a piece", 10, "alchannelno", false,
+       "the office refused to write cell B10 of sheet 'Alarms': the name alchannelno is refused"},
+      {"the last rows at a start-number anchor", 10, "qmk2alstartno", false,
+       "the office refused to write cell A3 of sheet 'Copy': the name qmk2alstartno is refused"},
+      {"a full piece of rows", 1500, "alchannelno", false,
+       "the office refused to write cell B10 of sheet 'Alarms': the name alchannelno is refused"},
+      {"the cells of a key", 10, "serialno", false,
+       "the office refused to write cell A2 of sheet 'Alarms': the name serialno is refused"},
+      {"the cells of a key, the save refused after them", 10, "serialno", true,
+       "the office refused to write cell A2 of sheet 'Alarms': the name serialno is refused"},
   };
   context->options.alarminclusive = true;
   office.gatherWrites = true;
@@ -543,12 +553,13 @@ TEST_F(VelTemplateTest, RefusedBlockOfWritesFailsTheFileWithOneReport) {
     book.names.push_back(at("serialno", 1, 2, 1));
     office.files[kWorkbook] = book;
     office.refusedNames = {c.refused};
+    office.refuseSave = c.refuseSave;
     const std::string before = context.errorLog();
     EXPECT_EQ(1, fillSeparate());
     EXPECT_TRUE(logged("save"));
     const std::string reports = context.errorLog().substr(before.size());
     EXPECT_EQ(1, std::count(reports.begin(), reports.end(), '\n')) << reports;
-    EXPECT_NE(std::string::npos, reports.find(std::string("cell refused: ") + c.refused)) << reports;
+    EXPECT_NE(std::string::npos, reports.find(std::string("Errordescription: ") + c.report)) << reports;
   }
 }
 

@@ -32,8 +32,10 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 
 #include "platform/ascii_case.h"
+#include "platform/spreadsheet/cell_words.h"
 #include "platform/spreadsheet/libreoffice/file_url.h"
 #include "platform/spreadsheet/libreoffice/macro_search.h"
 #include "platform/spreadsheet/libreoffice/store_filters.h"
@@ -60,13 +62,6 @@ Sequence<css::beans::PropertyValue> properties(std::initializer_list<css::beans:
   return Sequence<css::beans::PropertyValue>(list.begin(), sal_Int32(list.size()));
 }
 
-// "A", "Z", "AA", ...: the column's letters in a reference.
-std::string columnLetters(int column) {
-  std::string letters;
-  for (; column > 0; column = (column - 1) / 26) letters.insert(letters.begin(), char('A' + (column - 1) % 26));
-  return letters;
-}
-
 // An absolute reference to the cells in the office's own notation.
 std::string rangeReference(const std::string& sheetName, const CellRange& cells) {
   std::string quoted = "$'";
@@ -85,6 +80,20 @@ Any anyOf(const SheetValue& value) {
   if (const auto* text = std::get_if<std::string>(&value)) return Any(ustring(*text));
   // An empty text clears the cell; an empty Any would write #N/A.
   return Any(OUString());
+}
+
+// The words of a block of writes the office refused. The office says no
+// more than where in its source it refused: the cause is read from the
+// workbook and the sheet, the office's words follow it.
+std::string refusedBlock(const Reference<css::frame::XModel>& document, const Reference<css::sheet::XSpreadsheet>& sheet,
+                         const CellRange& cells, const css::uno::Exception& exception) {
+  std::string why = messageOf(exception);
+  if (Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)->isReadonly()) {
+    why = "the workbook is open read-only (" + why + ")";
+  } else if (Reference<css::util::XProtectable>(sheet, UNO_QUERY_THROW)->isProtected()) {
+    why = "the sheet is protected (" + why + ")";
+  }
+  return refusedWrite(utf8(Reference<css::container::XNamed>(sheet, UNO_QUERY_THROW)->getName()), cells, why);
 }
 
 }  // namespace
@@ -138,7 +147,7 @@ template <typename Body>
 CallResult LibreOfficeSession::documentCall(Body&& body) {
   return call([&]() -> CallResult {
     if (!document_.is()) return CallResult::refused("no workbook is open");
-    sendWrites();
+    if (auto sent = sendWrites(); !sent.ok()) return sent;
     return body();
   });
 }
@@ -157,7 +166,7 @@ void LibreOfficeSession::learnSheets() {
   size_.columns = std::min(size_.columns, address.EndColumn + 1);
 }
 
-void LibreOfficeSession::sendWrites() {
+CallResult LibreOfficeSession::sendWrites() {
   for (const CellBlock& block : pending_.takeBlocks()) {
     Sequence<Sequence<Any>> rows(block.rows);
     auto* row = rows.getArray();
@@ -166,13 +175,23 @@ void LibreOfficeSession::sendWrites() {
       auto* cell = row[r].getArray();
       for (int c = 0; c < block.columns; ++c) cell[c] = anyOf(block.values[std::size_t(r * block.columns + c)]);
     }
+    const CellRange cells{block.sheet, block.firstRow, block.firstColumn, block.firstRow + block.rows - 1,
+                          block.firstColumn + block.columns - 1};
+    const auto sheet = sheetAt(block.sheet);
     const Reference<css::sheet::XCellRangeData> range(
-        sheetAt(block.sheet)->getCellRangeByPosition(block.firstColumn - 1, block.firstRow - 1,
-                                                     block.firstColumn + block.columns - 2,
-                                                     block.firstRow + block.rows - 2),
+        sheet->getCellRangeByPosition(cells.firstColumn - 1, cells.firstRow - 1, cells.lastColumn - 1,
+                                      cells.lastRow - 1),
         UNO_QUERY_THROW);
-    range->setDataArray(rows);
+    try {
+      range->setDataArray(rows);
+    } catch (const css::lang::DisposedException&) {
+      throw;  // call() tells whether the office has gone
+    } catch (const css::uno::RuntimeException& exception) {
+      if (!office_->goneReason().empty()) throw;
+      return CallResult::refused(refusedBlock(document_, sheet, cells, exception));
+    }
   }
+  return {};
 }
 
 void LibreOfficeSession::closeDocument() {

@@ -50,7 +50,9 @@ class LibreOfficeSession : public SpreadsheetSession {
   CallResult documentCall(Body&& body);
   CallResult loadDocument(const std::string& url, const std::string& formatPath, OpenAs as, Macros macros);
   void closeDocument();
-  void sendWrites();
+  // Sends the gathered writes block by block; the first block the office
+  // refuses ends them, refused in words: which cells, and why.
+  CallResult sendWrites();
   void learnSheets();
   css::uno::Reference<css::sheet::XSpreadsheet> sheetAt(int sheet) const;
 

@@ -485,6 +485,11 @@ CallResult LibreOfficeSession::save() {
   return documentCall([&]() -> CallResult {
     const Reference<css::frame::XStorable> storable(document_, UNO_QUERY_THROW);
     if (!storable->hasLocation()) return CallResult::refused("the workbook has no file yet");
+    // The office opens a workbook whose lock another office holds read-only;
+    // its store would say no more than where in its source it refused.
+    if (storable->isReadonly()) {
+      return CallResult::refused("the workbook is open read-only: another office holds its lock");
+    }
     storable->store();
     return {};
   });

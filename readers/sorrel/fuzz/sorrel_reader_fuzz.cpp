@@ -24,6 +24,7 @@
 namespace {
 
 using namespace qm::readers::sorrel;
+using qm::testsupport::indexProbes;
 
 // The exports choose the reader by extension: links with a .vad and a
 // .vsd name lead to the memory file.
@@ -49,9 +50,9 @@ void readThroughExports(std::uint32_t h, bool blockFile) {
   QM_FUZZ_CHECK(w[2] == 0 || w[2] == 1);
   std::int32_t alarms = 0;
   ok(DllSorrelGetSampleDataInfo(h, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &alarms, &w[6]));
-  for (std::int32_t i : {0, alarms - 1, alarms}) {
+  for (const auto& i : indexProbes(alarms)) {
     w[0] = 0x55;
-    const std::int32_t s = DllSorrelGetAlarmEventData(h, i, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6]);
+    const std::int32_t s = DllSorrelGetAlarmEventData(h, i.index, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6]);
     ok(s);
     if (s != SORREL_STATUS_OK) QM_FUZZ_CHECK(w[0] == 0x55);
   }
@@ -93,12 +94,12 @@ std::int32_t readBlocks(const std::vector<std::uint8_t>& bytes) {
   ok(reader.GetLoginUserNum(&counts[0]));
   ok(reader.GetLogNum(&counts[1]));
   ok(reader.GetBlock6EntryNum(&counts[2]));
-  for (std::int32_t i : {0, counts[0] - 1, counts[0]}) ok(reader.GetLoginUserData(i, record));
-  for (std::int32_t i : {0, counts[1] - 1, counts[1]}) {
-    ok(reader.GetLogInfo(i, record));
-    ok(reader.GetSubLogInfo(i, 0, record));
+  for (const auto& i : indexProbes(counts[0])) ok(reader.GetLoginUserData(i.index, record));
+  for (const auto& i : indexProbes(counts[1])) {
+    ok(reader.GetLogInfo(i.index, record));
+    ok(reader.GetSubLogInfo(i.index, 0, record));
   }
-  for (std::int32_t i : {0, counts[2] - 1, counts[2]}) ok(reader.GetBlock6Entry(i, record));
+  for (const auto& i : indexProbes(counts[2])) ok(reader.GetBlock6Entry(i.index, record));
   ok(reader.GetSignatureInfo(0, record));
   return status;
 }

@@ -3,10 +3,9 @@
 // fixed-layout reader with every query, then by path through the exports
 // under both extensions. No input may crash, hang, read outside the file, write outside an
 // output or answer with a status the interface does not have.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -27,11 +26,16 @@ using namespace qm::readers::sorrel;
 using qm::testsupport::indexProbes;
 
 // The exports choose the reader by extension: links with a .vad and a
-// .vsd name lead to the memory file.
+// .vsd name lead to the memory file. They lie in a folder of this process
+// whose name, unlike a process id, is as long on every machine, so that a
+// run takes the same paths everywhere.
 std::string makeLink(const qm::testsupport::MemoryFile& file, const char* extension) {
-  const auto link =
-      std::filesystem::temp_directory_path() / ("qm_sorrel_fuzz_" + std::to_string(getpid()) + extension);
-  std::filesystem::remove(link);
+  static const std::filesystem::path folder = [] {
+    std::string name = (std::filesystem::temp_directory_path() / "qm_sorrel_fuzz_XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) std::abort();
+    return std::filesystem::path(name);
+  }();
+  const auto link = folder / (std::string("file") + extension);
   std::filesystem::create_symlink(file.path(), link);
   return link.string();
 }

@@ -84,19 +84,27 @@ endfunction()
 # qm_add_fuzz_seeds(<name> SOURCES ... [LIBS ...])
 # A program that writes the seed corpora of a family's fuzz targets into the
 # folder given as its argument, one subfolder per target; run at every build
-# in which it changed.
+# in which it changed. The inputs kept in the family's regressions/<target>/
+# (each once stopped a run) join the seeds, so that every run replays them.
 function(qm_add_fuzz_seeds name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set(regressions_dir "${CMAKE_CURRENT_SOURCE_DIR}/regressions")
+  file(GLOB_RECURSE regressions CONFIGURE_DEPENDS "${regressions_dir}/*")
+  set(copy_regressions "")
+  if(regressions)
+    set(copy_regressions COMMAND ${CMAKE_COMMAND} -E copy_directory "${regressions_dir}" "${CMAKE_BINARY_DIR}/corpus")
+  endif()
   # The stamp lies beside the corpora, so removing them writes them again.
   set(stamp "${CMAKE_BINARY_DIR}/corpus/.${name}.written")
   add_custom_command(OUTPUT "${stamp}"
     COMMAND ${name} "${CMAKE_BINARY_DIR}/corpus"
+    ${copy_regressions}
     COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
-    DEPENDS ${name}
+    DEPENDS ${name} ${regressions}
     COMMENT "Writing the seed corpora of ${name}")
   add_custom_target(${name}_corpus ALL DEPENDS "${stamp}")
 endfunction()

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 // A broken promise of the code under test: report where and abort, which
@@ -29,8 +31,12 @@ struct IndexProbe {
 
 // A handful of indexes for a table of `count` entries, whatever its size:
 // the first two, the middle, the last, then count itself, -1 and the
-// extremes of the index type.
-inline std::vector<IndexProbe> indexProbes(std::uint64_t count) {
+// extremes of the index type. A damaged file may declare any count, below
+// zero too (an empty table): callers add and double declared 32-bit counts
+// as std::int64_t, which holds every such sum.
+template <std::integral Count>
+std::vector<IndexProbe> indexProbes(Count declared) {
+  const std::uint64_t count = std::cmp_less(declared, 0) ? 0 : static_cast<std::uint64_t>(declared);
   constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
   std::vector<IndexProbe> probes;

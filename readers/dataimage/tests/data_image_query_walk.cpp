@@ -27,8 +27,8 @@ bool walkEveryQuery(const CDataImageParser& p) {
   check(p.getLostCounts(lost) == kImageOk);
   check(queryStatus(p.getBatchInfo(batch)));
 
-  const auto tableProbes = [](std::int32_t count) { return indexProbes(count < 0 ? 0 : static_cast<std::uint64_t>(count)); };
-  for (const auto& i : tableProbes(p.channelCount())) {
+  const std::int64_t channels = p.channelCount();
+  for (const auto& i : indexProbes(channels)) {
     ChannelInfo channel;
     ChannelAlarmInfo alarms;
     check(p.getChDataInfo(i.index, channel) == (i.valid ? kImageOk : kImageNoChannel));
@@ -38,27 +38,27 @@ bool walkEveryQuery(const CDataImageParser& p) {
     BatchComment comment;
     check(queryStatus(p.getBatchComment(i.index, comment)));
   }
-  for (const auto& i : tableProbes(basic.messageCount)) {
+  for (const auto& i : indexProbes(basic.messageCount)) {
     MessageInfo message;
     check(queryStatus(p.getMessageInfo(i.index, message)));
   }
-  for (const auto& i : tableProbes(basic.alarmCount)) {
+  for (const auto& i : indexProbes(basic.alarmCount)) {
     AlarmInfo alarm;
     check(queryStatus(p.getAlarmInfo(i.index, alarm)));
   }
-  for (const auto& i : tableProbes(basic.eventCount)) {
+  for (const auto& i : indexProbes(basic.eventCount)) {
     EventInfo event;
     check(queryStatus(p.getTPVEventInfo(i.index, event)));
   }
-  for (const auto& i : tableProbes(basic.controlModeCount)) {
+  for (const auto& i : indexProbes(basic.controlModeCount)) {
     ControlModeInfo mode;
     check(queryStatus(p.getCtrlModeInfo(i.index, mode)));
   }
-  for (const auto& i : tableProbes(basic.loopCount)) {
+  for (const auto& i : indexProbes(basic.loopCount)) {
     LoopInfo loop;
     check(queryStatus(p.getLoopInfo(i.index, loop)));
   }
-  for (const auto& g : tableProbes(basic.groupCount + 1)) {
+  for (const auto& g : indexProbes(std::int64_t{basic.groupCount} + 1)) {
     GroupInfo group;
     check(queryStatus(p.getGroupInfo(g.index, group)));
     for (const auto& m : indexProbes(10)) {
@@ -72,9 +72,8 @@ bool walkEveryQuery(const CDataImageParser& p) {
   std::vector<std::uint8_t> bits(kRun);
   std::vector<std::uint32_t> seconds(kRun);
   std::vector<std::int32_t> eighths(kRun);
-  const std::uint64_t kept = p.recordsKept() > 0 ? static_cast<std::uint64_t>(p.recordsKept()) : 0;
-  for (const auto& column : tableProbes(2 * p.channelCount())) {
-    for (const auto& first : indexProbes(kept)) {
+  for (const auto& column : indexProbes(2 * channels)) {
+    for (const auto& first : indexProbes(p.recordsKept())) {
       ImageTime time;
       check(p.getData(column.index, first.index, kRun, &time, values.data()) <= kRun);
       check(p.getPlaceholders(column.index, first.index, kRun, &time, values.data()) <= kRun);

@@ -45,17 +45,18 @@ void readThroughExports(std::uint32_t h) {
       user2(LUMO_USER_SIZE), text1(LUMO_BATCH_TEXT_SIZE), text2(LUMO_BATCH_TEXT_SIZE), text3(LUMO_BATCH_TEXT_SIZE),
       batchName(LUMO_BATCH_NAME_SIZE), comment(LUMO_COMMENT_SIZE), group(LUMO_GROUP_NAME_SIZE),
       loop1(LUMO_LOOP_TEXT_SIZE), loop2(LUMO_LOOP_TEXT_SIZE);
-  int32_t channels = 0, kept = 0, alarms = 0, messages = 0, events = 0, modes = 0, groups = 0, loops = 0;
+  int32_t kept = 0, alarms = 0, messages = 0, events = 0, modes = 0, groups = 0, loops = 0;
   QM_FUZZ_CHECK(DllLumogetCnctInfo(h, serial, &u[0], &u[1], &u[2], &w[0], &u[3], &w[1], &w[2], &w[3], &w[4], &w[5]) ==
                 LUMO_STATUS_OK);
   QM_FUZZ_CHECK(DllLumogetBasicInfo(h, serial, header, &w[0], &w[1], &kept, &u[0], &u[1], &u[2], &w[2], message, &w[3],
                                     &w[4], &w[5], &w[6], &u[3], &w[7], &w[8], &u[4], &w[9], &w[10], &alarms,
                                     &messages, &w[11], &w[12], &events, &modes, &groups, &w[13], &loops, &w[14],
                                     &u[5], &w[15], model, &w[16], &w[17], &w[18]) == LUMO_STATUS_OK);
-  channels = w[0] + w[1] + w[17] + w[18];
+  // Measuring, math, control and external channels.
+  const std::int64_t channels = std::int64_t{w[0]} + w[1] + w[17] + w[18];
   QM_FUZZ_CHECK(blockStatus(DllLumogetBatchInfo(h, &w[0], user, &w[1], user2, &w[2], text1, text2, text3, batchName, &w[3],
                                                 &w[4])));
-  for (const auto& c : indexProbes(static_cast<std::uint64_t>(channels) + 1)) {
+  for (const auto& c : indexProbes(channels + 1)) {
     w[0] = kUntouched;
     const int s = DllLumogetChDataInfo2(h, c.index, &w[0], &w[1], name, tag, unit, &w[2], &d[0], &d[1], &u[0], &w[3],
                                         &w[4], &w[5], &w[6]);
@@ -67,8 +68,8 @@ void readThroughExports(std::uint32_t h) {
   for (const auto& c : indexProbes(4)) {
     QM_FUZZ_CHECK(blockStatus(DllLumogetBatchComment(h, c.index, user, &u[0], &w[0], comment)));
   }
-  auto walk = [](std::int32_t count, auto&& ask) {
-    for (const auto& i : indexProbes(count < 0 ? 0 : static_cast<std::uint64_t>(count))) {
+  auto walk = [](std::int64_t count, auto&& ask) {
+    for (const auto& i : indexProbes(count)) {
       QM_FUZZ_CHECK(blockStatus(ask(i.index)));
     }
   };
@@ -87,7 +88,7 @@ void readThroughExports(std::uint32_t h) {
                                   &w[10], &w[11], &w[12], &w[13], &u[0], &w[14]);
   });
   walk(loops, [&](std::int32_t i) { return DllLumogetLoopInfo(h, i, &w[0], &w[1], loop1, loop2); });
-  walk(groups + 1, [&](std::int32_t g) {
+  walk(std::int64_t{groups} + 1, [&](std::int32_t g) {
     QM_FUZZ_CHECK(blockStatus(DllLumogetGroupInfo(h, g, group, &w[0])));
     for (const auto& m : indexProbes(10)) {
       QM_FUZZ_CHECK(blockStatus(DllLumogetGroupChInfo(h, g, m.index, &w[0], &w[1], &d[0], &d[1], &w[2], &w[3], &w[4],
@@ -100,8 +101,8 @@ void readThroughExports(std::uint32_t h) {
   std::uint8_t bits[kRun];
   std::uint32_t seconds[kRun];
   std::int32_t eighths[kRun];
-  for (const auto& column : indexProbes(2 * static_cast<std::uint64_t>(channels < 0 ? 0 : channels))) {
-    for (const auto& first : indexProbes(kept < 0 ? 0 : static_cast<std::uint64_t>(kept))) {
+  for (const auto& column : indexProbes(2 * channels)) {
+    for (const auto& first : indexProbes(kept)) {
       std::int32_t written = -1;
       QM_FUZZ_CHECK(DllLumogetMeasData(h, column.index, first.index, kRun, &u[0], &w[0], values, &written) ==
                     LUMO_STATUS_OK);

@@ -3,10 +3,9 @@
 // fixed-layout reader with every query, then by path through the exports
 // under both extensions. No input may crash, hang, read outside the file, write outside an
 // output or answer with a status the interface does not have.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -24,13 +23,19 @@
 namespace {
 
 using namespace qm::readers::sorrel;
+using qm::testsupport::indexProbes;
 
 // The exports choose the reader by extension: links with a .vad and a
-// .vsd name lead to the memory file.
+// .vsd name lead to the memory file. They lie in a folder of this process
+// whose name, unlike a process id, is as long on every machine, so that a
+// run takes the same paths everywhere.
 std::string makeLink(const qm::testsupport::MemoryFile& file, const char* extension) {
-  const auto link =
-      std::filesystem::temp_directory_path() / ("qm_sorrel_fuzz_" + std::to_string(getpid()) + extension);
-  std::filesystem::remove(link);
+  static const std::filesystem::path folder = [] {
+    std::string name = (std::filesystem::temp_directory_path() / "qm_sorrel_fuzz_XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) std::abort();
+    return std::filesystem::path(name);
+  }();
+  const auto link = folder / (std::string("file") + extension);
   std::filesystem::create_symlink(file.path(), link);
   return link.string();
 }
@@ -49,9 +54,9 @@ void readThroughExports(std::uint32_t h, bool blockFile) {
   QM_FUZZ_CHECK(w[2] == 0 || w[2] == 1);
   std::int32_t alarms = 0;
   ok(DllSorrelGetSampleDataInfo(h, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &alarms, &w[6]));
-  for (std::int32_t i : {0, alarms - 1, alarms}) {
+  for (const auto& i : indexProbes(alarms)) {
     w[0] = 0x55;
-    const std::int32_t s = DllSorrelGetAlarmEventData(h, i, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6]);
+    const std::int32_t s = DllSorrelGetAlarmEventData(h, i.index, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6]);
     ok(s);
     if (s != SORREL_STATUS_OK) QM_FUZZ_CHECK(w[0] == 0x55);
   }
@@ -93,12 +98,12 @@ std::int32_t readBlocks(const std::vector<std::uint8_t>& bytes) {
   ok(reader.GetLoginUserNum(&counts[0]));
   ok(reader.GetLogNum(&counts[1]));
   ok(reader.GetBlock6EntryNum(&counts[2]));
-  for (std::int32_t i : {0, counts[0] - 1, counts[0]}) ok(reader.GetLoginUserData(i, record));
-  for (std::int32_t i : {0, counts[1] - 1, counts[1]}) {
-    ok(reader.GetLogInfo(i, record));
-    ok(reader.GetSubLogInfo(i, 0, record));
+  for (const auto& i : indexProbes(counts[0])) ok(reader.GetLoginUserData(i.index, record));
+  for (const auto& i : indexProbes(counts[1])) {
+    ok(reader.GetLogInfo(i.index, record));
+    ok(reader.GetSubLogInfo(i.index, 0, record));
   }
-  for (std::int32_t i : {0, counts[2] - 1, counts[2]}) ok(reader.GetBlock6Entry(i, record));
+  for (const auto& i : indexProbes(counts[2])) ok(reader.GetBlock6Entry(i.index, record));
   ok(reader.GetSignatureInfo(0, record));
   return status;
 }

@@ -35,23 +35,23 @@ void walkQueries(CDllSorrelFileAccess& r, const StatusCheck& check) {
   check("GetBatchInfo", r.GetBatchInfo(&w[0], &w[1], t[0], t[1], &w[2], &w[3]));
   check("GetBatchNames", r.GetBatchNames(t[0], &w[0], &w[1]));
   const std::int32_t descriptions = r.GetBatchDescriptionNum();
-  for (const auto& probe : testsupport::indexProbes(static_cast<std::uint64_t>(std::max(descriptions, 8)))) {
+  for (const auto& probe : testsupport::indexProbes(std::max(descriptions, 8))) {
     check("GetBatchDescriptionData", r.GetBatchDescriptionData(probe.index, record));
     check("GetBatchDescription", r.GetBatchDescription(probe.index, t[0], t[1]));
   }
-  for (const auto& probe : testsupport::indexProbes(static_cast<std::uint64_t>(r.GetBatchCommentNum()))) {
+  for (const auto& probe : testsupport::indexProbes(r.GetBatchCommentNum())) {
     check("GetBatchComment", r.GetBatchComment(probe.index, &w[0], &w[1], t[0], t[1]));
     check("GetBatchCommentData", r.GetBatchCommentData(probe.index, record));
   }
   check("GetSampleDataInfo",
         r.GetSampleDataInfo({&w[0], &w[2], &w[4], &w[5], &w[6], &w[7], &dataCount, &w[8], &alarms, &w[9]}));
   check("GetMessageNum", r.GetMessageNum(&messages));
-  for (const auto& probe : testsupport::indexProbes(static_cast<std::uint64_t>(std::max(messages, 0)))) {
+  for (const auto& probe : testsupport::indexProbes(messages)) {
     check("GetMessageData", r.GetMessageData(probe.index, record, &w[0], &w[1]));
     check("GetMessage", r.GetMessage(probe.index, {&w[0], t[0], &w[1], &w[2], &w[3], t[1], &w[4], &w[5], &w[7], &w[8],
                                                    &w[9], &w[10]}));
   }
-  for (const auto& probe : testsupport::indexProbes(static_cast<std::uint64_t>(std::max(groups, 0)))) {
+  for (const auto& probe : testsupport::indexProbes(groups)) {
     check("GetGroupInfo", r.GetGroupInfo(probe.index, t[0], &w[0], &w[1], &w[2]));
     for (std::int32_t slot : {0, 1, 15, 16, -1}) {
       const GroupChInfo base{&w[0], &w[1], &d[0], &d[1], &w[2], &w[3], &w[4], &w[5], &d[2], &d[3], &w[6], &w[7], &w[8]};
@@ -63,7 +63,7 @@ void walkQueries(CDllSorrelFileAccess& r, const StatusCheck& check) {
   std::vector<std::uint8_t> values(static_cast<std::size_t>(kMostRead) * 4);
   std::vector<std::int32_t> seconds(kMostRead), ms(kMostRead);
   std::vector<std::uint8_t> bits(kMostRead);
-  for (const auto& probe : testsupport::indexProbes(static_cast<std::uint64_t>(std::max(channels, 0)))) {
+  for (const auto& probe : testsupport::indexProbes(channels)) {
     check("GetChannelInfo", r.GetChannelInfo(probe.index, {&w[0], &w[1], t[0], t[1], t[2], &w[2], &d[0], &d[1], &w[3],
                                                            &w[4], &w[5], &w[6], &w[7], &w[8], &w[9]}));
     for (std::int32_t valueIndex : {0, 1, 2}) {
@@ -77,7 +77,7 @@ void walkQueries(CDllSorrelFileAccess& r, const StatusCheck& check) {
     check("GetTagNo", r.GetTagNo(probe.index, t[0]));
     check("GetTag", r.GetTag(probe.index, t[0]));
   }
-  for (const auto& probe : testsupport::indexProbes(static_cast<std::uint64_t>(std::max(alarms, 0)))) {
+  for (const auto& probe : testsupport::indexProbes(alarms)) {
     check("GetAlarmEventData", r.GetAlarmEventData(probe.index, record));
   }
   r.GetTagNoExFlag();

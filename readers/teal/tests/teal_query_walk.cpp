@@ -35,8 +35,6 @@ class Walk {
   std::string failure;
 };
 
-std::uint64_t countOf(std::int64_t count) { return count < 0 ? 0 : static_cast<std::uint64_t>(count); }
-
 }  // namespace
 
 std::string walkEveryExport(std::uint32_t h) {
@@ -61,16 +59,17 @@ std::string walkEveryExport(std::uint32_t h) {
   walk.status(DllTealgetCnctInfo(h, serial, &u[0], &u[1], &u[2], &w[0], &u[3], &w[1], &w[2], &w[3], &w[4], &w[5],
                                  &u[4], &u[5], &u[6], &w[6], &w[7]),
               {ok, noData}, "getCnctInfo");
-  std::int32_t channels = 0, kept = 0, alarms = 0, messages = 0, groups = 0;
+  std::int32_t kept = 0, alarms = 0, messages = 0, groups = 0;
+  std::int64_t channels = 0;
   const int basic = DllTealgetBasicInfo(h, serial, header, &w[0], &w[1], &kept, &u[0], &u[1], &u[2], &u[3], message,
                                         &w[3], &w[4], &w[5], &w[6], &u[4], &w[7], &w[8], &u[5], &w[9], &w[10],
                                         &alarms, &messages, &w[11], &w[12], &w[13], &w[14], &groups, &w[15], &w[16],
                                         &w[17], &u[6], &w[18], model, &w[19], &u[7], &w[20]);
   walk.status(basic, {ok, noData}, "getBasicInfo");
-  if (basic == ok) channels = w[0] + w[1];
+  if (basic == ok) channels = std::int64_t{w[0]} + w[1];
   walk.status(DllTealgetBatchInfo(h, &w[0], user, &w[1], user2, &w[2], text1, text2, text3, batchName, &w[3], &w[4]),
               {ok, noRecord, noData}, "getBatchInfo");
-  for (const auto& c : indexProbes(countOf(channels) + 1)) {
+  for (const auto& c : indexProbes(channels + 1)) {
     walk.status(DllTealgetChDataInfo2(h, c.index, &w[0], &w[1], name, tag, unit, &w[2], &d[0], &d[1], &u[0], &w[3],
                                       &w[4], &w[5], &w[6], &w[7]),
                 {ok, noChannel, noData}, "getChDataInfo2");
@@ -82,16 +81,16 @@ std::string walkEveryExport(std::uint32_t h) {
     walk.status(DllTealgetBatchComment(h, c.index, commentUser, &u[0], &w[0], comment), {ok, noRecord, noData},
                 "getBatchComment");
   }
-  for (const auto& i : indexProbes(countOf(messages))) {
+  for (const auto& i : indexProbes(messages)) {
     walk.status(DllTealgetMessageInfo(h, i.index, &w[0], &u[0], &w[1], messageText, &w[2], &w[3], &w[4], messageUser),
                 {ok, noRecord, noData}, "getMessageInfo");
   }
-  for (const auto& i : indexProbes(countOf(alarms))) {
+  for (const auto& i : indexProbes(alarms)) {
     walk.status(DllTealgetAlarmInfo(h, i.index, &w[0], &w[1], &w[2], &w[3], &u[0], &w[4], &w[5], &u[1], &w[6], &w[7],
                                     &w[8], alarmUser, &w[9], &u[2], &w[10]),
                 {ok, noRecord, noData}, "getAlarmInfo");
   }
-  for (const auto& g : indexProbes(countOf(groups) + 1)) {
+  for (const auto& g : indexProbes(std::int64_t{groups} + 1)) {
     walk.status(DllTealgetGroupInfo(h, g.index, group, &w[0]), {ok, noRecord, noData}, "getGroupInfo");
     for (const auto& m : indexProbes(10)) {
       walk.status(DllTealgetGroupChInfo(h, g.index, m.index, &w[0], &w[1], &d[0], &d[1], &w[2], &w[3], &w[4], &w[5],
@@ -104,8 +103,8 @@ std::string walkEveryExport(std::uint32_t h) {
   std::uint8_t bits[kRun];
   std::uint32_t seconds[kRun];
   std::int32_t eighths[kRun];
-  for (const auto& column : indexProbes(2 * countOf(channels))) {
-    for (const auto& first : indexProbes(countOf(kept))) {
+  for (const auto& column : indexProbes(2 * channels)) {
+    for (const auto& first : indexProbes(kept)) {
       std::int32_t written = -1;
       walk.status(DllTealgetMeasData(h, column.index, first.index, kRun, &u[0], &w[0], values, &written),
                   {ok, noData}, "getMeasData");
@@ -127,11 +126,11 @@ std::string walkEveryExport(std::uint32_t h) {
   walk.status(DllTealgetSigninInf(h, &signIns, &w[0]), {ok, noBlock}, "getSigninInf");
   walk.status(DllTealgetSigninSts(h, &signatures), {ok, noBlock}, "getSigninSts");
   walk.status(DllTealgetOpeLogInf(h, &logEntries), {ok, noBlock}, "getOpeLogInf");
-  for (const auto& i : indexProbes(countOf(signIns))) {
+  for (const auto& i : indexProbes(signIns)) {
     walk.status(DllTealgetEachSigninInf(h, i.index, &w[0], &w[1], signinUser, signinId, &w[2], signinText),
                 {i.valid ? ok : noRecord, noBlock}, "getEachSigninInf");
   }
-  for (const auto& i : indexProbes(countOf(signatures))) {
+  for (const auto& i : indexProbes(signatures)) {
     walk.status(DllTealgetEachSigninSts(h, i.index, &w[0], signer, signComment, &u[0], &w[1], signText),
                 {i.valid ? ok : noRecord, noBlock}, "getEachSigninSts");
   }

@@ -24,7 +24,7 @@ constexpr std::int32_t kExtendedGroups = 23;
 
 // What the information query announces.
 struct Announced {
-  std::int32_t channels = 0;  // entries of the channel table
+  std::int64_t channels = 0;  // entries of the channel table, the sum of three declared counts
   std::int32_t records = 0;
   std::int32_t messages = 0;
   std::int32_t alarms = 0;
@@ -92,7 +92,7 @@ Announced readInfo(VelQueries& q, std::uint32_t h, const FileFacts& facts) {
   QM_FUZZ_CHECK(q.info(h, InfoOutputs{}) == VEL_STATUS_OK);
 
   Announced a;
-  a.channels = *out.measuringChannels + *out.mathChannels + std::max(*out.externalChannels, 0);
+  a.channels = std::int64_t{*out.measuringChannels} + *out.mathChannels + std::max(*out.externalChannels, 0);
   QM_FUZZ_CHECK(a.channels > 0);
   a.records = *out.records;
   a.messages = *out.messageCount;
@@ -176,7 +176,7 @@ struct ReadChannel {
 // channels that exist.
 std::vector<ReadChannel> readChannels(VelQueries& q, std::uint32_t h, const Announced& a) {
   std::vector<ReadChannel> found;
-  for (const IndexProbe& c : indexProbes(static_cast<std::uint64_t>(a.channels))) {
+  for (const IndexProbe& c : indexProbes(a.channels)) {
     CallOutputs o;
     const auto i = [&] { return o.value<std::int32_t>(); };
     const ChannelOutputs out{i(),
@@ -258,7 +258,7 @@ void readBlocks(VelQueries& q, std::uint32_t h, const Announced& a) {
 }
 
 void readTimes(VelQueries& q, std::uint32_t h, const Announced& a) {
-  for (const IndexProbe& r : indexProbes(static_cast<std::uint64_t>(a.records))) {
+  for (const IndexProbe& r : indexProbes(a.records)) {
     CallOutputs o;
     Time* t = o.value<Time>();
     const std::int32_t status = q.time(h, r.index, &t->seconds, &t->eighths);
@@ -340,16 +340,20 @@ void readData(VelQueries& q, std::uint32_t h, const FileFacts& facts, const Anno
               const std::vector<ReadChannel>& channels) {
   const std::int32_t perRecord = facts.display ? 2 : 1;
   for (const ReadChannel& c : channels) {
-    for (std::int32_t v = 0; v < perRecord; ++v) readColumn(q, h, c.index * perRecord + v, c.width, a);
+    for (std::int32_t v = 0; v < perRecord; ++v) {
+      // A column beyond the 32-bit index cannot be asked for.
+      const std::int64_t column = std::int64_t{c.index} * perRecord + v;
+      if (column <= kInt32Max) readColumn(q, h, static_cast<std::int32_t>(column), c.width, a);
+    }
   }
   // Columns outside the table read nothing.
-  for (const IndexProbe& column : indexProbes(static_cast<std::uint64_t>(a.channels) * perRecord)) {
+  for (const IndexProbe& column : indexProbes(a.channels * perRecord)) {
     if (!column.valid) readRun(q, h, column.index, {0, 1}, 0, 4);
   }
 }
 
 void readAlarmBits(VelQueries& q, std::uint32_t h, const Announced& a, const std::vector<ReadChannel>& channels) {
-  for (const IndexProbe& c : indexProbes(static_cast<std::uint64_t>(a.channels))) {
+  for (const IndexProbe& c : indexProbes(a.channels)) {
     const auto known =
         std::find_if(channels.begin(), channels.end(), [&](const ReadChannel& r) { return r.index == c.index; });
     if (c.valid && known == channels.end()) continue;
@@ -375,7 +379,7 @@ void readAlarmBits(VelQueries& q, std::uint32_t h, const Announced& a, const std
 }
 
 void readMessages(VelQueries& q, std::uint32_t h, const Announced& a) {
-  for (const IndexProbe& m : indexProbes(static_cast<std::uint64_t>(a.messages))) {
+  for (const IndexProbe& m : indexProbes(a.messages)) {
     CallOutputs o;
     const auto i = [&] { return o.value<std::int32_t>(); };
     const MessageOutputs out{i(), i(), i(), o.text(VEL_MESSAGE_TEXT_SIZE), i(), i(), o.text(VEL_USER_SIZE)};
@@ -390,7 +394,7 @@ void readMessages(VelQueries& q, std::uint32_t h, const Announced& a) {
 }
 
 void readAlarms(VelQueries& q, std::uint32_t h, const Announced& a) {
-  for (const IndexProbe& r : indexProbes(static_cast<std::uint64_t>(a.alarms))) {
+  for (const IndexProbe& r : indexProbes(a.alarms)) {
     CallOutputs o;
     const auto i = [&] { return o.value<std::int32_t>(); };
     const AlarmOutputs out{i(), i(), i(), i(), i(), i(), i(), i(), i()};
@@ -435,7 +439,7 @@ void readGroups(VelQueries& q, std::uint32_t h, const FileFacts& facts, const An
   QM_FUZZ_CHECK(q.groupNum(h, groups, places) == VEL_STATUS_OK);
   QM_FUZZ_CHECK(*groups == (facts.extended ? kExtendedGroups : kStandardGroups) && *places == kPlaces);
 
-  for (const IndexProbe& g : indexProbes(static_cast<std::uint64_t>(*groups))) {
+  for (const IndexProbe& g : indexProbes(*groups)) {
     CallOutputs info;
     char* name = info.text(VEL_GROUP_NAME_SIZE);
     std::int32_t* count = info.value<std::int32_t>();

@@ -126,16 +126,13 @@ std::error_code ClaimedFile::renameTo(const std::filesystem::path& to) {
 
 bool removeAbandoned(const std::filesystem::path& path) {
   const fileio::FileDescriptor folder = openFolder(path);
-  return folder.valid() && removeAbandonedIn(folder.get(), path.filename().string());
-}
-
-bool removeAbandonedIn(int folder, const std::string& name) {
+  const std::string name = path.filename().string();
   std::error_code ignored;
-  const fileio::FileDescriptor file = lockUnheld(folder, name, ignored);
+  const fileio::FileDescriptor file = lockUnheld(folder.get(), name, ignored);
   // Under the lock the name cannot pass to another file: a new holder's
   // rename never replaces this one.
-  return claimedByThisUser(file.get()) && namesFile(folder, name, file.get()) &&
-         ::unlinkat(folder, name.c_str(), 0) == 0;
+  return claimedByThisUser(file.get()) && namesFile(folder.get(), name, file.get()) &&
+         ::unlinkat(folder.get(), name.c_str(), 0) == 0;
 }
 
 bool isClaimed(const std::filesystem::path& path) {

@@ -41,14 +41,19 @@ TEST(ClaimedFile, NameIsHeldUntilItsHolderGoes) {
   EXPECT_FALSE(removeAbandoned(path));
 }
 
-TEST(ClaimedFile, OnlyAPlainFileCountsAsAbandoned) {
+// Only a claimed file counts: never a link, a folder, or a plain file that
+// no claim made (a user's own notes under a temporary output's name).
+TEST(ClaimedFile, OnlyAClaimedFileCountsAsAbandoned) {
   TempDir dir;
   std::ofstream(dir / "target") << "kept";
   fs::create_symlink(dir / "target", dir / "link.tmp");
   fs::create_directory(dir / "folder.tmp");
-  EXPECT_FALSE(removeAbandoned(dir / "link.tmp"));
-  EXPECT_FALSE(removeAbandoned(dir / "folder.tmp"));
-  EXPECT_EQ((std::set<std::string>{"target", "link.tmp", "folder.tmp"}), namesIn(dir.path()));
+  std::ofstream(dir / "notes.tmp") << "a user's own";
+  for (const char* name : {"link.tmp", "folder.tmp", "notes.tmp"}) {
+    EXPECT_FALSE(removeAbandoned(dir / name)) << name;
+    EXPECT_FALSE(isClaimed(dir / name)) << name;
+  }
+  EXPECT_EQ((std::set<std::string>{"target", "link.tmp", "folder.tmp", "notes.tmp"}), namesIn(dir.path()));
 }
 
 TEST(ClaimedFile, RemoveTakesTheFileOnlyWhileItBearsTheName) {

@@ -210,9 +210,12 @@ void TemplateFill::runMacro() {
   excel_.forgetNames();
   // What the macro saved beside its workbook goes beside the final one: the
   // files as they are now, so nothing put under their names later goes along.
-  for (const platform::FolderFile& file : folder ? folder->files() : before) {
-    if (std::find(before.begin(), before.end(), file) == before.end() && !office_.ownsFileName(file.name)) {
-      engine_.macroFiles.push_back(file);
+  // A fill outside a conversion has no work folder to take them from.
+  if (folder) {
+    for (const platform::FolderFile& file : folder->files()) {
+      if (std::find(before.begin(), before.end(), file) == before.end() && !office_.ownsFileName(file.name)) {
+        engine_.macroFiles.push_back(file);
+      }
     }
   }
   // A workbook without the macro is filled all the same.

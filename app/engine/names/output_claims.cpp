@@ -60,8 +60,9 @@ OutputClaims::Names OutputClaims::namesOf(const OutputTarget& candidate) const {
       // a file the program did not write stays, and the output is written
       // under another temporary name.
       platform::removeAbandoned(file.written);
-      if (taken(file.written) && platform::isClaimed(file.written)) return Names::Taken;
-      writtenTaken = writtenTaken || taken(file.written);
+      if (!taken(file.written)) continue;
+      if (platform::isClaimed(file.written)) return Names::Taken;
+      writtenTaken = true;
     }
   }
   return writtenTaken ? Names::WrittenTaken : Names::Free;

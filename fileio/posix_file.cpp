@@ -78,8 +78,8 @@ int openForWriting(const std::filesystem::path& path) {
   return file.release();
 }
 
-std::FILE* openStreamForWriting(const std::filesystem::path& path) {
-  FileDescriptor file(openForWriting(path));
+std::FILE* streamForWriting(int fd) {
+  FileDescriptor file(fd);
   if (!file.valid()) return nullptr;
   std::FILE* stream = ::fdopen(file.get(), "wb");
   if (stream != nullptr) file.release();

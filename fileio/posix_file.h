@@ -37,7 +37,9 @@ std::size_t nameLengthLimit(const std::filesystem::path& folder);
 // EPERM for a file of another user). -1 or nullptr with errno set when it
 // cannot be opened.
 int openForWriting(const std::filesystem::path& path);
-std::FILE* openStreamForWriting(const std::filesystem::path& path);
+// A binary stream writing to `fd`, which it takes over: closed also when no
+// stream can be made (nullptr, errno set; also for an fd of -1).
+std::FILE* streamForWriting(int fd);
 
 enum class LockKind { Shared, Exclusive };
 // Takes an advisory lock of the whole open file, held until the descriptor

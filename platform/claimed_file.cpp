@@ -10,13 +10,16 @@
 #include "fileio/posix_file.h"
 #include "platform/descriptor_path.h"
 #include "platform/file_moves.h"
+#include "platform/held_names.h"
 
 namespace qm::platform {
 namespace {
 
 constexpr char kHiddenPrefix[] = ".qm-claim-";
-// Marks a file as claimed by this program.
-constexpr char kClaimMark[] = "user.quillmark.claimed";
+// Marks a file as claimed by this program, until it gets its final name.
+// Not the mark earlier versions left on the outputs they delivered: such a
+// file is never taken for a claim.
+constexpr char kClaimMark[] = "user.quillmark.claim";
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
@@ -30,6 +33,7 @@ fileio::FileDescriptor openFolder(const std::filesystem::path& path) {
 // A file system without extended attributes keeps no mark: its files are
 // never taken for ours.
 void mark(int fd) { ::fsetxattr(fd, kClaimMark, "", 0, 0); }
+void unmark(int fd) { ::fremovexattr(fd, kClaimMark); }
 
 bool claimedByThisUser(int fd) {
   struct stat status {};
@@ -37,13 +41,6 @@ bool claimedByThisUser(int fd) {
 }
 
 }  // namespace
-
-bool namesFile(int folder, const std::string& name, int fd) {
-  struct stat held {};
-  struct stat named {};
-  return fd >= 0 && ::fstat(fd, &held) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         sameFile(held, named);
-}
 
 fileio::FileDescriptor lockUnheld(int folder, const std::string& name, std::error_code& error) {
   fileio::FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -115,13 +112,42 @@ bool ClaimedFile::follow() {
 }
 
 void ClaimedFile::remove() {
-  if (holdsItsName()) ::unlinkat(folder_.get(), name().c_str(), 0);
-  if (file_.valid()) file_.close();
+  if (!file_.valid()) return;
+  removeHeld({folder_.get(), name(), file_.get()});
+  file_.close();
+}
+
+std::error_code ClaimedFile::removeName(const std::filesystem::path& path) const {
+  const fileio::FileDescriptor folder = openFolder(path);
+  if (!folder.valid()) return lastError();
+  return removeHeld({folder.get(), path.filename().string(), file_.get()});
 }
 
 std::error_code ClaimedFile::renameTo(const std::filesystem::path& to) {
-  if (!holdsItsName()) return std::make_error_code(std::errc::no_such_file_or_directory);
-  return renameFlushedAt(folder_.get(), name(), file_.get(), to);
+  const fileio::FileDescriptor toFolder = openFolder(to);
+  if (!toFolder.valid() || !fileio::syncFile(file_.get())) return lastError();
+  const std::string toName = to.filename().string();
+  // A delivered file bears no mark: parked under a written name again, it
+  // is never removed as a killed run's.
+  unmark(file_.get());
+  std::error_code error = linkHeld(file_.get(), toFolder.get(), toName);
+  if (!error) {
+    removeHeld({folder_.get(), name(), file_.get()});
+  } else if (error != std::errc::file_exists && !gone()) {
+    // No second name to be had here (a file system without them, no /proc):
+    // the written name goes over, as long as it names the held file.
+    error = renameHeld({folder_.get(), name(), file_.get()}, toFolder.get(), toName);
+  }
+  if (error) {
+    mark(file_.get());
+    return gone() ? std::make_error_code(std::errc::no_such_file_or_directory) : error;
+  }
+  return fileio::syncFile(toFolder.get()) ? std::error_code() : lastError();
+}
+
+bool ClaimedFile::gone() const {
+  struct stat status {};
+  return ::fstat(file_.get(), &status) != 0 || status.st_nlink == 0;
 }
 
 bool removeAbandoned(const std::filesystem::path& path) {
@@ -131,8 +157,7 @@ bool removeAbandoned(const std::filesystem::path& path) {
   const fileio::FileDescriptor file = lockUnheld(folder.get(), name, ignored);
   // Under the lock the name cannot pass to another file: a new holder's
   // rename never replaces this one.
-  return claimedByThisUser(file.get()) && namesFile(folder.get(), name, file.get()) &&
-         ::unlinkat(folder.get(), name.c_str(), 0) == 0;
+  return claimedByThisUser(file.get()) && !removeHeld({folder.get(), name, file.get()});
 }
 
 bool isClaimed(const std::filesystem::path& path) {

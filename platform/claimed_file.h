@@ -7,8 +7,9 @@
 // put in that folder's place meanwhile is never followed.
 //
 // A claimed file is marked as one of ours (an extended attribute, where the
-// file system keeps one): only a marked file of this user is ever removed as
-// a killed holder's leftover, never a file of the same name someone made.
+// file system keeps one) until it gets its final name: only a marked file of
+// this user is ever removed as a killed holder's leftover, never a file of
+// the same name someone made, nor one that was delivered.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <system_error>
 
 #include "fileio/file_descriptor.h"
+#include "platform/held_names.h"
 
 namespace qm::platform {
 
@@ -47,29 +49,34 @@ class ClaimedFile {
   bool followNotEmpty();
   // Takes the plain file now under the name as the one held: a program that
   // stores by writing a new file and renaming it over the name (as the
-  // office does) leaves another file there. False when the name holds no
-  // plain file, or one that another holder locks; the hold then stays.
+  // office does) leaves another file there. Only for a name in a folder of
+  // this user's own. False when the name holds no plain file, or one that
+  // another holder locks; the hold then stays.
   bool follow();
   // Removes the file when its name still names it, and lets it go.
   void remove();
-  // Gives the file under the name the name `to`, in any folder, never
-  // replacing a file (std::errc::file_exists); the hold stays on the file.
-  // The file is flushed to the disk before the rename and the folder of `to`
-  // after it, so a machine stop never leaves a short file under `to`.
+  // Removes the name `path`, in any folder, only while it names the held file.
+  std::error_code removeName(const std::filesystem::path& path) const;
+  // Gives the held file the name `to`, in any folder of its file system,
+  // never replacing a file (std::errc::file_exists), and takes its written
+  // name from it when that still names it: a file put under the written name
+  // meanwhile neither gets `to` nor goes. A held file no folder names any
+  // more fails with std::errc::no_such_file_or_directory. The mark goes
+  // first; the hold stays on the file. The file is flushed to the disk
+  // before it gets `to` and the folder of `to` after, so a machine stop
+  // never leaves a short file under `to`.
   std::error_code renameTo(const std::filesystem::path& to);
 
  private:
   ClaimedFile(std::filesystem::path path, fileio::FileDescriptor folder, fileio::FileDescriptor file);
   std::string name() const { return path_.filename().string(); }
+  // Whether no folder names the held file any more.
+  bool gone() const;
 
   std::filesystem::path path_;
   fileio::FileDescriptor folder_;
   fileio::FileDescriptor file_;
 };
-
-// Whether `name` in the open folder `folder` names the file open as `fd`,
-// not following a link.
-bool namesFile(int folder, const std::string& name, int fd);
 
 // The plain file `name` in the open folder `folder`, opened without
 // following a link and locked, when no program holds it; otherwise an

@@ -8,9 +8,23 @@
 #include "fileio/posix_file.h"
 
 namespace qm::platform {
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+fileio::FileDescriptor openFolderOf(const std::filesystem::path& path) {
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  return fileio::FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+}  // namespace
 
 FileHold::FileHold(const std::filesystem::path& path, const std::function<bool()>& stopWaiting)
-    : file_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    : folder_(openFolderOf(path)), file_(-1), name_(-1) {
+  const std::string name = path.filename().string();
+  if (folder_.valid()) {
+    file_ = fileio::FileDescriptor(::openat(folder_.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  }
   if (!file_.valid()) {
     state_ = errno == ENOENT ? State::Gone : State::Failed;
     error_ = {errno, std::generic_category()};
@@ -21,10 +35,16 @@ FileHold::FileHold(const std::filesystem::path& path, const std::function<bool()
     if (stopWaiting && stopWaiting()) state_ = State::Abandoned;
     return;
   }
+  // Under the lock: the name must still lead to the locked file.
+  name_ = fileio::FileDescriptor(::openat(folder_.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat held {};
+  struct stat reached {};
+  struct stat opened {};
   struct stat named {};
-  const bool same = ::fstat(file_.get(), &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-                    held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  const bool same = name_.valid() && ::fstat(file_.get(), &held) == 0 &&
+                    ::fstatat(folder_.get(), name.c_str(), &reached, 0) == 0 && sameFile(held, reached) &&
+                    ::fstat(name_.get(), &opened) == 0 &&
+                    ::fstatat(folder_.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named);
   state_ = same ? State::Held : State::Gone;
 }
 

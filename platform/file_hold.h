@@ -1,13 +1,18 @@
 // One program's hold on a file it works on: an exclusive advisory lock of the
 // file, waited for while another program holds it, so that two programs
 // never work on the same file at once. The hold lasts as long as the object.
+// It keeps the file's folder and its name open too, so that what is done
+// with the file afterwards is done to the very file held (HeldName), never
+// to one that arrived under its name meanwhile.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <system_error>
 
 #include "fileio/file_descriptor.h"
+#include "platform/held_names.h"
 
 namespace qm::platform {
 
@@ -25,9 +30,16 @@ class FileHold {
 
   State state() const { return state_; }
   const std::error_code& error() const { return error_; }
+  // The held file, open for reading.
+  int fd() const { return file_.get(); }
+  // The held name `name` in the held file's folder: the file itself, or
+  // the link the path named it through.
+  HeldName heldName(const std::string& name) const { return {folder_.get(), name, name_.get()}; }
 
  private:
+  fileio::FileDescriptor folder_;
   fileio::FileDescriptor file_;
+  fileio::FileDescriptor name_;
   State state_ = State::Failed;
   std::error_code error_;
 };

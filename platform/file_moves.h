@@ -25,6 +25,8 @@ std::error_code renameFlushedAt(int fromFolder, const std::string& from, int fd,
 // temporary file beside the target, flushes it to disk, then renames it to
 // the target; another program never sees a half-written target.
 std::error_code copyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+// The same from the start of the file open as `from`.
+std::error_code copyNoReplace(int from, const std::filesystem::path& to);
 
 // A rename, or between file systems a copy, flushed to the disk with its
 // folder, followed by the removal of the source.

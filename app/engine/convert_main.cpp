@@ -29,6 +29,7 @@
 #include "fileio/posix_file.h"
 #include "platform/control_characters.h"
 #include "platform/file_hold.h"
+#include "platform/held_names.h"
 #include "platform/private_folder.h"
 
 namespace qm::engine {
@@ -130,16 +131,25 @@ class PrintWatch {
   bool submitted_ = false;
 };
 
-// Lends the run's checked work folder to the steps that hand its workbooks
-// to the office, while the claims in it are held.
-class LentWorkFolder {
+// Lends what the run's claims hold to its steps while they are held: the
+// checked work folder to the steps that hand its workbooks to the office,
+// the claimed files of the other outputs to their writers.
+class LentClaims {
  public:
-  LentWorkFolder(EngineContext& engine, const platform::WorkFolder* folder) : engine_(engine) {
-    engine_.workFolder = folder;
+  LentClaims(EngineContext& engine, OutputClaims& claims) : engine_(engine) {
+    engine_.workFolder = claims.workFolder();
+    if (engine_.workFolder) return;
+    const std::vector<OutputFile>& outputs = claims.target().files;
+    for (std::size_t index = 0; index < outputs.size(); ++index) {
+      engine_.outputs.hold(outputs[index].written, claims.file(index).fd());
+    }
   }
-  ~LentWorkFolder() { engine_.workFolder = nullptr; }
-  LentWorkFolder(const LentWorkFolder&) = delete;
-  LentWorkFolder& operator=(const LentWorkFolder&) = delete;
+  ~LentClaims() {
+    engine_.workFolder = nullptr;
+    engine_.outputs.release();
+  }
+  LentClaims(const LentClaims&) = delete;
+  LentClaims& operator=(const LentClaims&) = delete;
 
  private:
   EngineContext& engine_;
@@ -204,7 +214,7 @@ class Conversion {
       if (outputs == Outputs::Unnamed || outputs == Outputs::TargetFault) return ConvertOutcome::Failed;
       const bool failed = outputs == Outputs::Failed;
       trap.step(120);
-      const bool handled = handleSource(failed);
+      const bool handled = handleSource(failed, hold);
       trap.step(130);
       status(services::fkt_translatemsg(context_, "finished"));
       context_.timer.Halt();
@@ -378,7 +388,7 @@ class Conversion {
     OutputClaims claims(naming, targetBase_);
     targetBase_ = claims.target().base;
     const std::vector<OutputFile>& outputs = claims.target().files;
-    const LentWorkFolder lent(engine_, claims.workFolder());
+    const LentClaims lent(engine_, claims);
     if (kind == kKindTemplate && converters_.workbooks.removeStaleLock) {
       for (std::size_t index = 0; index < outputs.size(); ++index) {
         converters_.workbooks.removeStaleLock(claims.file(index).descriptorPath());
@@ -517,14 +527,17 @@ class Conversion {
       return Outputs::Unnamed;
     }
     if (result >= 1) return Outputs::Failed;
-    if (deleteReport) files_.DeleteComfort(name, false);
+    // The printed report as the run wrote it, never a file put under its name since.
+    if (deleteReport) claims.removeName(index, name);
     return Outputs::Final;
   }
 
   // Moves, deletes or keeps the source; false after a step that failed,
   // which is reported. A source whose conversion failed is never moved or
-  // deleted: it stays, renamed with the error suffix.
-  bool handleSource(bool failed) {
+  // deleted: it stays, renamed with the error suffix. Each step takes the
+  // very file that was converted (`hold`): a recording that arrived under
+  // its name meanwhile stays where it is.
+  bool handleSource(bool failed, const platform::FileHold& hold) {
     if (context_.startup.DEBUG) return true;
     const double mode = options_.binfilemodus;
     if (mode != kMoveSource && mode != kDeleteSource && mode != kKeepAndList) return true;
@@ -532,6 +545,7 @@ class Conversion {
     const bool patternNamed =
         options_.targetname == 1 && services::optionNumber(options_.sourcenamesametarget) == 1;
     const std::string patternName = namePart_ + "." + sourceExtension_;
+    const platform::HeldName source = hold.heldName(sourceFileName_);
 
     if (mode == kMoveSource && !failed) {
       status(services::fkt_translatemsg(context_, "movefile"));
@@ -539,51 +553,79 @@ class Conversion {
       if (!services::fkt_direxists(backup)) files_.MakeFolderPath(backup);
       const std::string target =
           patternNamed ? fittedName(backup + namePart_, "." + sourceExtension_) : backup + sourceFileName_;
-      if (files_.MoveFile(sourcePath_, target)) return true;
-      reportFault("the source " + sourcePath_ + " cannot be moved to " + target, files_.LastError());
-      return false;
+      const bool moved = files_.MoveFile(sourcePath_, target, [&](const std::string& to) {
+        return platform::moveHeld(source, hold.fd(), to);
+      }).has_value();
+      return sourceStepDone(moved ? std::error_code() : files_.LastError(),
+                            "the source " + sourcePath_ + " cannot be moved to " + target);
     }
     if (mode == kDeleteSource && !failed) {
       status(services::fkt_translatemsg(context_, "deletefile"));
-      if (files_.DeleteComfort(sourcePath_, false)) return true;
-      reportFault("the source " + sourcePath_ + " cannot be deleted", files_.LastError());
-      return false;
+      return sourceStepDone(platform::removeHeld(source), "the source " + sourcePath_ + " cannot be deleted");
     }
 
     std::string current = sourcePath_;
     if (failed) {
       const std::string stem = Cls_APIFile::GetFileNoExtension(sourcePath_);
-      if (!renameSource(current, fittedName(stem, sourcePath_.substr(stem.size()) + errorSuffix))) return false;
+      if (!renameSource(hold, current, fittedName(stem, sourcePath_.substr(stem.size()) + errorSuffix))) return false;
     }
     if (patternNamed &&
-        !renameSource(current, fittedName(folderOf(sourcePath_) + namePart_, "." + sourceExtension_ + errorSuffix))) {
+        !renameSource(hold, current,
+                      fittedName(folderOf(sourcePath_) + namePart_, "." + sourceExtension_ + errorSuffix))) {
       return false;
     }
     if (mode != kKeepAndList || alertShown_) return true;
-    // Both names the kept source may bear; the one it bears now as it is on disk.
+    // Both names the kept source may bear; the one it bears now as it is on
+    // disk. One replaced meanwhile bears neither: it is listed under the
+    // names it would bear, so that a file that arrived under its name is not
+    // listed as failed.
     const std::string currentName = Cls_APIFile::GetFileName(current);
-    const std::string line = (patternNamed ? sourceFileName_ + errorSuffix : currentName) + kDoneListSeparator +
-                             (patternNamed ? currentName : patternName + errorSuffix) + kLineEnd;
+    const std::string line =
+        sourceReplaced_
+            ? sourceFileName_ + errorSuffix + kDoneListSeparator + patternName + errorSuffix + kLineEnd
+            : (patternNamed ? sourceFileName_ + errorSuffix : currentName) + kDoneListSeparator +
+                  (patternNamed ? currentName : patternName + errorSuffix) + kLineEnd;
     return donelist::fkt_AddToFile(doneListPath(), line, doneListReport());
   }
 
-  bool renameSource(std::string& current, std::string target) {
-    if (target == current) return true;
-    if (!renamed(current, target, "the source ")) return false;
-    current = target;
+  // Renames the held source within its folder; `current` ends as its name.
+  bool renameSource(const platform::FileHold& hold, std::string& current, std::string target) {
+    if (sourceReplaced_ || target == current) return true;
+    const platform::HeldName from = hold.heldName(Cls_APIFile::GetFileName(current));
+    const std::string requested = target;
+    const bool done = files_.RenameFile(target, [&](const std::string& to) {
+      return platform::renameHeld(from, from.folder, Cls_APIFile::GetFileName(to));
+    });
+    if (done) current = target;
+    return sourceStepDone(done ? std::error_code() : files_.LastError(),
+                          "the source " + current + " cannot be renamed to " + requested);
+  }
+
+  // Whether a step on the source ended well: done, or refused because its
+  // name now names another file, which stays for a later run (one report,
+  // and no further step on the name). False after a failure, reported as `what`.
+  bool sourceStepDone(const std::error_code& error, const std::string& what) {
+    if (!error) return true;
+    if (error != platform::namesAnotherFile()) {
+      reportFault(what, error);
+      return false;
+    }
+    if (!sourceReplaced_) {
+      reportFault("the source " + sourcePath_ +
+                      " was replaced during its conversion: the file now under its name stays for a later run",
+                  {});
+    }
+    sourceReplaced_ = true;
     return true;
   }
 
-  // Renames `from`, which keeps its name when that fails, by `rename` when
-  // given (a file held through its folder's descriptor); `to` ends as the
-  // name used.
-  bool renamed(const std::string& from, std::string& to, const char* what, const Cls_APIFile::Rename& rename = {}) {
+  // Gives `from` the name `to` by `rename` (a file held through the
+  // descriptor of its folder, not looked for by path), numbered when that is
+  // taken; `to` ends as the name used. False when it failed, reported.
+  bool renamed(const std::string& from, std::string& to, const char* what, const Cls_APIFile::Rename& rename) {
     const std::string requested = to;
-    if (rename ? files_.RenameFile(to, rename) : files_.RenameFile(from, to)) return true;
-    // A missing file the rename by path has reported itself.
-    if (rename || files_.FileExists(from)) {
-      reportFault(what + from + " cannot be renamed to " + requested, files_.LastError());
-    }
+    if (files_.RenameFile(to, rename)) return true;
+    reportFault(what + from + " cannot be renamed to " + requested, files_.LastError());
     return false;
   }
 
@@ -633,6 +675,8 @@ class Conversion {
   std::optional<platform::PrivateFolder> fdaFolder_;  // FDA mode: where the outputs go
   std::int16_t result_ = 0;
   bool alertShown_ = false;
+  bool sourceReplaced_ = false;  // another file came under the source's name
+
 };
 
 }  // namespace

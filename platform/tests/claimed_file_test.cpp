@@ -2,9 +2,14 @@
 // that was killed.
 #include "platform/claimed_file.h"
 
+#include <sys/xattr.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 
 #include "testsupport/temp_dir.h"
@@ -92,6 +97,68 @@ TEST(ClaimedFile, FollowsAFileStoredOverItsName) {
   ASSERT_TRUE(held->follow());
   held->remove();
   EXPECT_EQ(std::set<std::string>{}, namesIn(dir.path()));
+}
+
+// The final name goes to the file the holder wrote, whatever another
+// program did with its written name meanwhile in a folder others may write.
+TEST(ClaimedFile, FinalNameGoesToTheHeldFileWhateverStandsAtItsWrittenName) {
+  const std::pair<const char*, std::function<void(const fs::path&)>> swaps[] = {
+      {"nothing", [](const fs::path&) {}},
+      {"renamed away", [](const fs::path& dir) { fs::rename(dir / "x.tmp", dir / "stolen.tmp"); }},
+      {"renamed away, another file put in its place",
+       [](const fs::path& dir) {
+         fs::rename(dir / "x.tmp", dir / "stolen.tmp");
+         std::ofstream(dir / "x.tmp") << "foreign";
+       }},
+  };
+  for (const auto& [what, swap] : swaps) {
+    SCOPED_TRACE(what);
+    TempDir dir;
+    std::error_code error;
+    auto held = ClaimedFile::claim(dir / "x.tmp", error);
+    ASSERT_TRUE(held) << error.message();
+    ASSERT_EQ(6, ::write(held->fd(), "output", 6));
+    swap(dir.path());
+    ASSERT_FALSE(held->renameTo(dir / "x.csv"));
+    std::ifstream in(dir / "x.csv");
+    EXPECT_EQ("output", std::string(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_FALSE(isClaimed(dir / "x.csv")) << "a delivered file bears no mark";
+    if (fs::exists(dir / "x.tmp")) {
+      std::ifstream foreign(dir / "x.tmp");
+      EXPECT_EQ("foreign", std::string(std::istreambuf_iterator<char>(foreign), {})) << "left where it was put";
+    }
+  }
+}
+
+TEST(ClaimedFile, HeldFileNoFolderNamesGetsNoFinalName) {
+  TempDir dir;
+  std::error_code error;
+  auto held = ClaimedFile::claim(dir / "x.tmp", error);
+  ASSERT_TRUE(held) << error.message();
+  fs::remove(dir / "x.tmp");
+  std::ofstream(dir / "x.tmp") << "foreign";
+  EXPECT_EQ(std::errc::no_such_file_or_directory, held->renameTo(dir / "x.csv"));
+  EXPECT_EQ((std::set<std::string>{"x.tmp"}), namesIn(dir.path()));
+}
+
+// A delivered output parked under a written name again, or a file that an
+// earlier version delivered with its mark on, is a user's file: it stays.
+TEST(ClaimedFile, DeliveredFileIsNeverTakenForAKilledRunsLeftover) {
+  TempDir dir;
+  std::error_code error;
+  auto held = ClaimedFile::claim(dir / "x.tmp", error);
+  ASSERT_TRUE(held) << error.message();
+  ASSERT_FALSE(held->renameTo(dir / "x.csv"));
+  held.reset();
+  fs::rename(dir / "x.csv", dir / "x.tmp");
+  EXPECT_FALSE(removeAbandoned(dir / "x.tmp"));
+
+  std::ofstream(dir / "old.tmp") << "delivered by an earlier version";
+  if (::setxattr((dir / "old.tmp").c_str(), "user.quillmark.claimed", "", 0, 0) != 0) {
+    GTEST_SKIP() << "no extended attributes here";
+  }
+  EXPECT_FALSE(removeAbandoned(dir / "old.tmp"));
+  EXPECT_EQ((std::set<std::string>{"x.tmp", "old.tmp"}), namesIn(dir.path()));
 }
 
 TEST(ClaimedFile, FolderThatTakesNoFileGivesItsReason) {

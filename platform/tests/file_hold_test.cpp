@@ -57,5 +57,28 @@ TEST(FileHold, FileMovedDeletedOrReplacedMeanwhileIsGone) {
   EXPECT_EQ(State::Gone, FileHold(dir / "missing.qnd", nullptr).state());
 }
 
+// What is done with a held file afterwards is done to it and its name as
+// they were held: a file named through a link is the link's to rename, and
+// a file that arrived under the name since is not the held one.
+TEST(FileHold, HeldNameIsTheNameAsItWasHeld) {
+  TempDir dir;
+  std::ofstream(dir / "run.qnd") << "recording";
+  fs::create_symlink(dir / "run.qnd", dir / "link.qnd");
+  {
+    const FileHold throughLink(dir / "link.qnd", nullptr);
+    ASSERT_EQ(State::Held, throughLink.state());
+    const HeldName link = throughLink.heldName("link.qnd");
+    EXPECT_TRUE(namesFile(link.folder, "link.qnd", link.fd));
+    EXPECT_FALSE(namesFile(link.folder, "run.qnd", link.fd)) << "the link, not the file behind it";
+  }
+
+  const FileHold held(dir / "run.qnd", nullptr);
+  ASSERT_EQ(State::Held, held.state());
+  std::ofstream(dir / "incoming") << "newer recording";
+  fs::rename(dir / "incoming", dir / "run.qnd");
+  const HeldName file = held.heldName("run.qnd");
+  EXPECT_FALSE(namesFile(file.folder, "run.qnd", file.fd));
+}
+
 }  // namespace
 }  // namespace qm::platform

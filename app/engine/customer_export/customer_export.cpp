@@ -86,7 +86,7 @@ class CustomerExport {
     std::optional<NewTextFile> output;
     try {
       statusMessage("createfile");
-      output.emplace(targetBase_ + kTemporaryExtension);
+      output.emplace(engine_.outputs, targetBase_ + kTemporaryExtension);
       statusMessage("startconverting");
       writeLines(*output);
       statusLine("close file...");

@@ -1,6 +1,7 @@
 // The objects of the conversion engine that live as long as the program run
-// and belong to whichever conversion is running: the one worksheet writer,
-// the cell writer with its CSV row and output file, the reader-library
+// and belong to whichever conversion is running: the files it holds for its
+// outputs, the one worksheet writer, the cell writer with its CSV row and
+// output file, the reader-library
 // function tables and the report printing. One conversion runs at a time.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include "app/bindings/vel/vel_functions.h"
 #include "app/engine/outputs/cell_writer.h"
 #include "app/engine/outputs/excel_file.h"
+#include "app/engine/outputs/held_outputs.h"
 #include "platform/work_folder.h"
 
 namespace qm::services {
@@ -56,8 +58,10 @@ struct EngineContext {
   EngineContext& operator=(const EngineContext&) = delete;
 
   services::ProgramContext& program;
-  ExcelFile excelFile;
-  CellWriter cells{program, excelFile};
+  // The files the running conversion's writers write into.
+  HeldOutputs outputs;
+  ExcelFile excelFile{outputs};
+  CellWriter cells{program, excelFile, outputs};
   bindings::QNFunctions qnFunctions;
   bindings::VelFunctions velFunctions;
   bindings::SorrelFunctions sorrelFunctions;

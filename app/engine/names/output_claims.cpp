@@ -88,12 +88,20 @@ bool OutputClaims::claim(const OutputTarget& target) {
 }
 
 void OutputClaims::follow() {
-  for (platform::ClaimedFile& file : files_) file.follow();
+  // Elsewhere another program may put a file under a written name: an
+  // output there stays the file that was claimed.
+  for (std::size_t index = 0; index < files_.size(); ++index) {
+    if (inWorkFolder(target_.files[index])) files_[index].follow();
+  }
 }
 
 platform::ClaimedFile& OutputClaims::file(std::size_t index) { return files_.at(index); }
 
 std::error_code OutputClaims::rename(std::size_t index, const std::string& to) { return files_.at(index).renameTo(to); }
+
+std::error_code OutputClaims::removeName(std::size_t index, const std::string& path) const {
+  return files_.at(index).removeName(path);
+}
 
 void OutputClaims::discard() {
   for (platform::ClaimedFile& file : files_) file.remove();

@@ -37,14 +37,18 @@ class OutputClaims {
   // The folder the workbooks are written in; null for outputs written in
   // their final folder.
   const platform::WorkFolder* workFolder() const { return workFolder_ ? &*workFolder_ : nullptr; }
-  // Holds the files now under the written names, which a converter may have
-  // stored anew (ClaimedFile::follow).
+  // Holds the workbooks now under their written names in the work folder,
+  // which the office may have stored anew (ClaimedFile::follow).
   void follow();
   // Output `index` as held under its written name.
   platform::ClaimedFile& file(std::size_t index);
-  // Gives output `index` of the target the name `to`, never replacing a
-  // file (std::errc::file_exists), flushed to the disk (ClaimedFile::renameTo).
+  // Gives output `index` of the target, the held file, the name `to`, never
+  // replacing a file (std::errc::file_exists), flushed to the disk
+  // (ClaimedFile::renameTo).
   std::error_code rename(std::size_t index, const std::string& to);
+  // Removes the name `path` of output `index` only while it names that
+  // output (ClaimedFile::removeName).
+  std::error_code removeName(std::size_t index, const std::string& path) const;
   // Removes the files still under the names the converter wrote them, and
   // lets them go.
   void discard();

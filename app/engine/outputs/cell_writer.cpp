@@ -6,7 +6,6 @@
 
 #include "app/services/reports/error_report.h"
 #include "app/services/program/program_context.h"
-#include "fileio/posix_file.h"
 
 namespace qm::engine {
 namespace {
@@ -72,7 +71,8 @@ std::string refusedCell(const ExcelFile& sheet, ExcelStatus status, std::int32_t
 
 }  // namespace
 
-CellWriter::CellWriter(services::ProgramContext& context, ExcelFile& sheet) : context_(context), sheet_(sheet) {}
+CellWriter::CellWriter(services::ProgramContext& context, ExcelFile& sheet, const HeldOutputs& outputs)
+    : context_(context), sheet_(sheet), outputs_(outputs) {}
 
 CellWriter::~CellWriter() {
   if (csv_ == nullptr) return;
@@ -89,7 +89,7 @@ void CellWriter::openCsv(const std::filesystem::path& path) {
   fields_.setFormat({options.listseparator, options.decseparator, context_.startup.DecimalSymbol,
                      context_.startup.ThousandSeparator});
   lines_.clear();
-  csv_ = fileio::openStreamForWriting(path);
+  csv_ = outputs_.openStreamForWriting(path);
   if (csv_ == nullptr) {
     const int error = errno;
     noteFault(statusFromErrno(error, ExcelStatus::PathFileAccess),

@@ -33,14 +33,15 @@ struct OutputFault {
 class CellWriter {
  public:
   // Takes the separators and the regional format of each CSV output from
-  // the context when the output opens; writes worksheet cells into `sheet`.
-  CellWriter(services::ProgramContext& context, ExcelFile& sheet);
+  // the context when the output opens; writes worksheet cells into `sheet`
+  // and opens CSV outputs as `outputs` does.
+  CellWriter(services::ProgramContext& context, ExcelFile& sheet, const HeldOutputs& outputs);
   ~CellWriter();
   CellWriter(const CellWriter&) = delete;
   CellWriter& operator=(const CellWriter&) = delete;
 
   // The CSV output of the running conversion, created or emptied, never
-  // through a link; a file still open is closed first. Clears the fault; a file that cannot be
+  // through a link (a held output: its held file); a file still open is closed first. Clears the fault; a file that cannot be
   // opened is the new fault. Its lines are gathered in a buffer and written
   // in large pieces.
   void openCsv(const std::filesystem::path& path);
@@ -82,6 +83,7 @@ class CellWriter {
 
   services::ProgramContext& context_;
   ExcelFile& sheet_;
+  const HeldOutputs& outputs_;
   RowBuffer row_;
   CsvFields fields_;
   std::string lines_;  // ended lines not yet written to the file

@@ -15,6 +15,9 @@
 namespace qm::engine {
 namespace {
 
+// Outputs of no conversion: every file opened by its path.
+const HeldOutputs kNoHeldOutputs;
+
 // Record codes.
 constexpr std::uint16_t kRecordInteger = 0x0002;
 constexpr std::uint16_t kRecordNumber = 0x0003;
@@ -162,6 +165,8 @@ std::string_view faultReason(ExcelStatus status) {
   return status == ExcelStatus::DiskFull ? ": no room left on the disk" : "";
 }
 
+ExcelFile::ExcelFile() : outputs_(&kNoHeldOutputs) {}
+
 ExcelFile::~ExcelFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
@@ -174,19 +179,21 @@ ExcelStatus ExcelFile::CreateFile(const std::filesystem::path& path) {
   pageBreakRows_.clear();
   path_ = path;
 
-  std::error_code error;
-  const auto existing = std::filesystem::symlink_status(path, error);
-  // A missing file reports its cause as well; only other causes stop here.
-  if (error && existing.type() != std::filesystem::file_type::not_found) {
-    return fail(statusFromErrno(error.value(), ExcelStatus::PathFileAccess));
+  if (!outputs_->holds(path)) {
+    std::error_code error;
+    const auto existing = std::filesystem::symlink_status(path, error);
+    // A missing file reports its cause as well; only other causes stop here.
+    if (error && existing.type() != std::filesystem::file_type::not_found) {
+      return fail(statusFromErrno(error.value(), ExcelStatus::PathFileAccess));
+    }
+    if (std::filesystem::is_directory(existing)) return fail(ExcelStatus::PathFileAccess);
+    // A link is replaced, never written through. A file is rewritten in
+    // place: the name stays with whoever claimed it.
+    if (std::filesystem::is_symlink(existing) && !std::filesystem::remove(path, error) && error) {
+      return fail(statusFromErrno(error.value(), ExcelStatus::PathFileAccess));
+    }
   }
-  if (std::filesystem::is_directory(existing)) return fail(ExcelStatus::PathFileAccess);
-  // A link is replaced, never written through. A file is rewritten in
-  // place: the name stays with whoever claimed it.
-  if (std::filesystem::is_symlink(existing) && !std::filesystem::remove(path, error) && error) {
-    return fail(statusFromErrno(error.value(), ExcelStatus::PathFileAccess));
-  }
-  file_ = fileio::openStreamForWriting(path);
+  file_ = outputs_->openStreamForWriting(path);
   if (file_ == nullptr) return fail(statusFromErrno(errno, ExcelStatus::PathFileAccess));
   std::setvbuf(file_, nullptr, _IOFBF, kStreamBuffer);
   state_ = State::Open;

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/engine/outputs/held_outputs.h"
+
 namespace qm::engine {
 
 // Result of every operation: 0, or the error number of the first fault.
@@ -74,15 +76,19 @@ inline constexpr std::int32_t kMarginBottom = 0x0029;
 // file: later calls return that fault and write nothing.
 class ExcelFile {
  public:
-  ExcelFile() = default;
+  // Files are opened as `outputs` opens them: a held output's own file.
+  explicit ExcelFile(const HeldOutputs& outputs) : outputs_(&outputs) {}
+  // Files are opened by their paths.
+  ExcelFile();
   ~ExcelFile();
   ExcelFile(const ExcelFile&) = delete;
   ExcelFile& operator=(const ExcelFile&) = delete;
 
   // Writes a new sheet holding the BOF, the code page and the 24 built-in
   // formats (format index 0 "General" to 23 "@") into the file at `path`,
-  // emptied when there (a link there is replaced, never written through). A
-  // sheet still open is closed first. On failure no file is open.
+  // emptied when there (a link there is replaced, never written through; a
+  // held output is written into its held file). A sheet still open is
+  // closed first. On failure no file is open.
   ExcelStatus CreateFile(const std::filesystem::path& path);
   // Writes the page breaks and the EOF record and closes the file. Returns
   // Ok on an object that never opened a file, BadFileNumber when already closed.
@@ -138,6 +144,7 @@ class ExcelFile {
   void beginRecord(std::uint16_t code);
   ExcelStatus endRecord();
 
+  const HeldOutputs* outputs_;
   std::FILE* file_ = nullptr;
   std::filesystem::path path_;
   State state_ = State::NeverOpened;

@@ -10,15 +10,16 @@ namespace {
 
 constexpr std::size_t kChunk = 256 * 1024;
 
-int opened(const std::string& path) {
-  const int fd = fileio::openForWriting(path);
+int opened(const HeldOutputs& outputs, const std::string& path) {
+  const int fd = outputs.openForWriting(path);
   if (fd < 0) throw OutputFileError(errno, std::generic_category(), "the output " + path + " cannot be created");
   return fd;
 }
 
 }  // namespace
 
-NewTextFile::NewTextFile(std::string path) : path_(std::move(path)), file_(opened(path_)) {
+NewTextFile::NewTextFile(const HeldOutputs& outputs, std::string path)
+    : path_(std::move(path)), file_(opened(outputs, path_)) {
   pending_.reserve(kChunk * 2);
 }
 

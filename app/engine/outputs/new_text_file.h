@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/engine/outputs/held_outputs.h"
 #include "fileio/file_descriptor.h"
 
 namespace qm::engine {
@@ -18,8 +19,9 @@ struct OutputFileError : std::system_error {
 
 class NewTextFile {
  public:
-  // Throws OutputFileError when the file cannot be opened.
-  explicit NewTextFile(std::string path);
+  // The file at `path` as `outputs` opens it; throws OutputFileError when
+  // it cannot be opened.
+  NewTextFile(const HeldOutputs& outputs, std::string path);
   // Writes what is gathered, ignoring faults, and closes.
   ~NewTextFile();
   NewTextFile(const NewTextFile&) = delete;

@@ -19,6 +19,8 @@
 #include "app/engine/names/output_names.h"
 #include "app/engine/tests/recording_run_page.h"
 #include "app/services/program/tests/test_context.h"
+#include "fileio/file_descriptor.h"
+#include "fileio/posix_file.h"
 #include "platform/claimed_file.h"
 #include "platform/control_characters.h"
 #include "platform/file_hold.h"
@@ -94,16 +96,20 @@ class ConvertMain : public ::testing::Test {
     };
   }
 
-  // A converter that writes "<target base><extension>", a template filler
-  // that name in the work folder (or, told not to, loses the file made for
-  // it) and returns the result asked for under its name.
+  // A converter that writes "<target base><extension>" as the writers do,
+  // a template filler that name in the work folder (or, told not to, loses
+  // the file made for it) and returns the result asked for under its name.
   ConverterFunction fake(std::string name, std::string extension, bool workbook = false) {
     return [this, name, extension, workbook](EngineContext& e, const std::string&, const std::string& targetBase,
                                              bool force) {
       calls.push_back({name, targetBase, force});
       const std::string output = workbook ? inWorkFolder(e, targetBase + extension) : targetBase + extension;
-      if (writesOutput) {
+      if (beforeWriting) beforeWriting();
+      if (writesOutput && workbook) {
         writeFile(output, "output of " + name);
+      } else if (writesOutput) {
+        const fileio::FileDescriptor file(e.outputs.openForWriting(output));
+        EXPECT_TRUE(fileio::writeAll(file.get(), "output of " + name)) << output;
       } else {
         fs::remove(output);
       }
@@ -149,6 +155,7 @@ class ConvertMain : public ::testing::Test {
   services::TargetNameElements elements;
   std::map<std::string, std::int16_t> results;
   bool writesOutput = true;
+  std::function<void()> beforeWriting;
   std::function<void()> onConvert;
   std::vector<ConverterCall> calls;
 };
@@ -683,6 +690,101 @@ TEST_F(ConvertMain, SourceStaysAsItWasWhenTheOutputIsMissing) {
   EXPECT_EQ(with(kFolders, {"in/RUN0815.QND"}), sandboxFiles());
   EXPECT_EQ("", doneList());
   EXPECT_NE(std::string::npos, context.errorLog().find("cannot be renamed")) << context.errorLog();
+}
+
+// Another user of a target folder that others may write renames the
+// written name away and puts a file there (its own, or an earlier output of
+// the converting user), before the writer opens the output or after it
+// wrote it: the final name goes to the run's own output all the same, and
+// the file put there is neither written nor named.
+TEST_F(ConvertMain, FileSwappedInAtTheWrittenNameNeverGetsTheFinalName) {
+  const struct {
+    double kind;
+    const char* finalName;
+    const char* converter;
+  } kinds[] = {{0, "RUN0815.csv", "direct"}, {1, "RUN0815.xls", "direct"}, {3, "RUN0815.txt", "customer"}};
+  const fs::path out = sandbox / "out";
+  const std::pair<const char*, std::function<void()>> swaps[] = {
+      {"a foreign file",
+       [&] {
+         fs::rename(out / "RUN0815.tmp", out / "stolen.tmp");
+         writeFile(out / "RUN0815.tmp", "foreign");
+       }},
+      {"the user's earlier output",
+       [&] {
+         fs::rename(out / "RUN0815.tmp", out / "stolen.tmp");
+         fs::rename(out / "earlier.csv", out / "RUN0815.tmp");
+       }},
+  };
+  context->options.binfilemodus = 1;
+  for (const auto& kind : kinds) {
+    for (const auto& [what, swap] : swaps) {
+      for (const bool beforeTheWriter : {true, false}) {
+        SCOPED_TRACE(std::string(what) + (beforeTheWriter ? " before the writer" : " after the writer") +
+                     ", kind " + std::to_string(int(kind.kind)));
+        for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
+        writeFile(source(), kSourceText);
+        writeFile(out / "earlier.csv", "foreign");
+        context->options.targetformat = kind.kind;
+        (beforeTheWriter ? beforeWriting : onConvert) = swap;
+        (beforeTheWriter ? onConvert : beforeWriting) = nullptr;
+
+        EXPECT_EQ(ConvertOutcome::Converted, convert());
+        EXPECT_EQ(std::string("output of ") + kind.converter, readFile(out / kind.finalName));
+        EXPECT_EQ("foreign", readFile(out / "RUN0815.tmp")) << "the file put there is left as it was";
+        EXPECT_FALSE(fs::exists(source()));
+      }
+    }
+  }
+}
+
+// A recorder or copy tool that writes a newer recording under another name
+// and renames it into place while the older one is converted: the newer one
+// stays where it is, unconverted, for a later run, and one report says so.
+// Keeping and listing names the file by its name alone, as always.
+TEST_F(ConvertMain, RecordingThatArrivesUnderTheSourcesNameStaysForALaterRun) {
+  const struct {
+    double mode;
+    std::int16_t result;
+    std::string doneList;
+    bool reported;
+  } cases[] = {
+      {0, 0, "", true},
+      {1, 0, "", true},
+      {2, 0, "RUN0815.QND    RUN0815.qnd\r\n", false},
+      {1, 1, "", true},
+      {2, 1, "RUN0815.QND.Error.qnd    RUN0815.qnd.Error.qnd\r\n", true},
+  };
+  onConvert = [&] {
+    writeFile(sandbox / "in" / "incoming", "newer recording");
+    fs::rename(sandbox / "in" / "incoming", source());
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("binfilemodus " + std::to_string(int(c.mode)) + ", result " + std::to_string(c.result));
+    for (const char* folder : {"in", "out", "backup"}) {
+      for (const auto& entry : fs::directory_iterator(sandbox / folder)) fs::remove(entry.path());
+    }
+    fs::remove(donelist::doneListPath(context.folder()));
+    writeFile(source(), kSourceText);
+    context->options.binfilemodus = c.mode;
+    results["direct"] = c.result;
+    const std::string logBefore = context.errorLog();
+
+    EXPECT_EQ(c.result == 0 ? ConvertOutcome::Converted : ConvertOutcome::Failed, convert());
+    EXPECT_EQ(with(kFolders, {c.result == 0 ? "out/RUN0815.csv" : "out/RUN0815.csv.Error.csv", "in/RUN0815.QND"}),
+              sandboxFiles());
+    EXPECT_EQ("newer recording", readFile(source()));
+    EXPECT_EQ(c.doneList, doneList());
+    const std::string reported = context.errorLog().substr(logBefore.size());
+    if (!c.reported) {
+      EXPECT_EQ("", reported);
+      continue;
+    }
+    EXPECT_NE(std::string::npos,
+              reported.find("the source " + source().string() + " was replaced during its conversion"))
+        << reported;
+    EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
+  }
 }
 
 TEST_F(ConvertMain, ListedFileIsSkippedUnattended) {

@@ -101,13 +101,16 @@ std::optional<std::string> Cls_APIFile::MoveFile(const std::string& FileName, co
   if (!sourceFound(FileName, "APIFileOperations.MoveFile cannot execute because the file to move (")) {
     return std::nullopt;
   }
+  return MoveFile(FileName, DestName, [&](const std::string& name) { return platform::moveNoReplace(FileName, name); });
+}
+
+std::optional<std::string> Cls_APIFile::MoveFile(const std::string& FileName, const std::string& DestName,
+                                                 const Move& move) {
   std::error_code error;
   fs::path target = DestName;
   if (DestName.ends_with(kSeparator) || fs::is_directory(target, error)) target /= fs::path(FileName).filename();
   if (!createParent(target, lastError_)) return std::nullopt;
-  return placeUnderFreeName([&](unsigned number) { return numberedPath(target, number); },
-                            [&](const std::string& name) { return platform::moveNoReplace(FileName, name); },
-                            lastError_);
+  return placeUnderFreeName([&](unsigned number) { return numberedPath(target, number); }, move, lastError_);
 }
 
 bool Cls_APIFile::RenameFile(const std::string& FileName, std::string& Target) {

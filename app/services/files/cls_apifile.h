@@ -28,6 +28,10 @@ class Cls_APIFile {
   // Moves the file to the path (into it when it is a folder or ends with
   // "/"). The path used, or nothing when it failed; a missing source is reported.
   std::optional<std::string> MoveFile(const std::string& FileName, const std::string& DestName);
+  // The same with the move to a path done by `move`: a file held open is
+  // moved as the file held, and not looked for by path.
+  using Move = std::function<std::error_code(const std::string& path)>;
+  std::optional<std::string> MoveFile(const std::string& FileName, const std::string& DestName, const Move& move);
   // Renames the file to Target, which ends as the name used: when a file of
   // that name exists, the path without extension, a number from 1 on and the
   // extension in lower case. A missing source is reported.

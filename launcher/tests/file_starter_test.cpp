@@ -7,14 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 #include "platform/file_replace.h"
+#include "testsupport/eventually.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {
@@ -87,14 +86,16 @@ class FileStarterTest : public ::testing::Test {
 
   // The arguments of the one started program, once it has written them.
   static std::optional<std::vector<std::string>> recordedArguments() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
+    std::optional<std::vector<std::string>> arguments;
+    testsupport::eventually([&] {
       for (const auto& call : fs::directory_iterator(TestDesktop::calls())) {
-        if (call.path().extension() != ".part") return lines(call.path());
+        if (call.path().extension() == ".part") continue;
+        arguments = lines(call.path());
+        break;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
+      return arguments.has_value();
+    });
+    return arguments;
   }
 
   testsupport::TempDir dir_;

@@ -14,9 +14,9 @@
 #include <chrono>
 #include <map>
 #include <optional>
-#include <thread>
 
 #include "platform/file_replace.h"
+#include "testsupport/eventually.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
@@ -32,25 +32,21 @@ struct ProbeRecord {
 
 // The probe runs detached; wait (bounded) for its record.
 std::optional<ProbeRecord> awaitProbe(const std::filesystem::path& path) {
-  for (int i = 0; i < 1000; ++i) {
-    if (const auto text = readWholeFile(path)) {
-      ProbeRecord record;
-      std::size_t at = 0;
-      for (int line = 0; line < 8; ++line) {
-        const auto end = text->find('\n', at);
-        const auto blank = text->find(' ', at);
-        record.facts[text->substr(at, blank - at)] = text->substr(blank + 1, end - blank - 1);
-        at = end + 1;
-      }
-      for (auto end = text->find('\0', at); end != std::string::npos; end = text->find('\0', at)) {
-        record.arguments.push_back(text->substr(at, end - at));
-        at = end + 1;
-      }
-      return record;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::optional<std::string> text;
+  if (!testsupport::eventually([&] { return (text = readWholeFile(path)).has_value(); })) return std::nullopt;
+  ProbeRecord record;
+  std::size_t at = 0;
+  for (int line = 0; line < 8; ++line) {
+    const auto end = text->find('\n', at);
+    const auto blank = text->find(' ', at);
+    record.facts[text->substr(at, blank - at)] = text->substr(blank + 1, end - blank - 1);
+    at = end + 1;
   }
-  return std::nullopt;
+  for (auto end = text->find('\0', at); end != std::string::npos; end = text->find('\0', at)) {
+    record.arguments.push_back(text->substr(at, end - at));
+    at = end + 1;
+  }
+  return record;
 }
 
 // Ends the probe a test started.
@@ -209,7 +205,7 @@ TEST(GroupChild, RunsInAGroupOfItsOwnWithNothingOfOursAndEndsByItself) {
   ::close(leaked);
   ASSERT_TRUE(child);
   EXPECT_EQ(0, error);
-  EXPECT_TRUE(child->waitEnd(GroupChild::Clock::now() + std::chrono::seconds(20)));
+  EXPECT_TRUE(child->waitEnd(GroupChild::Clock::now() + testsupport::kPatience));
   // Ended but not reaped: its group id is still its own.
   EXPECT_EQ(0, ::kill(child->pid(), 0));
   EXPECT_EQ(0, child->reap());
@@ -235,19 +231,12 @@ TEST(GroupChild, ADeadlinePassesAndTheGroupKillReachesGrandchildren) {
   EXPECT_FALSE(child->waitEnd(start + std::chrono::milliseconds(300)));
   EXPECT_GE(GroupChild::Clock::now() - start, std::chrono::milliseconds(300));
   std::optional<std::string> grandchild;
-  for (int i = 0; i < 500 && !(grandchild = readWholeFile(grandchildFile)); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(grandchild);
+  ASSERT_TRUE(testsupport::eventually([&] { return (grandchild = readWholeFile(grandchildFile)).has_value(); }));
   const pid_t grandchildPid = std::stoi(*grandchild);
   EXPECT_TRUE(child->signalGroup(SIGKILL));
-  EXPECT_TRUE(child->waitEnd(GroupChild::Clock::now() + std::chrono::seconds(5)));
+  EXPECT_TRUE(child->waitEnd(GroupChild::Clock::now() + testsupport::kPatience));
   EXPECT_EQ(128 + SIGKILL, child->reap());
-  bool gone = false;
-  for (int i = 0; i < 500 && !(gone = processGone(grandchildPid)); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(gone);
+  EXPECT_TRUE(testsupport::eventually([&] { return processGone(grandchildPid); }));
 }
 
 TEST(GroupChild, ReportsWhyTheProgramCouldNotRun) {

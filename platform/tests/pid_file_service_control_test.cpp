@@ -6,31 +6,21 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include "platform/file_replace.h"
 #include "platform/service_instance.h"
+#include "testsupport/eventually.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {
 namespace {
 
+using testsupport::eventually;
 using testsupport::TempDir;
 
-// The service runs on its own: look again for up to 2 s.
-bool within2s(const std::function<bool()>& holds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-bool statusWithin2s(ServiceControl& control, int expected) {
-  return within2s([&] { return control.status() == expected; });
+// The service runs on its own: its state is looked at until it is the one
+// expected (on a loaded machine a start can take seconds).
+bool statusBecomes(ServiceControl& control, int expected) {
+  return eventually([&] { return control.status() == expected; });
 }
 
 TEST(PidFileServiceControl, InstallStartStopRemoveCycle) {
@@ -49,11 +39,14 @@ TEST(PidFileServiceControl, InstallStartStopRemoveCycle) {
   EXPECT_EQ(service_state::kStopped, control.status());
 
   ASSERT_EQ(service_result::kSuccess, control.start());
-  EXPECT_TRUE(statusWithin2s(control, service_state::kRunning));
+  EXPECT_TRUE(statusBecomes(control, service_state::kRunning));
   EXPECT_EQ(service_result::kAlreadyRunning, control.start());
   EXPECT_EQ(service_result::kSuccess, control.stop());
-  EXPECT_TRUE(statusWithin2s(control, service_state::kStopped));
+  EXPECT_TRUE(statusBecomes(control, service_state::kStopped));
   EXPECT_EQ("1", readWholeFile(ServiceInstance::stateFile(program.path())).value_or("").substr(0, 1));
+  // It says "stopped" just before it ends and lets go of its lock: on a
+  // loaded machine a stop can still find it then.
+  EXPECT_TRUE(eventually([&] { return !ServiceInstance::holder(program.path()); }));
   EXPECT_EQ(service_result::kNotActive, control.stop());
 
   EXPECT_EQ(service_result::kSuccess, control.remove());
@@ -67,11 +60,11 @@ TEST(PidFileServiceControl, RemoveStopsARunningService) {
   PidFileServiceControl control(program.path());
   ASSERT_EQ(service_result::kSuccess, control.install());
   ASSERT_EQ(service_result::kSuccess, control.start());
-  ASSERT_TRUE(statusWithin2s(control, service_state::kRunning));
+  ASSERT_TRUE(statusBecomes(control, service_state::kRunning));
 
   EXPECT_EQ(service_result::kSuccess, control.remove());
   EXPECT_FALSE(std::filesystem::exists(control.registrationFile()));
-  EXPECT_TRUE(within2s([&] { return !ServiceInstance::holder(program.path()); }));
+  EXPECT_TRUE(eventually([&] { return !ServiceInstance::holder(program.path()); }));
 }
 
 // Files left by a service that crashed, or by an earlier run of this one.

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
-
 #include "platform/file_replace.h"
+#include "testsupport/eventually.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {
@@ -27,11 +25,9 @@ std::filesystem::path stubOpener(const TempDir& dir) {
 
 // The opener runs detached; wait (bounded) for its record.
 std::optional<std::string> awaitRecord(const TempDir& dir) {
-  for (int i = 0; i < 500; ++i) {
-    if (auto record = readWholeFile(dir / "record")) return record;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return std::nullopt;
+  std::optional<std::string> record;
+  testsupport::eventually([&] { return (record = readWholeFile(dir / "record")).has_value(); });
+  return record;
 }
 
 TEST(XdgOpenLauncher, PassesTheTargetAsOneArgument) {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "platform/file_replace.h"
 
@@ -45,15 +44,6 @@ std::vector<FakeRun> fakeRuns(const fs::path& folder) {
     runs.push_back(run);
   }
   return runs;
-}
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 NotifySocket::NotifySocket(const fs::path& folder) : path_((folder / "notify").string()) {

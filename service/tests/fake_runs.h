@@ -6,10 +6,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "testsupport/eventually.h"
 
 namespace qm::service {
 
@@ -24,9 +25,6 @@ struct FakeRun {
 // The runs recorded in the folder, oldest first.
 std::vector<FakeRun> fakeRuns(const std::filesystem::path& folder);
 
-// Waits (bounded) until the condition holds; false when it never did.
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
-
 // A datagram socket bound in the folder, as systemd offers one in NOTIFY_SOCKET.
 class NotifySocket {
  public:
@@ -37,7 +35,7 @@ class NotifySocket {
 
   const std::string& path() const { return path_; }
   // The next datagram; nothing when none came in time.
-  std::optional<std::string> receive(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  std::optional<std::string> receive(std::chrono::milliseconds limit = testsupport::kPatience);
 
  private:
   std::string path_;

@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::GroupChild;
+using testsupport::eventually;
 using testsupport::ScopedEnv;
 namespace state = platform::service_state;
 
@@ -97,9 +98,10 @@ class ServiceEndToEnd : public ::testing::Test {
     std::ofstream(folder_ / "program" / "Quillmark.ini", std::ios::binary | std::ios::app)
         << "[start]\r\nsheduler=6\r\nfiletyp=1\r\n";
   }
-  int statusWithin(int expected, std::chrono::milliseconds limit) {
+  // The service's state once it is `expected`, or the last one seen when it never became that.
+  int statusBecoming(int expected) {
     int status = 0;
-    eventually([&] { return (status = control_.status()) == expected; }, limit);
+    eventually([&] { return (status = control_.status()) == expected; });
     return status;
   }
   std::string errorLog() const { return readText(folder_ / "program" / "error.log"); }
@@ -122,7 +124,7 @@ TEST_F(ServiceEndToEnd, ConvertsWhatArrivesAndHandlesTheSourceByTheOptions) {
     const std::string name = "run " + std::to_string(c.binfilemodus) + ".qnd";
     writeOptions(c.binfilemodus);
     ASSERT_EQ(0, control_.start());
-    ASSERT_EQ(state::kRunning, statusWithin(state::kRunning, 10s));
+    ASSERT_EQ(state::kRunning, statusBecoming(state::kRunning));
 
     putRecording(folder_ / "in" / "sub", name);
     const auto csv = folder_ / "out" / "sub" / ("run " + std::to_string(c.binfilemodus) + ".csv");
@@ -130,7 +132,7 @@ TEST_F(ServiceEndToEnd, ConvertsWhatArrivesAndHandlesTheSourceByTheOptions) {
                                 "\" /STARTSFROMSERVICE /SOURCE:" + (folder_ / "in" / "sub" / name).string() +
                                 " /SUBFOLDER:sub/\r\n";
     // The run line is written once the main program has ended.
-    ASSERT_TRUE(eventually([&] { return countOf(errorLog(), runLine) > 0; }, 30s)) << errorLog();
+    ASSERT_TRUE(eventually([&] { return countOf(errorLog(), runLine) > 0; })) << errorLog();
     ASSERT_TRUE(fs::exists(csv));
     const std::string text = readText(csv);
     EXPECT_NE(std::string::npos, text.find("TI401")) << text;
@@ -147,17 +149,17 @@ TEST_F(ServiceEndToEnd, ConvertsWhatArrivesAndHandlesTheSourceByTheOptions) {
       std::this_thread::sleep_for(6s);
       EXPECT_EQ(1, countOf(errorLog(), runLine)) << errorLog();
     } else if (c.binfilemodus == 0) {
-      EXPECT_TRUE(eventually([&] { return fs::exists(folder_ / "backup" / "sub" / name); }, 5s));
+      EXPECT_TRUE(eventually([&] { return fs::exists(folder_ / "backup" / "sub" / name); }));
       EXPECT_FALSE(fs::exists(source));
     } else {
-      EXPECT_TRUE(eventually([&] { return !fs::exists(source); }, 5s));
+      EXPECT_TRUE(eventually([&] { return !fs::exists(source); }));
       EXPECT_FALSE(fs::exists(folder_ / "backup" / "sub" / name));
     }
 
     // A scan in hand finishes first: on a loaded machine that can take seconds.
     ASSERT_EQ(0, control_.stop());
-    EXPECT_EQ(state::kStopped, statusWithin(state::kStopped, 15s));
-    EXPECT_TRUE(eventually([&] { return !platform::ServiceInstance::holder(folder_ / "program"); }, 15s));
+    EXPECT_EQ(state::kStopped, statusBecoming(state::kStopped));
+    EXPECT_TRUE(eventually([&] { return !platform::ServiceInstance::holder(folder_ / "program"); }));
   }
   EXPECT_EQ(0, control_.remove());
   EXPECT_EQ(platform::service_result::kNotInstalled, control_.queryConfig());
@@ -230,7 +232,7 @@ TEST(ServiceUnderSystemd, TheInstalledUnitStartsTheServiceToReadyAndStopsItOnSig
   EXPECT_EQ("READY=1", socket.receive());
   ASSERT_EQ(0, ::kill(service->pid(), SIGTERM));
   EXPECT_EQ("STOPPING=1", socket.receive());
-  EXPECT_TRUE(service->waitEnd(GroupChild::Clock::now() + 10s));
+  EXPECT_TRUE(service->waitEnd(GroupChild::Clock::now() + testsupport::kPatience));
   EXPECT_EQ(0, service->reap());
 }
 
@@ -246,9 +248,9 @@ TEST(ServiceUnderSystemd, InstallStartStopAndRemoveOnARealSystemd) {
   ASSERT_EQ(0, control.install());
   EXPECT_EQ(0, control.start());
   int status = 0;
-  EXPECT_TRUE(eventually([&] { return (status = control.status()) == state::kRunning; }, 10s)) << status;
+  EXPECT_TRUE(eventually([&] { return (status = control.status()) == state::kRunning; })) << status;
   EXPECT_EQ(0, control.stop());
-  EXPECT_TRUE(eventually([&] { return (status = control.status()) == state::kStopped; }, 10s)) << status;
+  EXPECT_TRUE(eventually([&] { return (status = control.status()) == state::kStopped; })) << status;
   EXPECT_EQ(0, control.remove());
 }
 

@@ -19,8 +19,8 @@ namespace qm::service {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using platform::GroupChild;
+using testsupport::eventually;
 using testsupport::ScopedEnv;
 
 std::string readText(const fs::path& path) { return platform::readWholeFile(path).value_or(""); }
@@ -50,7 +50,7 @@ class ServiceHost : public ::testing::Test {
     return child;
   }
   int endOf(GroupChild& child) {
-    EXPECT_TRUE(child.waitEnd(GroupChild::Clock::now() + 10s));
+    EXPECT_TRUE(child.waitEnd(GroupChild::Clock::now() + testsupport::kPatience));
     return child.reap();
   }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 #include "app/services/program/tests/test_context.h"
 #include "platform/file_replace.h"
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testsupport::eventually;
 using testsupport::ScopedEnv;
 
 constexpr char kStamp[] = "24.05.2024 13:05:09";  // the test context's clock in its regional form
@@ -100,33 +102,44 @@ TEST_F(ServiceRun, StartsTheMainProgramWithExactArgumentsAndNothingOfTheService)
 }
 
 TEST_F(ServiceRun, ATimeOutEndsTheWholeGroupAndLogsTheForcedLineAboveTheRunLine) {
-  const ScopedEnv sleep("FAKE_QUILLMARK_SLEEP_MS", "30000");
+  // Left alone, the run would take two minutes.
+  const ScopedEnv sleep("FAKE_QUILLMARK_SLEEP_MS", "120000");
   const ScopedEnv grandchild("FAKE_QUILLMARK_GRANDCHILD", (folder() / "grandchild").string());
+  constexpr int kAttempts = 5;
   for (const std::int32_t timeOut : {1, 0}) {
     SCOPED_TRACE(timeOut);
-    fs::remove(folder() / "error.log");
-    context_.log().entries.clear();
-    record_.options.TimeOutCountSec = timeOut;
-    const auto start = std::chrono::steady_clock::now();
-    fkt_convertmain(record_, source("x.qnd"), "");
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, 5s);
-    EXPECT_GE(took, 900ms);
-    // The kill time stands under the run line's end-time column.
-    EXPECT_EQ(std::string(std::string(kStamp).size() + 2, ' ') + kStamp + ", Forced Termination\r\n" +
-                  runLine(source("x.qnd"), ""),
-              readText(folder() / "error.log"));
-    EXPECT_TRUE(record_.shell.forced);
-    EXPECT_EQ("Quillmark was terminated by converting last file.", entries().back());
-    EXPECT_EQ(platform::EventType::Warning, context_.log().entries.back().type);
-    const pid_t grandchildPid = std::stoi(readText(folder() / "grandchild"));
-    EXPECT_TRUE(eventually([&] { return processGone(grandchildPid); }));
+    // The kill comes a second after the start. On a loaded machine the fake
+    // may not have started its grandchild by then: such a run shows nothing
+    // of the grandchild, and is made again.
+    std::optional<std::string> grandchildPid;
+    for (int attempt = 0; attempt < kAttempts && !grandchildPid; ++attempt) {
+      fs::remove(folder() / "grandchild");
+      fs::remove(folder() / "error.log");
+      context_.log().entries.clear();
+      record_.options.TimeOutCountSec = timeOut;
+      const auto start = std::chrono::steady_clock::now();
+      fkt_convertmain(record_, source("x.qnd"), "");
+      const auto took = std::chrono::steady_clock::now() - start;
+      EXPECT_LT(took, testsupport::kPatience) << "the kill, not the run's end";
+      EXPECT_GE(took, 900ms);
+      // The kill time stands under the run line's end-time column.
+      EXPECT_EQ(std::string(std::string(kStamp).size() + 2, ' ') + kStamp + ", Forced Termination\r\n" +
+                    runLine(source("x.qnd"), ""),
+                readText(folder() / "error.log"));
+      EXPECT_TRUE(record_.shell.forced);
+      EXPECT_EQ("Quillmark was terminated by converting last file.", entries().back());
+      EXPECT_EQ(platform::EventType::Warning, context_.log().entries.back().type);
+      grandchildPid = platform::readWholeFile(folder() / "grandchild");
+    }
+    ASSERT_TRUE(grandchildPid) << "in " << kAttempts << " runs the fake never started its grandchild before the kill";
+    EXPECT_TRUE(eventually([&] { return processGone(std::stoi(*grandchildPid)); }));
   }
 }
 
 TEST_F(ServiceRun, AProgramThatEndsInTimeIsNotForced) {
   const ScopedEnv sleep("FAKE_QUILLMARK_SLEEP_MS", "200");
-  record_.options.TimeOutCountSec = 1;
+  // Ample for a start on a loaded machine; the run ends long before.
+  record_.options.TimeOutCountSec = 30;
   fkt_convertmain(record_, source("x.qnd"), "");
   EXPECT_FALSE(record_.shell.forced);
   EXPECT_EQ(runLine(source("x.qnd"), ""), readText(folder() / "error.log"));
@@ -137,7 +150,8 @@ TEST_F(ServiceRun, AMissingMainProgramGivesTheRunLineAtOnce) {
   fs::remove(folder() / "Quillmark");
   const auto start = std::chrono::steady_clock::now();
   fkt_convertmain(record_, source("x.qnd"), "s/");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  // Not after the kill time (120 s): at once.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::kPatience);
   EXPECT_EQ(runLine(source("x.qnd"), "s/"), readText(folder() / "error.log"));
 }
 

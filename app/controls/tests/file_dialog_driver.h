@@ -12,11 +12,15 @@
 #include <QTimer>
 #include <functional>
 
+#include "testsupport/eventually.h"
+
 namespace qm::controls {
 
 inline QFileDialog* openFileDialog() {
   QFileDialog* dialog = nullptr;
-  static_cast<void>(QTest::qWaitFor([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; }));
+  static_cast<void>(QTest::qWaitFor(
+      [&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; },
+      testsupport::kPatienceMs));
   return dialog;
 }
 
@@ -54,7 +58,8 @@ inline QStringList shownNames(QFileDialog& dialog) {
 
 // The list's entry of `name`, once the list shows it.
 inline QModelIndex shownEntry(QFileDialog& dialog, const QString& name) {
-  static_cast<void>(QTest::qWaitFor([&] { return shownNames(dialog).contains(name); }));
+  // The dialog's model lists the folder in a thread of its own.
+  static_cast<void>(QTest::qWaitFor([&] { return shownNames(dialog).contains(name); }, testsupport::kPatienceMs));
   QAbstractItemView& view = fileList(dialog);
   const auto row = shownNames(dialog).indexOf(name);
   return row < 0 ? QModelIndex() : view.model()->index(static_cast<int>(row), 0, view.rootIndex());

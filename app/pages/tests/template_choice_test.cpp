@@ -19,6 +19,7 @@
 #include "app/pages/tests/settings_page_fixture.h"
 #include "app/controls/visual/b8_grad_line.h"
 #include "testsupport/damage.h"
+#include "testsupport/eventually.h"
 
 namespace qm::pages {
 namespace {
@@ -186,7 +187,8 @@ TEST(TemplateChoice, RealDialogShowsTheSummaryOfAQnFileInItsPanel) {
     // As a user typing "*.*" into the name box.
     dialog.setNameFilter("*.*");
     controls::fileList(dialog).setCurrentIndex(controls::shownEntry(dialog, "kessel.qnd"));
-    static_cast<void>(QTest::qWaitFor([&] { return page.pBack->lst_fileinfo->topLevelItemCount() > 5; }));
+    static_cast<void>(
+        QTest::qWaitFor([&] { return page.pBack->lst_fileinfo->topLevelItemCount() > 5; }, testsupport::kPatienceMs));
     shown = linesOf(*page.pBack->lst_fileinfo);
     panelVisible = page.pBack->isVisible();
     dialog.reject();

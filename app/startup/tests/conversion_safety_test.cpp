@@ -19,6 +19,7 @@
 #include "platform/pid_file_service_control.h"
 #include "platform/service_instance.h"
 #include "testsupport/data_image_builder.h"
+#include "testsupport/eventually.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/scoped_env.h"
 
@@ -95,12 +96,10 @@ class ConversionSafety : public ::testing::Test {
 
   // Waits until the run writes its output: the conversion is under way.
   void awaitOutput(const fs::path& temporary) {
-    const auto limit = std::chrono::steady_clock::now() + kPollLimit;
     std::error_code error;
-    while (!(fs::exists(temporary, error) && fs::file_size(temporary, error) > 0)) {
-      ASSERT_LT(std::chrono::steady_clock::now(), limit) << "no output grows at " << temporary;
-      std::this_thread::sleep_for(10ms);
-    }
+    ASSERT_TRUE(testsupport::eventually(
+        [&] { return fs::exists(temporary, error) && fs::file_size(temporary, error) > 0; }, kPollLimit))
+        << "no output grows at " << temporary;
   }
 
   ProgramFolder folder_;
@@ -364,16 +363,12 @@ TEST_F(ConversionSafety, ServiceAndTrayOnOneFolderConvertEachFileOnce) {
       return namesIn(folder_ / "out").size() >= kFiles &&
              (mode == 2 ? linesOf(doneList()) >= kFiles : namesIn(folder_ / "in").empty());
     };
-    const auto limit = std::chrono::steady_clock::now() + 120s;
-    while (!handled() && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(100ms);
+    testsupport::eventually(handled, 120s);
     std::this_thread::sleep_for(6s);  // a further scan of each finds nothing to do
     ::kill(tray, SIGTERM);
     EXPECT_EQ(0, folder_.wait(tray)) << folder_.outputOf(tray);
     ASSERT_EQ(0, service.stop());
-    const auto stopped = std::chrono::steady_clock::now() + 30s;
-    while (platform::ServiceInstance::holder(folder_ / "program") && std::chrono::steady_clock::now() < stopped) {
-      std::this_thread::sleep_for(100ms);
-    }
+    EXPECT_TRUE(testsupport::eventually([&] { return !platform::ServiceInstance::holder(folder_ / "program"); }));
 
     EXPECT_EQ(expected, namesIn(folder_ / "out"));
     if (mode == 2) {

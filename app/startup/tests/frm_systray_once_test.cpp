@@ -8,11 +8,14 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <vector>
+
+#include "testsupport/eventually.h"
 
 namespace qm::startup {
 namespace {
@@ -61,7 +64,7 @@ TEST(frm_systrayOnce, EndsWithTheConversionsStatusOnlyAfterTheWait) {
   frm_systrayOnce form([] { return 3; }, {}, 0ms);
   QSignalSpy end(&form, &frm_systrayOnce::programEnds);
   form.load();
-  ASSERT_TRUE(end.wait(5000));
+  ASSERT_TRUE(end.wait(testsupport::kPatienceMs));
   EXPECT_EQ(3, end.at(0).at(0).toInt());
 }
 
@@ -76,7 +79,7 @@ TEST(frm_systrayOnce, ExitDuringAConversionEndsOnlyOnceTheFileIsFinished) {
   EXPECT_EQ(0, end.count()) << "the running file is not cut off";
 
   conversion.release.set_value();
-  ASSERT_TRUE(end.wait(5000)) << "and no wait after it";
+  ASSERT_TRUE(end.wait(testsupport::kPatienceMs)) << "and no wait after it";
   EXPECT_TRUE(conversion.finished);
   EXPECT_EQ(1, end.at(0).at(0).toInt());
 }
@@ -95,8 +98,7 @@ TEST(frm_systrayOnce, OptionsOpenTheMainWindowAndTheConversionGoesOn) {
   form.mnu_systray_option_Click();  // a second double-click opens no second window
 
   conversion.release.set_value();
-  const auto until = std::chrono::steady_clock::now() + 5s;
-  while (mainWindows.empty() && std::chrono::steady_clock::now() < until) processEventsFor(10ms);
+  static_cast<void>(QTest::qWaitFor([&] { return !mainWindows.empty(); }, testsupport::kPatienceMs));
   EXPECT_EQ(std::vector<int>{3}, mainWindows) << "once the file is finished, with its status";
   processEventsFor(200ms);
   EXPECT_EQ(0, end.count()) << "the main window ends the program, not the form";
@@ -121,7 +123,7 @@ TEST(frm_systrayOnce, OptionsAskForThePasswordAfterTheFileAndARefusalEndsAsUsual
   EXPECT_EQ(0, asked);
 
   conversion.release.set_value();
-  ASSERT_TRUE(end.wait(5000));
+  ASSERT_TRUE(end.wait(testsupport::kPatienceMs));
   EXPECT_EQ(1, asked);
   EXPECT_TRUE(mainWindows.empty());
   EXPECT_EQ(2, end.at(0).at(0).toInt());
@@ -139,13 +141,12 @@ TEST(frm_systrayOnce, ARefusalDuringTheWaitLetsTheWaitEndTheProgram) {
       [&](int status) { mainWindows.push_back(status); }, 500ms, [&] { return accept; });
   QSignalSpy end(&form, &frm_systrayOnce::programEnds);
   form.load();
-  const auto until = std::chrono::steady_clock::now() + 5s;
-  while (!converted && std::chrono::steady_clock::now() < until) processEventsFor(10ms);
+  static_cast<void>(QTest::qWaitFor([&] { return converted.load(); }, testsupport::kPatienceMs));
   processEventsFor(50ms);
 
   form.mnu_systray_option_Click();
   EXPECT_TRUE(mainWindows.empty());
-  ASSERT_TRUE(end.wait(5000)) << "the wait still ends the program";
+  ASSERT_TRUE(end.wait(testsupport::kPatienceMs)) << "the wait still ends the program";
   EXPECT_EQ(1, end.count());
 }
 
@@ -161,8 +162,7 @@ TEST(frm_systrayOnce, OptionsDuringTheWaitOpenTheMainWindowAtOnce) {
       [&](int status) { mainWindows.push_back(status); }, kWait);
   QSignalSpy end(&form, &frm_systrayOnce::programEnds);
   form.load();
-  const auto until = std::chrono::steady_clock::now() + 5s;
-  while (!converted && std::chrono::steady_clock::now() < until) processEventsFor(10ms);
+  static_cast<void>(QTest::qWaitFor([&] { return converted.load(); }, testsupport::kPatienceMs));
   processEventsFor(100ms);  // the form has seen the end of the conversion; its wait runs
 
   form.mnu_systray_option_Click();

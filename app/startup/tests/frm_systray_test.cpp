@@ -23,6 +23,7 @@
 #include "app/pages/tests/fake_password_prompt.h"
 #include "app/services/options/settings_protection.h"
 #include "app/services/program/tests/test_context.h"
+#include "testsupport/eventually.h"
 
 namespace qm::startup {
 namespace {
@@ -100,7 +101,7 @@ class FrmSystray : public ::testing::Test {
   static void runScan(frm_systray& form) {
     QSignalSpy done(&form, &frm_systray::scanDone);
     form.sub_timeraction();
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(testsupport::kPatienceMs));
   }
 
   long scanEntries() const {
@@ -149,7 +150,7 @@ TEST_F(FrmSystray, ATickDuringAScanIsDropped) {
   form.sub_timeraction();
   form.sub_timeraction();
   conversion_.release.set_value();
-  ASSERT_TRUE(done.wait(10000));
+  ASSERT_TRUE(done.wait(testsupport::kPatienceMs));
   QCoreApplication::processEvents();
   EXPECT_EQ(2u, conversion_.seen().size());
   EXPECT_EQ(1, done.count());
@@ -170,7 +171,7 @@ TEST_F(FrmSystray, FilesGoneOrListedSinceTheScanArePassedOverSilently) {
   fs::remove(gone);
   std::ofstream(fs::path(context_->program.folder) / "sourcefiledb.dat", std::ios::binary) << "c.qnd    c.qnd\r\n";
   conversion_.release.set_value();
-  ASSERT_TRUE(done.wait(10000));
+  ASSERT_TRUE(done.wait(testsupport::kPatienceMs));
 
   const auto seen = conversion_.seen();
   ASSERT_EQ(2u, seen.size());
@@ -290,7 +291,7 @@ TEST_F(FrmSystray, NothingStartsWhileThePasswordPromptIsUp) {
   QSignalSpy secondEnd(&second, &frm_systray::programEnds);
   prompt.during = [&] {
     ::raise(SIGTERM);
-    ASSERT_TRUE(secondEnd.wait(5000));
+    ASSERT_TRUE(secondEnd.wait(testsupport::kPatienceMs));
   };
   second.gSysTray_LButtonDblClk();
   EXPECT_EQ(1, left) << "ended, not left";
@@ -313,7 +314,7 @@ TEST_F(FrmSystray, ExitDuringAScanEndsAfterTheRunningFile) {
   EXPECT_TRUE(prompt_.captions.empty()) << "no prompt beside the running file";
 
   conversion_.release.set_value();
-  ASSERT_TRUE(end.wait(10000));
+  ASSERT_TRUE(end.wait(testsupport::kPatienceMs));
   EXPECT_EQ(0, end.at(0).at(0).toInt());
   EXPECT_EQ(1u, conversion_.seen().size()) << "the other file waits for a later scan";
 }
@@ -331,7 +332,7 @@ TEST_F(FrmSystray, OptionsDuringAScanAskOnceTheFileIsFinished) {
   form.mnu_systray_option_Click();
   EXPECT_TRUE(prompt_.captions.empty());
   conversion_.release.set_value();
-  ASSERT_TRUE(done.wait(10000));
+  ASSERT_TRUE(done.wait(testsupport::kPatienceMs));
   EXPECT_EQ(1u, prompt_.captions.size());
   EXPECT_EQ(0, left_);
   EXPECT_EQ(60000ms, form.timerPeriod()) << "refused: the schedule goes on";
@@ -363,7 +364,7 @@ TEST_F(FrmSystray, ASignalEndsWithoutAskingAndOnlyItWritesTheServiceLines) {
       QSignalSpy end(&form, &frm_systray::programEnds);
       if (c.bySignal) {
         ::raise(SIGTERM);
-        ASSERT_TRUE(end.wait(5000));
+        ASSERT_TRUE(end.wait(testsupport::kPatienceMs));
         EXPECT_TRUE(prompt_.captions.empty());
       } else {
         context_->options.settingspassword.clear();

@@ -29,6 +29,7 @@
 #include "app/startup/frm_systray.h"
 #include "app/startup/frm_systray_once.h"
 #include "app/startup/mod_main.h"
+#include "testsupport/eventually.h"
 #include "testsupport/scoped_env.h"
 
 namespace qm::startup {
@@ -258,11 +259,8 @@ void whenTheMainWindowApplicationIsBuilt() {
   });
 }
 
-// Polls until `done` holds or five seconds have passed.
-void waitFor(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + 5s;
-  while (!done() && std::chrono::steady_clock::now() < until) QTest::qWait(20);
-}
+// Runs the events until `done` holds (for long at most: a loaded machine can be slow).
+void waitFor(const std::function<bool()>& done) { static_cast<void>(QTest::qWaitFor(done, testsupport::kPatienceMs)); }
 
 TEST(MainWindowStart, OptionsDuringAHeldConversionOpenTheWindowAfterTheFileAndExitProgramEndsWithItsStatus) {
   qAddPreRoutine(whenTheMainWindowApplicationIsBuilt);

@@ -8,12 +8,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "app/startup/exit_status.h"
 #include "app/startup/tests/program_folder.h"
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
+#include "testsupport/eventually.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/sorrel_block_file_builder.h"
 #include "testsupport/sorrel_file_builder.h"
@@ -267,9 +267,9 @@ TEST_F(QuillmarkProgram, AutomaticStartConvertsWhatTheScanFindsUntilSigterm) {
   const pid_t pid = dir_.start({});
   ASSERT_GT(pid, 0);
   const auto target = dir_ / "out" / "sub" / "plant.csv";
-  const auto until = std::chrono::steady_clock::now() + 20s;
-  while (!fs::exists(target) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(100ms);
-  std::this_thread::sleep_for(300ms);  // the file is finished, and the next scans find it listed
+  // Listed once its output is finished: the next scans pass it by.
+  EXPECT_TRUE(testsupport::eventually(
+      [&] { return readFile(dir_ / "program" / "sourcefiledb.dat").find("plant.qnd") != std::string::npos; }));
 
   ::kill(pid, SIGTERM);
   EXPECT_EQ(0, dir_.wait(pid)) << dir_.outputOf(pid);

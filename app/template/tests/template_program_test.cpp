@@ -24,6 +24,7 @@
 #include "testsupport/command_output.h"
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
+#include "testsupport/eventually.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/read_only_view.h"
 #include "testsupport/sorrel_file_builder.h"
@@ -302,13 +303,8 @@ class TemplateProgram : public ::testing::Test {
 
   // Every office a run started has ended with it.
   void TearDown() override {
-    constexpr auto kGrace = std::chrono::seconds(10);
-    const auto deadline = std::chrono::steady_clock::now() + kGrace;
-    std::vector<std::string> left = officesLeftBy(dir_);
-    while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      left = officesLeftBy(dir_);
-    }
+    std::vector<std::string> left;
+    testsupport::eventually([&] { return (left = officesLeftBy(dir_)).empty(); });
     EXPECT_TRUE(left.empty()) << "soffice.bin left running: " << joined(left);
   }
 

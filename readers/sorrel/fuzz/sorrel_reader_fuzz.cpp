@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "readers/common/byte_source.h"
@@ -29,13 +30,32 @@ using qm::testsupport::indexProbes;
 // .vsd name lead to the memory file. They lie in a folder of this process
 // whose name, unlike a process id, is as long on every machine, so that a
 // run takes the same paths everywhere.
-std::string makeLink(const qm::testsupport::MemoryFile& file, const char* extension) {
-  static const std::filesystem::path folder = [] {
+class LinkFolder {
+ public:
+  LinkFolder() {
     std::string name = (std::filesystem::temp_directory_path() / "qm_sorrel_fuzz_XXXXXX").string();
     if (mkdtemp(name.data()) == nullptr) std::abort();
-    return std::filesystem::path(name);
-  }();
-  const auto link = folder / (std::string("file") + extension);
+    path_ = name;
+  }
+  // Gone with the process: libFuzzer ends a run by exit(), which destroys
+  // static objects. Only a run that stops on a finding or an interrupt ends
+  // by _Exit() and leaves the folder, beside the input it keeps.
+  ~LinkFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  LinkFolder(const LinkFolder&) = delete;
+  LinkFolder& operator=(const LinkFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string makeLink(const qm::testsupport::MemoryFile& file, const char* extension) {
+  static const LinkFolder folder;
+  const auto link = folder.path() / (std::string("file") + extension);
   std::filesystem::create_symlink(file.path(), link);
   return link.string();
 }

@@ -17,6 +17,7 @@
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 #include "platform/spreadsheet/libreoffice/running_office.h"
 #include "testsupport/command_output.h"
+#include "testsupport/eventually.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform::libreoffice {
@@ -39,14 +40,8 @@ bool ended(pid_t pid) {
   return stat.empty() || close == std::string::npos || stat.substr(close + 2, 1) == "Z";
 }
 
-bool endsWithin(pid_t pid, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!ended(pid)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
+// Waits until the process has ended; false when it still runs after long.
+bool ends(pid_t pid) { return testsupport::eventually([&] { return ended(pid); }); }
 
 // The office processes whose parent is `parent`.
 std::vector<pid_t> officesOf(pid_t parent) {
@@ -125,7 +120,7 @@ TEST(OfficeLifetimeTest, OfficeKilledMidWriteGivesLostAndLeavesNothing) {
   for (int row = 1; row <= 100; ++row) ASSERT_TRUE(session.write({1, row, 2}, double(row)).ok());
 
   ::kill(pid, SIGKILL);
-  ASSERT_TRUE(endsWithin(pid, 30s));
+  ASSERT_TRUE(ends(pid));
   const auto next = session.save();
   EXPECT_EQ(CallStatus::Lost, next.status);
   EXPECT_TRUE(session.lost());
@@ -178,7 +173,7 @@ TEST(OfficeLifetimeTest, KilledOfficeLeavesNoLockFileBesideItsWorkbooks) {
     EXPECT_EQ(c.locksBeforeTheKill, lockFilesIn(dir.path()));
     const pid_t pid = onlyOffice();
     ::kill(pid, SIGKILL);
-    ASSERT_TRUE(endsWithin(pid, 30s));
+    ASSERT_TRUE(ends(pid));
     EXPECT_EQ(CallStatus::Lost, session.sheetCount().result.status);
     EXPECT_EQ(std::set<std::string>{}, lockFilesIn(dir.path()));
   }
@@ -226,7 +221,7 @@ TEST(OfficeLifetimeTest, HungOfficeIsEndedByTheWatchdog) {
   const Traces traces = tracesOf(pid);
   ::kill(pid, SIGSTOP);
   EXPECT_EQ(CallStatus::Lost, started.session->sheetCount().result.status);
-  EXPECT_TRUE(endsWithin(pid, 10s));
+  EXPECT_TRUE(ends(pid));
   EXPECT_EQ(CallStatus::Lost, started.session->quit().status);
   expectNoTraces(traces);
 }
@@ -274,7 +269,7 @@ TEST(OfficeLifetimeTest, KilledProgramLeavesNoOfficeAndNoLockThatBlocks) {
 
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
-  ASSERT_TRUE(endsWithin(officePid, 30s));
+  ASSERT_TRUE(ends(officePid));
   EXPECT_EQ(std::set<std::string>{".~lock.book.xlsx#"}, lockFilesIn(dir.path())) << "a killed office leaves its lock";
   office.removeStaleLock(book);
   EXPECT_EQ(std::set<std::string>{}, lockFilesIn(dir.path()));

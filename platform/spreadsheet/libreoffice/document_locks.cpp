@@ -21,7 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kProfileField = 4;
+// The fields of a lock record.
+enum LockField : std::size_t { kOfficeUser, kSystemUser, kHost, kTime, kProfile, kLockFields };
 constexpr std::uintmax_t kLargestLockFile = 64 * 1024;
 // The layout of the profiles folder (OfficeProfile::forThisRun).
 constexpr std::string_view kRunPrefix = "run-";
@@ -106,10 +107,15 @@ bool runLockHeld(const fs::path& runLock) {
   return !fileio::lockFile(lock.get(), fileio::LockKind::Exclusive, false);
 }
 
+// The user installation the lock names, as the office's own is written.
+std::string profileOf(std::string_view text) {
+  const auto owner = lockOwner(text);
+  return owner ? withoutTrailingSlash(owner->profile) : std::string();
+}
+
 bool stale(const std::string& text, const fs::path& profilesFolder, const std::string& profilesUrl) {
   if (text.empty()) return true;
-  const fs::path runLock =
-      runLockOf(withoutTrailingSlash(lockOwnerProfile(text)), profilesFolder, profilesUrl);
+  const fs::path runLock = runLockOf(profileOf(text), profilesFolder, profilesUrl);
   return !runLock.empty() && !runLockHeld(runLock);
 }
 
@@ -134,12 +140,20 @@ void DocumentLocks::note(const fs::path& document) {
 void DocumentLocks::removeLeft() {
   for (const fs::path& document : documents_) {
     const LockFile lock(document);
-    if (lock.text && (withoutTrailingSlash(lockOwnerProfile(*lock.text)) == profileUrl_ ||
-                      stale(*lock.text, profilesFolder_, profilesUrl_))) {
+    if (lock.text && (profileOf(*lock.text) == profileUrl_ || stale(*lock.text, profilesFolder_, profilesUrl_))) {
       lock.remove();
     }
   }
   documents_.clear();
+}
+
+std::optional<LockOwner> DocumentLocks::otherOffice(const fs::path& document) const {
+  if (!document.has_filename()) return std::nullopt;
+  const LockFile lock(document);
+  if (!lock.text || stale(*lock.text, profilesFolder_, profilesUrl_)) return std::nullopt;
+  auto owner = lockOwner(*lock.text);
+  if (!owner || withoutTrailingSlash(owner->profile) == profileUrl_) return std::nullopt;
+  return owner;
 }
 
 bool removeStaleLock(const fs::path& document, const fs::path& profilesFolder) {
@@ -152,7 +166,7 @@ bool isLockFileName(std::string_view name) {
          name.ends_with(kLockSuffix);
 }
 
-std::string lockOwnerProfile(std::string_view text) {
+std::optional<LockOwner> lockOwner(std::string_view text) {
   std::vector<std::string> fields(1);
   bool escaped = false;
   for (const char c : text) {
@@ -164,12 +178,14 @@ std::string lockOwnerProfile(std::string_view text) {
     } else if (c == ',') {
       fields.emplace_back();
     } else if (c == ';') {
-      return fields.size() == kProfileField + 1 ? fields.back() : std::string();
+      if (fields.size() != kLockFields) return std::nullopt;
+      const std::string& user = fields[kOfficeUser].empty() ? fields[kSystemUser] : fields[kOfficeUser];
+      return LockOwner{user, fields[kTime], fields[kProfile]};
     } else {
       fields.back() += c;
     }
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace qm::platform::libreoffice

@@ -16,11 +16,19 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
 namespace qm::platform::libreoffice {
+
+// The office that a lock file's record names.
+struct LockOwner {
+  std::string user;     // the office user's name, else the system user's
+  std::string since;    // when it took the lock, as it wrote the time
+  std::string profile;  // its user installation
+};
 
 class DocumentLocks {
  public:
@@ -34,6 +42,10 @@ class DocumentLocks {
   // Removes the noted documents' lock files that name the office's profile
   // or are stale; call once the office process has ended.
   void removeLeft();
+  // The other office whose lock beside the document keeps it from this
+  // office: a lock that names another office and is not stale. Nothing
+  // when no such lock can be read there.
+  std::optional<LockOwner> otherOffice(const std::filesystem::path& document) const;
 
  private:
   std::string profileUrl_;
@@ -48,8 +60,9 @@ bool removeStaleLock(const std::filesystem::path& document, const std::filesyste
 // Whether `name` is that of a document's lock file.
 bool isLockFileName(std::string_view name);
 
-// The user installation a lock file's text names (its fifth field, with
-// the escapes of "\\", "," and ";" undone); empty when it names none.
-std::string lockOwnerProfile(std::string_view text);
+// The office a lock file's text names: its record of five fields (office
+// user, system user, host, time, user installation) up to ";", with the
+// escapes of "\\", "," and ";" undone. Nothing unless it holds that record.
+std::optional<LockOwner> lockOwner(std::string_view text);
 
 }  // namespace qm::platform::libreoffice

@@ -96,6 +96,14 @@ std::string refusedBlock(const Reference<css::frame::XModel>& document, const Re
   return refusedWrite(utf8(Reference<css::container::XNamed>(sheet, UNO_QUERY_THROW)->getName()), cells, why);
 }
 
+// Why the office did not open a workbook for editing: another office's
+// lock beside it, when one is there, then the office's own words, if any.
+std::string notOpened(const std::optional<LockOwner>& lock, const std::string& officeWords) {
+  if (!lock) return officeWords.empty() ? "the office could not open the workbook" : officeWords;
+  std::string why = "the workbook is locked by another office (" + lock->user + " since " + lock->since + ")";
+  return officeWords.empty() ? why : why + ": " + officeWords;
+}
+
 }  // namespace
 
 LibreOfficeSession::LibreOfficeSession(std::unique_ptr<RunningOffice> office) : office_(std::move(office)) {}
@@ -220,11 +228,25 @@ CallResult LibreOfficeSession::loadDocument(const std::string& url, const std::s
     }
     // A workbook opened for editing has the office's lock file beside it,
     // from the start of the load.
-    if (as == OpenAs::Workbook && !formatPath.empty()) office_->noteDocument(formatPath);
+    const bool editing = as == OpenAs::Workbook && !formatPath.empty();
+    if (editing) office_->noteDocument(formatPath);
+    // Another office that holds the workbook makes the load fail without a
+    // cause: its lock beside the workbook tells.
+    const auto refused = [&](const std::string& officeWords) {
+      const auto lock = editing ? office_->otherOfficeLocking(formatPath) : std::nullopt;
+      return CallResult::refused(notOpened(lock, officeWords));
+    };
     const Reference<css::frame::XComponentLoader> loader(office_->connection().desktop(), UNO_QUERY_THROW);
-    const Reference<css::lang::XComponent> component =
-        loader->loadComponentFromURL(ustring(url), "_blank", 0, arguments);
-    if (!component.is()) return CallResult::refused("the office could not open the workbook");
+    Reference<css::lang::XComponent> component;
+    try {
+      component = loader->loadComponentFromURL(ustring(url), "_blank", 0, arguments);
+    } catch (const css::lang::DisposedException&) {
+      throw;  // call() tells whether the office has gone
+    } catch (const css::uno::Exception& exception) {
+      if (!office_->goneReason().empty()) throw;
+      return refused(messageOf(exception));
+    }
+    if (!component.is()) return refused("");
     spreadsheet_.set(component, UNO_QUERY);
     document_.set(component, UNO_QUERY);
     if (!spreadsheet_.is() || !document_.is()) {

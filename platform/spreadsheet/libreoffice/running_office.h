@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -39,6 +40,10 @@ class RunningOffice {
   // A document file the office is about to open for editing or store: a
   // stale lock beside it goes now, and its lock file goes with the office.
   void noteDocument(const std::filesystem::path& document) { locks_.note(document); }
+  // The other office whose lock beside the document keeps it from this one.
+  std::optional<LockOwner> otherOfficeLocking(const std::filesystem::path& document) const {
+    return locks_.otherOffice(document);
+  }
   // Why the office has gone (process ended, bridge gone, watchdog fired);
   // empty while it runs.
   std::string goneReason();

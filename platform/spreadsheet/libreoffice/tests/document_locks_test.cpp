@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ fs::path lockOf(const fs::path& document) {
 std::string lockRecord(const std::string& profile) { return ",root,host,15.12.2026 11:42," + profile + ";\n"; }
 
 bool present(const fs::path& path) { return fs::exists(fs::symlink_status(path)); }
+
+std::string describe(const std::optional<LockOwner>& owner) {
+  return owner ? owner->user + " since " + owner->since + " on " + owner->profile : "none";
+}
 
 // A profiles folder as the office profiles lay it out: run "run-Ended1" has
 // ended (its run lock free), "run-Gone01" has left no run lock, the runs
@@ -68,18 +73,21 @@ class ProfilesFolder {
   std::vector<std::unique_ptr<fileio::FileDescriptor>> held_;
 };
 
-TEST(DocumentLocksTest, ReadsTheProfileFieldOfALockRecord) {
+TEST(DocumentLocksTest, ReadsTheOwnerOfALockRecord) {
   const struct {
     const char* text;
-    const char* profile;
+    std::optional<LockOwner> owner;
   } cases[] = {
-      {",root,host,15.12.2026 11:42,file:///tmp/quillmark-office-0/run-a1/profile;", kProfile},
-      {"Doe\\, Jon,jon,host\\;1,15.12.2026 11:42,file:///home/jon/a\\,b;", "file:///home/jon/a,b"},
-      {",root,host,15.12.2026 11:42;", ""},
-      {",root,host,15.12.2026 11:42,file:///x", ""},
-      {"", ""},
+      {",root,host,15.12.2026 11:42,file:///tmp/quillmark-office-0/run-a1/profile;",
+       LockOwner{"root", "15.12.2026 11:42", kProfile}},
+      {"Doe\\, Jon,jon,host\\;1,15.12.2026 11:42,file:///home/jon/a\\,b;",
+       LockOwner{"Doe, Jon", "15.12.2026 11:42", "file:///home/jon/a,b"}},
+      {",root,host,15.12.2026 11:42;", std::nullopt},
+      {",root,host,15.12.2026 11:42,file:///x", std::nullopt},
+      {",root,host,15.12.2026 11:42,file:///x,more;", std::nullopt},
+      {"", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.profile, lockOwnerProfile(c.text)) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(describe(c.owner), describe(lockOwner(c.text))) << c.text;
 }
 
 TEST(DocumentLocksTest, RemovesALockOnlyWhenNoOfficeOfOursCanUseIt) {
@@ -148,6 +156,57 @@ TEST(DocumentLocksTest, RemovesALockOnlyWhenNoOfficeOfOursCanUseIt) {
   }
   EXPECT_TRUE(profiles.free("run-Ended1")) << "a run lock tested is released at once";
   EXPECT_TRUE(present(profiles.path() / "run-Ended1.lock"));
+}
+
+// A lock that keeps a document from the office and would not be removed
+// names the office that holds it; nothing else does, and nothing is removed.
+TEST(DocumentLocksTest, TellsTheOtherOfficeWhoseLockKeepsADocument) {
+  testsupport::TempDir dir;
+  const ProfilesFolder profiles(dir);
+  const std::string other = "file:///home/jon/.config/libreoffice/4";
+  const struct {
+    const char* label;
+    std::optional<std::string> text;  // nothing: no lock file
+    std::optional<LockOwner> owner;
+  } cases[] = {
+      {"another user installation", "Jon Doe,jon,host,15.12.2026 11:42," + other + ";",
+       LockOwner{"Jon Doe", "15.12.2026 11:42", other}},
+      {"a live run of this program", lockRecord(profiles.profileUrl("run-Live01")),
+       LockOwner{"root", "15.12.2026 11:42", profiles.profileUrl("run-Live01")}},
+      {"this office's own", lockRecord(profiles.profileUrl("run-Ours01") + "/"), std::nullopt},
+      {"an ended run's (stale)", lockRecord(profiles.profileUrl("run-Ended1")), std::nullopt},
+      {"empty (stale)", "", std::nullopt},
+      {"no whole record", "garbage", std::nullopt},
+      {"too large for a lock", lockRecord(other) + std::string(64 * 1024, ' '), std::nullopt},
+      {"no lock", std::nullopt, std::nullopt},
+  };
+  const DocumentLocks locks(profiles.profileUrl("run-Ours01"), profiles.path());
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path document = dir / ("book" + std::to_string(++number) + ".xlsx");
+    if (c.text) std::ofstream(lockOf(document)) << *c.text;
+
+    EXPECT_EQ(describe(c.owner), describe(locks.otherOffice(document)));
+    EXPECT_EQ(c.text.has_value(), present(lockOf(document)));
+  }
+
+  // A lock of another office put behind a link is not read, nor one that a
+  // link in its folder's place leads to; one in the folder a descriptor
+  // path names is.
+  std::ofstream(dir / "elsewhere-lock") << lockRecord(other);
+  fs::create_symlink(dir / "elsewhere-lock", lockOf(dir / "linked.xlsx"));
+  EXPECT_FALSE(locks.otherOffice(dir / "linked.xlsx"));
+  fs::create_directory(dir / "work");
+  fs::create_directory(dir / "elsewhere");
+  const fileio::FileDescriptor folder(::open((dir / "work").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(folder.valid());
+  std::ofstream(lockOf(dir / "elsewhere" / "held.xlsx")) << lockRecord(other);
+  fs::rename(dir / "work", dir / "moved");
+  fs::create_directory_symlink(dir / "elsewhere", dir / "work");
+  EXPECT_FALSE(locks.otherOffice(descriptorPath(folder.get(), "held.xlsx")));
+  std::ofstream(lockOf(dir / "moved" / "held.xlsx")) << lockRecord(other);
+  EXPECT_TRUE(locks.otherOffice(descriptorPath(folder.get(), "held.xlsx")));
 }
 
 TEST(DocumentLocksTest, NoteRemovesAStaleLockAtOnce) {

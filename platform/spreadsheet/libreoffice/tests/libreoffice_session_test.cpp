@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <iterator>
 #include <sstream>
 
+#include "platform/file_replace.h"
 #include "testsupport/command_output.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/uno_template_builder.h"
@@ -244,6 +250,71 @@ TEST_F(LibreOfficeSessionTest, CommentsOfARangeGoInOneCallAndTheValuesStay) {
       << describe(lines);
   EXPECT_TRUE(has(lines, "cell 1 2 2 text kept")) << describe(lines);
   EXPECT_TRUE(has(lines, "cell 1 3 2 number 7.0")) << describe(lines);
+}
+
+// Another run of this program whose office holds a workbook open: the
+// holder stores it, tells its office's pid once it has, and lives until
+// this ends.
+class OtherRun {
+ public:
+  explicit OtherRun(const std::string& workbook) {
+    int fromHolder[2];
+    if (::pipe(fromHolder) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(fromHolder[1], STDOUT_FILENO);
+      ::execl(QM_SESSION_HOLDER, QM_SESSION_HOLDER, workbook.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::close(fromHolder[1]);
+    std::string officePid;
+    char c;
+    while (::read(fromHolder[0], &c, 1) == 1 && c != '\n') officePid += c;
+    ::close(fromHolder[0]);
+    holds_ = !officePid.empty();
+  }
+  ~OtherRun() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  OtherRun(const OtherRun&) = delete;
+  OtherRun& operator=(const OtherRun&) = delete;
+
+  bool holds() const { return holds_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool holds_ = false;
+};
+
+// The field of a lock record at `index` (no escapes in the fields read).
+std::string lockField(const std::string& record, std::size_t index) {
+  std::istringstream fields(record);
+  std::string field;
+  for (std::size_t i = 0; i <= index; ++i) std::getline(fields, field, ',');
+  return field;
+}
+
+TEST_F(LibreOfficeSessionTest, AWorkbookAnotherOfficeHoldsIsRefusedNamingThatOffice) {
+  const std::string book = (folder / "held.xlsx").string();
+  const std::filesystem::path lockFile = folder / ".~lock.held.xlsx#";
+  const OtherRun other(book);
+  ASSERT_TRUE(other.holds()) << "the other run started no office";
+  const auto lock = readWholeFile(lockFile);
+  ASSERT_TRUE(lock) << "the other office keeps no lock beside the workbook";
+  auto session = startSession();
+  ASSERT_TRUE(session);
+
+  const auto opened = session->open(book, OpenAs::Workbook, Macros::Off);
+  EXPECT_EQ(CallStatus::Refused, opened.status);
+  // The office's user name is empty in a run's profile: the system user's stands.
+  EXPECT_EQ("the workbook is locked by another office (" + std::string(::getpwuid(::geteuid())->pw_name) + " since " +
+                lockField(*lock, 3) + ")",
+            opened.message);
+  EXPECT_FALSE(session->lost());
+  EXPECT_TRUE(session->quit().ok());
+  EXPECT_TRUE(lock == readWholeFile(lockFile)) << "the other office's lock stays";
 }
 
 }  // namespace

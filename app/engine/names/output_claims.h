@@ -5,8 +5,10 @@
 // behind when it was killed (one of ours that no live run holds) is removed
 // on the way; a file of its name that the program did not write is left, and
 // the output is written under another temporary name. Workbooks are claimed
-// in this user's work folder of the target folder (platform::WorkFolder),
-// which is used only through its checked descriptor: a file there under a
+// in a folder of the run's own inside this user's work folder of the target
+// folder (platform::WorkFolder::runFolder), both used only through their
+// checked descriptors. The work folder holds each workbook's name for the
+// run meanwhile, where every run of the user looks: a file there under a
 // workbook's name is a taken name.
 #pragma once
 
@@ -32,11 +34,15 @@ class OutputClaims {
   OutputClaims(const OutputNaming& naming, const std::string& targetBase);
   OutputClaims(const OutputClaims&) = delete;
   OutputClaims& operator=(const OutputClaims&) = delete;
+  // Lets the workbooks' names in the work folder go.
+  ~OutputClaims();
 
+  // The written names are where the outputs are held: a workbook's in the
+  // run's folder.
   const OutputTarget& target() const { return target_; }
-  // The folder the workbooks are written in; null for outputs written in
-  // their final folder.
-  const platform::WorkFolder* workFolder() const { return workFolder_ ? &*workFolder_ : nullptr; }
+  // The run's folder the workbooks are written in; null for outputs written
+  // in their final folder.
+  const platform::PrivateFolder* runFolder() const { return runFolder_ ? &*runFolder_ : nullptr; }
   // Holds the files now under the written names, which a converter may have
   // stored anew (ClaimedFile::follow).
   void follow();
@@ -46,7 +52,7 @@ class OutputClaims {
   // file (std::errc::file_exists), flushed to the disk (ClaimedFile::renameTo).
   std::error_code rename(std::size_t index, const std::string& to);
   // Removes the files still under the names the converter wrote them, and
-  // lets them go.
+  // lets them and the workbooks' names go.
   void discard();
 
  private:
@@ -57,9 +63,15 @@ class OutputClaims {
   // True when every output of the target is held; false when a name is taken.
   bool claim(const OutputTarget& target);
   bool inWorkFolder(const OutputFile& file) const;
+  // Holds the workbook's name in the work folder, then claims the workbook
+  // under it in the run's folder.
+  std::optional<platform::ClaimedFile> claimWorkbook(const OutputFile& file, std::error_code& error);
+  void releaseWorkbookNames();
 
   OutputTarget target_;
-  std::optional<platform::WorkFolder> workFolder_;  // outlives the claims in it
+  std::optional<platform::WorkFolder> workFolder_;     // outlives the run's folder and the names in it
+  std::optional<platform::PrivateFolder> runFolder_;  // outlives the claims in it
+  std::vector<platform::ClaimedFile> workbookNames_;  // held in the work folder
   std::vector<platform::ClaimedFile> files_;
 };
 

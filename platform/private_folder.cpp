@@ -1,27 +1,130 @@
 #include "platform/private_folder.h"
 
-#include <stdlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <random>
+
+#include "platform/claimed_file.h"
+#include "platform/descriptor_path.h"
+#include "platform/file_moves.h"
+#include "platform/folder_entries.h"
 
 namespace qm::platform {
+namespace {
+
+constexpr mode_t kPrivateFolder = 0700;
+constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
+constexpr char kNameCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+// As many random characters as mkdtemp gives; names tried before giving up.
+constexpr int kRandomCharacters = 6;
+constexpr int kNameAttempts = 100;
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+std::string randomName(const std::string& prefix) {
+  static std::random_device source;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kNameCharacters - 2);
+  std::string name = prefix;
+  for (int i = 0; i < kRandomCharacters; ++i) name += kNameCharacters[pick(source)];
+  return name;
+}
+
+// The file as it was seen, opened and locked when its name still names it
+// and no program holds it; otherwise why not.
+fileio::FileDescriptor lockSeen(int folder, const FolderFile& file, std::error_code& error) {
+  fileio::FileDescriptor held = lockUnheld(folder, file.name, error);
+  struct stat status {};
+  if (!error && (::fstat(held.get(), &status) != 0 || status.st_dev != file.device || status.st_ino != file.inode ||
+                 !namesFile(folder, file.name, held.get()))) {
+    error = std::make_error_code(std::errc::no_such_file_or_directory);
+  }
+  return held;
+}
+
+}  // namespace
+
+fileio::FileDescriptor openOwnFolder(int parent, const std::string& name, std::error_code& error, const char*& why) {
+  fileio::FileDescriptor folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (!folder.valid()) {
+    why = errno == ELOOP || errno == ENOTDIR ? "is a link or no folder" : "cannot be opened";
+    error = lastError();
+  } else if (::fstat(folder.get(), &status) != 0) {
+    why = "cannot be opened";
+    error = lastError();
+  } else if (status.st_uid != ::geteuid()) {
+    why = "belongs to another user";
+    error = std::make_error_code(std::errc::operation_not_permitted);
+  } else if ((status.st_mode & kWritableByOthers) != 0) {
+    why = "may be written by other users";
+    error = std::make_error_code(std::errc::operation_not_permitted);
+  } else {
+    error.clear();
+    return folder;
+  }
+  return fileio::FileDescriptor(-1);
+}
 
 std::optional<PrivateFolder> PrivateFolder::create(const std::filesystem::path& parent, const std::string& prefix,
                                                    std::error_code& error) {
-  std::string name = (parent / (prefix + "XXXXXX")).string();
-  // mkdtemp makes the folder with mode 0700.
-  if (::mkdtemp(name.data()) == nullptr) {
-    error = {errno, std::generic_category()};
+  const fileio::FileDescriptor folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) {
+    error = lastError();
     return std::nullopt;
   }
-  error.clear();
-  return PrivateFolder(name);
+  return createIn(folder.get(), parent, prefix, error);
+}
+
+std::optional<PrivateFolder> PrivateFolder::createIn(int parent, const std::filesystem::path& parentPath,
+                                                     const std::string& prefix, std::error_code& error) {
+  fileio::FileDescriptor ownParent(::fcntl(parent, F_DUPFD_CLOEXEC, 0));
+  if (!ownParent.valid()) {
+    error = lastError();
+    return std::nullopt;
+  }
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string name = randomName(prefix);
+    if (::mkdirat(parent, name.c_str(), kPrivateFolder) != 0) {
+      if (errno == EEXIST) continue;
+      error = lastError();
+      return std::nullopt;
+    }
+    const char* why = nullptr;
+    fileio::FileDescriptor folder = openOwnFolder(parent, name, error, why);
+    // Anything else in its place now is left as it is.
+    if (!folder.valid()) return std::nullopt;
+    return PrivateFolder(parentPath / name, std::move(ownParent), std::move(folder));
+  }
+  error = std::make_error_code(std::errc::file_exists);
+  return std::nullopt;
 }
 
 PrivateFolder::~PrivateFolder() {
-  if (path_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  if (!folder_.valid()) return;
+  removeContents(folder_.get());
+  const std::string name = path_.filename().string();
+  if (namesFile(parent_.get(), name, folder_.get())) ::unlinkat(parent_.get(), name.c_str(), AT_REMOVEDIR);
+}
+
+std::string PrivateFolder::descriptorPath(const std::string& name) const {
+  return platform::descriptorPath(folder_.get(), name);
+}
+
+std::vector<FolderFile> PrivateFolder::files() const {
+  std::vector<FolderFile> found;
+  forEachEntry(folder_.get(), [&](const std::string& name, const struct stat& status) {
+    if (S_ISREG(status.st_mode)) found.push_back({name, status.st_dev, status.st_ino});
+  });
+  return found;
+}
+
+std::error_code PrivateFolder::moveOut(const FolderFile& file, const std::filesystem::path& to) const {
+  std::error_code error;
+  const fileio::FileDescriptor held = lockSeen(folder_.get(), file, error);
+  return error ? error : renameFlushedAt(folder_.get(), file.name, held.get(), to);
 }
 
 }  // namespace qm::platform

@@ -1,13 +1,36 @@
 // A folder of one run's own in a shared folder: a fresh name no other user
-// can guess or enter (0700), removed with whatever it holds when it goes.
+// can guess, made 0700 and checked as a real folder of this user's that
+// nobody else may write, then used only through its descriptor, so a link or
+// folder put in its place later is never followed. It goes with whatever it
+// holds, removed through its descriptor, links never followed.
 #pragma once
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "fileio/file_descriptor.h"
 
 namespace qm::platform {
+
+// A plain file of a folder as it was seen: by name and identity, so that
+// another file put under the name later is not taken for it.
+struct FolderFile {
+  std::string name;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// The folder `name` in the open folder `parent`, opened without following a
+// link, when it is a real folder of this user's that nobody else may write.
+// Otherwise an invalid descriptor, the system's error (ENOENT: nothing under
+// the name) and why in words ("is a link or no folder", "cannot be opened",
+// "belongs to another user", "may be written by other users").
+fileio::FileDescriptor openOwnFolder(int parent, const std::string& name, std::error_code& error, const char*& why);
 
 class PrivateFolder {
  public:
@@ -15,15 +38,36 @@ class PrivateFolder {
   // nothing, with the error, when none can be made.
   static std::optional<PrivateFolder> create(const std::filesystem::path& parent, const std::string& prefix,
                                              std::error_code& error);
-  PrivateFolder(PrivateFolder&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+  // The same inside the open folder `parent`, whose path is `parentPath`,
+  // reached through that descriptor only.
+  static std::optional<PrivateFolder> createIn(int parent, const std::filesystem::path& parentPath,
+                                               const std::string& prefix, std::error_code& error);
+  PrivateFolder(PrivateFolder&&) noexcept = default;
   PrivateFolder& operator=(PrivateFolder&&) = delete;
+  // Removes what the folder holds, and the folder when its name still names
+  // it (one renamed away is left where it went, emptied).
   ~PrivateFolder();
 
   const std::filesystem::path& path() const { return path_; }
+  int fd() const { return folder_.get(); }
+  // The path of `name` in the folder through its descriptor
+  // (platform::descriptorPath): the only path of it another program is handed.
+  std::string descriptorPath(const std::string& name) const;
+  // The plain files in the folder now.
+  std::vector<FolderFile> files() const;
+  // Moves `file` to `to` (flushed, as renameFlushedAt) when its name still
+  // names it and no program holds it, never replacing a file
+  // (std::errc::file_exists; std::errc::no_such_file_or_directory when the
+  // name names another file or none, device_or_resource_busy when held).
+  std::error_code moveOut(const FolderFile& file, const std::filesystem::path& to) const;
 
  private:
-  explicit PrivateFolder(std::filesystem::path path) : path_(std::move(path)) {}
+  PrivateFolder(std::filesystem::path path, fileio::FileDescriptor parent, fileio::FileDescriptor folder)
+      : path_(std::move(path)), parent_(std::move(parent)), folder_(std::move(folder)) {}
+
   std::filesystem::path path_;
+  fileio::FileDescriptor parent_;
+  fileio::FileDescriptor folder_;
 };
 
 }  // namespace qm::platform

@@ -59,6 +59,26 @@ std::string reference(const std::string& sheet, const platform::CellRange& cells
   return "$'" + sheet + "'." + cell(cells.firstRow, cells.firstColumn) + ":" + cell(cells.lastRow, cells.lastColumn);
 }
 
+// Macro lines, Basic and VBA alike, that wait, then save a text file of
+// `saved.second` beside the workbook, reached by the workbook's own URL,
+// holding the workbook's file name.
+std::string savingLines(const std::pair<int, std::string>& saved) {
+  return "  Wait " + std::to_string(saved.first) +
+         "\n"
+         "  Dim parts\n"
+         "  parts = Split(ThisComponent.getURL(), \"/\")\n"
+         "  Dim workbook As String\n"
+         "  workbook = parts(UBound(parts))\n"
+         "  parts(UBound(parts)) = \"" +
+         saved.second +
+         "\"\n"
+         "  Dim file As Integer\n"
+         "  file = FreeFile\n"
+         "  Open ConvertFromURL(Join(parts, \"/\")) For Output As #file\n"
+         "  Print #file, workbook\n"
+         "  Close #file\n";
+}
+
 class Workbook {
  public:
   explicit Workbook(const Reference<css::lang::XComponent>& document)
@@ -142,20 +162,20 @@ class Workbook {
   }
 
   // Basic in the document's "Standard" library.
-  void addBasicMarker(const CellPosition& cell, const std::string& text) {
+  void addBasicMarker(const CellPosition& cell, const std::string& text, const std::string& more) {
     const auto libraries = basicLibraries();
     if (!libraries->hasByName("Standard")) libraries->createLibrary("Standard");
     Reference<css::container::XNameContainer>(libraries->getByName("Standard"), UNO_QUERY_THROW)
         ->insertByName("Marker", Any(ustring("Sub Quillmark\n  ThisComponent.Sheets.getByIndex(" +
                                              std::to_string(cell.sheet - 1) + ").getCellByPosition(" +
                                              std::to_string(cell.column - 1) + ", " + std::to_string(cell.row - 1) +
-                                             ").setString(\"" + text + "\")\nEnd Sub\n")));
+                                             ").setString(\"" + text + "\")\n" + more + "End Sub\n")));
   }
 
   // A VBA project as Excel keeps it: compatibility mode, project and
   // library "VBAProject", the module known as a normal module before its
   // source goes in.
-  void addVbaMarker(const CellPosition& cell, const std::string& text) {
+  void addVbaMarker(const CellPosition& cell, const std::string& text, const std::string& more) {
     const auto libraries = basicLibraries();
     const Reference<css::script::vba::XVBACompatibility> compatibility(libraries, UNO_QUERY_THROW);
     compatibility->setVBACompatibilityMode(true);
@@ -168,7 +188,7 @@ class Workbook {
     library->insertByName("Marker", Any(ustring("Option VBASupport 1\nSub Quillmark()\n  ThisWorkbook.Worksheets(" +
                                                 std::to_string(cell.sheet) + ").Cells(" + std::to_string(cell.row) +
                                                 ", " + std::to_string(cell.column) + ").Value = \"" + text +
-                                                "\"\nEnd Sub\n")));
+                                                "\"\n" + more + "End Sub\n")));
   }
 
   void store(const std::string& path, const std::string& filter) {
@@ -213,8 +233,11 @@ void UnoTemplateBuilder::build(const TemplateSpec& spec, const std::string& path
     for (const auto& [cells, code] : spec.numberFormats) book.setNumberFormat(cells, code);
     if (spec.marker) {
       const std::string extension = platform::extensionOf(path);
-      if (extension == ".xlsm") book.addVbaMarker(spec.marker->first, spec.marker->second);
-      if (extension == ".ods" || extension == ".ots") book.addBasicMarker(spec.marker->first, spec.marker->second);
+      const std::string saving = spec.savedAfterMilliseconds ? savingLines(*spec.savedAfterMilliseconds) : "";
+      if (extension == ".xlsm") book.addVbaMarker(spec.marker->first, spec.marker->second, saving);
+      if (extension == ".ods" || extension == ".ots") {
+        book.addBasicMarker(spec.marker->first, spec.marker->second, saving);
+      }
     }
     book.protectSheets(spec.sheets);
     book.store(path, filter);

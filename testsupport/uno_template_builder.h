@@ -1,7 +1,8 @@
 // Builds workbook templates for the tests of the spreadsheet layer and the
 // template code, in a real office over the LibreOffice backend's connection:
 // names of the workbook and of single sheets, comments, several, hidden and
-// protected sheets, number formats, and a macro "Quillmark" that writes a marker cell.
+// protected sheets, number formats, and a macro "Quillmark" that writes a marker cell
+// and may save a file beside its workbook.
 #pragma once
 
 #include <memory>
@@ -34,6 +35,9 @@ struct TemplateSpec {
   // A macro "Quillmark" that writes this text into this cell: Basic in an
   // .ods or .ots, a VBA module in an .xlsm, none in other formats.
   std::optional<std::pair<platform::CellPosition, std::string>> marker;
+  // With the marker: the macro then waits this long and saves a text file of
+  // this name beside its workbook, holding the workbook's file name.
+  std::optional<std::pair<int, std::string>> savedAfterMilliseconds;
 };
 
 class UnoTemplateBuilder {

@@ -132,20 +132,20 @@ class PrintWatch {
 };
 
 // Lends what the run's claims hold to its steps while they are held: the
-// checked work folder to the steps that hand its workbooks to the office,
-// the claimed files of the other outputs to their writers.
+// run's own checked folder to the steps that hand its workbooks to the
+// office, the claimed files of the other outputs to their writers.
 class LentClaims {
  public:
   LentClaims(EngineContext& engine, OutputClaims& claims) : engine_(engine) {
-    engine_.workFolder = claims.workFolder();
-    if (engine_.workFolder) return;
+    engine_.runFolder = claims.runFolder();
+    if (engine_.runFolder) return;
     const std::vector<OutputFile>& outputs = claims.target().files;
     for (std::size_t index = 0; index < outputs.size(); ++index) {
       engine_.outputs.hold(outputs[index].written, claims.file(index).fd());
     }
   }
   ~LentClaims() {
-    engine_.workFolder = nullptr;
+    engine_.runFolder = nullptr;
     engine_.outputs.release();
   }
   LentClaims(const LentClaims&) = delete;
@@ -389,11 +389,9 @@ class Conversion {
     targetBase_ = claims.target().base;
     const std::vector<OutputFile>& outputs = claims.target().files;
     const LentClaims lent(engine_, claims);
+    // The run's folder is new: a stale lock can only lie beside a final name.
     if (kind == kKindTemplate && converters_.workbooks.removeStaleLock) {
-      for (std::size_t index = 0; index < outputs.size(); ++index) {
-        converters_.workbooks.removeStaleLock(claims.file(index).descriptorPath());
-        converters_.workbooks.removeStaleLock(outputs[index].final);
-      }
+      for (const OutputFile& output : outputs) converters_.workbooks.removeStaleLock(output.final);
     }
 
     engine_.targetFault = false;
@@ -484,30 +482,32 @@ class Conversion {
     return interrupted ? Outputs::Interrupted : Outputs::TargetFault;
   }
 
-  // Removes the outputs still under their written names and the files the
-  // macro saved.
-  void dropWritten(OutputClaims& claims) {
-    claims.discard();
-    if (const platform::WorkFolder* folder = claims.workFolder()) {
-      for (const platform::FolderFile& file : engine_.macroFiles) folder->remove(file);
-    }
-  }
+  // Removes the outputs still under their written names; the files the
+  // macro saved go with the run's folder.
+  void dropWritten(OutputClaims& claims) { claims.discard(); }
 
   // What the macro saved beside its workbook goes beside the final
   // workbook, under its own name or numbered as an output is: the very files
-  // it saved, nothing put under their names since. False when one could not
-  // be moved (reported; it stays in the work folder).
+  // it saved, nothing put under their names since. False when any could not
+  // be moved: one report names them with the first reason, and they go with
+  // the run's folder.
   bool placeMacroFiles(const OutputClaims& claims, const std::string& finalWorkbook) {
-    const platform::WorkFolder* folder = claims.workFolder();
+    const platform::PrivateFolder* folder = claims.runFolder();
     if (!folder) return true;
-    bool placed = true;
+    const std::string targetFolder = folderOf(finalWorkbook);
+    std::string unmoved;
+    std::error_code firstReason;
     for (const platform::FolderFile& file : engine_.macroFiles) {
-      std::string target = folderOf(finalWorkbook) + file.name;
-      placed = renamed((folder->path() / file.name).string(), target, "the file ",
-                       [&](const std::string& to) { return folder->moveOut(file, to); }) &&
-               placed;
+      std::string target = targetFolder + file.name;
+      if (files_.RenameFile(target, [&](const std::string& to) { return folder->moveOut(file, to); })) continue;
+      if (unmoved.empty()) firstReason = files_.LastError();
+      unmoved += (unmoved.empty() ? "" : ", ") + file.name;
     }
-    return placed;
+    if (unmoved.empty()) return true;
+    reportFault("the files " + unmoved + " that the macro saved in " + folder->path().string() +
+                    " cannot be moved to " + targetFolder,
+                firstReason);
+    return false;
   }
 
   const ConverterFunction& converterFor(const FamilyConverters& family, std::int32_t kind) const {

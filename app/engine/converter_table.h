@@ -41,10 +41,9 @@ struct TemplateWorkbooks {
   // not run for it.
   std::function<bool(EngineContext& engine, const std::string& templatePath, const platform::ClaimedFile& workbook)>
       fkt_exceltemplate;
-  // Removes the office's lock file beside a workbook name of the run when no
+  // Removes the office's lock file beside a workbook's final name when no
   // office of ours uses it any more, so that no lock a killed or failed run
-  // left blocks the name. A workbook of the work folder is named by its
-  // descriptor path.
+  // left blocks the name.
   std::function<void(const std::string& workbookPath)> removeStaleLock;
 };
 

@@ -1,7 +1,7 @@
 #include "app/template/template_fill.h"
 
-#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -43,12 +43,12 @@ services::ReportedError programError(const std::string& what) {
 }
 
 // The workbook that ends as `finalPath` as the office is handed it: its
-// name in the run's checked work folder, through the folder's descriptor, so
+// name in the run's own checked folder, through the folder's descriptor, so
 // that renaming the folder or a link in its place changes nothing for the
-// office. A fill outside a conversion has no work folder: the written path.
+// office. A fill outside a conversion has no run folder: the written path.
 std::string officeWorkbook(const engine::EngineContext& engine, const std::string& finalPath) {
-  if (!engine.workFolder) return engine::writtenWorkbook(finalPath);
-  return engine.workFolder->descriptorPath(fs::path(finalPath).filename().string());
+  if (!engine.runFolder) return engine::writtenWorkbook(finalPath);
+  return engine.runFolder->descriptorPath(fs::path(finalPath).filename().string());
 }
 
 }  // namespace
@@ -204,18 +204,21 @@ void TemplateFill::writeKeys(const std::vector<KeyValue>& keys) {
 void TemplateFill::runMacro() {
   if (!engine_.program.options.runexcelmakro) return;
   statusMessage("runmakro");
-  const platform::WorkFolder* folder = engine_.workFolder;
-  const auto before = folder ? folder->files() : std::vector<platform::FolderFile>();
+  const platform::PrivateFolder* folder = engine_.runFolder;
+  std::set<std::string> before;
+  if (folder) {
+    for (const platform::FolderFile& file : folder->files()) before.insert(file.name);
+  }
   const auto ran = excel_.excelapp->runMacro(kMacro);
   excel_.forgetNames();
   // What the macro saved beside its workbook goes beside the final one: the
   // files as they are now, so nothing put under their names later goes along.
-  // A fill outside a conversion has no work folder to take them from.
+  // Only this run works in its folder: a name there before the macro is the
+  // run's own (its workbooks, also when stored anew), and so is one of the
+  // office's files. A fill outside a conversion has no folder to take them from.
   if (folder) {
     for (const platform::FolderFile& file : folder->files()) {
-      if (std::find(before.begin(), before.end(), file) == before.end() && !office_.ownsFileName(file.name)) {
-        engine_.macroFiles.push_back(file);
-      }
+      if (!before.contains(file.name) && !office_.ownsFileName(file.name)) engine_.macroFiles.push_back(file);
     }
   }
   // A workbook without the macro is filled all the same.

@@ -4,8 +4,8 @@
 // parts. The family supplies its reads and key tables (TemplateFamily,
 // ListFamily).
 //
-// The workbook is the one of <target><extension> in the conversion's work
-// folder (engine.workFolder), handed to the office through the folder's
+// The workbook is the one of <target><extension> in the conversion's own
+// folder (engine.runFolder), handed to the office through the folder's
 // descriptor.
 // Results are 0 for a filled workbook and 1 for a failed file (".Error."
 // name): a damaged file without force (its first six keys written and the

@@ -1,18 +1,17 @@
 // The work folder that runs of one user share in a target folder: made
-// private, cleared of a killed run's files by a run that is alone there,
-// and removed by the last run out when empty.
+// private, cleared of a killed run's files and folders by a run that is
+// alone there, a folder of each run's own inside, and removed by the last
+// run out when empty.
 #include "platform/work_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <set>
 
-#include "platform/claimed_file.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {
@@ -48,60 +47,72 @@ TEST(WorkFolder, IsMadePrivateAndGoesWithTheLastRunWhenEmpty) {
   EXPECT_FALSE(fs::exists(path));
 }
 
+// A killed run leaves its files, and its folder with what it held; only a
+// run alone in the work folder removes them, never following a link.
 TEST(WorkFolder, RunAloneRemovesWhatKilledRunsLeft) {
   TempDir dir;
   const fs::path path = dir / userFolderName(".work");
+  fs::create_directories(dir / "outside");
+  std::ofstream(dir / "outside" / "kept") << "outside";
   const auto leaveFiles = [&] {
-    fs::create_directories(path / "sub");
+    fs::create_directories(path / "run-Killed" / "sub");
     for (const char* name : {"run.xlsx", ".~lock.run.xlsx#", "lu12345.tmp"}) std::ofstream(path / name) << "left";
-    fs::create_symlink(dir / "outside", path / "link");
+    fs::create_symlink(dir / "outside" / "kept", path / "link");
+    std::ofstream(path / "run-Killed" / "run.xlsx") << "left";
+    std::ofstream(path / "run-Killed" / "sub" / "summary.csv") << "left";
+    fs::create_directory_symlink(dir / "outside", path / "run-Killed" / "folder link");
   };
-  std::ofstream(dir / "outside") << "outside";
   {
     leaveFiles();
     const WorkFolder alone(path);
-    EXPECT_EQ(Names{"sub"}, namesIn(path)) << "files and links go, folders stay";
+    EXPECT_EQ(Names{}, namesIn(path));
   }
   fs::remove_all(path);
   {
     const WorkFolder first(path);
     leaveFiles();
     const WorkFolder second(path);
-    EXPECT_EQ((Names{"sub", "run.xlsx", ".~lock.run.xlsx#", "lu12345.tmp", "link"}), namesIn(path))
+    EXPECT_EQ((Names{"run-Killed", "run.xlsx", ".~lock.run.xlsx#", "lu12345.tmp", "link"}), namesIn(path))
         << "another run may be using them";
+    EXPECT_EQ((Names{"run.xlsx", "sub", "folder link"}), namesIn(path / "run-Killed"));
   }
-  EXPECT_EQ("outside", [&] {
-    std::ifstream in(dir / "outside");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }());
+  EXPECT_EQ(Names{"kept"}, namesIn(dir / "outside"));
+  std::ifstream kept(dir / "outside" / "kept");
+  EXPECT_EQ("outside", std::string(std::istreambuf_iterator<char>(kept), {}));
 }
 
-TEST(WorkFolder, MovesOutOnlyTheFileSeenThatNoProgramHolds) {
+// Each run works in a folder of its own in the work folder, which no other
+// run sees into and which goes with the run, whatever it holds.
+TEST(WorkFolder, RunFolderIsPrivateAndGoesWithTheRun) {
   TempDir dir;
-  const WorkFolder folder(dir / userFolderName(".work"));
-  std::error_code error;
-  const auto held = ClaimedFile::claimIn(folder.fd(), folder.path() / "held.xlsx", error);
-  ASSERT_TRUE(held) << error.message();
-  std::ofstream(folder.path() / "report.pdf") << "saved by a macro";
-  std::ofstream(folder.path() / "chart.pdf") << "saved by a macro";
-  std::ofstream(dir / "taken.pdf") << "taken";
-  const auto seen = folder.files();
-  const auto find = [&](const std::string& name) {
-    return *std::find_if(seen.begin(), seen.end(), [&](const FolderFile& file) { return file.name == name; });
-  };
-  // Another file put under a name seen is not the file seen.
-  fs::rename(folder.path() / "chart.pdf", folder.path() / "old-chart.pdf");
-  std::ofstream(folder.path() / "chart.pdf") << "another run's";
-
-  EXPECT_EQ(std::errc::device_or_resource_busy, folder.moveOut(find("held.xlsx"), dir / "held.xlsx"));
-  EXPECT_EQ(std::errc::no_such_file_or_directory, folder.moveOut(find("chart.pdf"), dir / "chart.pdf"));
-  EXPECT_EQ(std::errc::file_exists, folder.moveOut(find("report.pdf"), dir / "taken.pdf"));
-  EXPECT_FALSE(folder.moveOut(find("report.pdf"), dir / "report.pdf"));
-  folder.remove(find("chart.pdf"));
-  EXPECT_EQ((Names{"held.xlsx", "chart.pdf", "old-chart.pdf"}), namesIn(folder.path()));
-  EXPECT_FALSE(folder.holds("report.pdf"));
-  EXPECT_TRUE(folder.holds("held.xlsx"));
-  EXPECT_FALSE(fs::exists(dir / "chart.pdf"));
+  const fs::path path = dir / userFolderName(".work");
+  const WorkFolder work(path);
+  const WorkFolder otherRun(path);
+  fs::create_directories(dir / "outside");
+  std::ofstream(dir / "outside" / "kept") << "outside";
+  const PrivateFolder other = otherRun.runFolder();
+  std::ofstream(other.path() / "run.xlsx") << "the other run's workbook";
+  fs::path first;
+  {
+    const PrivateFolder run = work.runFolder();
+    first = run.path();
+    EXPECT_EQ(path, run.path().parent_path());
+    EXPECT_TRUE(run.path().filename().string().starts_with("run-")) << run.path();
+    EXPECT_NE(run.path(), other.path());
+    struct stat status {};
+    ASSERT_EQ(0, ::lstat(run.path().c_str(), &status));
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(0700u, status.st_mode & 07777);
+    std::ofstream(run.path() / "run.xlsx") << "workbook";
+    fs::create_directories(run.path() / "sub");
+    std::ofstream(run.path() / "sub" / "summary.csv") << "saved by a macro";
+    fs::create_symlink(dir / "outside" / "kept", run.path() / "link");
+    fs::create_directory_symlink(dir / "outside", run.path() / "folder link");
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(first)));
+  EXPECT_EQ(Names{other.path().filename().string()}, namesIn(path));
+  EXPECT_EQ(Names{"run.xlsx"}, namesIn(other.path())) << "the other run's folder is its own";
+  EXPECT_EQ(Names{"kept"}, namesIn(dir / "outside"));
 }
 
 }  // namespace

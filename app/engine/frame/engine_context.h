@@ -18,7 +18,7 @@
 #include "app/engine/outputs/cell_writer.h"
 #include "app/engine/outputs/excel_file.h"
 #include "app/engine/outputs/held_outputs.h"
-#include "platform/work_folder.h"
+#include "platform/private_folder.h"
 
 namespace qm::services {
 struct ProgramContext;
@@ -76,12 +76,12 @@ struct EngineContext {
   // or save. Whoever sets it has reported the fault; the conversion entry
   // then removes the outputs and leaves the source as it was.
   bool targetFault = false;
-  // The checked work folder the running conversion makes and fills its
-  // workbooks in (null outside a template conversion): the office reaches
-  // them only through its descriptor.
-  const platform::WorkFolder* workFolder = nullptr;
+  // The running conversion's own folder in the checked work folder, where it
+  // makes and fills its workbooks (null outside a template conversion): the
+  // office reaches them only through its descriptor.
+  const platform::PrivateFolder* runFolder = nullptr;
   // The files a workbook macro of the conversion saved beside its workbook
-  // in the work folder, as they were after the macro: the conversion entry
+  // in the run's folder, as they were after the macro: the conversion entry
   // moves them beside the final workbook.
   std::vector<platform::FolderFile> macroFiles;
 

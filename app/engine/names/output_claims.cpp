@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/descriptor_path.h"
+
 namespace qm::engine {
 namespace {
 
@@ -32,13 +34,23 @@ OutputClaims::OutputClaims(const OutputNaming& naming, const std::string& target
   for (unsigned number = 0; number < kMaxNumberedNames; ++number) {
     for (unsigned written = 0; written < kMaxWrittenNames; ++written) {
       OutputTarget candidate = outputTarget(naming, targetBase, number, written);
-      // Every numbered name lies in the same folders: the work folder is checked once.
+      // Every numbered name lies in the same folders: the work folder is
+      // checked, and the run's folder made in it, once.
       if (!workFolder_ && !candidate.files.empty()) {
-        if (const auto folder = workFolderOf(candidate.files.front())) workFolder_.emplace(*folder);
+        if (const auto folder = workFolderOf(candidate.files.front())) {
+          workFolder_.emplace(*folder);
+          runFolder_.emplace(workFolder_->runFolder());
+          // The office reaches the workbooks only through this descriptor.
+          if (auto fault = platform::descriptorPathFault(runFolder_->fd())) throw *fault;
+        }
       }
       const Names names = namesOf(candidate);
       if (names == Names::Free && claim(candidate)) {
         target_ = std::move(candidate);
+        // A workbook is written in the run's folder under the name it holds.
+        for (std::size_t index = 0; index < files_.size(); ++index) {
+          target_.files[index].written = files_[index].path().string();
+        }
         return;
       }
       if (names != Names::WrittenTaken) break;
@@ -53,7 +65,7 @@ OutputClaims::Names OutputClaims::namesOf(const OutputTarget& candidate) const {
     if (taken(file.final) || taken(file.failed)) return Names::Taken;
     if (inWorkFolder(file)) {
       // A run alone in the folder has removed what killed runs left; while
-      // others use it, a file under the name may be one of theirs.
+      // others use it, a name held there may be one of theirs.
       if (workFolder_->holds(nameOf(file.written))) return Names::Taken;
     } else if (file.written != file.final && taken(file.written)) {
       // A killed run's temporary output goes; a live run's is a taken name;
@@ -75,8 +87,7 @@ bool OutputClaims::inWorkFolder(const OutputFile& file) const {
 bool OutputClaims::claim(const OutputTarget& target) {
   for (const OutputFile& file : target.files) {
     std::error_code error;
-    auto claimed = inWorkFolder(file) ? platform::ClaimedFile::claimIn(workFolder_->fd(), file.written, error)
-                                      : platform::ClaimedFile::claim(file.written, error);
+    auto claimed = inWorkFolder(file) ? claimWorkbook(file, error) : platform::ClaimedFile::claim(file.written, error);
     if (!claimed) {
       discard();  // another run was quicker
       if (error == std::errc::file_exists) return false;
@@ -87,12 +98,18 @@ bool OutputClaims::claim(const OutputTarget& target) {
   return true;
 }
 
+std::optional<platform::ClaimedFile> OutputClaims::claimWorkbook(const OutputFile& file, std::error_code& error) {
+  auto name = platform::ClaimedFile::claimIn(workFolder_->fd(), file.written, error);
+  if (!name) return std::nullopt;
+  workbookNames_.push_back(std::move(*name));
+  return platform::ClaimedFile::claimIn(runFolder_->fd(), runFolder_->path() / nameOf(file.written), error);
+}
+
 void OutputClaims::follow() {
-  // Elsewhere another program may put a file under a written name: an
-  // output there stays the file that was claimed.
-  for (std::size_t index = 0; index < files_.size(); ++index) {
-    if (inWorkFolder(target_.files[index])) files_[index].follow();
-  }
+  // Only the run works in its folder. Elsewhere another program may put a
+  // file under a written name: an output there stays the file claimed.
+  if (!runFolder_) return;
+  for (platform::ClaimedFile& file : files_) file.follow();
 }
 
 platform::ClaimedFile& OutputClaims::file(std::size_t index) { return files_.at(index); }
@@ -106,6 +123,14 @@ std::error_code OutputClaims::removeName(std::size_t index, const std::string& p
 void OutputClaims::discard() {
   for (platform::ClaimedFile& file : files_) file.remove();
   files_.clear();
+  releaseWorkbookNames();
+}
+
+OutputClaims::~OutputClaims() { releaseWorkbookNames(); }
+
+void OutputClaims::releaseWorkbookNames() {
+  for (platform::ClaimedFile& name : workbookNames_) name.remove();
+  workbookNames_.clear();
 }
 
 }  // namespace qm::engine

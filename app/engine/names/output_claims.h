@@ -5,8 +5,10 @@
 // behind when it was killed (one of ours that no live run holds) is removed
 // on the way; a file of its name that the program did not write is left, and
 // the output is written under another temporary name. Workbooks are claimed
-// in this user's work folder of the target folder (platform::WorkFolder),
-// which is used only through its checked descriptor: a file there under a
+// in a folder of the run's own inside this user's work folder of the target
+// folder (platform::WorkFolder::runFolder), both used only through their
+// checked descriptors. The work folder holds each workbook's name for the
+// run meanwhile, where every run of the user looks: a file there under a
 // workbook's name is a taken name.
 #pragma once
 
@@ -27,17 +29,22 @@ class OutputClaims {
   // Claims the first free target from `targetBase` on, numbered as a taken
   // file name is. Throws std::system_error naming the output when its file
   // cannot be made, or the work folder when it cannot be used (a fault of
-  // the target folder), std::length_error when no name fits,
+  // the target folder) or the office could not reach it through /proc,
+  // std::length_error when no name fits,
   // std::runtime_error when no free name is found.
   OutputClaims(const OutputNaming& naming, const std::string& targetBase);
   OutputClaims(const OutputClaims&) = delete;
   OutputClaims& operator=(const OutputClaims&) = delete;
+  // Lets the workbooks' names in the work folder go.
+  ~OutputClaims();
 
+  // The written names are where the outputs are held: a workbook's in the
+  // run's folder.
   const OutputTarget& target() const { return target_; }
-  // The folder the workbooks are written in; null for outputs written in
-  // their final folder.
-  const platform::WorkFolder* workFolder() const { return workFolder_ ? &*workFolder_ : nullptr; }
-  // Holds the workbooks now under their written names in the work folder,
+  // The run's folder the workbooks are written in; null for outputs written
+  // in their final folder.
+  const platform::PrivateFolder* runFolder() const { return runFolder_ ? &*runFolder_ : nullptr; }
+  // Holds the workbooks now under their written names in the run's folder,
   // which the office may have stored anew (ClaimedFile::follow).
   void follow();
   // Output `index` as held under its written name.
@@ -50,7 +57,7 @@ class OutputClaims {
   // output (ClaimedFile::removeName).
   std::error_code removeName(std::size_t index, const std::string& path) const;
   // Removes the files still under the names the converter wrote them, and
-  // lets them go.
+  // lets them and the workbooks' names go.
   void discard();
 
  private:
@@ -61,9 +68,15 @@ class OutputClaims {
   // True when every output of the target is held; false when a name is taken.
   bool claim(const OutputTarget& target);
   bool inWorkFolder(const OutputFile& file) const;
+  // Holds the workbook's name in the work folder, then claims the workbook
+  // under it in the run's folder.
+  std::optional<platform::ClaimedFile> claimWorkbook(const OutputFile& file, std::error_code& error);
+  void releaseWorkbookNames();
 
   OutputTarget target_;
-  std::optional<platform::WorkFolder> workFolder_;  // outlives the claims in it
+  std::optional<platform::WorkFolder> workFolder_;     // outlives the run's folder and the names in it
+  std::optional<platform::PrivateFolder> runFolder_;  // outlives the claims in it
+  std::vector<platform::ClaimedFile> workbookNames_;  // held in the work folder
   std::vector<platform::ClaimedFile> files_;
 };
 

@@ -46,9 +46,10 @@ struct OutputTarget {
   std::vector<OutputFile> files;
 };
 
-// Where a template workbook is stored and filled before it is renamed to
+// Where a template workbook's name is held before it is renamed to
 // `finalPath`: the same file name in this user's hidden work folder of its
-// target folder (platform::WorkFolder). Fixed per name and user, so that the
+// target folder (platform::WorkFolder), in whose folder of the run it is
+// stored and filled (OutputClaims). Fixed per name and user, so that the
 // next run of the name finds what a killed run left there; the office, a
 // workbook macro and the print job see the real file name.
 std::string writtenWorkbook(const std::string& finalPath);

@@ -1,6 +1,7 @@
 #include "app/engine/convert_main.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -97,13 +98,13 @@ class ConvertMain : public ::testing::Test {
   }
 
   // A converter that writes "<target base><extension>" as the writers do,
-  // a template filler that name in the work folder (or, told not to, loses
+  // a template filler that name in the run's folder (or, told not to, loses
   // the file made for it) and returns the result asked for under its name.
   ConverterFunction fake(std::string name, std::string extension, bool workbook = false) {
     return [this, name, extension, workbook](EngineContext& e, const std::string&, const std::string& targetBase,
                                              bool force) {
       calls.push_back({name, targetBase, force});
-      const std::string output = workbook ? inWorkFolder(e, targetBase + extension) : targetBase + extension;
+      const std::string output = workbook ? inRunFolder(e, targetBase + extension) : targetBase + extension;
       if (beforeWriting) beforeWriting();
       if (writesOutput && workbook) {
         writeFile(output, "output of " + name);
@@ -119,7 +120,8 @@ class ConvertMain : public ::testing::Test {
     };
   }
 
-  // Where the workbooks of RUN0815 are filled.
+  // The work folder of RUN0815's workbooks, where each run fills them in a
+  // folder of its own.
   fs::path workFolderOfTheRun() const {
     return fs::path(writtenWorkbook((sandbox / "out" / "RUN0815.xlsx").string())).parent_path();
   }
@@ -133,10 +135,10 @@ class ConvertMain : public ::testing::Test {
     return o;
   }
 
-  // A filler reaches its workbook as the office does: through the work
-  // folder's descriptor.
-  static std::string inWorkFolder(const EngineContext& e, const std::string& finalPath) {
-    return e.workFolder->descriptorPath(fs::path(finalPath).filename().string());
+  // A filler reaches its workbook as the office does: through the
+  // descriptor of the run's folder.
+  static std::string inRunFolder(const EngineContext& e, const std::string& finalPath) {
+    return e.runFolder->descriptorPath(fs::path(finalPath).filename().string());
   }
 
   fs::path source() const { return sandbox / "in" / "RUN0815.QND"; }
@@ -345,6 +347,25 @@ TEST_F(ConvertMain, WorkFolderThatIsNotTheUsersOwnIsNotUsed) {
   }
 }
 
+// The office is handed the run's folder through this program's /proc
+// entry; where other programs may not read it (a program made non-dumpable),
+// the run stops before anything is written, in words, and the source stays.
+TEST_F(ConvertMain, RunsFolderTheOfficeCannotReachThroughProcCostsNothing) {
+  auto& o = fillsBothWorkbooks();
+  o.binfilemodus = 1;
+  ASSERT_EQ(0, ::prctl(PR_SET_DUMPABLE, 0));
+  const ConvertOutcome outcome = convert();
+  ::prctl(PR_SET_DUMPABLE, 1);
+
+  EXPECT_EQ(ConvertOutcome::Failed, outcome);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(with(kFolders, {"in/RUN0815.QND"}), sandboxFiles()) << "no workbook, no work folder left";
+  EXPECT_EQ(kSourceText, readFile(source()));
+  const std::string reported = context.errorLog();
+  EXPECT_NE(std::string::npos, reported.find("the office cannot reach the work folder through /proc: ")) << reported;
+  EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
+}
+
 // Every step goes through the folder that was checked: the work folder
 // renamed away, or a link put in its place, at any moment of the run changes
 // nothing, and costs no recording.
@@ -414,7 +435,7 @@ TEST_F(ConvertMain, WorkbookMissingOrEmptyAfterAStepCostsNoRecording) {
     return made;
   };
   onConvert = [&] {
-    spoilAfter(calls.back().name, inWorkFolder(engine, (sandbox / "out" / (calls.back().name == "template"
+    spoilAfter(calls.back().name, inRunFolder(engine, (sandbox / "out" / (calls.back().name == "template"
                                                                                 ? "RUN0815.xlsx"
                                                                                 : "RUN0815_AL_ML.xlsx"))
                                                            .string()));
@@ -439,18 +460,18 @@ TEST_F(ConvertMain, WorkbookMissingOrEmptyAfterAStepCostsNoRecording) {
   }
 }
 
-// Another run of the user in the work folder may be between its office's
-// store and its hold on the stored workbook: a file there under a name is a
-// taken name, never a leftover to remove.
+// Another run of the user holds its workbook's name in the work folder
+// while it fills the workbook in its own folder: a file there under a name
+// is a taken name, never a leftover to remove.
 TEST_F(ConvertMain, SecondRunOfANameLeavesTheFirstRunsWorkbook) {
   auto& o = context->options;
   o.targetformat = 2;
   const fs::path workFolder = workFolderOfTheRun();
   const platform::WorkFolder firstRun(workFolder);
-  writeFile(workFolder / "RUN0815.xlsx", "the first run's stored workbook");
+  writeFile(workFolder / "RUN0815.xlsx", "the first run's name");
 
   EXPECT_EQ(ConvertOutcome::Converted, convert());
-  EXPECT_EQ("the first run's stored workbook", readFile(workFolder / "RUN0815.xlsx"));
+  EXPECT_EQ("the first run's name", readFile(workFolder / "RUN0815.xlsx"));
   EXPECT_EQ("output of template", readFile(sandbox / "out" / "RUN08151.xlsx"));
   EXPECT_FALSE(fs::exists(sandbox / "out" / "RUN0815.xlsx"));
 }
@@ -461,7 +482,7 @@ TEST_F(ConvertMain, SecondRunOfANameLeavesTheFirstRunsWorkbook) {
 TEST_F(ConvertMain, FailedFinalRenameLeavesTheOtherWorkbookUnnamed) {
   fillsBothWorkbooks();
   onConvert = [&] {
-    if (calls.back().name == "alarms") fs::remove(inWorkFolder(engine, (sandbox / "out" / "RUN0815.xlsx").string()));
+    if (calls.back().name == "alarms") fs::remove(inRunFolder(engine, (sandbox / "out" / "RUN0815.xlsx").string()));
   };
 
   EXPECT_EQ(ConvertOutcome::Failed, convert());
@@ -660,7 +681,7 @@ TEST_F(ConvertMain, InterruptRemovesWorkbooksTheOfficeStoredAnew) {
   const auto filler = [&](const char* step) {
     return [&, step](EngineContext& e, const std::string&, const std::string& targetBase, bool) {
       if (e.interruptSignal() != 0) return std::int16_t{1};  // nothing saved
-      storeAnew(inWorkFolder(e, targetBase + ".xlsx"), step);
+      storeAnew(inRunFolder(e, targetBase + ".xlsx"), step);
       return std::int16_t{0};
     };
   };

@@ -12,15 +12,17 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/bindings/vel/tests/fake_vel_library.h"
 #include "app/engine/convert_main.h"
 #include "app/engine/done_list/mod_comparestring.h"
+#include "app/engine/names/output_claims.h"
 #include "app/engine/names/output_names.h"
 #include "app/services/program/tests/test_context.h"
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
-#include "platform/descriptor_path.h"
 #include "platform/spreadsheet/fake_spreadsheet.h"
 #include "testsupport/temp_dir.h"
 
@@ -92,6 +94,13 @@ class TemplateExportTest : public ::testing::Test {
     return engine::fkt_convertmain(engine, converters, source(), "", "", true);
   }
 
+  // A file beside the workbook as a macro reaches it: in the run's folder,
+  // through the path the office is handed.
+  std::string besideTheWorkbook(const std::string& name) const { return engine.runFolder->descriptorPath(name); }
+  fs::path workFolder() const {
+    return fs::path(engine::writtenWorkbook((dir / "out" / "RUN0815.xlsx").string())).parent_path();
+  }
+
   services::TestContext context;
   testsupport::TempDir dir;
   bindings::test::FakeVelFile file;
@@ -159,12 +168,11 @@ TEST_F(TemplateExportTest, OfficeFailingAFillCostsNoRecording) {
 // A file the workbook macro saves beside its workbook ends beside the final
 // workbook, numbered when its name is taken; nothing stays in the work folder.
 TEST_F(TemplateExportTest, WhatTheMacroSavesBesideTheWorkbookEndsBesideTheFinalOne) {
-  const fs::path workFolder = fs::path(engine::writtenWorkbook((dir / "out" / "RUN0815.xlsx").string())).parent_path();
   std::ofstream(dir / "out" / "summary.csv") << "an earlier summary";
   FakeWorkbook book;
   book.macros["Quillmark"] = [&](FakeWorkbook&) {
-    std::ofstream(workFolder / "summary.csv") << "this run's summary";
-    std::ofstream(workFolder / "chart.pdf") << "this run's chart";
+    std::ofstream(besideTheWorkbook("summary.csv")) << "this run's summary";
+    std::ofstream(besideTheWorkbook("chart.pdf")) << "this run's chart";
   };
   office->place(templatePath(), book);
   context->options.runexcelmakro = true;
@@ -177,20 +185,54 @@ TEST_F(TemplateExportTest, WhatTheMacroSavesBesideTheWorkbookEndsBesideTheFinalO
   EXPECT_EQ(4u, filesIn(dir / "out")) << "no work folder left";
 }
 
+// Only what the macro saved leaves with it: its own workbook stored anew
+// under its name stays the workbook, and another run of the user that
+// starts its workbook in the same work folder meanwhile keeps it.
+TEST_F(TemplateExportTest, OnlyWhatTheMacroSavedLeavesWithIt) {
+  std::optional<engine::OutputClaims> otherRun;
+  FakeWorkbook book;
+  book.names = {{"serialno", 0, CellRange{1, 1, 1, 1, 1}}};
+  book.macros["Quillmark"] = [&](FakeWorkbook&) {
+    engine::OutputNaming naming;
+    naming.kind = engine::kKindTemplate;
+    naming.workbookExtension = ".xlsx";
+    otherRun.emplace(naming, (dir / "out" / "other").string());
+    ASSERT_TRUE(fileio::writeAll(otherRun->file(0).fd(), "the other run's workbook"));
+    const std::string workbook = besideTheWorkbook("RUN0815.xlsx");
+    fs::copy_file(workbook, besideTheWorkbook("RUN0815.new"));
+    fs::rename(besideTheWorkbook("RUN0815.new"), workbook);
+    std::ofstream(besideTheWorkbook("summary.csv")) << "this run's summary";
+  };
+  office->place(templatePath(), book);
+  context->options.runexcelmakro = true;
+
+  ASSERT_EQ(engine::ConvertOutcome::Converted, convert());
+  EXPECT_EQ("", context.errorLog());
+  EXPECT_EQ(SheetValue(std::string("S1234")), workbookAt(dir / "out" / "RUN0815.xlsx").cell(1, 1, 1));
+  EXPECT_EQ("this run's summary", readFile(dir / "out" / "summary.csv"));
+  ASSERT_TRUE(otherRun);
+  EXPECT_TRUE(otherRun->file(0).holdsItsName());
+  EXPECT_EQ("the other run's workbook", readFile(otherRun->target().files[0].written));
+  EXPECT_EQ(3u, filesIn(dir / "out")) << "the workbook, the summary and the work folder the other run uses";
+  otherRun.reset();
+  EXPECT_FALSE(fs::exists(workFolder())) << "the last run out";
+}
+
 // While it is filled a workbook lies in the target folder's work folder; it
 // has its final name only once it is whole. What a killed run left there is
 // no hindrance to the next run of the name.
 TEST_F(TemplateExportTest, WorkbookHasItsFinalNameOnlyWhenWhole) {
-  const fs::path workFolder = fs::path(engine::writtenWorkbook((dir / "out" / "RUN0815.xlsx").string())).parent_path();
-  fs::create_directories(workFolder);
-  std::ofstream(workFolder / "RUN0815.xlsx") << "left by a killed run";
+  fs::create_directories(workFolder() / "run-Killed");
+  std::ofstream(workFolder() / "RUN0815.xlsx") << "left by a killed run";
+  std::ofstream(workFolder() / "run-Killed" / "RUN0815.xlsx") << "left by a killed run";
   bool finalNameSeen = true;
   bool filledInTheWorkFolder = false;
   FakeWorkbook book;
   book.names = {{"serialno", 0, CellRange{1, 1, 1, 1, 1}}};
   book.macros["Quillmark"] = [&](FakeWorkbook&) {
     finalNameSeen = fs::exists(dir / "out" / "RUN0815.xlsx");
-    filledInTheWorkFolder = fs::exists(workFolder / "RUN0815.xlsx");
+    filledInTheWorkFolder = engine.runFolder->path().parent_path() == workFolder() &&
+                            fs::exists(engine.runFolder->path() / "RUN0815.xlsx");
   };
   office->place(templatePath(), book);
   context->options.runexcelmakro = true;
@@ -201,20 +243,16 @@ TEST_F(TemplateExportTest, WorkbookHasItsFinalNameOnlyWhenWhole) {
   const std::string workbook = (dir / "out" / "RUN0815.xlsx").string();
   EXPECT_EQ(SheetValue(std::string("S1234")), workbookAt(workbook).cell(1, 1, 1));
   EXPECT_EQ(1u, filesIn(dir / "out")) << "the plain name, and no work folder left";
-  // A lock a killed run's office left beside either name goes as it is
-  // claimed; the one in the work folder is looked for through its descriptor.
-  ASSERT_EQ(2u, office->staleLockChecks.size());
-  const fs::path inWorkFolder = office->staleLockChecks[0];
-  EXPECT_GE(platform::descriptorOf(inWorkFolder.parent_path()), 0) << inWorkFolder;
-  EXPECT_EQ("RUN0815.xlsx", inWorkFolder.filename());
-  EXPECT_EQ(workbook, office->staleLockChecks[1]);
+  // A lock a killed run's office left beside the final name goes as it is
+  // claimed; the run's own folder is new.
+  EXPECT_EQ(std::vector<std::string>{workbook}, office->staleLockChecks);
 }
 
 // The office is handed the workbook through the work folder's descriptor:
 // the folder renamed away and a link put in its place while it fills
 // changes nothing, and the file behind the link keeps its bytes.
 TEST_F(TemplateExportTest, LinkPutInTheWorkFolderPlaceDuringTheFillIsNeverFollowed) {
-  const fs::path workFolder = fs::path(engine::writtenWorkbook((dir / "out" / "RUN0815.xlsx").string())).parent_path();
+  const fs::path workFolder = this->workFolder();
   const fs::path elsewhere = dir / "elsewhere";
   fs::create_directories(elsewhere);
   std::ofstream(elsewhere / "RUN0815.xlsx") << "kept";
@@ -245,29 +283,33 @@ TEST_F(TemplateExportTest, MadeWorkbookTheOfficeCannotOpenCostsNoRecording) {
   expectFailureThatCostsNoRecording(readFile(source()), "cannot be opened");
 }
 
-// A file the macro saved that cannot be moved beside the final workbook
-// fails the run with a report; the workbook keeps its final name.
-TEST_F(TemplateExportTest, MacroFileThatCannotBeMovedFailsTheRun) {
-  const fs::path workFolder = fs::path(engine::writtenWorkbook((dir / "out" / "RUN0815.xlsx").string())).parent_path();
-  std::optional<fileio::FileDescriptor> held;
+// Files the macro saved that cannot be moved beside the final workbook fail
+// the run with one report naming them and why; the workbook keeps its final
+// name, and the files go with the run's folder.
+TEST_F(TemplateExportTest, MacroFilesThatCannotBeMovedFailTheRunWithOneReport) {
+  std::vector<fileio::FileDescriptor> held;
   FakeWorkbook book;
   book.macros["Quillmark"] = [&](FakeWorkbook&) {
-    std::ofstream(workFolder / "summary.csv") << "this run's summary";
-    // Another program holds it.
-    held.emplace(::open((workFolder / "summary.csv").c_str(), O_RDONLY | O_CLOEXEC));
-    fileio::lockFile(held->get(), fileio::LockKind::Exclusive, false);
+    for (const char* name : {"summary.csv", "chart.pdf"}) {
+      std::ofstream(besideTheWorkbook(name)) << "this run's " << name;
+      // Another program holds it.
+      held.emplace_back(::open(besideTheWorkbook(name).c_str(), O_RDONLY | O_CLOEXEC));
+      fileio::lockFile(held.back().get(), fileio::LockKind::Exclusive, false);
+    }
   };
   office->place(templatePath(), book);
   context->options.runexcelmakro = true;
 
   EXPECT_EQ(engine::ConvertOutcome::Failed, convert());
+  EXPECT_EQ(1u, filesIn(dir / "out")) << "the final workbook, and no work folder left";
   EXPECT_TRUE(fs::exists(dir / "out" / "RUN0815.xlsx"));
-  EXPECT_FALSE(fs::exists(dir / "out" / "summary.csv"));
   EXPECT_EQ("recorder data", readFile(source()));
   EXPECT_EQ("", doneList());
   const std::string log = context.errorLog();
   EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
-  EXPECT_NE(std::string::npos, log.find("summary.csv cannot be renamed")) << log;
+  for (const char* part : {"summary.csv", "chart.pdf", "cannot be moved to", "Device or resource busy"}) {
+    EXPECT_NE(std::string::npos, log.find(part)) << part << "\n" << log;
+  }
 }
 
 TEST_F(TemplateExportTest, XltTemplateIsOpenedOnlyAsAPrivateCopy) {

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,7 +19,6 @@
 #include "app/startup/exit_status.h"
 #include "app/startup/tests/program_folder.h"
 #include "platform/file_replace.h"
-#include "platform/work_folder.h"
 #include "testsupport/command_output.h"
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
@@ -352,15 +350,21 @@ class TemplateProgram : public ::testing::Test {
     return names;
   }
 
-  // Waits until the office holds the workbook open (its lock file shows).
-  static bool awaitLock(const fs::path& workbook) {
-    const fs::path lock = workbook.parent_path() / (".~lock." + workbook.filename().string() + "#");
+  // Waits until the office holds the workbook of that name open (its lock
+  // file shows in the run's folder in the output folder's work folder).
+  bool awaitLock(const std::string& workbook) const {
+    const std::string lock = ".~lock." + workbook + "#";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!fs::exists(lock)) {
+    for (;;) {
+      std::error_code error;
+      for (fs::directory_iterator run(dir_ / "out" / workFolder(), error), end; !error && run != end;
+           run.increment(error)) {
+        std::error_code notThere;
+        if (fs::exists(run->path() / lock, notThere)) return true;
+      }
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return true;
   }
 
   // A case of a table as in a new folder: no output, nothing listed as done.
@@ -372,8 +376,6 @@ class TemplateProgram : public ::testing::Test {
 
   std::string doneList() const { return startup::readFile(dir_ / "program" / "sourcefiledb.dat"); }
 
-  // Where the office fills the workbook of that name: the output folder's work folder.
-  fs::path workbookFilled(const std::string& name) const { return dir_ / "out" / workFolder() / name; }
   // This user's work folder in the target folder.
   static std::string workFolder() { return ".quillmark-" + std::to_string(::geteuid()); }
 
@@ -598,7 +600,7 @@ TEST_F(TemplateProgram, InterruptEndsTheFillWithoutWorkbookAndKeepsTheSource) {
     writeOptions(c.withTemplate ? buildTemplate("report.xlsx", mainTemplate(false)) : "", "", false);
     const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(awaitLock(workbookFilled("run.xlsx"))) << "the office never held the workbook";
+    ASSERT_TRUE(awaitLock("run.xlsx")) << "the office never held the workbook";
     ::kill(pid, SIGTERM);
 
     EXPECT_EQ(startup::kExitBySignal + SIGTERM, dir_.wait(pid)) << dir_.outputOf(pid);
@@ -617,7 +619,7 @@ TEST_F(TemplateProgram, KilledOfficeCostsNoRecording) {
   writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "", false);
   const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(awaitLock(workbookFilled("run.xlsx"))) << "the office never held the workbook";
+  ASSERT_TRUE(awaitLock("run.xlsx")) << "the office never held the workbook";
   for (const std::string& office : officesLeftBy(dir_)) ::kill(std::stoi(office), SIGKILL);
 
   EXPECT_EQ(startup::kExitConversionFailed, dir_.wait(pid)) << dir_.outputOf(pid);
@@ -648,7 +650,7 @@ TEST_F(TemplateProgram, KilledRunLeavesNoWorkbookUnderTheFinalName) {
     writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "", c.separate);
     const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(awaitLock(workbookFilled(c.killedIn))) << "the office never held the workbook";
+    ASSERT_TRUE(awaitLock(c.killedIn)) << "the office never held the workbook";
     ::kill(pid, SIGKILL);
     dir_.wait(pid);
     EXPECT_EQ(std::set<std::string>{workFolder()}, namesIn(dir_ / "out"));
@@ -684,45 +686,57 @@ TEST_F(TemplateProgram, ReadOnlyXltTemplateConverts) {
 }
 
 // A write the office refuses fails the file with one report that says which
-// cell and why. A protected sheet keeps the workbook under its ".Error."
-// name. Another office's lock at the workbook's name, kept while another
-// run of the user holds the work folder, has the office open the workbook
-// read-only: it refuses the writes and the save, one failure.
+// cell and why; a protected sheet keeps the workbook under its ".Error." name.
 TEST_F(TemplateProgram, RefusedWriteIsReportedOnceInWords) {
-  const struct {
-    const char* label;
-    bool protectedSheet;
-    const char* why;
-    std::set<std::string> written;
-  } cases[] = {
-      {"a protected sheet", true, "the sheet is protected", {"run.Error.xlsx"}},
-      {"another office's lock", false, "the workbook is open read-only", {workFolder()}},
-  };
   const auto source = dir_ / "in" / "run.vev";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    startAfresh();
-    fs::remove(dir_ / "program" / "error.log");
+  testsupport::writeImage(source, velRecording().bytes);
+  auto spec = mainTemplate(false);
+  spec.sheets[0].protectedSheet = true;
+  writeOptions(buildTemplate("report.xlsx", spec), "", false);
+
+  EXPECT_EQ(startup::kExitConversionFailed, convert(source)) << dir_.lastOutput;
+
+  const std::string log = startup::readFile(dir_ / "program" / "error.log");
+  EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
+  EXPECT_NE(std::string::npos,
+            log.find("Errordescription: the office refused to write cell B1 of sheet 'Report': the sheet is protected"))
+      << log;
+  EXPECT_EQ(std::set<std::string>{"run.Error.xlsx"}, namesIn(dir_ / "out"));
+}
+
+// Two runs of the user fill their workbooks side by side in one target
+// folder, each macro saving a file of one name beside its workbook while
+// the other run works: each run takes only its own macro's file, both
+// workbooks end whole, the files beside them (the second numbered), and
+// nothing is left in the work folder.
+TEST_F(TemplateProgram, TwoMacroRunsSideBySideEachPlaceTheirOwnFiles) {
+  auto spec = mainTemplate(true);
+  spec.savedAfterMilliseconds = {3000, "note.txt"};
+  writeOptions(buildTemplate("report.xlsm", spec), "runexcelmakro=1\r\n", false);
+  std::vector<pid_t> runs;
+  for (const char* name : {"a", "b"}) {
+    const auto source = dir_ / "in" / (std::string(name) + ".vev");
     testsupport::writeImage(source, velRecording().bytes);
-    auto spec = mainTemplate(false);
-    spec.sheets[0].protectedSheet = c.protectedSheet;
-    writeOptions(buildTemplate("report.xlsx", spec), "", false);
-    std::optional<platform::WorkFolder> otherRun;
-    if (!c.protectedSheet) {
-      otherRun.emplace(dir_ / "out" / workFolder());
-      std::ofstream(dir_ / "out" / workFolder() / ".~lock.run.xlsx#")
-          << "Someone,host,someone,01.01.2024 10:00,file:///home/someone/.config/libreoffice/4;";
-    }
-
-    EXPECT_EQ(startup::kExitConversionFailed, convert(source)) << dir_.lastOutput;
-
-    const std::string log = startup::readFile(dir_ / "program" / "error.log");
-    EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
-    EXPECT_NE(std::string::npos,
-              log.find(std::string("Errordescription: the office refused to write cell B1 of sheet 'Report': ") + c.why))
-        << log;
-    EXPECT_EQ(c.written, namesIn(dir_ / "out"));
+    runs.push_back(dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"}));
+    ASSERT_GT(runs.back(), 0);
   }
+
+  for (const pid_t run : runs) EXPECT_EQ(startup::kExitConverted, dir_.wait(run)) << dir_.outputOf(run);
+  EXPECT_EQ((std::set<std::string>{"a.xlsm", "b.xlsm", "note.txt", "note1.txt"}), namesIn(dir_ / "out"));
+  for (const char* workbook : {"a.xlsm", "b.xlsm"}) {
+    const auto lines = readBack(dir_ / "out" / workbook);
+    EXPECT_TRUE(has(lines, "cell 1 10 1 text macro ran")) << workbook << "\n" << joined(lines);
+    EXPECT_TRUE(has(lines, "cell 1 2 2 number 3.0")) << workbook << "\n" << joined(lines);
+  }
+  // Each note names the workbook whose macro saved it.
+  std::set<std::string> notes;
+  for (const char* note : {"note.txt", "note1.txt"}) {
+    std::istringstream text(startup::readFile(dir_ / "out" / note));
+    std::string workbook;
+    text >> workbook;
+    notes.insert(workbook);
+  }
+  EXPECT_EQ((std::set<std::string>{"a.xlsm", "b.xlsm"}), notes);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -185,6 +186,28 @@ TEST_F(LibreOfficeSessionTest, OldFormatLimitsHiddenSheetsAndUnstorableFormatsAr
   EXPECT_FALSE(std::filesystem::exists(binary));
   EXPECT_EQ(CallStatus::Refused, session->open((folder / "missing.xls").string(), OpenAs::Workbook, Macros::Off).status);
   EXPECT_FALSE(session->lost());
+  EXPECT_TRUE(session->quit().ok());
+}
+
+// A workbook whose lock another office holds opens read-only: its writes
+// and its save are refused, in words that say so.
+TEST_F(LibreOfficeSessionTest, WorkbookAnotherOfficeHoldsRefusesWritesAndTheSaveInWords) {
+  const std::string source = buildTemplate("locked.xlsx");
+  std::ofstream(folder / ".~lock.locked.xlsx#")
+      << "Someone,host,someone,01.01.2024 10:00,file:///home/someone/.config/libreoffice/4;";
+  auto session = startSession();
+  ASSERT_TRUE(session);
+  ASSERT_TRUE(session->open(source, OpenAs::Workbook, Macros::Off).ok());
+
+  // The office may keep a write until the block is sent.
+  const auto written = session->write({1, 1, 2}, std::string("refused"));
+  const auto sent = written.ok() ? session->flush() : written;
+  EXPECT_EQ(CallStatus::Refused, sent.status);
+  EXPECT_NE(std::string::npos, sent.message.find("of sheet 'Data': the workbook is open read-only")) << sent.message;
+  const auto saved = session->save();
+  EXPECT_EQ(CallStatus::Refused, saved.status);
+  EXPECT_NE(std::string::npos, saved.message.find("the workbook is open read-only: another office holds its lock"))
+      << saved.message;
   EXPECT_TRUE(session->quit().ok());
 }
 

@@ -1,0 +1,45 @@
+#include "platform/folder_entries.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string_view>
+
+#include "fileio/file_descriptor.h"
+
+namespace qm::platform {
+
+void forEachEntry(int folder, const std::function<void(const std::string& name, const struct stat& status)>& visit) {
+  const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return;
+  DIR* entries = ::fdopendir(copy);
+  if (entries == nullptr) {
+    ::close(copy);
+    return;
+  }
+  // The copy shares the folder's read position with every other copy.
+  ::rewinddir(entries);
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat status {};
+    if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) visit(entry->d_name, status);
+  }
+  ::closedir(entries);
+}
+
+void removeContents(int folder) {
+  forEachEntry(folder, [&](const std::string& name, const struct stat& status) {
+    if (!S_ISDIR(status.st_mode)) {
+      ::unlinkat(folder, name.c_str(), 0);
+      return;
+    }
+    const fileio::FileDescriptor inner(
+        ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (inner.valid()) removeContents(inner.get());
+    ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+  });
+}
+
+}  // namespace qm::platform

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 namespace qm::testsupport {
 
@@ -18,5 +20,8 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The names in a folder, hidden ones too.
+std::set<std::string> namesIn(const std::filesystem::path& folder);
 
 }  // namespace qm::testsupport

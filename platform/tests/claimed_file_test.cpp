@@ -18,13 +18,9 @@ namespace qm::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::namesIn;
 using testsupport::TempDir;
 
-std::set<std::string> namesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 TEST(ClaimedFile, NameIsHeldUntilItsHolderGoes) {
   TempDir dir;

@@ -18,15 +18,11 @@ namespace qm::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::namesIn;
 using testsupport::TempDir;
 
 std::string bytes(const fs::path& path) { return readWholeFile(path).value_or("<missing>"); }
 
-std::set<std::string> namesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 // A converted file "run.qnd", held open.
 class HeldNames : public ::testing::Test {

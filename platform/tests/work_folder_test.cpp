@@ -18,14 +18,10 @@ namespace qm::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::namesIn;
 using testsupport::TempDir;
 using Names = std::set<std::string>;
 
-Names namesIn(const fs::path& folder) {
-  Names names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 TEST(WorkFolder, IsMadePrivateAndGoesWithTheLastRunWhenEmpty) {
   TempDir dir;

@@ -22,11 +22,13 @@
 #include "testsupport/eventually.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/scoped_env.h"
+#include "testsupport/temp_dir.h"
 
 namespace qm::startup {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::namesIn;
 using namespace std::chrono_literals;
 using Names = std::set<std::string>;
 
@@ -73,11 +75,6 @@ std::size_t count(const std::string& text, const std::string& part) {
   return found;
 }
 
-Names namesIn(const fs::path& folder) {
-  Names names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 std::size_t linesOf(const std::string& text) {
   std::size_t lines = 0;

@@ -27,6 +27,7 @@
 #include "testsupport/read_only_view.h"
 #include "testsupport/sorrel_file_builder.h"
 #include "testsupport/teal_container_builder.h"
+#include "testsupport/temp_dir.h"
 #include "testsupport/uno_template_builder.h"
 #include "testsupport/vel_file_builder.h"
 
@@ -36,6 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::CellRange;
 using platform::DefinedName;
+using testsupport::namesIn;
 using testsupport::TemplateSpec;
 
 DefinedName at(const std::string& name, int row, int column) { return {name, 0, CellRange{1, row, column, row, column}}; }
@@ -343,12 +345,6 @@ class TemplateProgram : public ::testing::Test {
     return text;
   }
 
-  // The names in a folder, hidden ones too.
-  static std::set<std::string> namesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-  }
 
   // Waits until the office holds the workbook of that name open (its lock
   // file shows in the run's folder in the output folder's work folder).

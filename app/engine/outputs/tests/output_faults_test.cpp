@@ -1,9 +1,11 @@
 // Outputs that cannot be written whole: a full file system under a CSV, a
 // worksheet or a customer text, a worksheet asked for more rows than it
 // holds. Each fails the conversion with one error report, and a failed output
-// is never printed.
+// is never printed. And outputs whose written name another user takes: the
+// writers write into the file claimed for them all the same.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,38 @@ TEST_F(OutputFaults, ColumnBeyondTheSheetFailsWithOneReport) {
   EXPECT_NE(std::string::npos,
             reported[0].find("column 257 lies beyond the sheet (columns 1 to 256): the cell in row 1 is not written"))
       << reported[0];
+}
+
+// Another user renames the written name away and puts the converting user's
+// earlier output there (the target folder is writable by others) just
+// before the writer opens it: that file is never opened, emptied or written,
+// and the final name goes to the run's own output.
+TEST_F(OutputFaults, WritersWriteIntoTheClaimedFileNotIntoOneSwappedInAtItsName) {
+  const struct {
+    std::int16_t targetformat;
+    const char* finalName;
+  } kinds[] = {{kOutputCsv, "swap.csv"}, {kOutputWorksheet, "swap.xls"}, {kKindCustomerText, "swap.txt"}};
+  engine.program().options.binfilemodus = 1;
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE("targetformat " + std::to_string(kind.targetformat));
+    for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
+    std::ofstream(out / "earlier.csv") << "an earlier output";
+    record("swap", 3);
+    ConverterTable swapping = converters;
+    ConverterFunction& converter = kind.targetformat == kKindCustomerText ? swapping.customerExport
+                                                                          : swapping.of(RecorderFamily::QN).direct;
+    converter = [&, real = converter](EngineContext& e, const std::string& from, const std::string& base, bool force) {
+      fs::rename(out / "swap.tmp", out / "stolen.tmp");
+      fs::rename(out / "earlier.csv", out / "swap.tmp");
+      return real(e, from, base, force);
+    };
+    engine.program().options.targetformat = kind.targetformat;
+
+    EXPECT_EQ(ConvertOutcome::Converted, fkt_convertmain(*engine, swapping, source.string(), "", "", false));
+    EXPECT_EQ("an earlier output", testing::fileText(out / "swap.tmp"));
+    EXPECT_NE(std::string::npos, testing::fileText(out / kind.finalName).find("TEMP")) << "the run's own output";
+    EXPECT_FALSE(fs::exists(source));
+  }
 }
 
 }  // namespace

@@ -25,12 +25,8 @@ namespace qm::platform::libreoffice {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::namesIn;
 
-std::set<std::string> namesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 // The office's own files: its lock beside a document and its save files.
 std::set<std::string> officeFilesIn(const fs::path& folder) {

@@ -60,6 +60,11 @@ bool syncPath(const std::filesystem::path& path) {
   return file.valid() && syncFile(file.get());
 }
 
+FileDescriptor openFolderOf(const std::filesystem::path& path) {
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  return FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 std::size_t nameLengthLimit(const std::filesystem::path& folder) {
   const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
   return limit > 0 ? static_cast<std::size_t>(limit) : kUsualNameLimit;

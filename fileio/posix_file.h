@@ -28,6 +28,10 @@ bool syncFile(int fd);
 // that a name just given in it survives a power cut.
 bool syncPath(const std::filesystem::path& path);
 
+// The folder `path` lies in (the current folder for a bare name), opened as
+// a folder; invalid, with errno set, when it cannot be.
+FileDescriptor openFolderOf(const std::filesystem::path& path);
+
 // The longest file name, in bytes, that the folder's file system takes.
 std::size_t nameLengthLimit(const std::filesystem::path& folder);
 

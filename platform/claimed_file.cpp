@@ -23,13 +23,6 @@ constexpr char kClaimMark[] = "user.quillmark.claim";
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-fileio::FileDescriptor openFolder(const std::filesystem::path& path) {
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  return fileio::FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
 // A file system without extended attributes keeps no mark: its files are
 // never taken for ours.
 void mark(int fd) { ::fsetxattr(fd, kClaimMark, "", 0, 0); }
@@ -59,7 +52,7 @@ fileio::FileDescriptor lockUnheld(int folder, const std::string& name, std::erro
 }
 
 std::optional<ClaimedFile> ClaimedFile::claim(const std::filesystem::path& path, std::error_code& error) {
-  const fileio::FileDescriptor folder = openFolder(path);
+  const fileio::FileDescriptor folder = fileio::openFolderOf(path);
   if (!folder.valid()) {
     error = lastError();
     return std::nullopt;
@@ -118,13 +111,13 @@ void ClaimedFile::remove() {
 }
 
 std::error_code ClaimedFile::removeName(const std::filesystem::path& path) const {
-  const fileio::FileDescriptor folder = openFolder(path);
+  const fileio::FileDescriptor folder = fileio::openFolderOf(path);
   if (!folder.valid()) return lastError();
   return removeHeld({folder.get(), path.filename().string(), file_.get()});
 }
 
 std::error_code ClaimedFile::renameTo(const std::filesystem::path& to) {
-  const fileio::FileDescriptor toFolder = openFolder(to);
+  const fileio::FileDescriptor toFolder = fileio::openFolderOf(to);
   if (!toFolder.valid() || !fileio::syncFile(file_.get())) return lastError();
   const std::string toName = to.filename().string();
   // A delivered file bears no mark: parked under a written name again, it
@@ -151,7 +144,7 @@ bool ClaimedFile::gone() const {
 }
 
 bool removeAbandoned(const std::filesystem::path& path) {
-  const fileio::FileDescriptor folder = openFolder(path);
+  const fileio::FileDescriptor folder = fileio::openFolderOf(path);
   const std::string name = path.filename().string();
   std::error_code ignored;
   const fileio::FileDescriptor file = lockUnheld(folder.get(), name, ignored);

@@ -1,7 +1,6 @@
 #include "platform/descriptor_path.h"
 
 #include <linux/magic.h>
-#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -9,7 +8,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <mutex>
 
 namespace qm::platform {
 namespace {
@@ -21,28 +19,14 @@ constexpr char kProc[] = "/proc";
 // the process's /proc entry (2 leaves it to root).
 constexpr int kDumpableByUser = 1;
 
-std::mutex selfMutex;
-std::string selfPid;  // empty until read in this process
-
-// This process's pid as the mounted /proc names it, read once per process:
-// a forked child is another process and reads its own.
+// This process's pid as the mounted /proc names it, which in a PID
+// namespace of its own is not getpid()'s. Asked afresh each time: a forked
+// child is another process.
 std::string procPid() {
-  static std::once_flag forgetOnFork;
-  std::call_once(forgetOnFork, [] {
-    ::pthread_atfork([] { selfMutex.lock(); }, [] { selfMutex.unlock(); },
-                     [] {
-                       selfPid.clear();
-                       selfMutex.unlock();
-                     });
-  });
-  const std::lock_guard lock(selfMutex);
-  if (selfPid.empty()) {
-    std::error_code error;
-    selfPid = fs::read_symlink(fs::path(kProc) / "self", error).string();
-    // Without /proc no path reaches anything; descriptorPathFault says why.
-    if (selfPid.empty()) selfPid = std::to_string(::getpid());
-  }
-  return selfPid;
+  std::error_code error;
+  const std::string pid = fs::read_symlink(fs::path(kProc) / "self", error).string();
+  // Without /proc no path reaches anything; descriptorPathFault says why.
+  return pid.empty() ? std::to_string(::getpid()) : pid;
 }
 
 // The process's own descriptors as another process of this user sees them.

@@ -8,19 +8,9 @@
 #include "fileio/posix_file.h"
 
 namespace qm::platform {
-namespace {
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-fileio::FileDescriptor openFolderOf(const std::filesystem::path& path) {
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  return fileio::FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
-}  // namespace
 
 FileHold::FileHold(const std::filesystem::path& path, const std::function<bool()>& stopWaiting)
-    : folder_(openFolderOf(path)), file_(-1), name_(-1) {
+    : folder_(fileio::openFolderOf(path)), file_(-1), name_(-1) {
   const std::string name = path.filename().string();
   if (folder_.valid()) {
     file_ = fileio::FileDescriptor(::openat(folder_.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));

@@ -50,8 +50,7 @@ std::error_code renameNoReplaceAt(int fromFolder, const std::filesystem::path& f
 }
 
 std::error_code renameFlushedAt(int fromFolder, const std::string& from, int fd, const std::filesystem::path& to) {
-  const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
-  const fileio::FileDescriptor toFolder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const fileio::FileDescriptor toFolder = fileio::openFolderOf(to);
   if (!toFolder.valid() || !fileio::syncFile(fd)) return lastError();
   if (const auto error = renameNoReplaceAt(fromFolder, from, toFolder.get(), to.filename())) return error;
   return fileio::syncFile(toFolder.get()) ? std::error_code() : lastError();

@@ -42,11 +42,13 @@ std::error_code renameToLeavingName(const HeldName& from, std::string& leaving) 
 
 std::error_code namesAnotherFile() { return {ESTALE, std::generic_category()}; }
 
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 bool namesFile(int folder, const std::string& name, int fd) {
   struct stat held {};
   struct stat named {};
   return fd >= 0 && ::fstat(fd, &held) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+         sameFile(held, named);
 }
 
 std::error_code linkHeld(int fd, int toFolder, const std::string& to) {
@@ -72,8 +74,7 @@ std::error_code removeHeld(const HeldName& from) {
 }
 
 std::error_code moveHeld(const HeldName& from, int content, const std::filesystem::path& to) {
-  const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
-  const fileio::FileDescriptor toFolder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const fileio::FileDescriptor toFolder = fileio::openFolderOf(to);
   if (!toFolder.valid()) return lastError();
   const auto renamed = renameHeld(from, toFolder.get(), to.filename());
   if (renamed != std::errc::cross_device_link) return renamed;

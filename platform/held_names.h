@@ -4,6 +4,8 @@
 // file held: never as whatever stands at its name by then.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -21,6 +23,9 @@ struct HeldName {
 // The error of a step refused because the name now names another file than
 // the one held (no file at all: std::errc::no_such_file_or_directory).
 std::error_code namesAnotherFile();
+
+// Whether two statuses are of one file.
+bool sameFile(const struct stat& a, const struct stat& b);
 
 // Whether `name` in the open folder `folder` names the file open as `fd`,
 // not following a link.

@@ -26,8 +26,7 @@ constexpr int kOpenAttempts = 3;
 }
 
 fileio::FileDescriptor openParent(const fs::path& folder) {
-  const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
-  fileio::FileDescriptor fd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  fileio::FileDescriptor fd = fileio::openFolderOf(folder);
   if (!fd.valid()) refuse(folder, "cannot be made", errno);
   return fd;
 }

@@ -523,7 +523,9 @@ class Conversion {
   Outputs finish(OutputClaims& claims, std::size_t index, std::int16_t result, bool deleteReport) {
     const OutputFile& output = claims.target().files.at(index);
     std::string name = result >= 1 ? output.failed : output.final;
-    if (!renamed(output.written, name, "the output ", [&](const std::string& to) { return claims.rename(index, to); })) {
+    const std::string requested = name;
+    if (!files_.RenameFile(name, [&](const std::string& to) { return claims.rename(index, to); })) {
+      reportFault("the output " + output.written + " cannot be renamed to " + requested, files_.LastError());
       return Outputs::Unnamed;
     }
     if (result >= 1) return Outputs::Failed;
@@ -617,16 +619,6 @@ class Conversion {
     }
     sourceReplaced_ = true;
     return true;
-  }
-
-  // Gives `from` the name `to` by `rename` (a file held through the
-  // descriptor of its folder, not looked for by path), numbered when that is
-  // taken; `to` ends as the name used. False when it failed, reported.
-  bool renamed(const std::string& from, std::string& to, const char* what, const Cls_APIFile::Rename& rename) {
-    const std::string requested = to;
-    if (files_.RenameFile(to, rename)) return true;
-    reportFault(what + from + " cannot be renamed to " + requested, files_.LastError());
-    return false;
   }
 
   // One report of a failed step, with the system's reason when there is one.

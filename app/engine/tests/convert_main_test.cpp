@@ -65,10 +65,7 @@ struct ConverterCall {
 class ConvertMain : public ::testing::Test {
  protected:
   ConvertMain() {
-    fs::create_directories(sandbox / "in");
-    fs::create_directories(sandbox / "out");
-    fs::create_directories(sandbox / "backup");
-    writeFile(source(), kSourceText);
+    startAfresh();
 
     auto& o = context->options;
     o.targetpath = o.targetpathtemplate = (sandbox / "out").string();
@@ -141,6 +138,14 @@ class ConvertMain : public ::testing::Test {
     return e.runFolder->descriptorPath(fs::path(finalPath).filename().string());
   }
 
+  // Empty source, target and backup folders but for the source, and no done-list.
+  void startAfresh() {
+    for (const auto& entry : fs::directory_iterator(sandbox.path())) fs::remove_all(entry.path());
+    fs::remove(donelist::doneListPath(context.folder()));
+    for (const char* folder : {"in", "out", "backup"}) fs::create_directories(sandbox / folder);
+    writeFile(source(), kSourceText);
+  }
+
   fs::path source() const { return sandbox / "in" / "RUN0815.QND"; }
   std::string doneList() const { return readFile(donelist::doneListPath(context.folder())); }
   Files sandboxFiles() const { return tree(sandbox.path()); }
@@ -188,12 +193,7 @@ TEST_F(ConvertMain, NamesOutputsAndSourcesByModeAndResult) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("binfilemodus " + std::to_string(int(c.mode)) + ", result " + std::to_string(c.result));
-    for (const auto& entry : fs::directory_iterator(sandbox.path())) fs::remove_all(entry.path());
-    fs::remove(donelist::doneListPath(context.folder()));
-    fs::create_directories(sandbox / "in");
-    fs::create_directories(sandbox / "out");
-    fs::create_directories(sandbox / "backup");
-    writeFile(source(), kSourceText);
+    startAfresh();
     context->options.binfilemodus = c.mode;
     results["direct"] = c.result;
 
@@ -782,11 +782,7 @@ TEST_F(ConvertMain, RecordingThatArrivesUnderTheSourcesNameStaysForALaterRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("binfilemodus " + std::to_string(int(c.mode)) + ", result " + std::to_string(c.result));
-    for (const char* folder : {"in", "out", "backup"}) {
-      for (const auto& entry : fs::directory_iterator(sandbox / folder)) fs::remove(entry.path());
-    }
-    fs::remove(donelist::doneListPath(context.folder()));
-    writeFile(source(), kSourceText);
+    startAfresh();
     context->options.binfilemodus = c.mode;
     results["direct"] = c.result;
     const std::string logBefore = context.errorLog();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <string>
 
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
@@ -20,6 +21,27 @@ constexpr char kLeavingPrefix[] = ".qm-leaving-";
 constexpr unsigned kNameAttempts = 100;
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
+
+enum class HeldNameError { AnotherFile = 1, NoSecondName };
+
+class HeldNameCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "held name"; }
+  std::string message(int value) const override {
+    switch (static_cast<HeldNameError>(value)) {
+      case HeldNameError::AnotherFile:
+        return "another file took the written name";
+      case HeldNameError::NoSecondName:
+        return "no second name can be made for the file here, and others may put a file under its name";
+    }
+    return "held name error " + std::to_string(value);
+  }
+};
+
+const std::error_category& heldNameCategory() {
+  static const HeldNameCategory category;
+  return category;
+}
 
 // Why `name` does not name the held file.
 std::error_code notHeld(int folder, const std::string& name) {
@@ -40,7 +62,9 @@ std::error_code renameToLeavingName(const HeldName& from, std::string& leaving) 
 
 }  // namespace
 
-std::error_code namesAnotherFile() { return {ESTALE, std::generic_category()}; }
+std::error_code namesAnotherFile() { return {static_cast<int>(HeldNameError::AnotherFile), heldNameCategory()}; }
+
+std::error_code noSecondName() { return {static_cast<int>(HeldNameError::NoSecondName), heldNameCategory()}; }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 

@@ -21,8 +21,14 @@ struct HeldName {
 };
 
 // The error of a step refused because the name now names another file than
-// the one held (no file at all: std::errc::no_such_file_or_directory).
+// the one held (no file at all: std::errc::no_such_file_or_directory); its
+// message says so in words.
 std::error_code namesAnotherFile();
+// The error of a rename refused because it would have to stand in for a new
+// name of the held file (none can be made here: no /proc, a file system
+// without them, a file this user may not link) in a folder where others may
+// put a file under the name at any moment.
+std::error_code noSecondName();
 
 // Whether two statuses are of one file.
 bool sameFile(const struct stat& a, const struct stat& b);

@@ -213,16 +213,26 @@ TEST(OfficeLifetimeTest, OfficeKilledBeforeItsConnectionLeavesNoSocket) {
 }
 
 TEST(OfficeLifetimeTest, HungOfficeIsEndedByTheWatchdog) {
-  LibreOfficeOffice office({.call = 8s});
-  auto started = office.start();
-  ASSERT_TRUE(started.session) << started.error;
-  ASSERT_TRUE(started.session->openNew().ok());
+  // The short limit bounds the hung call alone: the start and the first
+  // call, which a loaded machine may make slow, run without it.
+  std::string error;
+  auto office = RunningOffice::start({.call = 2s}, error);
+  ASSERT_TRUE(office) << error;
   const pid_t pid = onlyOffice();
   const Traces traces = tracesOf(pid);
+  office->connection().desktop()->getCurrentComponent();
   ::kill(pid, SIGSTOP);
-  EXPECT_EQ(CallStatus::Lost, started.session->sheetCount().result.status);
+  bool failed = false;
+  try {
+    const auto guard = office->bound();
+    office->connection().desktop()->getCurrentComponent();
+  } catch (const css::uno::Exception&) {
+    failed = true;
+  }
+  EXPECT_TRUE(failed) << "a call into a hung office returns only once the office is ended";
   EXPECT_TRUE(ends(pid));
-  EXPECT_EQ(CallStatus::Lost, started.session->quit().status);
+  EXPECT_EQ("the office did not answer in time and was ended", office->goneReason());
+  office->end();
   expectNoTraces(traces);
 }
 

@@ -92,6 +92,15 @@ int openAutomaticStart(services::ProgramContext& context, StartupWindows& window
 int Main(services::ProgramContext& context, StartupRequest& request, const std::vector<std::string>& arguments,
          StartupWindows& windows) {
   context.runtime.mainwindowshown = false;
+  // Options, done-list and log all live in the program's own folder: without
+  // it nothing can be converted, and the report goes to the system log.
+  if (context.program.folder.empty()) {
+    services::sub_errorlog(context, "Main", "",
+                           {services::kProgramError, services::kProgramErrorSource,
+                            "the program's own folder cannot be found: /proc/self/exe cannot be read (is /proc mounted?)",
+                            0});
+    return kExitConversionFailed;
+  }
   readRegionalTexts(context);
   skipOnFailure([&] { readCommandLine(context, request, arguments); });
   skipOnFailure([&] { context.startup.optionfilepath = optionFilePath(context); });

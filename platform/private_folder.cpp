@@ -32,9 +32,14 @@ std::string randomName(const std::string& prefix) {
   return name;
 }
 
+FolderEntry::Kind kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FolderEntry::Kind::File;
+  return S_ISDIR(mode) ? FolderEntry::Kind::Folder : FolderEntry::Kind::Other;
+}
+
 // The file as it was seen, opened and locked when its name still names it
 // and no program holds it; otherwise why not.
-fileio::FileDescriptor lockSeen(int folder, const FolderFile& file, std::error_code& error) {
+fileio::FileDescriptor lockSeen(int folder, const FolderEntry& file, std::error_code& error) {
   fileio::FileDescriptor held = lockUnheld(folder, file.name, error);
   struct stat status {};
   if (!error && (::fstat(held.get(), &status) != 0 || status.st_dev != file.device || status.st_ino != file.inode ||
@@ -42,6 +47,20 @@ fileio::FileDescriptor lockSeen(int folder, const FolderFile& file, std::error_c
     error = std::make_error_code(std::errc::no_such_file_or_directory);
   }
   return held;
+}
+
+// The folder as it was seen, opened when its name still names it; otherwise
+// why not. A link in its place is not followed.
+fileio::FileDescriptor openSeen(int folder, const FolderEntry& seen, std::error_code& error) {
+  fileio::FileDescriptor opened(::openat(folder, seen.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (opened.valid() && ::fstat(opened.get(), &status) == 0 && status.st_dev == seen.device &&
+      status.st_ino == seen.inode) {
+    error.clear();
+  } else {
+    error = std::make_error_code(std::errc::no_such_file_or_directory);
+  }
+  return opened;
 }
 
 }  // namespace
@@ -113,18 +132,22 @@ std::string PrivateFolder::descriptorPath(const std::string& name) const {
   return platform::descriptorPath(folder_.get(), name);
 }
 
-std::vector<FolderFile> PrivateFolder::files() const {
-  std::vector<FolderFile> found;
+std::vector<FolderEntry> PrivateFolder::entries() const {
+  std::vector<FolderEntry> found;
   forEachEntry(folder_.get(), [&](const std::string& name, const struct stat& status) {
-    if (S_ISREG(status.st_mode)) found.push_back({name, status.st_dev, status.st_ino});
+    found.push_back({name, kindOf(status.st_mode), status.st_dev, status.st_ino});
   });
   return found;
 }
 
-std::error_code PrivateFolder::moveOut(const FolderFile& file, const std::filesystem::path& to) const {
+std::error_code PrivateFolder::moveOut(const FolderEntry& entry, const std::filesystem::path& to) const {
+  if (entry.kind == FolderEntry::Kind::Other) return std::make_error_code(std::errc::not_supported);
   std::error_code error;
-  const fileio::FileDescriptor held = lockSeen(folder_.get(), file, error);
-  return error ? error : renameFlushedAt(folder_.get(), file.name, held.get(), to);
+  // A folder is renamed whole: the run's folder lies in the target folder,
+  // on its file system.
+  const fileio::FileDescriptor held = entry.kind == FolderEntry::Kind::File ? lockSeen(folder_.get(), entry, error)
+                                                                             : openSeen(folder_.get(), entry, error);
+  return error ? error : renameFlushedAt(folder_.get(), entry.name, held.get(), to);
 }
 
 }  // namespace qm::platform

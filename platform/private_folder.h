@@ -17,10 +17,13 @@
 
 namespace qm::platform {
 
-// A plain file of a folder as it was seen: by name and identity, so that
-// another file put under the name later is not taken for it.
-struct FolderFile {
+// An entry of a folder as it was seen: by name, kind and identity, so that
+// another entry put under the name later is not taken for it.
+struct FolderEntry {
+  enum class Kind { File, Folder, Other };  // Other: a link, FIFO, socket or device
+
   std::string name;
+  Kind kind = Kind::File;
   dev_t device = 0;
   ino_t inode = 0;
 };
@@ -53,13 +56,15 @@ class PrivateFolder {
   // The path of `name` in the folder through its descriptor
   // (platform::descriptorPath): the only path of it another program is handed.
   std::string descriptorPath(const std::string& name) const;
-  // The plain files in the folder now.
-  std::vector<FolderFile> files() const;
-  // Moves `file` to `to` (flushed, as renameFlushedAt) when its name still
-  // names it and no program holds it, never replacing a file
-  // (std::errc::file_exists; std::errc::no_such_file_or_directory when the
-  // name names another file or none, device_or_resource_busy when held).
-  std::error_code moveOut(const FolderFile& file, const std::filesystem::path& to) const;
+  // The entries in the folder now, links not followed.
+  std::vector<FolderEntry> entries() const;
+  // Moves `entry` to `to` (flushed, as renameFlushedAt) when its name still
+  // names it, never replacing anything (std::errc::file_exists;
+  // std::errc::no_such_file_or_directory when the name names another entry
+  // or none): a plain file only when no program holds it
+  // (device_or_resource_busy), a folder with what it holds. Anything else
+  // stays (std::errc::not_supported): a link is never followed, nor delivered.
+  std::error_code moveOut(const FolderEntry& entry, const std::filesystem::path& to) const;
 
  private:
   PrivateFolder(std::filesystem::path path, fileio::FileDescriptor parent, fileio::FileDescriptor folder)

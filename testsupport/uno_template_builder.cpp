@@ -60,23 +60,32 @@ std::string reference(const std::string& sheet, const platform::CellRange& cells
 }
 
 // Macro lines, Basic and VBA alike, that wait, then save a text file of
-// `saved.second` beside the workbook, reached by the workbook's own URL,
-// holding the workbook's file name.
-std::string savingLines(const std::pair<int, std::string>& saved) {
-  return "  Wait " + std::to_string(saved.first) +
-         "\n"
-         "  Dim parts\n"
-         "  parts = Split(ThisComponent.getURL(), \"/\")\n"
-         "  Dim workbook As String\n"
-         "  workbook = parts(UBound(parts))\n"
-         "  parts(UBound(parts)) = \"" +
-         saved.second +
-         "\"\n"
-         "  Dim file As Integer\n"
-         "  file = FreeFile\n"
-         "  Open ConvertFromURL(Join(parts, \"/\")) For Output As #file\n"
-         "  Print #file, workbook\n"
-         "  Close #file\n";
+// each name of `saved.second` beside the workbook, reached by the
+// workbook's own URL, holding the workbook's file name. A name with a
+// folder ("notes/note.txt") makes that folder first.
+std::string savingLines(const std::pair<int, std::vector<std::string>>& saved) {
+  std::string lines = "  Wait " + std::to_string(saved.first) +
+                      "\n"
+                      "  Dim parts\n"
+                      "  parts = Split(ThisComponent.getURL(), \"/\")\n"
+                      "  Dim workbook As String\n"
+                      "  workbook = parts(UBound(parts))\n"
+                      "  Dim file As Integer\n";
+  for (const std::string& name : saved.second) {
+    const auto slash = name.rfind('/');
+    if (slash != std::string::npos) {
+      lines += "  parts(UBound(parts)) = \"" + name.substr(0, slash) +
+               "\"\n"
+               "  MkDir ConvertFromURL(Join(parts, \"/\"))\n";
+    }
+    lines += "  parts(UBound(parts)) = \"" + name +
+             "\"\n"
+             "  file = FreeFile\n"
+             "  Open ConvertFromURL(Join(parts, \"/\")) For Output As #file\n"
+             "  Print #file, workbook\n"
+             "  Close #file\n";
+  }
+  return lines;
 }
 
 class Workbook {

@@ -36,8 +36,9 @@ struct TemplateSpec {
   // .ods or .ots, a VBA module in an .xlsm, none in other formats.
   std::optional<std::pair<platform::CellPosition, std::string>> marker;
   // With the marker: the macro then waits this long and saves a text file of
-  // this name beside its workbook, holding the workbook's file name.
-  std::optional<std::pair<int, std::string>> savedAfterMilliseconds;
+  // each name beside its workbook, holding the workbook's file name; a name
+  // with a folder ("notes/note.txt") makes that folder first.
+  std::optional<std::pair<int, std::vector<std::string>>> savedAfterMilliseconds;
 };
 
 class UnoTemplateBuilder {

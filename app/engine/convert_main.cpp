@@ -486,25 +486,27 @@ class Conversion {
   // macro saved go with the run's folder.
   void dropWritten(OutputClaims& claims) { claims.discard(); }
 
-  // What the macro saved beside its workbook goes beside the final
-  // workbook, under its own name or numbered as an output is: the very files
-  // it saved, nothing put under their names since. False when any could not
-  // be moved: one report names them with the first reason, and they go with
-  // the run's folder.
+  // What the macro saved beside its workbook, files and folders with what
+  // they hold, goes beside the final workbook, under its own name or
+  // numbered as an output is: the very entries it saved, nothing put under
+  // their names since. Anything else it left (a link) is never moved. False
+  // when any could not be moved: one report names them with the first
+  // reason, and they go with the run's folder.
   bool placeMacroFiles(const OutputClaims& claims, const std::string& finalWorkbook) {
     const platform::PrivateFolder* folder = claims.runFolder();
     if (!folder) return true;
     const std::string targetFolder = folderOf(finalWorkbook);
     std::string unmoved;
     std::error_code firstReason;
-    for (const platform::FolderFile& file : engine_.macroFiles) {
-      std::string target = targetFolder + file.name;
-      if (files_.RenameFile(target, [&](const std::string& to) { return folder->moveOut(file, to); })) continue;
+    for (const platform::FolderEntry& entry : engine_.macroFiles) {
+      std::string target = targetFolder + entry.name;
+      if (files_.RenameFile(target, [&](const std::string& to) { return folder->moveOut(entry, to); })) continue;
       if (unmoved.empty()) firstReason = files_.LastError();
-      unmoved += (unmoved.empty() ? "" : ", ") + file.name;
+      unmoved += (unmoved.empty() ? "" : ", ") + entry.name;
+      if (entry.kind == platform::FolderEntry::Kind::Other) unmoved += " (no file or folder)";
     }
     if (unmoved.empty()) return true;
-    reportFault("the files " + unmoved + " that the macro saved in " + folder->path().string() +
+    reportFault("the files and folders " + unmoved + " that the macro saved in " + folder->path().string() +
                     " cannot be moved to " + targetFolder,
                 firstReason);
     return false;

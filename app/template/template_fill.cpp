@@ -207,18 +207,19 @@ void TemplateFill::runMacro() {
   const platform::PrivateFolder* folder = engine_.runFolder;
   std::set<std::string> before;
   if (folder) {
-    for (const platform::FolderFile& file : folder->files()) before.insert(file.name);
+    for (const platform::FolderEntry& entry : folder->entries()) before.insert(entry.name);
   }
   const auto ran = excel_.excelapp->runMacro(kMacro);
   excel_.forgetNames();
-  // What the macro saved beside its workbook goes beside the final one: the
-  // files as they are now, so nothing put under their names later goes along.
-  // Only this run works in its folder: a name there before the macro is the
-  // run's own (its workbooks, also when stored anew), and so is one of the
-  // office's files. A fill outside a conversion has no folder to take them from.
+  // What the macro left beside its workbook, files and folders alike, goes
+  // beside the final one: the entries as they are now, so nothing put under
+  // their names later goes along. Only this run works in its folder: a name
+  // there before the macro is the run's own (its workbooks, also when stored
+  // anew), and so is one of the office's files. A fill outside a conversion
+  // has no folder to take them from.
   if (folder) {
-    for (const platform::FolderFile& file : folder->files()) {
-      if (!before.contains(file.name) && !office_.ownsFileName(file.name)) engine_.macroFiles.push_back(file);
+    for (const platform::FolderEntry& entry : folder->entries()) {
+      if (!before.contains(entry.name) && !office_.ownsFileName(entry.name)) engine_.macroFiles.push_back(entry);
     }
   }
   // A workbook without the macro is filled all the same.

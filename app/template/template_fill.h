@@ -13,11 +13,11 @@
 // office refused (one report). An office that did not start or went away
 // (the fill ends at once with one status line; nothing is saved), a
 // workbook that the office could not open or did not save is the target's fault:
-// reported once, with engine.targetFault set. The files a macro saved
-// beside the workbook are noted in engine.macroFiles. A signal ends the fill
-// between two pieces of writes, unsaved, with 1, and the office at once. A
-// step the workbook lacks (a name, the macro, a sheet) is skipped. The
-// office is ended on every path.
+// reported once, with engine.targetFault set. The files and folders a
+// macro left beside the workbook are noted in engine.macroFiles. A signal
+// ends the fill between two pieces of writes, unsaved, with 1, and the
+// office at once. A step the workbook lacks (a name, the macro, a sheet) is
+// skipped. The office is ended on every path.
 #pragma once
 
 #include <cstdint>

@@ -28,6 +28,11 @@ std::string readFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+FolderEntry entryNamed(const std::vector<FolderEntry>& seen, const std::string& name) {
+  const auto found = std::find_if(seen.begin(), seen.end(), [&](const FolderEntry& entry) { return entry.name == name; });
+  return found == seen.end() ? FolderEntry{} : *found;
+}
+
 // A folder "outside" with a file, and links to both put in the private
 // folder; or the folder renamed away and a link to "outside" put in its place.
 TEST(PrivateFolder, GoesWithWhatItHoldsAndNothingBehindALink) {
@@ -76,10 +81,8 @@ TEST(PrivateFolder, MovesOutOnlyTheFileSeenThatNoProgramHolds) {
   std::ofstream(folder->path() / "report.pdf") << "saved by a macro";
   std::ofstream(folder->path() / "chart.pdf") << "saved by a macro";
   std::ofstream(dir / "taken.pdf") << "taken";
-  const auto seen = folder->files();
-  const auto find = [&](const std::string& name) {
-    return *std::find_if(seen.begin(), seen.end(), [&](const FolderFile& file) { return file.name == name; });
-  };
+  const auto seen = folder->entries();
+  const auto find = [&](const std::string& name) { return entryNamed(seen, name); };
   // Another file put under a name seen is not the file seen.
   fs::rename(folder->path() / "chart.pdf", folder->path() / "old-chart.pdf");
   std::ofstream(folder->path() / "chart.pdf") << "put there since";
@@ -92,6 +95,58 @@ TEST(PrivateFolder, MovesOutOnlyTheFileSeenThatNoProgramHolds) {
   EXPECT_EQ("saved by a macro", readFile(dir / "report.pdf"));
   EXPECT_EQ("taken", readFile(dir / "taken.pdf"));
   EXPECT_FALSE(fs::exists(dir / "chart.pdf"));
+}
+
+// A folder goes whole with what it holds, as the folder seen and never
+// onto a name taken, even by an empty folder. A link, or a FIFO, is no file
+// or folder: it stays, and nothing behind a link is touched.
+TEST(PrivateFolder, MovesOutAFolderSeenWholeAndNothingElse) {
+  TempDir dir;
+  std::error_code error;
+  const auto folder = PrivateFolder::create(dir.path(), "run-", error);
+  ASSERT_TRUE(folder) << error.message();
+  const fs::path run = folder->path();
+  fs::create_directories(dir / "outside");
+  std::ofstream(dir / "outside" / "kept") << "outside";
+  fs::create_directories(dir / "taken");
+  for (const char* name : {"charts", "replaced", "linked"}) {
+    fs::create_directories(run / name / "sub");
+    std::ofstream(run / name / "sub" / "chart.txt") << "saved by a macro in " << name;
+  }
+  fs::create_directory_symlink(dir / "outside", run / "link");
+  ASSERT_EQ(0, ::mkfifo((run / "fifo").c_str(), 0600));
+  const auto seen = folder->entries();
+  using Kind = FolderEntry::Kind;
+  for (const auto& [name, kind] : {std::pair{"charts", Kind::Folder}, {"link", Kind::Other}, {"fifo", Kind::Other}}) {
+    EXPECT_EQ(kind, entryNamed(seen, name).kind) << name;
+  }
+  // Another folder, or a link, put under a name seen is not the folder seen.
+  fs::rename(run / "replaced", run / "old-replaced");
+  fs::create_directories(run / "replaced");
+  fs::rename(run / "linked", run / "old-linked");
+  fs::create_directory_symlink(dir / "outside", run / "linked");
+
+  const struct {
+    const char* name;
+    const char* to;
+    std::errc error;
+  } cases[] = {
+      {"charts", "taken", std::errc::file_exists},
+      {"replaced", "replaced", std::errc::no_such_file_or_directory},
+      {"linked", "linked", std::errc::no_such_file_or_directory},
+      {"link", "link", std::errc::not_supported},
+      {"fifo", "fifo", std::errc::not_supported},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.error, folder->moveOut(entryNamed(seen, c.name), dir / c.to)) << c.name;
+  }
+  EXPECT_FALSE(folder->moveOut(entryNamed(seen, "charts"), dir / "charts"));
+
+  EXPECT_EQ((Names{"replaced", "old-replaced", "linked", "old-linked", "link", "fifo"}), namesIn(run));
+  EXPECT_EQ((Names{"charts", "outside", "taken", run.filename().string()}), namesIn(dir.path()));
+  EXPECT_EQ("saved by a macro in charts", readFile(dir / "charts" / "sub" / "chart.txt"));
+  EXPECT_EQ(Names{}, namesIn(dir / "taken"));
+  EXPECT_EQ(Names{"kept"}, namesIn(dir / "outside"));
 }
 
 }  // namespace

@@ -80,10 +80,10 @@ struct EngineContext {
   // makes and fills its workbooks (null outside a template conversion): the
   // office reaches them only through its descriptor.
   const platform::PrivateFolder* runFolder = nullptr;
-  // The files a workbook macro of the conversion saved beside its workbook
-  // in the run's folder, as they were after the macro: the conversion entry
-  // moves them beside the final workbook.
-  std::vector<platform::FolderFile> macroFiles;
+  // The files and folders a workbook macro of the conversion left beside its
+  // workbook in the run's folder, as they were after the macro: the
+  // conversion entry moves them beside the final workbook.
+  std::vector<platform::FolderEntry> macroFiles;
 
   int interruptSignal() const { return interruption ? interruption() : 0; }
 };

@@ -4,14 +4,17 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -165,24 +168,36 @@ TEST_F(TemplateExportTest, OfficeFailingAFillCostsNoRecording) {
   }
 }
 
-// A file the workbook macro saves beside its workbook ends beside the final
-// workbook, numbered when its name is taken; nothing stays in the work folder.
+// A file or folder the workbook macro saves beside its workbook ends beside
+// the final workbook, a folder with what it holds, numbered when its name is
+// taken; nothing stays in the work folder.
 TEST_F(TemplateExportTest, WhatTheMacroSavesBesideTheWorkbookEndsBesideTheFinalOne) {
   std::ofstream(dir / "out" / "summary.csv") << "an earlier summary";
+  fs::create_directories(dir / "out" / "a_notes");
+  const auto saveIn = [&](const std::string& folder, const std::string& text) {
+    fs::create_directories(fs::path(besideTheWorkbook(folder)) / "sub");
+    std::ofstream(fs::path(besideTheWorkbook(folder)) / "sub" / "chart.txt") << text;
+  };
   FakeWorkbook book;
   book.macros["Quillmark"] = [&](FakeWorkbook&) {
     std::ofstream(besideTheWorkbook("summary.csv")) << "this run's summary";
     std::ofstream(besideTheWorkbook("chart.pdf")) << "this run's chart";
+    saveIn("a_charts", "this run's charts");
+    saveIn("a_notes", "this run's notes");
   };
   office->place(templatePath(), book);
   context->options.runexcelmakro = true;
 
   ASSERT_EQ(engine::ConvertOutcome::Converted, convert());
+  EXPECT_EQ("", context.errorLog());
   EXPECT_EQ("an earlier summary", readFile(dir / "out" / "summary.csv"));
   EXPECT_EQ("this run's summary", readFile(dir / "out" / "summary1.csv"));
   EXPECT_EQ("this run's chart", readFile(dir / "out" / "chart.pdf"));
+  EXPECT_EQ("this run's charts", readFile(dir / "out" / "a_charts" / "sub" / "chart.txt"));
+  EXPECT_EQ(0u, filesIn(dir / "out" / "a_notes"));
+  EXPECT_EQ("this run's notes", readFile(dir / "out" / "a_notes1" / "sub" / "chart.txt"));
   EXPECT_TRUE(fs::exists(dir / "out" / "RUN0815.xlsx"));
-  EXPECT_EQ(4u, filesIn(dir / "out")) << "no work folder left";
+  EXPECT_EQ(7u, filesIn(dir / "out")) << "no work folder left";
 }
 
 // Only what the macro saved leaves with it: its own workbook stored anew
@@ -283,32 +298,72 @@ TEST_F(TemplateExportTest, MadeWorkbookTheOfficeCannotOpenCostsNoRecording) {
   expectFailureThatCostsNoRecording(readFile(source()), "cannot be opened");
 }
 
-// Files the macro saved that cannot be moved beside the final workbook fail
-// the run with one report naming them and why; the workbook keeps its final
-// name, and the files go with the run's folder.
+// What the macro saved that cannot be moved beside the final workbook fails
+// the run with one report naming it and why: files another program holds,
+// a link (never followed, nor delivered), a FIFO. The workbook keeps its
+// final name, what can be moved is, and the rest goes with the run's folder.
 TEST_F(TemplateExportTest, MacroFilesThatCannotBeMovedFailTheRunWithOneReport) {
+  fs::create_directories(dir / "outside");
+  std::ofstream(dir / "outside" / "kept") << "outside";
   std::vector<fileio::FileDescriptor> held;
-  FakeWorkbook book;
-  book.macros["Quillmark"] = [&](FakeWorkbook&) {
-    for (const char* name : {"summary.csv", "chart.pdf"}) {
-      std::ofstream(besideTheWorkbook(name)) << "this run's " << name;
-      // Another program holds it.
-      held.emplace_back(::open(besideTheWorkbook(name).c_str(), O_RDONLY | O_CLOEXEC));
-      fileio::lockFile(held.back().get(), fileio::LockKind::Exclusive, false);
-    }
+  const auto saveHeld = [&](const char* name) {
+    std::ofstream(besideTheWorkbook(name)) << "this run's " << name;
+    // Another program holds it.
+    held.emplace_back(::open(besideTheWorkbook(name).c_str(), O_RDONLY | O_CLOEXEC));
+    fileio::lockFile(held.back().get(), fileio::LockKind::Exclusive, false);
   };
-  office->place(templatePath(), book);
+  const auto saveCharts = [&] {
+    fs::create_directories(besideTheWorkbook("a_charts"));
+    std::ofstream(fs::path(besideTheWorkbook("a_charts")) / "chart.txt") << "this run's charts";
+  };
+  const struct {
+    const char* label;
+    std::function<void()> save;
+    std::vector<std::string> named;
+    std::set<std::string> delivered;
+  } cases[] = {
+      {"files held",
+       [&] {
+         saveHeld("summary.csv");
+         saveHeld("chart.pdf");
+       },
+       {"summary.csv", "chart.pdf", "Device or resource busy"},
+       {}},
+      {"a link beside a folder",
+       [&] {
+         saveCharts();
+         fs::create_symlink(dir / "outside" / "kept", besideTheWorkbook("kept.lnk"));
+       },
+       {"kept.lnk (no file or folder)", "Operation not supported"},
+       {"a_charts"}},
+      {"a FIFO",
+       [&] { ASSERT_EQ(0, ::mkfifo(besideTheWorkbook("pipe").c_str(), 0600)); },
+       {"pipe (no file or folder)", "Operation not supported"},
+       {}},
+  };
   context->options.runexcelmakro = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const auto& entry : fs::directory_iterator(dir / "out")) fs::remove_all(entry.path());
+    fs::remove(fs::path(context.folder()) / "error.log");
+    held.clear();
+    // Each case's workbook, not the one the last case saved under the same path.
+    office->files.clear();
+    FakeWorkbook book;
+    book.macros["Quillmark"] = [&](FakeWorkbook&) { c.save(); };
+    office->place(templatePath(), book);
 
-  EXPECT_EQ(engine::ConvertOutcome::Failed, convert());
-  EXPECT_EQ(1u, filesIn(dir / "out")) << "the final workbook, and no work folder left";
-  EXPECT_TRUE(fs::exists(dir / "out" / "RUN0815.xlsx"));
-  EXPECT_EQ("recorder data", readFile(source()));
-  EXPECT_EQ("", doneList());
-  const std::string log = context.errorLog();
-  EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
-  for (const char* part : {"summary.csv", "chart.pdf", "cannot be moved to", "Device or resource busy"}) {
-    EXPECT_NE(std::string::npos, log.find(part)) << part << "\n" << log;
+    EXPECT_EQ(engine::ConvertOutcome::Failed, convert());
+    std::set<std::string> delivered = c.delivered;
+    delivered.insert("RUN0815.xlsx");
+    EXPECT_EQ(delivered, testsupport::namesIn(dir / "out")) << "the final workbook, and no work folder left";
+    EXPECT_EQ("recorder data", readFile(source()));
+    EXPECT_EQ("", doneList());
+    const std::string log = context.errorLog();
+    EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
+    for (const std::string& part : c.named) EXPECT_NE(std::string::npos, log.find(part)) << part << "\n" << log;
+    EXPECT_NE(std::string::npos, log.find("cannot be moved to")) << log;
+    EXPECT_EQ("outside", readFile(dir / "outside" / "kept"));
   }
 }
 

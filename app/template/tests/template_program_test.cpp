@@ -701,13 +701,14 @@ TEST_F(TemplateProgram, RefusedWriteIsReportedOnceInWords) {
 }
 
 // Two runs of the user fill their workbooks side by side in one target
-// folder, each macro saving a file of one name beside its workbook while
-// the other run works: each run takes only its own macro's file, both
-// workbooks end whole, the files beside them (the second numbered), and
-// nothing is left in the work folder.
+// folder, each macro saving a file and a folder with a file in it, of one
+// name each, beside its workbook while the other run works: each run takes
+// only what its own macro saved, both workbooks end whole, the files and
+// folders beside them (the second numbered), and nothing is left in the
+// work folder.
 TEST_F(TemplateProgram, TwoMacroRunsSideBySideEachPlaceTheirOwnFiles) {
   auto spec = mainTemplate(true);
-  spec.savedAfterMilliseconds = {3000, "note.txt"};
+  spec.savedAfterMilliseconds = {3000, {"note.txt", "notes/note.txt"}};
   writeOptions(buildTemplate("report.xlsm", spec), "runexcelmakro=1\r\n", false);
   std::vector<pid_t> runs;
   for (const char* name : {"a", "b"}) {
@@ -718,21 +719,25 @@ TEST_F(TemplateProgram, TwoMacroRunsSideBySideEachPlaceTheirOwnFiles) {
   }
 
   for (const pid_t run : runs) EXPECT_EQ(startup::kExitConverted, dir_.wait(run)) << dir_.outputOf(run);
-  EXPECT_EQ((std::set<std::string>{"a.xlsm", "b.xlsm", "note.txt", "note1.txt"}), namesIn(dir_ / "out"));
+  EXPECT_EQ((std::set<std::string>{"a.xlsm", "b.xlsm", "note.txt", "note1.txt", "notes", "notes1"}),
+            namesIn(dir_ / "out"));
   for (const char* workbook : {"a.xlsm", "b.xlsm"}) {
     const auto lines = readBack(dir_ / "out" / workbook);
     EXPECT_TRUE(has(lines, "cell 1 10 1 text macro ran")) << workbook << "\n" << joined(lines);
     EXPECT_TRUE(has(lines, "cell 1 2 2 number 3.0")) << workbook << "\n" << joined(lines);
   }
   // Each note names the workbook whose macro saved it.
-  std::set<std::string> notes;
-  for (const char* note : {"note.txt", "note1.txt"}) {
-    std::istringstream text(startup::readFile(dir_ / "out" / note));
-    std::string workbook;
-    text >> workbook;
-    notes.insert(workbook);
+  for (const auto& notes : {std::vector<fs::path>{"note.txt", "note1.txt"},
+                            std::vector<fs::path>{"notes/note.txt", "notes1/note.txt"}}) {
+    std::set<std::string> workbooks;
+    for (const fs::path& note : notes) {
+      std::istringstream text(startup::readFile(dir_ / "out" / note));
+      std::string workbook;
+      text >> workbook;
+      workbooks.insert(workbook);
+    }
+    EXPECT_EQ((std::set<std::string>{"a.xlsm", "b.xlsm"}), workbooks) << notes.front();
   }
-  EXPECT_EQ((std::set<std::string>{"a.xlsm", "b.xlsm"}), notes);
 }
 
 }  // namespace

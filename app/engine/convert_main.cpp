@@ -482,8 +482,8 @@ class Conversion {
     return interrupted ? Outputs::Interrupted : Outputs::TargetFault;
   }
 
-  // Removes the outputs still under their written names; the files the
-  // macro saved go with the run's folder.
+  // Removes the outputs still under their written names; the files and
+  // folders the macro saved go with the run's folder.
   void dropWritten(OutputClaims& claims) { claims.discard(); }
 
   // What the macro saved beside its workbook, files and folders with what

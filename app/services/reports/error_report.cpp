@@ -67,7 +67,9 @@ void sub_errorlog(ProgramContext& context, const std::string& procedure, const s
     const std::tm when = localCalendar(context.now());
     const std::string line =
         errorLogLine(*context.platformServices.regionalProfile, when, {}, procedure, error);
-    const bool logged = platform::appendWhole(std::filesystem::path(context.program.folder) / "error.log", line);
+    // No folder of its own (no /proc): never an error.log in whatever folder the program was started from.
+    const bool logged = !context.program.folder.empty() &&
+                        platform::appendWhole(std::filesystem::path(context.program.folder) / "error.log", line);
     // A report that error.log cannot take (a full disk) still reaches the
     // system log and whoever reads the program's standard error.
     if (context.startup.STARTSFROMSERVICE || !logged) {

@@ -82,8 +82,9 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
   std::error_code error;
   for (const bool nameless : {true, false}) {
     std::string hidden;
+    // Unreadable by others until it has the source's permissions.
     const fileio::FileDescriptor copy(nameless ? ::openat(toFolder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)
-                                               : fileio::createUniqueFile(toFolder, copyPrefix(), hidden));
+                                               : fileio::createUniqueFile(toFolder, copyPrefix(), hidden, 0600));
     if (!copy.valid() && nameless && (errno == EISDIR || errno == EOPNOTSUPP)) continue;
     if (!copy.valid()) return lastError();
     error = copyContent(content, copy.get());
@@ -99,7 +100,7 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
     }
     // The copy's names may by now be names another program chose: its bytes
     // go first, through the descriptor, then the names it still bears.
-    if (::ftruncate(copy.get(), 0) != 0) return lastError();
+    [[maybe_unused]] const bool emptied = ::ftruncate(copy.get(), 0) == 0;
     if (!hidden.empty()) removeHeld({toFolder, hidden, copy.get()});
     removeHeld({toFolder, to, copy.get()});
     return error;

@@ -127,11 +127,11 @@ std::optional<mode_t> permissionsOf(const std::filesystem::path& path) {
   return s.st_mode & kPermissionBits;
 }
 
-int createUniqueFile(int folder, const std::string& prefix, std::string& name) {
+int createUniqueFile(int folder, const std::string& prefix, std::string& name, mode_t mode) {
   static std::atomic<unsigned> counter{0};
   for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;

@@ -69,10 +69,11 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
 // The permission bits of an existing file.
 std::optional<mode_t> permissionsOf(const std::filesystem::path& path);
 
-// A new, empty file of a unique name starting with `prefix` in the open
-// folder `folder` (AT_FDCWD: the prefix is a path), opened for reading and
-// writing; `name` gets its name. -1 with errno set when none can be made.
-int createUniqueFile(int folder, const std::string& prefix, std::string& name);
+// A new, empty file of a unique name in the open folder `folder` (AT_FDCWD:
+// the prefix is a path): `prefix`, this process's id, "-" and a number.
+// Opened for reading and writing, with `mode` narrowed by the umask; `name`
+// gets its name. -1 with errno set when none can be made.
+int createUniqueFile(int folder, const std::string& prefix, std::string& name, mode_t mode = 0666);
 
 // A new, empty file of a unique name starting with `prefix` in `folder`;
 // nothing when none can be made. The name is removed again when the object

@@ -160,4 +160,11 @@ bool isClaimed(const std::filesystem::path& path) {
          claimedByThisUser(file.get());
 }
 
+bool removeAbandonedClaim(int folder, const std::string& name) {
+  if (!name.starts_with(kHiddenPrefix)) return false;
+  std::error_code ignored;
+  const fileio::FileDescriptor file = lockUnheld(folder, name, ignored);
+  return claimedByThisUser(file.get()) && !removeHeld({folder, name, file.get()});
+}
+
 }  // namespace qm::platform

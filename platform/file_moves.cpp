@@ -59,26 +59,25 @@ std::error_code renameFlushedAt(int fromFolder, const std::string& from, int fd,
 std::error_code copyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
   const fileio::FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (!source.valid()) return lastError();
-  return copyNoReplace(source.get(), to);
-}
-
-std::error_code copyNoReplace(int from, const std::filesystem::path& to) {
-  struct stat status {};
-  if (::fstat(from, &status) != 0) return lastError();
-  if (!S_ISREG(status.st_mode)) return std::make_error_code(std::errc::not_supported);
-  if (::lseek(from, 0, SEEK_SET) != 0) return lastError();
-
   std::string temporary = (to.parent_path() / ("." + to.filename().string() + ".XXXXXX")).string();
   fileio::FileDescriptor target(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!target.valid()) return lastError();
-  const timespec times[2] = {status.st_atim, status.st_mtim};
-  const bool written = copyBytes(from, target.get()) && ::fchmod(target.get(), status.st_mode & 07777) == 0 &&
-                       ::futimens(target.get(), times) == 0 && ::fsync(target.get()) == 0;
-  std::error_code error = written ? std::error_code() : lastError();
+  std::error_code error = copyContent(source.get(), target.get());
   if (!target.close() && !error) error = lastError();
   if (!error) error = renameNoReplace(temporary, to);
   if (error) ::unlink(temporary.c_str());
   return error;
+}
+
+std::error_code copyContent(int from, int to) {
+  struct stat status {};
+  if (::fstat(from, &status) != 0) return lastError();
+  if (!S_ISREG(status.st_mode)) return std::make_error_code(std::errc::not_supported);
+  if (::lseek(from, 0, SEEK_SET) != 0) return lastError();
+  const timespec times[2] = {status.st_atim, status.st_mtim};
+  const bool written = copyBytes(from, to) && ::fchmod(to, status.st_mode & 07777) == 0 &&
+                       ::futimens(to, times) == 0 && ::fsync(to) == 0;
+  return written ? std::error_code() : lastError();
 }
 
 std::error_code moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -25,8 +25,11 @@ std::error_code renameFlushedAt(int fromFolder, const std::string& from, int fd,
 // temporary file beside the target, flushes it to disk, then renames it to
 // the target; another program never sees a half-written target.
 std::error_code copyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
-// The same from the start of the file open as `from`.
-std::error_code copyNoReplace(int from, const std::filesystem::path& to);
+
+// Writes the bytes of the plain file open as `from`, from its start, to the
+// new file open as `to`, gives it the permissions and times of `from`, and
+// flushes it to the disk.
+std::error_code copyContent(int from, int to);
 
 // A rename, or between file systems a copy, flushed to the disk with its
 // folder, followed by the removal of the source.

@@ -1,23 +1,21 @@
 #include "platform/held_names.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
 
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
 #include "platform/file_moves.h"
+#include "platform/passing_names.h"
 
 namespace qm::platform {
 namespace {
 
-// The name a held file passes through on its way out, so that only the held
-// file is ever removed: a file put under its name meanwhile gets it back.
-constexpr char kLeavingPrefix[] = ".qm-leaving-";
 constexpr unsigned kNameAttempts = 100;
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
@@ -50,14 +48,64 @@ std::error_code notHeld(int folder, const std::string& name) {
   return namesAnotherFile();
 }
 
-std::error_code renameToLeavingName(const HeldName& from, std::string& leaving) {
-  static std::atomic<unsigned> counter{0};
-  for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-    leaving = kLeavingPrefix + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const std::error_code error = renameHeld(from, from.folder, leaving);
-    if (error != std::errc::file_exists) return error;
+// Whether linkHeld failed because no second name of the file can be made
+// here, rather than because the name cannot be had.
+bool noLinkHere(const std::error_code& error) {
+  // EPERM: a file of another user that this user may not write
+  // (fs.protected_hardlinks); ENOENT, EACCES: no /proc to reach the file by.
+  // ENOTSUP is EOPNOTSUPP on Linux.
+  return error == std::errc::operation_not_permitted || error == std::errc::no_such_file_or_directory ||
+         error == std::errc::permission_denied || error == std::errc::too_many_links ||
+         error == std::errc::operation_not_supported;
+}
+
+// The last step of a move, once the file open as `moved` has the name `to`:
+// the held file's old name goes, only once the new one is on the disk and
+// only while it names the moved file. A source name that no longer names
+// the held file (another file arrived there, or none) is not the held
+// file's to take: the move is done all the same.
+std::error_code leaveSource(const HeldName& from, int toFolder, const std::string& to, int moved) {
+  if (!fileio::syncFile(toFolder)) return lastError();
+  if (!namesFile(toFolder, to, moved)) return namesAnotherFile();
+  const auto removed = removeHeld(from);
+  return removed == namesAnotherFile() || removed == std::errc::no_such_file_or_directory ? std::error_code()
+                                                                                           : removed;
+}
+
+// Moves the held file by a copy of it, made as a file held from the start
+// in the folder `toFolder`: nameless where the file system makes nameless
+// files, else under a hidden name only the copy is reached by. Whatever
+// names it on the way (another program may rename a name it can write,
+// and put a file of its own in its place), the copy is the file written,
+// flushed, named `to`, and checked before the source goes.
+std::error_code moveByCopy(const HeldName& from, int content, int toFolder, const std::string& to) {
+  std::error_code error;
+  for (const bool nameless : {true, false}) {
+    std::string hidden;
+    // Unreadable by others until it has the source's permissions.
+    const fileio::FileDescriptor copy(nameless ? ::openat(toFolder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)
+                                               : fileio::createUniqueFile(toFolder, copyPrefix(), hidden, 0600));
+    if (!copy.valid() && nameless && (errno == EISDIR || errno == EOPNOTSUPP)) continue;
+    if (!copy.valid()) return lastError();
+    error = copyContent(content, copy.get());
+    if (!error) {
+      error = nameless ? linkHeld(copy.get(), toFolder, to) : renameHeld({toFolder, hidden, copy.get()}, toFolder, to);
+      // A nameless file that cannot be linked (no /proc) goes as it closes.
+      if (nameless && noLinkHere(error)) continue;
+      if (!error) {
+        error = leaveSource(from, toFolder, to, copy.get());
+        // A source that lost its name on its way out keeps its copy.
+        if (!error || (error != namesAnotherFile() && !namesFile(from.folder, from.name, from.fd))) return error;
+      }
+    }
+    // The copy's names may by now be names another program chose: its bytes
+    // go first, through the descriptor, then the names it still bears.
+    [[maybe_unused]] const bool emptied = ::ftruncate(copy.get(), 0) == 0;
+    if (!hidden.empty()) removeHeld({toFolder, hidden, copy.get()});
+    removeHeld({toFolder, to, copy.get()});
+    return error;
   }
-  return std::make_error_code(std::errc::file_exists);
+  return error;
 }
 
 }  // namespace
@@ -75,6 +123,18 @@ bool namesFile(int folder, const std::string& name, int fd) {
          sameFile(held, named);
 }
 
+bool onlyThisUserNames(int folder, int fd) {
+  struct stat folderStatus {};
+  struct stat fileStatus {};
+  if (::fstat(folder, &folderStatus) != 0 || ::fstat(fd, &fileStatus) != 0) return false;
+  const uid_t user = ::geteuid();
+  if (folderStatus.st_uid == user && (folderStatus.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+  // With the sticky bit only the file's owner, the folder's and root may
+  // rename or remove an entry.
+  return (folderStatus.st_mode & S_ISVTX) != 0 && fileStatus.st_uid == user &&
+         (folderStatus.st_uid == user || folderStatus.st_uid == 0);
+}
+
 std::error_code linkHeld(int fd, int toFolder, const std::string& to) {
   // The process's own view of its descriptors, whatever pid namespace it runs in.
   const std::string held = "/proc/self/fd/" + std::to_string(fd);
@@ -84,31 +144,60 @@ std::error_code linkHeld(int fd, int toFolder, const std::string& to) {
 
 std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to) {
   if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
-  if (const auto error = renameNoReplaceAt(from.folder, from.name, toFolder, to)) return error;
-  if (namesFile(toFolder, to, from.fd)) return {};
-  // Another file took the name between the look and the rename.
-  renameNoReplaceAt(toFolder, to, from.folder, from.name);
-  return namesAnotherFile();
+  const auto linked = linkHeld(from.fd, toFolder, to);
+  if (linked) {
+    if (!noLinkHere(linked)) return linked;
+    if (!onlyThisUserNames(from.folder, from.fd)) return noSecondName();
+    // Nobody else can put a file under the old name: it still names the held file.
+    return renameNoReplaceAt(from.folder, from.name, toFolder, to);
+  }
+  const auto removed = removeHeld(from);
+  if (!removed || removed == namesAnotherFile() || removed == std::errc::no_such_file_or_directory) return {};
+  // The old name stays: the new one goes again, so the file is as it was.
+  removeHeld({toFolder, to, from.fd});
+  return removed;
 }
 
 std::error_code removeHeld(const HeldName& from) {
+  struct stat held {};
+  if (::fstat(from.fd, &held) != 0) return lastError();
+  if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
+  const long limit = ::fpathconf(from.folder, _PC_NAME_MAX);
   std::string leaving;
-  if (const auto error = renameToLeavingName(from, leaving)) return error;
-  return ::unlinkat(from.folder, leaving.c_str(), 0) == 0 ? std::error_code() : lastError();
+  std::error_code renamed = std::make_error_code(std::errc::file_exists);
+  for (unsigned attempt = 0; attempt < kNameAttempts && renamed == std::errc::file_exists; ++attempt) {
+    leaving = leavingName(held.st_ino, from.name, limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX);
+    renamed = renameNoReplaceAt(from.folder, from.name, from.folder, leaving);
+  }
+  if (renamed) return renamed;
+  if (namesFile(from.folder, leaving, from.fd)) {
+    return ::unlinkat(from.folder, leaving.c_str(), 0) == 0 ? std::error_code() : lastError();
+  }
+  // Another file was put under the name between the look and the rename.
+  // Linux removes a name whatever file it names, so the name passes to a
+  // name of its own first; a file caught there gets its name back, never
+  // replacing one, as the only way not to remove another's file. When its
+  // name is taken again meanwhile, it stays under the passing name, which
+  // tells its name to a later run (removeLeftovers).
+  renameNoReplaceAt(from.folder, leaving, from.folder, from.name);
+  return namesAnotherFile();
 }
 
 std::error_code moveHeld(const HeldName& from, int content, const std::filesystem::path& to) {
   const fileio::FileDescriptor toFolder = fileio::openFolderOf(to);
   if (!toFolder.valid()) return lastError();
-  const auto renamed = renameHeld(from, toFolder.get(), to.filename());
-  if (renamed != std::errc::cross_device_link) return renamed;
-  if (const auto copied = copyNoReplace(content, to)) return copied;
-  // The copy's name reaches the disk before the original goes.
-  if (!fileio::syncFile(toFolder.get())) return lastError();
-  // What stands under the name now (another file, or none) is not the held file.
-  const auto removed = removeHeld(from);
-  return removed == namesAnotherFile() || removed == std::errc::no_such_file_or_directory ? std::error_code()
-                                                                                           : removed;
+  const std::string name = to.filename();
+  if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
+  const auto linked = linkHeld(from.fd, toFolder.get(), name);
+  if (!linked) {
+    const auto error = leaveSource(from, toFolder.get(), name, from.fd);
+    // The source as it was: the second name goes again (a name taken from it meanwhile is not its own).
+    if (error && namesFile(from.folder, from.name, from.fd)) removeHeld({toFolder.get(), name, from.fd});
+    return error;
+  }
+  // Another file system, or a file that cannot have a second name here.
+  if (linked != std::errc::cross_device_link && !noLinkHere(linked)) return linked;
+  return moveByCopy(from, content, toFolder.get(), name);
 }
 
 }  // namespace qm::platform

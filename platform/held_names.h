@@ -43,19 +43,35 @@ bool namesFile(int folder, const std::string& name, int fd);
 // a file or /proc is not there to reach the file by its descriptor.
 std::error_code linkHeld(int fd, int toFolder, const std::string& to);
 
-// Renames `from` to `to` in the open folder `toFolder`, never replacing a
-// file, only while the name names the held file: a file put under it just
-// before the rename is given its name back, and the rename refused.
+// Whether nobody but this user (or root) can take the name of the file open
+// as `fd` in the open folder `folder`, or put another file under it while
+// the file bears it: a folder of this user's that nobody else may write, or
+// a folder with the sticky bit, of this user's or root's, where the file is
+// this user's. Only there may a plain rename stand in for a new name.
+bool onlyThisUserNames(int folder, int fd);
+
+// Gives the held file the name `to` in the open folder `toFolder`, never
+// replacing a file, and then takes `from` from it as removeHeld does; only
+// while `from` names the held file to begin with. No step renames a file
+// back: a file put under `from` meanwhile keeps it. Where no second name can
+// be made (linkHeld's limits) a no-replace rename stands in, only from a
+// folder where onlyThisUserNames; elsewhere noSecondName(). Between file
+// systems std::errc::cross_device_link.
 std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to);
 
-// Removes the name only while it names the held file.
+// Removes the name only while it names the held file. The name passes
+// through a hidden name of its own (passing_names.h) on its way out.
 std::error_code removeHeld(const HeldName& from);
 
-// Moves the held file to the path `to`, never replacing a file: renameHeld,
-// or between file systems a copy of the file open for reading as
-// `content`, flushed with its folder, before the name is removed as
-// removeHeld does (a file put under it meanwhile stays; the copy is the held
-// file's all the same).
+// Moves the held file to the path `to`, never replacing a file: within one
+// file system by a new name (linkHeld), between two, or for a file that
+// cannot have a second name, by a copy of the file open for reading as
+// `content` that is held from its start (a file with no name, or a hidden
+// one, until it has `to`) and flushed with its folder. The source goes as
+// removeHeld does, only while `to` names the moved file or its copy:
+// namesAnotherFile() when another file took it, the source then as it was
+// and the copy emptied and gone. A file put under the source's name
+// meanwhile stays, and the move counts as done.
 std::error_code moveHeld(const HeldName& from, int content, const std::filesystem::path& to);
 
 }  // namespace qm::platform

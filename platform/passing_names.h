@@ -1,0 +1,39 @@
+// The hidden names a run passes its own files through: a held file on its
+// way out, and a backup copy made under a name before it gets its own.
+// Each tells whose run made it, so that a later run of the same user can
+// take away what a killed run left, and nothing else.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace qm::platform {
+
+// The name the file of inode `inode` passes through on its way out of the
+// name `name`: this user, this process, a number of this process's own, the
+// inode and the name it bore, left out when the whole does not fit in
+// `limit` bytes.
+std::string leavingName(ino_t inode, const std::string& name, std::size_t limit);
+
+// The start of the name of a copy made before it has its own name, for
+// fileio::createUniqueFile, which adds this process's id and a number.
+std::string copyPrefix();
+
+// What a hidden name tells of the run that made it.
+struct PassingName {
+  enum class Kind { Leaving, Copy };
+  Kind kind = Kind::Leaving;
+  uid_t user = 0;
+  pid_t process = 0;
+  // A leaving name's file and the name it bore (empty: not told).
+  ino_t inode = 0;
+  std::string name;
+};
+
+// What `name` tells when it is a name leavingName or copyPrefix made.
+std::optional<PassingName> readPassingName(const std::string& name);
+
+}  // namespace qm::platform

@@ -32,6 +32,11 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
   return std::move(bytes).str();
 }
 
+std::optional<std::string> readWholeFile(int fd) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+  return fileio::readAll(fd);
+}
+
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
   return replaceWith(path, bytes, fileio::permissionsOf(path));
 }

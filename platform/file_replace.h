@@ -10,6 +10,9 @@ namespace qm::platform {
 
 // The file's bytes, or nothing when it cannot be read (missing, no access).
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+// The bytes of the file open as `fd`, from its start whatever its offset (the
+// offset moves on); nothing when it cannot be read (also for a FIFO).
+std::optional<std::string> readWholeFile(int fd);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to disk
 // and renames it over the path. False when any step fails; the old file is

@@ -119,8 +119,8 @@ class PrintWatch {
  private:
   PrintTextFile watched(const PrintTextFile& print) {
     if (!print) return print;
-    return [this, print](const std::string& path, std::int32_t orientation) {
-      const bool submitted = print(path, orientation);
+    return [this, print](const std::string& name, int fd, std::int32_t orientation) {
+      const bool submitted = print(name, fd, orientation);
       submitted_ = submitted_ || submitted;
       return submitted;
     };

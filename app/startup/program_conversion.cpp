@@ -31,9 +31,11 @@ struct EngineParts {
       : printer(context, printSystem),
         readers(bindings::programFolderReaderFunctions(context.program.folder)),
         engine(context, readers.qn,
-               {[this](const std::string& path, std::int32_t orientation) { return printer.PrintFile(path, orientation); },
-                [this](const std::string& path, std::int32_t orientation) {
-                  return printer.PrintFile2(path, orientation);
+               {[this](const std::string& name, int fd, std::int32_t orientation) {
+                  return printer.PrintFile(name, fd, orientation);
+                },
+                [this](const std::string& name, int fd, std::int32_t orientation) {
+                  return printer.PrintFile2(name, fd, orientation);
                 },
                 [this](const std::string& device, const std::string& path, const std::string& title) {
                   return pdfPrint(printer.PrintPdf(device, path, title));

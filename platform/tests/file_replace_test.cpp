@@ -1,9 +1,12 @@
-// Whole-file replacement and the locked read-modify-write.
+// Whole-file reads, replacement and the locked read-modify-write.
 #include "platform/file_replace.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "fileio/file_descriptor.h"
+#include "fileio/posix_file.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {
@@ -53,6 +56,22 @@ TEST(FileReplace, KeepsTheModeAndLeavesNoTemporaryFile) {
   ASSERT_EQ(0, ::stat(file.c_str(), &info));
   EXPECT_EQ(0640u, info.st_mode & 0777u);
   EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()));
+}
+
+// A descriptor that has been written or read through still gives the whole
+// file, each time it is asked; what cannot be read whole gives nothing, at once.
+TEST(FileReplace, ReadWholeFileOfADescriptorReadsFromItsStart) {
+  TempDir dir;
+  const fileio::FileDescriptor file(::open((dir / "a.csv").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_TRUE(fileio::writeAll(file.get(), "a;b\r\n1;2\r\n"));
+  EXPECT_EQ("a;b\r\n1;2\r\n", readWholeFile(file.get()));
+  EXPECT_EQ("a;b\r\n1;2\r\n", readWholeFile(file.get()));
+
+  ASSERT_EQ(0, ::mkfifo((dir / "fifo").c_str(), 0600));
+  const fileio::FileDescriptor fifo(::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_TRUE(fifo.valid());
+  EXPECT_FALSE(readWholeFile(fifo.get()));
+  EXPECT_FALSE(readWholeFile(-1));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "app/services/program/program_context.h"
 #include "app/services/reports/status_list.h"
 #include "app/services/helpers/time_window.h"
+#include "fileio/file_descriptor.h"
 #include "platform/ascii_case.h"
 
 namespace qm::engine {
@@ -185,8 +186,10 @@ class CustomerExport {
     if (!options.printfile) return;
     statusLine("print file " + targetBase_ + "...");
     if (engine_.printing.PrintFile) {
-      engine_.printing.PrintFile(targetBase_ + kTemporaryExtension,
-                                 options.printerorientationland != 0 ? kLandscape : kPortrait);
+      // The output as this run wrote it, whatever stands at its name by now.
+      const std::string written = targetBase_ + kTemporaryExtension;
+      const fileio::FileDescriptor output(engine_.outputs.openForReading(written));
+      engine_.printing.PrintFile(written, output.get(), options.printerorientationland != 0 ? kLandscape : kPortrait);
     }
     statusLine("print file " + targetBase_ + " finished");
   }

@@ -15,6 +15,7 @@
 #include "app/services/program/program_version.h"
 #include "app/services/reports/status_list.h"
 #include "app/services/helpers/time_window.h"
+#include "fileio/file_descriptor.h"
 
 namespace qm::engine {
 
@@ -428,7 +429,12 @@ void ConverterFrame::print(const ConverterFamily& family, const std::string& tar
   const auto printOn = [&](const PrintTextFile& printer) {
     statusLine(printText + target + "...");
     letMessagesRun();
-    if (printer) printer(target + ".tmp", orientation);
+    if (printer) {
+      // The output as this run wrote it, whatever stands at its name by now.
+      const std::string written = target + ".tmp";
+      const fileio::FileDescriptor output(engine_.outputs.openForReading(written));
+      printer(written, output.get(), orientation);
+    }
     statusLine(printText + target + " finished");
     letMessagesRun();
   };

@@ -26,11 +26,13 @@ struct ProgramContext;
 
 namespace qm::engine {
 
-// Prints a text file on [file] printer (PrintFile) or [file] printer2
-// (PrintFile2), orientation 1 portrait or 2 landscape; true when the job was
-// submitted. Faults are reported by the printing itself. An empty function
-// prints nothing.
-using PrintTextFile = std::function<bool(const std::string& path, std::int32_t orientation)>;
+// Prints the text file open as `fd`, read from its start, on [file] printer
+// (PrintFile) or [file] printer2 (PrintFile2), orientation 1 portrait or 2
+// landscape; `name`, the output's written name, titles the job and its
+// reports and is never opened. An fd of -1 (the output could not be opened)
+// is a file that cannot be read. True when the job was submitted. Faults are
+// reported by the printing itself. An empty function prints nothing.
+using PrintTextFile = std::function<bool(const std::string& name, int fd, std::int32_t orientation)>;
 
 // How a PDF job ended: sent, no such printer (no default printer for an
 // empty name), or refused by the print system (reported by the printing).

@@ -1,9 +1,10 @@
 // The files the conversion entry holds for the outputs of the running
 // conversion, by the path each converter writes its output under. A writer
-// writes into the held file itself: whatever stands at that path by then (a
-// file another program renamed there) is never opened, emptied or written.
-// A path that no conversion holds (a converter run on its own) is opened as
-// fileio::openForWriting opens it.
+// writes into the held file itself, and the printing reads it: whatever
+// stands at that path by then (a file another program renamed there, a link,
+// a FIFO) is never opened, emptied, written or read. A path that no
+// conversion holds (a converter run on its own) is opened as
+// fileio::openForWriting opens it: only a plain file, never through a link.
 #pragma once
 
 #include <cstdio>
@@ -27,6 +28,9 @@ class HeldOutputs {
   int openForWriting(const std::filesystem::path& path) const;
   // The same as a stream; nullptr with errno set.
   std::FILE* openStreamForWriting(const std::filesystem::path& path) const;
+  // A new read-only descriptor of the output at `path`, with an offset of its
+  // own at the file's start; -1 with errno set when it cannot be had.
+  int openForReading(const std::filesystem::path& path) const;
 
  private:
   int heldAt(const std::filesystem::path& path) const;

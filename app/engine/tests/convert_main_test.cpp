@@ -1046,18 +1046,22 @@ TEST_F(ConvertMain, ReportIsDeletedOnlyWhenItWasPrinted) {
   EXPECT_TRUE(fs::exists(sandbox / "out" / "RUN0815.csv"));  // nothing printed
 
   fs::remove(sandbox / "out" / "RUN0815.csv");
-  engine.printing.PrintFile = [&](const std::string& path, std::int32_t) {
-    printed.push_back(path);
+  engine.printing.PrintFile = [&](const std::string& name, int, std::int32_t) {
+    printed.push_back(name);
     return true;
   };
-  onConvert = [this] { engine.printing.PrintFile(calls.back().targetBase + ".tmp", 1); };
+  onConvert = [this] {
+    const std::string written = calls.back().targetBase + ".tmp";
+    const fileio::FileDescriptor output(engine.outputs.openForReading(written));
+    engine.printing.PrintFile(written, output.get(), 1);
+  };
   EXPECT_EQ(ConvertOutcome::Converted, convert());
   EXPECT_EQ(1u, printed.size());
   EXPECT_FALSE(fs::exists(sandbox / "out" / "RUN0815.csv"));
 
   // A printer that refused the job keeps the report.
-  engine.printing.PrintFile = [&](const std::string& path, std::int32_t) {
-    printed.push_back(path);
+  engine.printing.PrintFile = [&](const std::string& name, int, std::int32_t) {
+    printed.push_back(name);
     return false;
   };
   EXPECT_EQ(ConvertOutcome::Converted, convert());

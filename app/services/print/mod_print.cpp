@@ -47,12 +47,12 @@ bool mod_print::fkt_setprinter(const std::string& deviceName) {
   return true;
 }
 
-bool mod_print::PrintFile(const std::string& path, int orientation) {
-  return printOn(context_.options.printer, path, orientation, "PrintFile()");
+bool mod_print::PrintFile(const std::string& name, int fd, int orientation) {
+  return printOn(context_.options.printer, name, fd, orientation, "PrintFile()");
 }
 
-bool mod_print::PrintFile2(const std::string& path, int orientation) {
-  return printOn(context_.options.printer2, path, orientation, "PrintFile2()");
+bool mod_print::PrintFile2(const std::string& name, int fd, int orientation) {
+  return printOn(context_.options.printer2, name, fd, orientation, "PrintFile2()");
 }
 
 PdfJobResult mod_print::PrintPdf(const std::string& printer, const std::string& path, const std::string& title) {
@@ -77,17 +77,17 @@ bool mod_print::installed(const std::string& deviceName) {
   return std::find(names.begin(), names.end(), deviceName) != names.end();
 }
 
-bool mod_print::printOn(const std::string& printer, const std::string& path, int orientation,
+bool mod_print::printOn(const std::string& printer, const std::string& name, int fd, int orientation,
                         const char* procedure) {
   Trap trap(context_, procedure);
   try {
     trap.step(10);
     if (!installed(printer)) return false;
     trap.step(20);
-    const auto text = platform::readWholeFile(path);
-    if (!text) throw std::runtime_error("cannot read the file " + path);
+    const auto text = platform::readWholeFile(fd);
+    if (!text) throw std::runtime_error("cannot read the file " + name);
     trap.step(30);
-    platform::TextPrintJob job{printer, std::filesystem::path(path).filename().string(), textLines(*text),
+    platform::TextPrintJob job{printer, std::filesystem::path(name).filename().string(), textLines(*text),
                                orientation == kOrientationLandscape ? platform::PageOrientation::Landscape
                                                                     : platform::PageOrientation::Portrait};
     if (job.lines.empty()) return true;  // a blank sheet would tell nobody anything
@@ -95,7 +95,7 @@ bool mod_print::printOn(const std::string& printer, const std::string& path, int
     if (submission.jobId == 0) throw std::runtime_error("printer " + printer + " refused the job: " + submission.error);
     return true;
   } catch (...) {
-    trap.report(path);
+    trap.report(name);
     return false;
   }
 }

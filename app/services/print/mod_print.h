@@ -39,15 +39,18 @@ class mod_print {
   bool fkt_setprinter(const std::string& deviceName);
   const std::string& currentPrinter() const { return currentPrinter_; }
 
-  // Prints the text file on printer 1 ([file] printer), each line of the file
-  // whole on a line of its own, landscape for kOrientationLandscape, portrait
-  // otherwise. The job names its printer, so the current printer never
+  // Prints the text file open as `fd`, read from its start, on printer 1
+  // ([file] printer), each line of the file whole on a line of its own,
+  // landscape for kOrientationLandscape, portrait otherwise. The job is
+  // titled with the file name of `name`, which names the file in reports and
+  // is never opened. The job names its printer, so the current printer never
   // changes. True when the print system accepted the job. False when the
   // printer is empty or not installed (nothing printed, nothing reported), and
-  // when the file cannot be read or the job is refused (reported as "PrintFile()").
-  bool PrintFile(const std::string& path, int orientation);
+  // when the file cannot be read (also for an fd of -1) or the job is refused
+  // (reported as "PrintFile()").
+  bool PrintFile(const std::string& name, int fd, int orientation);
   // The same on printer 2 ([file] printer2), reported as "PrintFile2()".
-  bool PrintFile2(const std::string& path, int orientation);
+  bool PrintFile2(const std::string& name, int fd, int orientation);
   // Sends a finished PDF file (a workbook's pages) as one job named `title`
   // to the installed printer of that name, or with an empty name to the
   // system's default printer; the default is never changed. UnknownPrinter
@@ -57,7 +60,7 @@ class mod_print {
   PdfJobResult PrintPdf(const std::string& printer, const std::string& path, const std::string& title);
 
  private:
-  bool printOn(const std::string& printer, const std::string& path, int orientation, const char* procedure);
+  bool printOn(const std::string& printer, const std::string& name, int fd, int orientation, const char* procedure);
   bool installed(const std::string& deviceName);
 
   ProgramContext& context_;

@@ -16,6 +16,7 @@
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/recording_run_page.h"
 #include "app/services/program/program_context.h"
+#include "platform/file_replace.h"
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
 #include "testsupport/qn_file_builder.h"
@@ -337,7 +338,8 @@ TEST(CustomerExport, WritesTheLinesOfEachRecordingAndSetting) {
 
 struct Printed {
   std::string printer;
-  std::string path;
+  std::string name;
+  std::string text;
   std::int32_t orientation;
   bool operator==(const Printed&) const = default;
 };
@@ -345,12 +347,12 @@ struct Printed {
 TEST(CustomerExport, PrintsACompleteOutputOnPrinterOneOnly) {
   testing::EngineTestContext engine;
   std::vector<Printed> printed;
-  engine->printing.PrintFile = [&](const std::string& path, std::int32_t orientation) {
-    printed.push_back({"1", path, orientation});
+  engine->printing.PrintFile = [&](const std::string& name, int fd, std::int32_t orientation) {
+    printed.push_back({"1", name, platform::readWholeFile(fd).value_or("<unreadable>"), orientation});
     return true;
   };
-  engine->printing.PrintFile2 = [&](const std::string& path, std::int32_t orientation) {
-    printed.push_back({"2", path, orientation});
+  engine->printing.PrintFile2 = [&](const std::string& name, int fd, std::int32_t orientation) {
+    printed.push_back({"2", name, platform::readWholeFile(fd).value_or("<unreadable>"), orientation});
     return true;
   };
   auto& options = engine.program().options;
@@ -359,14 +361,17 @@ TEST(CustomerExport, PrintsACompleteOutputOnPrinterOneOnly) {
   options.printfile2 = true;
   options.printerorientationland = 1;
   const fs::path target = engine.folder() / "run";
+  std::vector<std::string> written;
   for (Recording recording : {velEvent(), lumoDisplay()}) {
     const fs::path source = engine.folder() / ("run." + recording.extension);
     testsupport::writeImage(source, recording.bytes);
     fkt_convertMeridane(*engine, source.string(), target.string(), false);
+    written.push_back(testing::fileText(fs::path(target).concat(".tmp")));
     fs::remove(fs::path(target).concat(".tmp"));
   }
   // The failed Lumo export prints nothing.
-  EXPECT_EQ((std::vector<Printed>{{"1", target.string() + ".tmp", 2}}), printed);
+  ASSERT_NE("", written[0]);
+  EXPECT_EQ((std::vector<Printed>{{"1", target.string() + ".tmp", written[0], 2}}), printed);
 }
 
 TEST(CustomerExport, ALinkInThePlaceOfTheOutputIsNeverWrittenThrough) {

@@ -2,11 +2,17 @@
 // worksheet or a customer text, a worksheet asked for more rows than it
 // holds. Each fails the conversion with one error report, and a failed output
 // is never printed. And outputs whose written name another user takes: the
-// writers write into the file claimed for them all the same.
+// writers write into the file claimed for them all the same, and the printing
+// prints that file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/engine/convert_main.h"
@@ -14,6 +20,8 @@
 #include "app/engine/outputs/cell_writer.h"
 #include "app/engine/qn/qn_converter.h"
 #include "app/engine/tests/engine_test_context.h"
+#include "app/engine/tests/recording_run_page.h"
+#include "platform/file_replace.h"
 #include "testsupport/damage.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/qn_file_builder.h"
@@ -72,8 +80,8 @@ class OutputFaults : public ::testing::Test {
     o.excelsourcefilealarmseparate = "0";
     o.channellist = {"ALL"};
     o.printfile = true;
-    engine->printing.PrintFile = [this](const std::string& path, std::int32_t) {
-      printed.push_back(path);
+    engine->printing.PrintFile = [this](const std::string& name, int fd, std::int32_t) {
+      printed.push_back({name, platform::readWholeFile(fd).value_or("<unreadable>")});
       return true;
     };
   }
@@ -93,7 +101,11 @@ class OutputFaults : public ::testing::Test {
   ConverterTable converters = standardConverterTable();
   fs::path out = engine.folder() / "out";
   fs::path source;
-  std::vector<std::string> printed;
+  struct Printed {
+    std::string name;
+    std::string text;
+  };
+  std::vector<Printed> printed;
 };
 
 // A full disk is the target's fault, not the recording's: the output goes,
@@ -131,7 +143,7 @@ TEST_F(OutputFaults, FullFileSystemUnderAnOutputLeavesTheSourceAsItWas) {
       EXPECT_EQ(before, testing::fileText(source));
       EXPECT_EQ((std::vector<std::string>{source.filename().string()}), filesIn(source.parent_path()));
       EXPECT_EQ("", testing::fileText(engine.folder() / "sourcefiledb.dat"));
-      EXPECT_TRUE(printed.empty()) << printed.front();
+      EXPECT_TRUE(printed.empty()) << printed.front().name;
 
       const auto reported = lines(engine.errorLog());
       ASSERT_EQ(1u, reported.size()) << engine.errorLog();
@@ -213,6 +225,84 @@ TEST_F(OutputFaults, WritersWriteIntoTheClaimedFileNotIntoOneSwappedInAtItsName)
     EXPECT_EQ("an earlier output", testing::fileText(out / "swap.tmp"));
     EXPECT_NE(std::string::npos, testing::fileText(out / kind.finalName).find("TEMP")) << "the run's own output";
     EXPECT_FALSE(fs::exists(source));
+  }
+}
+
+// A run page that lets another user act when a status line ends with `cue`.
+class CuedRunPage : public testing::RecordingRunPage {
+ public:
+  void appendLine(const std::string& line) override {
+    RecordingRunPage::appendLine(line);
+    if (line.ends_with(cue) && act) std::exchange(act, nullptr)();
+  }
+  std::string cue;
+  std::function<void()> act;
+};
+
+// Once the output is written, just before it is printed, another user
+// renames the written name away and puts there a link to a file only the
+// converting user may read, a FIFO, or a file of its own: the run prints its
+// own output all the same, nothing waits on the FIFO, and delreportfile
+// removes only the printed report, leaving what stands at the written name.
+TEST_F(OutputFaults, PrintingPrintsTheRunsOwnOutputNotWhatStandsAtItsName) {
+  const fs::path secret = engine.folder() / "secret";
+  std::ofstream(secret) << "only for the converting user";
+  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+  const struct {
+    const char* label;
+    std::function<void(const fs::path&)> putAt;
+    std::optional<std::string> textAtName;  // nothing for the FIFO, which is not read
+  } swaps[] = {
+      {"symbolic link", [&](const fs::path& at) { fs::create_symlink(secret, at); }, "only for the converting user"},
+      {"hard link", [&](const fs::path& at) { fs::create_hard_link(secret, at); }, "only for the converting user"},
+      {"fifo", [](const fs::path& at) { ASSERT_EQ(0, ::mkfifo(at.c_str(), 0666)); }, std::nullopt},
+      {"another file", [](const fs::path& at) { std::ofstream(at) << "another file"; }, "another file"},
+  };
+  const struct {
+    std::int16_t targetformat;
+    std::vector<std::string> left;  // a customer text is never deleted
+  } kinds[] = {{kOutputCsv, {"stolen.tmp", "swap.tmp"}},
+               {kKindCustomerText, {"stolen.tmp", "swap.tmp", "swap.txt"}}};
+  auto& options = engine.program().options;
+  options.binfilemodus = 1;
+  options.delreportfile = true;
+  CuedRunPage page;
+  page.cue = (out / "swap").string() + "...";
+  engine.program().runtime.runpageactive = true;
+  engine.program().runtime.runform = &page;
+
+  for (const auto& kind : kinds) {
+    for (const auto& swap : swaps) {
+      SCOPED_TRACE(std::string(swap.label) + ", targetformat " + std::to_string(kind.targetformat));
+      for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
+      printed.clear();
+      record("swap", 3);
+      std::string written;
+      page.act = [&] {
+        written = testing::fileText(out / "swap.tmp");
+        fs::rename(out / "swap.tmp", out / "stolen.tmp");
+        swap.putAt(out / "swap.tmp");
+      };
+
+      EXPECT_EQ(ConvertOutcome::Converted, convert(kind.targetformat));
+      EXPECT_NE(std::string::npos, written.find("TEMP")) << "the output was whole before the swap: " << written;
+      ASSERT_EQ(1u, printed.size());
+      EXPECT_EQ((out / "swap.tmp").string(), printed[0].name);
+      EXPECT_EQ(written, printed[0].text);
+
+      std::vector<std::string> left = filesIn(out);
+      std::sort(left.begin(), left.end());
+      EXPECT_EQ(kind.left, left);
+      EXPECT_EQ(written, testing::fileText(out / "stolen.tmp"));
+      if (swap.textAtName) {
+        EXPECT_EQ(*swap.textAtName, testing::fileText(out / "swap.tmp"));
+      }
+      EXPECT_EQ("only for the converting user", testing::fileText(secret));
+      if (kind.targetformat == kKindCustomerText) {
+        EXPECT_EQ(written, testing::fileText(out / "swap.txt"));
+      }
+      EXPECT_EQ("", engine.errorLog());
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 // Printing of text reports on a recorded print system.
 #include "app/services/print/mod_print.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "app/services/program/tests/test_context.h"
+#include "fileio/file_descriptor.h"
+#include "fileio/posix_file.h"
 #include "platform/file_replace.h"
 #include "platform/print_system.h"
 
@@ -32,11 +36,13 @@ class PrintFileTest : public ::testing::Test {
     context->options.printer2 = "Office";
   }
 
-  std::string writeReport(const std::string& name, const std::string& bytes) {
-    const auto path = std::filesystem::path(context.folder()) / name;
+  // A report as a conversion hands it over: written, then open for reading.
+  fileio::FileDescriptor report(const std::string& bytes) {
+    const auto path = std::filesystem::path(context.folder()) / "written.csv";
     EXPECT_TRUE(platform::writeFileAtomically(path, bytes));
-    return path.string();
+    return fileio::FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   }
+  std::string nameIn(const std::string& name) const { return (std::filesystem::path(context.folder()) / name).string(); }
 
   static platform::RecordingPrintSystem threePrinters() {
     platform::RecordingPrintSystem printers;
@@ -66,7 +72,7 @@ TEST_F(PrintFileTest, PrintsEveryLineWholeWithoutItsLineEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     system.jobs.clear();
-    ASSERT_TRUE(print.PrintFile(writeReport("report.csv", c.bytes), kOrientationPortrait));
+    ASSERT_TRUE(print.PrintFile(nameIn("report.csv"), report(c.bytes).get(), kOrientationPortrait));
     ASSERT_EQ(1u, system.jobs.size());
     EXPECT_EQ(c.expected, system.jobs[0].lines);
     EXPECT_EQ("Report PDF", system.jobs[0].printer);
@@ -76,26 +82,45 @@ TEST_F(PrintFileTest, PrintsEveryLineWholeWithoutItsLineEnd) {
 }
 
 TEST_F(PrintFileTest, PrintFile2UsesPrinter2AndTheOrientationArgument) {
-  const std::string path = writeReport("customer.txt", "line\r\n");
+  const fileio::FileDescriptor customerText = report("line\r\n");
   const std::pair<int, PageOrientation> cases[] = {{kOrientationLandscape, PageOrientation::Landscape},
                                                    {kOrientationPortrait, PageOrientation::Portrait},
                                                    {0, PageOrientation::Portrait}};
   for (const auto& [argument, expected] : cases) {
     SCOPED_TRACE(argument);
     system.jobs.clear();
-    ASSERT_TRUE(print.PrintFile2(path, argument));
+    ASSERT_TRUE(print.PrintFile2(nameIn("customer.txt"), customerText.get(), argument));
     ASSERT_EQ(1u, system.jobs.size());
     EXPECT_EQ("Office", system.jobs[0].printer);
     EXPECT_EQ(expected, system.jobs[0].orientation);
   }
 }
 
+// The name only titles the job: a FIFO there is never opened (that would
+// wait for a writer), and the text is the descriptor's whole file whatever
+// its offset, for each printer in turn.
+TEST_F(PrintFileTest, PrintsTheDescriptorsFileFromItsStartNeverTheFileAtItsName) {
+  const std::string name = nameIn("report.csv");
+  ASSERT_EQ(0, ::mkfifo(name.c_str(), 0600));
+  const fileio::FileDescriptor written(::open(nameIn("written.csv").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_TRUE(fileio::writeAll(written.get(), "Time;Ch1\r\n13:05:09;1,5\r\n"));
+
+  ASSERT_TRUE(print.PrintFile(name, written.get(), kOrientationPortrait));
+  ASSERT_TRUE(print.PrintFile2(name, written.get(), kOrientationPortrait));
+  ASSERT_EQ(2u, system.jobs.size());
+  for (const auto& job : system.jobs) {
+    EXPECT_EQ((std::vector<std::string>{"Time;Ch1", "13:05:09;1,5"}), job.lines);
+    EXPECT_EQ("report.csv", job.title);
+  }
+  EXPECT_EQ("", context.errorLog());
+}
+
 TEST_F(PrintFileTest, PrinterNotInstalledFailsQuietlyAndPrintsNothing) {
-  const std::string path = writeReport("report.csv", "a;b\r\n");
+  const fileio::FileDescriptor file = report("a;b\r\n");
   for (const char* name : {"", "Missing", "report pdf", "Report PDF "}) {
     SCOPED_TRACE(name);
     context->options.printer = name;
-    EXPECT_FALSE(print.PrintFile(path, kOrientationPortrait));
+    EXPECT_FALSE(print.PrintFile(nameIn("report.csv"), file.get(), kOrientationPortrait));
   }
   EXPECT_TRUE(system.jobs.empty());
   EXPECT_EQ("Plotter", print.currentPrinter());
@@ -104,12 +129,14 @@ TEST_F(PrintFileTest, PrinterNotInstalledFailsQuietlyAndPrintsNothing) {
 }
 
 TEST_F(PrintFileTest, UnreadableFileOrRefusedJobIsReportedAsFailure) {
-  const std::string missing = (std::filesystem::path(context.folder()) / "gone.csv").string();
-  EXPECT_FALSE(print.PrintFile(missing, kOrientationPortrait));
+  // The output that could not be opened comes as no descriptor.
+  EXPECT_FALSE(print.PrintFile(nameIn("gone.csv"), -1, kOrientationPortrait));
   EXPECT_NE(std::string::npos, context.errorLog().find("PrintFile() ")) << context.errorLog();
+  EXPECT_NE(std::string::npos, context.errorLog().find("cannot read the file " + nameIn("gone.csv")))
+      << context.errorLog();
 
   system.failure = "printer stopped";
-  EXPECT_FALSE(print.PrintFile2(writeReport("report.csv", "a\r\n"), kOrientationPortrait));
+  EXPECT_FALSE(print.PrintFile2(nameIn("report.csv"), report("a\r\n").get(), kOrientationPortrait));
   const std::string log = context.errorLog();
   EXPECT_NE(std::string::npos, log.find("PrintFile2() ")) << log;
   EXPECT_NE(std::string::npos, log.find("printer stopped")) << log;
@@ -119,7 +146,7 @@ TEST_F(PrintFileTest, UnreadableFileOrRefusedJobIsReportedAsFailure) {
 }
 
 TEST_F(PrintFileTest, EmptyFileSucceedsWithoutAJob) {
-  EXPECT_TRUE(print.PrintFile(writeReport("empty.csv", ""), kOrientationPortrait));
+  EXPECT_TRUE(print.PrintFile(nameIn("empty.csv"), report("").get(), kOrientationPortrait));
   EXPECT_TRUE(system.jobs.empty());
 }
 
@@ -132,7 +159,7 @@ TEST_F(PrintFileTest, SetPrinterTakesOnlyAnInstalledNameOfExactCase) {
     EXPECT_FALSE(print.fkt_setprinter(name));
     EXPECT_EQ("Office", print.currentPrinter());
   }
-  ASSERT_TRUE(print.PrintFile(writeReport("report.csv", "a\n"), kOrientationPortrait));
+  ASSERT_TRUE(print.PrintFile(nameIn("report.csv"), report("a\n").get(), kOrientationPortrait));
   EXPECT_EQ("Office", print.currentPrinter());
 }
 

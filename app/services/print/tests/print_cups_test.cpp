@@ -1,6 +1,7 @@
 // Printing of text reports through a real CUPS scheduler with a PDF queue,
 // read back with pdftotext. Run through with_test_printer.sh, which starts
 // the scheduler and names the queue and its output file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "app/services/print/mod_print.h"
 #include "app/services/program/tests/test_context.h"
+#include "fileio/file_descriptor.h"
 #include "platform/cups_print_system.h"
 #include "platform/file_replace.h"
 #include "testsupport/test_print_queue.h"
@@ -63,10 +65,13 @@ class PrintCupsTest : public ::testing::Test {
     context->options.printer2 = queue;
   }
 
-  std::string writeReport(const std::string& bytes) {
+  // Prints `bytes` as a conversion hands its output over: open for reading.
+  bool printReport(bool (mod_print::*printOn)(const std::string&, int, int), const std::string& bytes,
+                   int orientation) {
     const auto path = std::filesystem::path(context.folder()) / "report.csv";
     EXPECT_TRUE(platform::writeFileAtomically(path, bytes));
-    return path.string();
+    const fileio::FileDescriptor report(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return (print.*printOn)(path, report.get(), orientation);
   }
 
   // The text of the queue's last output, page by page as pdftotext reads it.
@@ -118,7 +123,7 @@ TEST_F(PrintCupsTest, ReportArrivesWithEveryLineWhole) {
   bytes += "\"quoted, with commas\",end";
   expected.push_back("\"quoted, with commas\",end");
 
-  ASSERT_TRUE(print.PrintFile(writeReport(bytes), kOrientationPortrait)) << context.errorLog();
+  ASSERT_TRUE(printReport(&mod_print::PrintFile, bytes, kOrientationPortrait)) << context.errorLog();
   ASSERT_TRUE(testsupport::newestPrintJobCompleted(queue));
   const auto printed = lines(printedText());
   for (const auto& line : expected) {
@@ -130,7 +135,7 @@ TEST_F(PrintCupsTest, ReportArrivesWithEveryLineWhole) {
 TEST_F(PrintCupsTest, LineWiderThanThePageWrapsInsteadOfBeingCut) {
   std::string longLine;
   for (int word = 1; word <= 60; ++word) longLine += "w" + std::to_string(word) + ";" + std::to_string(word) + ",5 ";
-  ASSERT_TRUE(print.PrintFile(writeReport("first\r\n" + longLine + "\r\nlast"), kOrientationPortrait))
+  ASSERT_TRUE(printReport(&mod_print::PrintFile, "first\r\n" + longLine + "\r\nlast", kOrientationPortrait))
       << context.errorLog();
   ASSERT_TRUE(testsupport::newestPrintJobCompleted(queue));
   std::string printed;
@@ -146,7 +151,7 @@ TEST_F(PrintCupsTest, LineWiderThanThePageWrapsInsteadOfBeingCut) {
 }
 
 TEST_F(PrintCupsTest, LandscapeReportPrintsOnLandscapePages) {
-  ASSERT_TRUE(print.PrintFile2(writeReport("wide;report\r\n"), kOrientationLandscape)) << context.errorLog();
+  ASSERT_TRUE(printReport(&mod_print::PrintFile2, "wide;report\r\n", kOrientationLandscape)) << context.errorLog();
   ASSERT_TRUE(testsupport::newestPrintJobCompleted(queue));
   const auto printed = lines(printedText());
   ASSERT_FALSE(printed.empty());
@@ -157,7 +162,7 @@ TEST_F(PrintCupsTest, LandscapeReportPrintsOnLandscapePages) {
 TEST_F(PrintCupsTest, UnknownPrinterFailsAndPrintsNothing) {
   const auto before = testsupport::printJobIds(queue);
   context->options.printer = "NoSuchQueue";
-  EXPECT_FALSE(print.PrintFile(writeReport("a;b\r\n"), kOrientationPortrait));
+  EXPECT_FALSE(printReport(&mod_print::PrintFile, "a;b\r\n", kOrientationPortrait));
   EXPECT_EQ(before, testsupport::printJobIds(queue));
   EXPECT_FALSE(std::filesystem::exists(output));
 

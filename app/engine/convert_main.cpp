@@ -11,6 +11,7 @@
 
 #include "app/engine/done_list/mod_comparestring.h"
 #include "app/engine/names/fitted_name.h"
+#include "app/engine/frame/held_source_reads.h"
 #include "app/engine/frame/message_loop.h"
 #include "app/engine/names/output_claims.h"
 #include "app/engine/names/output_names.h"
@@ -184,6 +185,11 @@ class Conversion {
       if (const auto ended = unheld(hold)) return *ended;
       trap.step(20);
       if (endsAsListed()) return ConvertOutcome::SkippedAsListed;
+      trap.step(25);
+      // Every read of the source from here on, the header that names the
+      // outputs too, reads the file held: never one renamed over it since.
+      const HeldSourceReads reads(engine_, sourcePath_, hold.fd(),
+                                  Cls_APIFile::GetWindowsSpecialFolder(kTemporaryFolder));
       trap.step(30);
       context_.timer.Calibrieren();
       context_.timer.Start();
@@ -579,16 +585,16 @@ class Conversion {
       return false;
     }
     if (mode != kKeepAndList || alertShown_) return true;
-    // Both names the kept source may bear; the one it bears now as it is on
-    // disk. One replaced meanwhile bears neither: it is listed under the
-    // names it would bear, so that a file that arrived under its name is not
-    // listed as failed.
+    // The list names files by name alone: a name that names another file
+    // than the one converted would keep that newer one from every later run.
     const std::string currentName = Cls_APIFile::GetFileName(current);
-    const std::string line =
-        sourceReplaced_
-            ? sourceFileName_ + errorSuffix + kDoneListSeparator + patternName + errorSuffix + kLineEnd
-            : (patternNamed ? sourceFileName_ + errorSuffix : currentName) + kDoneListSeparator +
-                  (patternNamed ? currentName : patternName + errorSuffix) + kLineEnd;
+    if (!sourceReplaced_ && !platform::namesFile(source.folder, currentName, source.fd)) {
+      sourceStepDone(platform::namesAnotherFile(), {});
+    }
+    if (sourceReplaced_) return true;
+    // Both names the kept source may bear; the one it bears now as it is on disk.
+    const std::string line = (patternNamed ? sourceFileName_ + errorSuffix : currentName) + kDoneListSeparator +
+                             (patternNamed ? currentName : patternName + errorSuffix) + kLineEnd;
     return donelist::fkt_AddToFile(doneListPath(), line, doneListReport());
   }
 

@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 using Files = std::set<std::string>;
 
 constexpr char kSourceText[] = "recorder data";
+constexpr char kNewerText[] = "newer recording";
 constexpr uid_t kOtherUser = 65534;  // nobody
 
 std::string readFile(const fs::path& path) {
@@ -49,7 +50,7 @@ void writeFile(const fs::path& path, const std::string& text) { std::ofstream(pa
 Files tree(const fs::path& root) {
   Files entries;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    entries.insert(fs::relative(entry.path(), root).string() + (entry.is_directory() ? "/" : ""));
+    entries.insert(entry.path().lexically_relative(root).string() + (entry.is_directory() ? "/" : ""));
   }
   return entries;
 }
@@ -58,8 +59,10 @@ using testing::RecordingRunPage;
 
 struct ConverterCall {
   std::string name;
+  std::string sourcePath;
   std::string targetBase;
   bool force;
+  std::string recording;  // what it read of the source
 };
 
 class ConvertMain : public ::testing::Test {
@@ -78,8 +81,17 @@ class ConvertMain : public ::testing::Test {
 
     elements.ti_YYYY = "2009";
     elements.ti_1 = "Oven1";
+    // The reader's open as the bindings call it: it reads the file its path leads to.
+    engine.qnFunctions.DllQNOpenReadFile = [this](const char* path, std::uint32_t* handle) {
+      lastRead = readFile(path);
+      *handle = 1;
+      return 0;
+    };
     for (auto& family : converters.families) {
-      family.fileElements = [this](EngineContext& e, const std::string&) { e.program.targetNameElements = elements; };
+      family.fileElements = [this](EngineContext& e, const std::string& sourcePath) {
+        headerRead = readThroughTheReader(e, sourcePath, "header");
+        e.program.targetNameElements = elements;
+      };
       family.direct = fake("direct", ".tmp");
       family.templateMain = fake("template", ".xlsx", true);
       family.templateAlarms = fake("alarms", ".xlsx", true);
@@ -94,20 +106,32 @@ class ConvertMain : public ::testing::Test {
     };
   }
 
-  // A converter that writes "<target base><extension>" as the writers do,
-  // a template filler that name in the run's folder (or, told not to, loses
-  // the file made for it) and returns the result asked for under its name.
+  // What a converter or the header read named `reader` reads of the source
+  // through the reader's open.
+  std::string readThroughTheReader(EngineContext& e, const std::string& sourcePath, const std::string& reader) {
+    if (beforeReading) beforeReading(reader);
+    std::uint32_t handle = 0;
+    e.qnFunctions.DllQNOpenReadFile(sourcePath.c_str(), &handle);
+    return lastRead;
+  }
+
+  // A converter that reads the source and writes "<target base><extension>"
+  // as the writers do, a template filler that name in the run's folder (or,
+  // told not to, loses the file made for it), and returns the result asked
+  // for under its name.
   ConverterFunction fake(std::string name, std::string extension, bool workbook = false) {
-    return [this, name, extension, workbook](EngineContext& e, const std::string&, const std::string& targetBase,
-                                             bool force) {
-      calls.push_back({name, targetBase, force});
+    return [this, name, extension, workbook](EngineContext& e, const std::string& sourcePath,
+                                             const std::string& targetBase, bool force) {
+      const std::string recording = readThroughTheReader(e, sourcePath, name);
+      calls.push_back({name, sourcePath, targetBase, force, recording});
       const std::string output = workbook ? inRunFolder(e, targetBase + extension) : targetBase + extension;
+      const std::string text = "output of " + name + " from " + recording;
       if (beforeWriting) beforeWriting();
       if (writesOutput && workbook) {
-        writeFile(output, "output of " + name);
+        writeFile(output, text);
       } else if (writesOutput) {
         const fileio::FileDescriptor file(e.outputs.openForWriting(output));
-        EXPECT_TRUE(fileio::writeAll(file.get(), "output of " + name)) << output;
+        EXPECT_TRUE(fileio::writeAll(file.get(), text)) << output;
       } else {
         fs::remove(output);
       }
@@ -147,6 +171,21 @@ class ConvertMain : public ::testing::Test {
   }
 
   fs::path source() const { return sandbox / "in" / "RUN0815.QND"; }
+  // A newer recording renamed over the source, as a recorder brings it in.
+  void newerRecordingArrives() const {
+    writeFile(sandbox / "in" / "incoming", kNewerText);
+    fs::rename(sandbox / "in" / "incoming", source());
+  }
+  // The error.log lines written since `before` are one, which says that the
+  // file under the source's name stays for a later run.
+  void expectOneReplacedReport(const std::string& before) const {
+    const std::string reported = context.errorLog().substr(before.size());
+    EXPECT_NE(std::string::npos,
+              reported.find("the source " + source().string() +
+                            " was replaced during its conversion: the file now under its name stays for a later run"))
+        << reported;
+    EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
+  }
   std::string doneList() const { return readFile(donelist::doneListPath(context.folder())); }
   Files sandboxFiles() const { return tree(sandbox.path()); }
 
@@ -162,6 +201,9 @@ class ConvertMain : public ::testing::Test {
   services::TargetNameElements elements;
   std::map<std::string, std::int16_t> results;
   bool writesOutput = true;
+  std::function<void(const std::string& reader)> beforeReading;
+  std::string lastRead;    // by the reader's open
+  std::string headerRead;  // by the header read that names the outputs
   std::function<void()> beforeWriting;
   std::function<void()> onConvert;
   std::vector<ConverterCall> calls;
@@ -398,8 +440,8 @@ TEST_F(ConvertMain, WorkFolderRenamedAwayOrSwappedForALinkChangesNothing) {
       writeFile(elsewhere / "RUN0815.xlsx", "kept");
 
       EXPECT_EQ(ConvertOutcome::Converted, convert());
-      EXPECT_EQ("output of template", readFile(sandbox / "out" / "RUN0815.xlsx"));
-      EXPECT_EQ("output of alarms", readFile(sandbox / "out" / "RUN0815_AL_ML.xlsx"));
+      EXPECT_EQ("output of template from recorder data", readFile(sandbox / "out" / "RUN0815.xlsx"));
+      EXPECT_EQ("output of alarms from recorder data", readFile(sandbox / "out" / "RUN0815_AL_ML.xlsx"));
       EXPECT_EQ("kept", readFile(elsewhere / "RUN0815.xlsx"));
       EXPECT_EQ(1, std::distance(fs::directory_iterator(elsewhere), {}));
       EXPECT_TRUE(fs::is_empty(sandbox / "moved")) << "the folder that was checked gave up its workbooks";
@@ -472,7 +514,7 @@ TEST_F(ConvertMain, SecondRunOfANameLeavesTheFirstRunsWorkbook) {
 
   EXPECT_EQ(ConvertOutcome::Converted, convert());
   EXPECT_EQ("the first run's name", readFile(workFolder / "RUN0815.xlsx"));
-  EXPECT_EQ("output of template", readFile(sandbox / "out" / "RUN08151.xlsx"));
+  EXPECT_EQ("output of template from recorder data", readFile(sandbox / "out" / "RUN08151.xlsx"));
   EXPECT_FALSE(fs::exists(sandbox / "out" / "RUN0815.xlsx"));
 }
 
@@ -553,7 +595,7 @@ TEST_F(ConvertMain, OnlyAKilledRunsTemporaryOutputIsRemoved) {
     writeFile(source(), kSourceText);
 
     EXPECT_EQ(ConvertOutcome::Converted, convert());
-    EXPECT_EQ("output of direct", readFile(sandbox / "out" / "RUN0815.csv"));
+    EXPECT_EQ("output of direct from recorder data", readFile(sandbox / "out" / "RUN0815.csv"));
     EXPECT_EQ(with(kFolders, killedRuns ? Files{"out/RUN0815.csv"} : Files{"out/RUN0815.csv", "out/RUN0815.tmp"}),
               sandboxFiles());
     if (!killedRuns) {
@@ -751,7 +793,7 @@ TEST_F(ConvertMain, FileSwappedInAtTheWrittenNameNeverGetsTheFinalName) {
         (beforeTheWriter ? onConvert : beforeWriting) = nullptr;
 
         EXPECT_EQ(ConvertOutcome::Converted, convert());
-        EXPECT_EQ(std::string("output of ") + kind.converter, readFile(out / kind.finalName));
+        EXPECT_EQ(std::string("output of ") + kind.converter + " from recorder data", readFile(out / kind.finalName));
         EXPECT_EQ("foreign", readFile(out / "RUN0815.tmp")) << "the file put there is left as it was";
         EXPECT_FALSE(fs::exists(source()));
       }
@@ -761,47 +803,104 @@ TEST_F(ConvertMain, FileSwappedInAtTheWrittenNameNeverGetsTheFinalName) {
 
 // A recorder or copy tool that writes a newer recording under another name
 // and renames it into place while the older one is converted: the newer one
-// stays where it is, unconverted, for a later run, and one report says so.
-// Keeping and listing names the file by its name alone, as always.
+// stays where it is, unconverted and unlisted, and one report says so. The
+// next run converts it, also where the list holds the name.
 TEST_F(ConvertMain, RecordingThatArrivesUnderTheSourcesNameStaysForALaterRun) {
   const struct {
     double mode;
     std::int16_t result;
-    std::string doneList;
-    bool reported;
-  } cases[] = {
-      {0, 0, "", true},
-      {1, 0, "", true},
-      {2, 0, "RUN0815.QND    RUN0815.qnd\r\n", false},
-      {1, 1, "", true},
-      {2, 1, "RUN0815.QND.Error.qnd    RUN0815.qnd.Error.qnd\r\n", true},
-  };
-  onConvert = [&] {
-    writeFile(sandbox / "in" / "incoming", "newer recording");
-    fs::rename(sandbox / "in" / "incoming", source());
-  };
+  } cases[] = {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {2, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE("binfilemodus " + std::to_string(int(c.mode)) + ", result " + std::to_string(c.result));
     startAfresh();
+    calls.clear();
     context->options.binfilemodus = c.mode;
     results["direct"] = c.result;
+    onConvert = [this] { newerRecordingArrives(); };
     const std::string logBefore = context.errorLog();
 
     EXPECT_EQ(c.result == 0 ? ConvertOutcome::Converted : ConvertOutcome::Failed, convert());
     EXPECT_EQ(with(kFolders, {c.result == 0 ? "out/RUN0815.csv" : "out/RUN0815.csv.Error.csv", "in/RUN0815.QND"}),
               sandboxFiles());
-    EXPECT_EQ("newer recording", readFile(source()));
-    EXPECT_EQ(c.doneList, doneList());
-    const std::string reported = context.errorLog().substr(logBefore.size());
-    if (!c.reported) {
-      EXPECT_EQ("", reported);
-      continue;
-    }
-    EXPECT_NE(std::string::npos,
-              reported.find("the source " + source().string() + " was replaced during its conversion"))
-        << reported;
-    EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
+    EXPECT_EQ(kNewerText, readFile(source()));
+    EXPECT_EQ("", doneList());
+    expectOneReplacedReport(logBefore);
+
+    onConvert = nullptr;
+    results["direct"] = 0;
+    EXPECT_EQ(ConvertOutcome::Converted, convert());
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ(kNewerText, calls[1].recording);
+    EXPECT_EQ(c.mode == 2 ? "RUN0815.QND    RUN0815.qnd\r\n" : "", doneList());
   }
+}
+
+// A newer recording renamed over the source before any read of a run, the
+// header read that names the outputs or the converter's: the run reads the
+// file it holds throughout, and shows it under the source's own path.
+TEST_F(ConvertMain, EveryReadOfTheSourceReadsTheHeldFile) {
+  context->options.binfilemodus = 1;
+  for (const char* renamedBefore : {"header", "direct"}) {
+    SCOPED_TRACE(std::string("renamed over it before the read of ") + renamedBefore);
+    startAfresh();
+    calls.clear();
+    beforeReading = [&](const std::string& reader) {
+      if (reader == renamedBefore) newerRecordingArrives();
+    };
+    const std::string logBefore = context.errorLog();
+
+    EXPECT_EQ(ConvertOutcome::Converted, convert());
+    EXPECT_EQ(kSourceText, headerRead);
+    EXPECT_EQ("output of direct from recorder data", readFile(sandbox / "out" / "RUN0815.csv"));
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(source().string(), calls[0].sourcePath) << "the name shown in the outputs";
+    EXPECT_EQ(with(kFolders, {"out/RUN0815.csv", "in/RUN0815.QND"}), sandboxFiles());
+    EXPECT_EQ(kNewerText, readFile(source()));
+    expectOneReplacedReport(logBefore);
+  }
+}
+
+// The main and the separate alarm workbook of one run are of one recording,
+// whenever a newer one is renamed over the source; the newer one stays,
+// unlisted, in every mode.
+TEST_F(ConvertMain, WorkbooksOfOneRunAreOfOneRecording) {
+  fillsBothWorkbooks();
+  for (const char* renamedBefore : {"template", "alarms"}) {
+    for (const double mode : {0.0, 1.0, 2.0}) {
+      SCOPED_TRACE(std::string("renamed over it before the fill of ") + renamedBefore + ", binfilemodus " +
+                   std::to_string(int(mode)));
+      startAfresh();
+      context->options.binfilemodus = mode;
+      beforeReading = [&](const std::string& reader) {
+        if (reader == renamedBefore) newerRecordingArrives();
+      };
+      const std::string logBefore = context.errorLog();
+
+      EXPECT_EQ(ConvertOutcome::Converted, convert());
+      EXPECT_EQ("output of template from recorder data", readFile(sandbox / "out" / "RUN0815.xlsx"));
+      EXPECT_EQ("output of alarms from recorder data", readFile(sandbox / "out" / "RUN0815_AL_ML.xlsx"));
+      EXPECT_EQ(with(kFolders, {"out/RUN0815.xlsx", "out/RUN0815_AL_ML.xlsx", "in/RUN0815.QND"}), sandboxFiles());
+      EXPECT_EQ(kNewerText, readFile(source()));
+      EXPECT_EQ("", doneList());
+      expectOneReplacedReport(logBefore);
+    }
+  }
+}
+
+// Without a read path to the held file the run cannot read what it holds:
+// it stops before anything is written, the source as it was, unlisted.
+TEST_F(ConvertMain, NoReadPathOfTheHeldSourceStopsTheRunBeforeAnyOutput) {
+  const testsupport::ScopedEnv temporary("TMPDIR", (sandbox / "no temporary folder").string());
+  const std::string logBefore = context.errorLog();
+
+  EXPECT_EQ(ConvertOutcome::Failed, convert());
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(with(kFolders, {"in/RUN0815.QND"}), sandboxFiles());
+  EXPECT_EQ(kSourceText, readFile(source()));
+  EXPECT_EQ("", doneList());
+  const std::string reported = context.errorLog().substr(logBefore.size());
+  EXPECT_NE(std::string::npos, reported.find("the held file RUN0815.QND cannot be read")) << reported;
+  EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
 }
 
 TEST_F(ConvertMain, ListedFileIsSkippedUnattended) {
@@ -875,7 +974,14 @@ TEST_F(ConvertMain, FdaWritesToTheTemporaryFolder) {
   EXPECT_TRUE(folder.filename().string().starts_with("quillmark-"));
   EXPECT_EQ(fs::perms::owner_all, folderPermissions);
   const std::string inside = fs::relative(folder, sandbox.path()).string();
-  EXPECT_EQ(with(kFolders, {"tmp/", inside + "/", inside + "/RUN0815.tmp", "in/RUN0815.QND"}), during);
+  // Beside it, the folder of the read path of the held source.
+  const auto reading = std::find_if(during.begin(), during.end(),
+                                    [](const std::string& entry) { return entry.starts_with("tmp/quillmark-read-"); });
+  ASSERT_NE(during.end(), reading);
+  const std::string readFolder = *reading;
+  EXPECT_EQ(with(kFolders, {"tmp/", inside + "/", inside + "/RUN0815.tmp", readFolder, readFolder + "RUN0815.QND",
+                            "in/RUN0815.QND"}),
+            during);
   EXPECT_EQ(with(kFolders, {"tmp/", "in/RUN0815.QND"}), sandboxFiles());
 }
 

@@ -1,0 +1,130 @@
+// Every reader export that opens a file by path reads the held source while
+// a conversion runs, and only the source: other paths, and every call after
+// the conversion, go through as they are.
+#include "app/engine/frame/held_source_reads.h"
+
+#include <fcntl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/engine/tests/engine_test_context.h"
+#include "fileio/file_descriptor.h"
+#include "testsupport/temp_dir.h"
+
+namespace qm::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::EngineTestContext;
+using testing::fileText;
+
+// An export that opens by path: a fake of it that records what it was
+// handed, and a call of it as a binding makes.
+struct PathExport {
+  const char* name;
+  std::function<void(EngineContext&, std::string& opened)> fake;
+  std::function<void(EngineContext&, const std::string& path)> call;
+};
+
+const PathExport kPathExports[] = {
+    {"DllQNOpenReadFile",
+     [](EngineContext& e, std::string& opened) {
+       e.qnFunctions.DllQNOpenReadFile = [&opened](const char* path, std::uint32_t*) {
+         opened = path;
+         return 0;
+       };
+     },
+     [](EngineContext& e, const std::string& path) {
+       std::uint32_t handle = 0;
+       e.qnFunctions.DllQNOpenReadFile(path.c_str(), &handle);
+     }},
+    {"DllVelopenReadFile",
+     [](EngineContext& e, std::string& opened) {
+       e.velFunctions.DllVelopenReadFile = [&opened](const char* path, std::uint32_t*) {
+         opened = path;
+         return 0;
+       };
+     },
+     [](EngineContext& e, const std::string& path) {
+       std::uint32_t handle = 0;
+       e.velFunctions.DllVelopenReadFile(path.c_str(), &handle);
+     }},
+    {"DllVelgetTypeFile",
+     [](EngineContext& e, std::string& opened) {
+       e.velFunctions.DllVelgetTypeFile = [&opened](const char* path) {
+         opened = path;
+         return std::int16_t{0};
+       };
+     },
+     [](EngineContext& e, const std::string& path) { e.velFunctions.DllVelgetTypeFile(path.c_str()); }},
+    {"DllSorrelOpenReadFile",
+     [](EngineContext& e, std::string& opened) {
+       e.sorrelFunctions.DllSorrelOpenReadFile = [&opened](const char* path, std::uint32_t*) {
+         opened = path;
+         return 0;
+       };
+     },
+     [](EngineContext& e, const std::string& path) {
+       std::uint32_t handle = 0;
+       e.sorrelFunctions.DllSorrelOpenReadFile(path.c_str(), &handle);
+     }},
+    {"DllLumoopenReadFile",
+     [](EngineContext& e, std::string& opened) {
+       e.lumoFunctions.DllLumoopenReadFile = [&opened](const char* path, std::uint32_t*) {
+         opened = path;
+         return 0;
+       };
+     },
+     [](EngineContext& e, const std::string& path) {
+       std::uint32_t handle = 0;
+       e.lumoFunctions.DllLumoopenReadFile(path.c_str(), &handle);
+     }},
+    {"DllTealopenReadFile",
+     [](EngineContext& e, std::string& opened) {
+       e.tealFunctions.DllTealopenReadFile = [&opened](const char* path, std::int32_t*, std::uint32_t*) {
+         opened = path;
+         return 0;
+       };
+     },
+     [](EngineContext& e, const std::string& path) {
+       std::int32_t blocks = 0;
+       std::uint32_t handle = 0;
+       e.tealFunctions.DllTealopenReadFile(path.c_str(), &blocks, &handle);
+     }},
+};
+
+TEST(HeldSourceReads, EveryExportThatOpensByPathReadsTheHeldSource) {
+  testsupport::TempDir dir;
+  const fs::path source = dir / "RUN0815.sdf";
+  std::ofstream(source, std::ios::binary) << "older recording";
+  const fileio::FileDescriptor held(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(held.valid());
+  std::ofstream(dir / "incoming", std::ios::binary) << "newer recording";
+  fs::rename(dir / "incoming", source);
+  const std::string other = (dir / "other.sdf").string();
+
+  for (const PathExport& entry : kPathExports) {
+    SCOPED_TRACE(entry.name);
+    EngineTestContext engine;
+    std::string opened;
+    entry.fake(*engine, opened);
+    {
+      const HeldSourceReads reads(*engine, source.string(), held.get(), dir.path());
+      entry.call(*engine, source.string());
+      EXPECT_EQ("RUN0815.sdf", fs::path(opened).filename()) << "a reader tells the format by the extension";
+      EXPECT_EQ("older recording", fileText(opened));
+      entry.call(*engine, other);
+      EXPECT_EQ(other, opened);
+    }
+    entry.call(*engine, source.string());
+    EXPECT_EQ(source.string(), opened) << "restored when the conversion ends";
+  }
+}
+
+}  // namespace
+}  // namespace qm::engine

@@ -31,6 +31,7 @@
 #include "platform/control_characters.h"
 #include "platform/file_hold.h"
 #include "platform/held_names.h"
+#include "platform/leftovers.h"
 #include "platform/private_folder.h"
 
 namespace qm::engine {
@@ -213,6 +214,8 @@ class Conversion {
                                         : options_.targetpathsourcefile);
       trap.step(100);
       chooseTargetBase();
+      trap.step(105);
+      removeLeftovers(hold);
       trap.step(110);
       const Outputs outputs = options_.noconversion == 0 ? convert(family) : Outputs::Final;
       if (outputs == Outputs::Interrupted) return interrupted();
@@ -369,6 +372,14 @@ class Conversion {
     if (!subPath_.empty() && !services::fkt_direxists(targetFolder_ + subPath_)) {
       files_.MakeFolderPath(targetFolder_ + subPath_);
     }
+  }
+
+  // The hidden names a killed run of this user left in the folders this run
+  // works in: the source's, the target's and the backup folder.
+  void removeLeftovers(const platform::FileHold& hold) const {
+    platform::removeLeftovers(hold.heldName(sourceFileName_).folder);
+    platform::removeLeftovers(folderOf(targetBase_));
+    if (options_.binfilemodus == kMoveSource) platform::removeLeftovers(backupFolder_ + subPath_);
   }
 
   // Output kinds 0 to 3.

@@ -1,12 +1,15 @@
 #include "app/engine/convert_main.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +28,7 @@
 #include "platform/claimed_file.h"
 #include "platform/control_characters.h"
 #include "platform/file_hold.h"
+#include "platform/passing_names.h"
 #include "platform/work_folder.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
@@ -243,6 +247,41 @@ TEST_F(ConvertMain, NamesOutputsAndSourcesByModeAndResult) {
     EXPECT_EQ(with(kFolders, c.files), sandboxFiles());
     EXPECT_EQ(c.doneList, doneList());
   }
+}
+
+TEST_F(ConvertMain, HiddenNamesAKilledRunLeftGoWithTheNextRun) {
+  // A run killed inside its removals: a delivered recording on its way out
+  // of the source folder, a second name of an output in the target folder, a
+  // backup copy before its name; and a newer recording it caught at the
+  // source's name just before, which gets that name back.
+  context->options.binfilemodus = 0;
+  writeFile(sandbox / "in" / "old.QND", "delivered recording");
+  writeFile(sandbox / "in" / "new.QND", "newer recording");
+  writeFile(sandbox / "out" / "old.csv", "delivered output");
+  const pid_t killed = ::fork();
+  if (killed == 0) {
+    const auto hide = [](const fs::path& file, ino_t inode, const std::string& name, bool keep) {
+      const fs::path hidden = file.parent_path() / platform::leavingName(inode, name, NAME_MAX);
+      return keep ? ::link(file.c_str(), hidden.c_str()) : ::rename(file.c_str(), hidden.c_str());
+    };
+    struct stat old {};
+    ::stat((sandbox / "in" / "old.QND").c_str(), &old);
+    hide(sandbox / "in" / "old.QND", old.st_ino, "old.QND", false);
+    hide(sandbox / "in" / "new.QND", old.st_ino, "old.QND", false);
+    ::stat((sandbox / "out" / "old.csv").c_str(), &old);
+    hide(sandbox / "out" / "old.csv", old.st_ino, "old.csv", true);
+    const fileio::FileDescriptor backup(::open((sandbox / "backup").c_str(), O_RDONLY | O_DIRECTORY));
+    std::string copy;
+    const fileio::FileDescriptor partial(fileio::createUniqueFile(backup.get(), platform::copyPrefix(), copy));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(killed, ::waitpid(killed, &status, 0));
+  ASSERT_GT(tree(sandbox.path()).size(), with(kFolders, {"in/RUN0815.QND", "out/old.csv"}).size() + 2);
+
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  EXPECT_EQ(with(kFolders, {"in/old.QND", "out/old.csv", "out/RUN0815.csv", "backup/RUN0815.QND"}), sandboxFiles());
+  EXPECT_EQ("newer recording", readFile(sandbox / "in" / "old.QND"));
 }
 
 TEST_F(ConvertMain, NamesEveryOutputKind) {

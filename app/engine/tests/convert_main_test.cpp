@@ -842,11 +842,15 @@ TEST_F(ConvertMain, NameTakenAtTheEndNumbersEveryWorkbookOfTheRunAlike) {
   const struct {
     const char* taken;
     std::int16_t mainResult;
+    ConvertOutcome outcome;
     Files files;
   } cases[] = {
-      {"RUN0815.xlsx", 0, {"out/RUN0815.xlsx", "out/RUN08151.xlsx", "out/RUN08151_AL_ML.xlsx"}},
-      {"RUN0815_AL_ML.xlsx", 0, {"out/RUN0815_AL_ML.xlsx", "out/RUN08151.xlsx", "out/RUN08151_AL_ML.xlsx"}},
-      {"RUN0815.Error.xlsx", 1, {"out/RUN0815.Error.xlsx", "out/RUN08151.Error.xlsx", "out/RUN08151_AL_ML.xlsx"}},
+      {"RUN0815.xlsx", 0, ConvertOutcome::Converted,
+       {"out/RUN0815.xlsx", "out/RUN08151.xlsx", "out/RUN08151_AL_ML.xlsx"}},
+      {"RUN0815_AL_ML.xlsx", 0, ConvertOutcome::Converted,
+       {"out/RUN0815_AL_ML.xlsx", "out/RUN08151.xlsx", "out/RUN08151_AL_ML.xlsx"}},
+      {"RUN0815.Error.xlsx", 1, ConvertOutcome::Failed,
+       {"out/RUN0815.Error.xlsx", "out/RUN08151.Error.xlsx", "out/RUN08151_AL_ML.xlsx"}},
   };
   auto& o = fillsBothWorkbooks();
   o.binfilemodus = 3;  // the source stays as it is
@@ -858,7 +862,7 @@ TEST_F(ConvertMain, NameTakenAtTheEndNumbersEveryWorkbookOfTheRunAlike) {
       if (calls.back().name == "alarms") writeFile(sandbox / "out" / c.taken, "foreign");
     };
 
-    convert();
+    EXPECT_EQ(c.outcome, convert());
     EXPECT_EQ(with(kFolders, with(c.files, {"in/RUN0815.QND"})), sandboxFiles());
     EXPECT_EQ("foreign", readFile(sandbox / "out" / c.taken));
     EXPECT_EQ("", context.errorLog());

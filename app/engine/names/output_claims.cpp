@@ -32,7 +32,7 @@ OutputClaims::OutputClaims(const OutputNaming& naming, const std::string& target
     for (unsigned written = 0; written < kMaxWrittenNames; ++written) {
       OutputTarget candidate = outputTarget(naming, targetBase, number_, written);
       // Every numbered name lies in the same folders: they are opened once.
-      if (number_ == 0 && written == 0) openFolders(candidate);
+      if (number_ == 0 && written == 0) openRunFolder(candidate);
       const Names names = namesOf(candidate);
       if (names == Names::Free && claim(candidate)) {
         target_ = std::move(candidate);
@@ -48,22 +48,20 @@ OutputClaims::OutputClaims(const OutputNaming& naming, const std::string& target
   throw std::runtime_error("no free name for the output " + targetBase);
 }
 
-void OutputClaims::openFolders(const OutputTarget& target) {
-  if (target.files.empty()) return;
-  const fs::path folder = workFolderOf(target.files.front());
-  if (naming_.kind != kKindTemplate) {
-    // An output written in the target folder only passes through the work
-    // folder; where that cannot be used, the final name is made without it.
-    try {
-      workFolder_.emplace(folder);
-    } catch (const std::system_error&) {
-    }
-    return;
-  }
-  workFolder_.emplace(folder);
+void OutputClaims::openRunFolder(const OutputTarget& target) {
+  if (naming_.kind != kKindTemplate || target.files.empty()) return;
+  workFolder_.emplace(workFolderOf(target.files.front()));
   runFolder_.emplace(workFolder_->runFolder());
   // The office reaches the workbooks only through this descriptor.
   if (auto fault = platform::descriptorPathFault(runFolder_->fd())) throw *fault;
+}
+
+void OutputClaims::openPassage() {
+  if (workFolder_ || target_.files.empty()) return;
+  try {
+    workFolder_.emplace(workFolderOf(target_.files.front()));
+  } catch (const std::system_error&) {
+  }
 }
 
 OutputClaims::Names OutputClaims::namesOf(const OutputTarget& candidate) const {
@@ -123,6 +121,7 @@ platform::ClaimedFile& OutputClaims::file(std::size_t index) { return files_.at(
 
 std::error_code OutputClaims::name(const std::vector<bool>& failed, std::vector<std::string>& named) {
   named.clear();
+  openPassage();
   std::error_code error = std::make_error_code(std::errc::file_exists);
   for (unsigned number = number_; number < kMaxNumberedNames && named.size() < files_.size(); ++number) {
     const OutputTarget numbered = outputTarget(naming_, targetBase_, number);

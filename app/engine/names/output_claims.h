@@ -77,9 +77,14 @@ class OutputClaims {
   // True when every output of the target is held; false when a name is taken.
   bool claim(const OutputTarget& target);
   bool inWorkFolder(const OutputFile& file) const;
-  // Opens the work folder of the target's folder, and for workbooks the
+  // For workbooks: opens the work folder of the target's folder and the
   // run's folder in it.
-  void openFolders(const OutputTarget& target);
+  void openRunFolder(const OutputTarget& target);
+  // Opens the work folder that outputs written in the target folder pass
+  // through on their way to their final names: only then, so that a run
+  // killed while it writes leaves none. Where it cannot be used, the final
+  // name is made without it.
+  void openPassage();
   std::error_code rename(std::size_t index, const std::string& to);
   // Holds the workbook's name in the work folder, then claims the workbook
   // under it in the run's folder.

@@ -985,9 +985,7 @@ TEST_F(ConvertMain, FdaWritesToTheTemporaryFolder) {
   EXPECT_TRUE(folder.filename().string().starts_with("quillmark-"));
   EXPECT_EQ(fs::perms::owner_all, folderPermissions);
   const std::string inside = fs::relative(folder, sandbox.path()).string();
-  // The outputs pass through this user's work folder there on their way out.
-  const std::string workFolder = inside + "/" + platform::userFolderName(".quillmark") + "/";
-  EXPECT_EQ(with(kFolders, {"tmp/", inside + "/", workFolder, inside + "/RUN0815.tmp", "in/RUN0815.QND"}), during);
+  EXPECT_EQ(with(kFolders, {"tmp/", inside + "/", inside + "/RUN0815.tmp", "in/RUN0815.QND"}), during);
   EXPECT_EQ(with(kFolders, {"tmp/", "in/RUN0815.QND"}), sandboxFiles());
 }
 

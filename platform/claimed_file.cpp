@@ -5,7 +5,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <string>
 
 #include "fileio/posix_file.h"
 #include "platform/descriptor_path.h"
@@ -16,6 +18,10 @@ namespace qm::platform {
 namespace {
 
 constexpr char kHiddenPrefix[] = ".qm-claim-";
+// The name a delivered file has on its way to its final name.
+constexpr char kArrivingPrefix[] = ".qm-arriving-";
+constexpr unsigned kNameAttempts = 100;
+constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
 // Marks a file as claimed by this program, until it gets its final name.
 // Not the mark earlier versions left on the outputs they delivered: such a
 // file is never taken for a claim.
@@ -27,6 +33,31 @@ std::error_code lastError() { return {errno, std::generic_category()}; }
 // never taken for ours.
 void mark(int fd) { ::fsetxattr(fd, kClaimMark, "", 0, 0); }
 void unmark(int fd) { ::fremovexattr(fd, kClaimMark); }
+
+// Whether only this user may add, remove or rename names in the open
+// folder `folder`.
+bool writtenByThisUserAlone(int folder) {
+  struct stat status {};
+  return ::fstat(folder, &status) == 0 && status.st_uid == ::geteuid() && (status.st_mode & kWritableByOthers) == 0;
+}
+
+bool sameFolder(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && sameFile(first, second);
+}
+
+// Gives the file open as `fd` a further name of its own in the open folder
+// `folder`; `name` gets it.
+std::error_code linkFresh(int fd, int folder, std::string& name) {
+  static std::atomic<unsigned> counter{0};
+  for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
+    name = kArrivingPrefix + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const std::error_code error = linkHeld(fd, folder, name);
+    if (error != std::errc::file_exists) return error;
+  }
+  return std::make_error_code(std::errc::file_exists);
+}
 
 bool claimedByThisUser(int fd) {
   struct stat status {};
@@ -116,26 +147,51 @@ std::error_code ClaimedFile::removeName(const std::filesystem::path& path) const
   return removeHeld({folder.get(), path.filename().string(), file_.get()});
 }
 
-std::error_code ClaimedFile::renameTo(const std::filesystem::path& to) {
+std::error_code ClaimedFile::renameTo(const std::filesystem::path& to, int via) {
   const fileio::FileDescriptor toFolder = fileio::openFolderOf(to);
   if (!toFolder.valid() || !fileio::syncFile(file_.get())) return lastError();
-  const std::string toName = to.filename().string();
   // A delivered file bears no mark: parked under a written name again, it
   // is never removed as a killed run's.
   unmark(file_.get());
-  std::error_code error = linkHeld(file_.get(), toFolder.get(), toName);
-  if (!error) {
-    removeHeld({folder_.get(), name(), file_.get()});
-  } else if (error != std::errc::file_exists && !gone()) {
-    // No second name to be had here (a file system without them, no /proc):
-    // the written name goes over, as long as it names the held file.
-    error = renameHeld({folder_.get(), name(), file_.get()}, toFolder.get(), toName);
-  }
-  if (error) {
+  if (const std::error_code error = arrive(toFolder.get(), to.filename().string(), via)) {
     mark(file_.get());
     return gone() ? std::make_error_code(std::errc::no_such_file_or_directory) : error;
   }
   return fileio::syncFile(toFolder.get()) ? std::error_code() : lastError();
+}
+
+std::error_code ClaimedFile::arrive(int toFolder, const std::string& to, int via) const {
+  if (via >= 0 && sameFolder(via, folder_.get())) return renameUnshared(written(), toFolder, to);
+  std::string fresh;
+  std::error_code error = via >= 0 ? linkFresh(file_.get(), via, fresh) : linkHeld(file_.get(), toFolder, to);
+  if (error) {
+    // No further name to be had here: a staging link in `via` is as
+    // impossible as one under `to`.
+    return error == std::errc::file_exists || gone() ? error : renameUnshared(written(), toFolder, to);
+  }
+  if (via >= 0) {
+    error = renameNoReplaceAt(via, fresh, toFolder, to);
+    // Nobody else writes `via`: the fresh name still names the held file.
+    if (error) {
+      ::unlinkat(via, fresh.c_str(), 0);
+      return error;
+    }
+  }
+  // A file put under the written name meanwhile stays; so does a name another
+  // program gave the held file, a further name of the delivered output.
+  removeHeld(written());
+  return {};
+}
+
+std::error_code renameUnshared(const HeldName& from, int toFolder, const std::string& to) {
+  if (!writtenByThisUserAlone(from.folder)) return noSecondName();
+  if (!namesFile(from.folder, from.name, from.fd)) {
+    struct stat named {};
+    return ::fstatat(from.folder, from.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+               ? namesAnotherFile()
+               : std::make_error_code(std::errc::no_such_file_or_directory);
+  }
+  return renameNoReplaceAt(from.folder, from.name, toFolder, to);
 }
 
 bool ClaimedFile::gone() const {

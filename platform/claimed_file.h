@@ -60,16 +60,26 @@ class ClaimedFile {
   // Gives the held file the name `to`, in any folder of its file system,
   // never replacing a file (std::errc::file_exists), and takes its written
   // name from it when that still names it: a file put under the written name
-  // meanwhile neither gets `to` nor goes. A held file no folder names any
-  // more fails with std::errc::no_such_file_or_directory. The mark goes
-  // first; the hold stays on the file. The file is flushed to the disk
-  // before it gets `to` and the folder of `to` after, so a machine stop
-  // never leaves a short file under `to`.
-  std::error_code renameTo(const std::filesystem::path& to);
+  // meanwhile neither gets `to` nor goes. `via` is an open folder nobody else
+  // may write, on the file system of `to`: the file gets a fresh name there
+  // that is renamed to `to`, so that `to` arrives by a rename (what a watcher
+  // of its folder waits for); a file claimed in `via` is renamed there from
+  // its written name. Without `via` (-1), `to` is made a further name of the
+  // file. Where no further name can be made (no /proc, a file system without
+  // them), the written name goes over only as renameUnshared lets it. A
+  // held file no folder names any more fails with
+  // std::errc::no_such_file_or_directory. The mark goes first; the hold
+  // stays on the file. The file is flushed to the disk before it gets `to`
+  // and the folder of `to` after, so a machine stop never leaves a short
+  // file under `to`.
+  std::error_code renameTo(const std::filesystem::path& to, int via = -1);
 
  private:
   ClaimedFile(std::filesystem::path path, fileio::FileDescriptor folder, fileio::FileDescriptor file);
   std::string name() const { return path_.filename().string(); }
+  HeldName written() const { return {folder_.get(), name(), file_.get()}; }
+  // `to` in the open folder `toFolder` given to the held file, as renameTo.
+  std::error_code arrive(int toFolder, const std::string& to, int via) const;
   // Whether no folder names the held file any more.
   bool gone() const;
 
@@ -83,6 +93,15 @@ class ClaimedFile {
 // invalid descriptor and why (std::errc::not_supported for no plain file,
 // std::errc::device_or_resource_busy for a held one).
 fileio::FileDescriptor lockUnheld(int folder, const std::string& name, std::error_code& error);
+
+// Renames the held name `from` to `to` in the open folder `toFolder`, never
+// replacing a file, where the rename stands in for a further name of the
+// file that none can be made for: only from a folder nobody else may write,
+// where no other file can take the name between the look and the rename
+// (noSecondName() elsewhere; namesAnotherFile() when another file has the
+// name by then, std::errc::no_such_file_or_directory when none has). No
+// name is ever moved back.
+std::error_code renameUnshared(const HeldName& from, int toFolder, const std::string& to);
 
 // Removes the file at `path` when it is a claimed file of this user's that
 // no program holds (left by a program that was killed); false when it is

@@ -446,11 +446,14 @@ class Conversion {
     // Every output of the run is whole: only now do they get their final names.
     // Only a report that went to a printer may go; a customer text always stays.
     const bool deleteReports = options_.delreportfile && kind != kKindCustomerText;
-    Outputs ended = finish(claims, 0, result_, deleteReports && mainPrinted);
-    if (naming.alarmSuffix && ended != Outputs::Unnamed) {
-      ended = std::max(ended, finish(claims, 1, alarmResult, deleteReports && alarmsPrinted));  // the worse of the two
+    std::vector<std::int16_t> results = {result_};
+    std::vector<bool> reportsToDelete = {deleteReports && mainPrinted};
+    if (naming.alarmSuffix) {
+      results.push_back(alarmResult);
+      reportsToDelete.push_back(deleteReports && alarmsPrinted);
       result_ = std::max(result_, alarmResult);
     }
+    const Outputs ended = finish(claims, results, reportsToDelete);
     // An output that took no name leaves the ones not yet named where they
     // were written: they go, and the source is converted again whole.
     if (ended == Outputs::Unnamed) {
@@ -537,20 +540,28 @@ class Conversion {
     }
   }
 
-  // Gives output `index` its final or ".Error." name through its claim, so
-  // that the name reached by path plays no part.
-  Outputs finish(OutputClaims& claims, std::size_t index, std::int16_t result, bool deleteReport) {
-    const OutputFile& output = claims.target().files.at(index);
-    std::string name = result >= 1 ? output.failed : output.final;
-    const std::string requested = name;
-    if (!files_.RenameFile(name, [&](const std::string& to) { return claims.rename(index, to); })) {
-      reportFault("the output " + output.written + " cannot be renamed to " + requested, files_.LastError());
+  // Gives each output its final name, or its ".Error." name where its
+  // result failed, through its claim, so that the name reached by path plays
+  // no part; all of one number. The report of output `i` goes where
+  // `deleteReport[i]` says it was printed.
+  Outputs finish(OutputClaims& claims, const std::vector<std::int16_t>& results,
+                 const std::vector<bool>& deleteReport) {
+    std::vector<bool> failed;
+    for (const std::int16_t result : results) failed.push_back(result >= 1);
+    std::vector<std::string> named;
+    const std::error_code error = claims.name(failed, named);
+    // The printed report as the run wrote it, never a file put under its name since.
+    for (std::size_t index = 0; index < named.size(); ++index) {
+      if (!failed[index] && deleteReport[index]) claims.removeName(index, named[index]);
+    }
+    if (error) {
+      const OutputFile& output = claims.target().files.at(named.size());
+      reportFault("the output " + output.written + " cannot be renamed to " +
+                      (failed[named.size()] ? output.failed : output.final),
+                  error);
       return Outputs::Unnamed;
     }
-    if (result >= 1) return Outputs::Failed;
-    // The printed report as the run wrote it, never a file put under its name since.
-    if (deleteReport) claims.removeName(index, name);
-    return Outputs::Final;
+    return std::find(failed.begin(), failed.end(), true) != failed.end() ? Outputs::Failed : Outputs::Final;
   }
 
   // Moves, deletes or keeps the source; false after a step that failed,

@@ -2,6 +2,7 @@
 // that was killed.
 #include "platform/claimed_file.h"
 
+#include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -12,12 +13,15 @@
 #include <iterator>
 #include <set>
 
+#include "fileio/file_descriptor.h"
+#include "testsupport/folder_watch.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::FolderWatch;
 using testsupport::namesIn;
 using testsupport::TempDir;
 
@@ -95,8 +99,23 @@ TEST(ClaimedFile, FollowsAFileStoredOverItsName) {
   EXPECT_EQ(std::set<std::string>{}, namesIn(dir.path()));
 }
 
+// A folder of the test's own that nobody else may write, open.
+fileio::FileDescriptor ownFolder(const fs::path& path, fs::perms permissions = fs::perms::owner_all) {
+  fs::create_directory(path);
+  fs::permissions(path, permissions);
+  return fileio::FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // The final name goes to the file the holder wrote, whatever another
-// program did with its written name meanwhile in a folder others may write.
+// program did with its written name meanwhile in a folder others may write;
+// a name it gave the file stays a further name of the delivered file. Passed
+// through a folder of the run's own, the final name arrives by a rename, as
+// a watcher of the folder waits for.
 TEST(ClaimedFile, FinalNameGoesToTheHeldFileWhateverStandsAtItsWrittenName) {
   const std::pair<const char*, std::function<void(const fs::path&)>> swaps[] = {
       {"nothing", [](const fs::path&) {}},
@@ -107,23 +126,116 @@ TEST(ClaimedFile, FinalNameGoesToTheHeldFileWhateverStandsAtItsWrittenName) {
          std::ofstream(dir / "x.tmp") << "foreign";
        }},
   };
-  for (const auto& [what, swap] : swaps) {
-    SCOPED_TRACE(what);
+  for (const bool throughOwnFolder : {false, true}) {
+    for (const auto& [what, swap] : swaps) {
+      SCOPED_TRACE(std::string(what) + (throughOwnFolder ? ", through a folder of its own" : ", a further name"));
+      TempDir dir;
+      const fileio::FileDescriptor via = ownFolder(dir / "via");
+      std::error_code error;
+      auto held = ClaimedFile::claim(dir / "x.tmp", error);
+      ASSERT_TRUE(held) << error.message();
+      ASSERT_EQ(6, ::write(held->fd(), "output", 6));
+      swap(dir.path());
+      FolderWatch watch(dir.path());
+      ASSERT_FALSE(held->renameTo(dir / "x.csv", throughOwnFolder ? via.get() : -1));
+      EXPECT_EQ("output", readFile(dir / "x.csv"));
+      EXPECT_FALSE(isClaimed(dir / "x.csv")) << "a delivered file bears no mark";
+      if (fs::exists(dir / "x.tmp")) {
+        EXPECT_EQ("foreign", readFile(dir / "x.tmp")) << "left where it was put";
+      }
+      if (fs::exists(dir / "stolen.tmp")) {
+        EXPECT_TRUE(fs::equivalent(dir / "stolen.tmp", dir / "x.csv")) << "a further name of the delivered file";
+      }
+      EXPECT_TRUE(fs::is_empty(dir / "via"));
+      EXPECT_EQ(throughOwnFolder, watch.arrivals().movedTo.contains("x.csv"));
+      EXPECT_EQ(!throughOwnFolder, watch.arrivals().created.contains("x.csv"));
+    }
+  }
+}
+
+// A file claimed in a folder of the run's own (a workbook in the run's
+// folder) leaves it by a rename of the name it was claimed under.
+TEST(ClaimedFile, FileClaimedInTheFolderItPassesThroughLeavesItByARename) {
+  TempDir dir;
+  const fileio::FileDescriptor run = ownFolder(dir / "run");
+  std::error_code error;
+  auto held = ClaimedFile::claimIn(run.get(), dir / "run" / "x.xlsx", error);
+  ASSERT_TRUE(held) << error.message();
+  ASSERT_EQ(8, ::write(held->fd(), "workbook", 8));
+  std::ofstream(dir / "x.xlsx") << "taken";
+
+  EXPECT_EQ(std::errc::file_exists, held->renameTo(dir / "x.xlsx", run.get()));
+  EXPECT_TRUE(isClaimed(dir / "run" / "x.xlsx")) << "held as it was, to be named further on";
+
+  FolderWatch watch(dir.path());
+  ASSERT_FALSE(held->renameTo(dir / "x1.xlsx", run.get()));
+  EXPECT_EQ("workbook", readFile(dir / "x1.xlsx"));
+  EXPECT_EQ("taken", readFile(dir / "x.xlsx"));
+  EXPECT_TRUE(fs::is_empty(dir / "run"));
+  EXPECT_EQ(std::set<std::string>{"x1.xlsx"}, watch.arrivals().movedTo);
+  EXPECT_EQ(std::set<std::string>{}, watch.arrivals().created);
+}
+
+// A taken final name leaves the file held under its written name, marked,
+// and nothing in the folder it was to pass through.
+TEST(ClaimedFile, TakenFinalNameLeavesTheFileAsItWas) {
+  for (const bool throughOwnFolder : {false, true}) {
+    SCOPED_TRACE(throughOwnFolder ? "through a folder of its own" : "a further name");
     TempDir dir;
+    const fileio::FileDescriptor via = ownFolder(dir / "via");
     std::error_code error;
     auto held = ClaimedFile::claim(dir / "x.tmp", error);
     ASSERT_TRUE(held) << error.message();
-    ASSERT_EQ(6, ::write(held->fd(), "output", 6));
-    swap(dir.path());
-    ASSERT_FALSE(held->renameTo(dir / "x.csv"));
-    std::ifstream in(dir / "x.csv");
-    EXPECT_EQ("output", std::string(std::istreambuf_iterator<char>(in), {}));
-    EXPECT_FALSE(isClaimed(dir / "x.csv")) << "a delivered file bears no mark";
-    if (fs::exists(dir / "x.tmp")) {
-      std::ifstream foreign(dir / "x.tmp");
-      EXPECT_EQ("foreign", std::string(std::istreambuf_iterator<char>(foreign), {})) << "left where it was put";
+    std::ofstream(dir / "x.csv") << "taken";
+
+    EXPECT_EQ(std::errc::file_exists, held->renameTo(dir / "x.csv", throughOwnFolder ? via.get() : -1));
+    EXPECT_EQ("taken", readFile(dir / "x.csv"));
+    EXPECT_TRUE(isClaimed(dir / "x.tmp"));
+    EXPECT_TRUE(fs::is_empty(dir / "via"));
+  }
+}
+
+// Where no further name of a file can be made, its written name goes over
+// only from a folder nobody else may write: elsewhere another file could
+// take the name between the look and the rename, and no name is moved back.
+TEST(ClaimedFile, WrittenNameStandsInForAFurtherNameOnlyWhereNobodyElseWrites) {
+  constexpr uid_t kOtherUser = 65534;  // nobody
+  const struct {
+    const char* label;
+    fs::perms permissions;
+    bool otherUsers;
+    bool anotherFile;
+    std::error_code expected;
+  } cases[] = {
+      {"this user's alone", fs::perms::owner_all, false, false, {}},
+      {"others may write", fs::perms::all, false, false, noSecondName()},
+      {"another user's", fs::perms::owner_all, true, false, noSecondName()},
+      {"another file took the name", fs::perms::owner_all, false, true, namesAnotherFile()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const fileio::FileDescriptor folder = ownFolder(dir / "written", c.permissions);
+    if (c.otherUsers) {
+      ASSERT_EQ(0, ::chown((dir / "written").c_str(), kOtherUser, kOtherUser)) << "the tests run as root";
+    }
+    std::ofstream(dir / "written" / "x.tmp") << "output";
+    const fileio::FileDescriptor file(::open((dir / "written" / "x.tmp").c_str(), O_RDONLY | O_CLOEXEC));
+    if (c.anotherFile) {
+      fs::rename(dir / "written" / "x.tmp", dir / "written" / "away.tmp");
+      std::ofstream(dir / "written" / "x.tmp") << "foreign";
+    }
+
+    const std::error_code error = renameUnshared({folder.get(), "x.tmp", file.get()}, folder.get(), "x.csv");
+    EXPECT_EQ(c.expected, error) << error.message();
+    EXPECT_EQ(!c.expected, fs::exists(dir / "written" / "x.csv"));
+    if (c.expected) {
+      EXPECT_TRUE(fs::exists(dir / "written" / "x.tmp")) << "left where it was";
     }
   }
+  EXPECT_EQ("another file took the written name", namesAnotherFile().message());
+  EXPECT_EQ("no second name can be made for the file here, and others may put a file under its name",
+            noSecondName().message());
 }
 
 TEST(ClaimedFile, HeldFileNoFolderNamesGetsNoFinalName) {

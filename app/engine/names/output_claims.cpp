@@ -21,29 +21,18 @@ bool taken(const std::string& path) {
 
 std::string nameOf(const std::string& path) { return fs::path(path).filename().string(); }
 
-// The folder the output is written in when that is not its final folder.
-std::optional<fs::path> workFolderOf(const OutputFile& file) {
-  fs::path folder = fs::path(file.written).parent_path();
-  if (folder == fs::path(file.final).parent_path()) return std::nullopt;
-  return folder;
-}
+// This user's work folder of the folder of the output's final name.
+fs::path workFolderOf(const OutputFile& file) { return fs::path(writtenWorkbook(file.final)).parent_path(); }
 
 }  // namespace
 
-OutputClaims::OutputClaims(const OutputNaming& naming, const std::string& targetBase) {
-  for (unsigned number = 0; number < kMaxNumberedNames; ++number) {
+OutputClaims::OutputClaims(const OutputNaming& naming, const std::string& targetBase)
+    : naming_(naming), targetBase_(targetBase) {
+  for (number_ = 0; number_ < kMaxNumberedNames; ++number_) {
     for (unsigned written = 0; written < kMaxWrittenNames; ++written) {
-      OutputTarget candidate = outputTarget(naming, targetBase, number, written);
-      // Every numbered name lies in the same folders: the work folder is
-      // checked, and the run's folder made in it, once.
-      if (!workFolder_ && !candidate.files.empty()) {
-        if (const auto folder = workFolderOf(candidate.files.front())) {
-          workFolder_.emplace(*folder);
-          runFolder_.emplace(workFolder_->runFolder());
-          // The office reaches the workbooks only through this descriptor.
-          if (auto fault = platform::descriptorPathFault(runFolder_->fd())) throw *fault;
-        }
-      }
+      OutputTarget candidate = outputTarget(naming, targetBase, number_, written);
+      // Every numbered name lies in the same folders: they are opened once.
+      if (number_ == 0 && written == 0) openRunFolder(candidate);
       const Names names = namesOf(candidate);
       if (names == Names::Free && claim(candidate)) {
         target_ = std::move(candidate);
@@ -57,6 +46,22 @@ OutputClaims::OutputClaims(const OutputNaming& naming, const std::string& target
     }
   }
   throw std::runtime_error("no free name for the output " + targetBase);
+}
+
+void OutputClaims::openRunFolder(const OutputTarget& target) {
+  if (naming_.kind != kKindTemplate || target.files.empty()) return;
+  workFolder_.emplace(workFolderOf(target.files.front()));
+  runFolder_.emplace(workFolder_->runFolder());
+  // The office reaches the workbooks only through this descriptor.
+  if (auto fault = platform::descriptorPathFault(runFolder_->fd())) throw *fault;
+}
+
+void OutputClaims::openPassage() {
+  if (workFolder_ || target_.files.empty()) return;
+  try {
+    workFolder_.emplace(workFolderOf(target_.files.front()));
+  } catch (const std::system_error&) {
+  }
 }
 
 OutputClaims::Names OutputClaims::namesOf(const OutputTarget& candidate) const {
@@ -114,7 +119,35 @@ void OutputClaims::follow() {
 
 platform::ClaimedFile& OutputClaims::file(std::size_t index) { return files_.at(index); }
 
-std::error_code OutputClaims::rename(std::size_t index, const std::string& to) { return files_.at(index).renameTo(to); }
+std::error_code OutputClaims::name(const std::vector<bool>& failed, std::vector<std::string>& named) {
+  named.clear();
+  openPassage();
+  std::error_code error = std::make_error_code(std::errc::file_exists);
+  for (unsigned number = number_; number < kMaxNumberedNames && named.size() < files_.size(); ++number) {
+    const OutputTarget numbered = outputTarget(naming_, targetBase_, number);
+    const auto nameAt = [&](std::size_t index) {
+      return failed.at(index) ? numbered.files.at(index).failed : numbered.files.at(index).final;
+    };
+    // The outputs not named yet go to the first number free for all of them.
+    bool free = true;
+    for (std::size_t index = named.size(); index < files_.size(); ++index) free = free && !taken(nameAt(index));
+    if (!free) continue;
+    while (named.size() < files_.size()) {
+      const std::string to = nameAt(named.size());
+      error = rename(named.size(), to);
+      if (error) break;
+      named.push_back(to);
+    }
+    if (error && error != std::errc::file_exists) return error;
+  }
+  return named.size() == files_.size() ? std::error_code() : error;
+}
+
+std::error_code OutputClaims::rename(std::size_t index, const std::string& to) {
+  // A workbook leaves the run's folder straight from its claimed name.
+  const int via = runFolder_ ? runFolder_->fd() : workFolder_ ? workFolder_->fd() : -1;
+  return files_.at(index).renameTo(to, via);
+}
 
 std::error_code OutputClaims::removeName(std::size_t index, const std::string& path) const {
   return files_.at(index).removeName(path);

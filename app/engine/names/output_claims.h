@@ -9,7 +9,11 @@
 // folder (platform::WorkFolder::runFolder), both used only through their
 // checked descriptors. The work folder holds each workbook's name for the
 // run meanwhile, where every run of the user looks: a file there under a
-// workbook's name is a taken name.
+// workbook's name is a taken name. Every output reaches its final name by a
+// rename from a folder only the run may write: a workbook from the run's
+// folder, any other output from a further name of it in the work folder
+// (ClaimedFile::renameTo); where that work folder cannot be used, such an
+// output gets its final name as a further name of the file instead.
 #pragma once
 
 #include <cstddef>
@@ -49,10 +53,15 @@ class OutputClaims {
   void follow();
   // Output `index` as held under its written name.
   platform::ClaimedFile& file(std::size_t index);
-  // Gives output `index` of the target, the held file, the name `to`, never
-  // replacing a file (std::errc::file_exists), flushed to the disk
-  // (ClaimedFile::renameTo).
-  std::error_code rename(std::size_t index, const std::string& to);
+  // Gives every output, the held file, its final name, or its ".Error."
+  // name where `failed` says so, all of one number: the claim's, or where a
+  // name of it is taken by then, the next at which none is (numbered as the
+  // claim is). Never replaces a file; flushed to the disk
+  // (ClaimedFile::renameTo). `named` gets the names given, in order of the
+  // outputs; the first error ends it, the outputs after keeping their
+  // written names. Only a file that takes a name between its look and its
+  // rename gives the outputs after it a later number.
+  std::error_code name(const std::vector<bool>& failed, std::vector<std::string>& named);
   // Removes the name `path` of output `index` only while it names that
   // output (ClaimedFile::removeName).
   std::error_code removeName(std::size_t index, const std::string& path) const;
@@ -68,11 +77,23 @@ class OutputClaims {
   // True when every output of the target is held; false when a name is taken.
   bool claim(const OutputTarget& target);
   bool inWorkFolder(const OutputFile& file) const;
+  // For workbooks: opens the work folder of the target's folder and the
+  // run's folder in it.
+  void openRunFolder(const OutputTarget& target);
+  // Opens the work folder that outputs written in the target folder pass
+  // through on their way to their final names: only then, so that a run
+  // killed while it writes leaves none. Where it cannot be used, the final
+  // name is made without it.
+  void openPassage();
+  std::error_code rename(std::size_t index, const std::string& to);
   // Holds the workbook's name in the work folder, then claims the workbook
   // under it in the run's folder.
   std::optional<platform::ClaimedFile> claimWorkbook(const OutputFile& file, std::error_code& error);
   void releaseWorkbookNames();
 
+  const OutputNaming naming_;
+  const std::string targetBase_;
+  unsigned number_ = 0;  // of the claimed target
   OutputTarget target_;
   std::optional<platform::WorkFolder> workFolder_;     // outlives the run's folder and the names in it
   std::optional<platform::PrivateFolder> runFolder_;  // outlives the claims in it

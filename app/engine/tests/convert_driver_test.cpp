@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "testsupport/damage.h"
+#include "testsupport/folder_watch.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
@@ -59,18 +60,24 @@ qm::testsupport::QnFileDescription recording() {
   return file;
 }
 
+// The driver and its reader library in a program folder of their own, and
+// the recording at `source`.
+void install(const fs::path& programFolder, const fs::path& source) {
+  for (const char* file : {"qm_convert_driver", "DllQNFileAccess.so"}) {
+    fs::copy_file(fs::path(QM_PROGRAM_DIR) / file, programFolder / file);
+  }
+  fs::create_directories(source.parent_path());
+  qm::testsupport::writeImage(source, qm::testsupport::buildQnFile(recording()).bytes);
+}
+
 TEST(ConvertDriver, ConvertsIntoThePatternFolderAndListsTheSource) {
   qm::testsupport::TempDir programFolder;
   qm::testsupport::TempDir sandbox;
   const qm::testsupport::ScopedEnv zone("TZ", qm::testsupport::kZoneUtc);
   const qm::testsupport::ScopedEnv config("XDG_CONFIG_HOME", (sandbox / "config").string());
-  for (const char* file : {"qm_convert_driver", "DllQNFileAccess.so"}) {
-    fs::copy_file(fs::path(QM_PROGRAM_DIR) / file, programFolder / file);
-  }
-  fs::create_directories(sandbox / "in");
-  fs::create_directories(sandbox / "out");
   const fs::path source = sandbox / "in" / "RUN0815.qnd";
-  qm::testsupport::writeImage(source, qm::testsupport::buildQnFile(recording()).bytes);
+  install(programFolder.path(), source);
+  fs::create_directories(sandbox / "out");
   const fs::path options = programFolder / "Quillmark.ini";
   std::ofstream(options) << "[file]\r\n"
                          << "targetpath=" << (sandbox / "out").string() << "/$YYYY/$1\r\n"
@@ -92,6 +99,30 @@ TEST(ConvertDriver, ConvertsIntoThePatternFolderAndListsTheSource) {
   // Listed now: an unattended second run skips it.
   EXPECT_EQ(2, run(programFolder / "qm_convert_driver", {options.string(), source.string()}));
   EXPECT_EQ(doneList, readFile(programFolder / "sourcefiledb.dat"));
+}
+
+// A program that waits in the target folder for outputs (inotifywait -e
+// moved_to) sees the output arrive under its final name.
+TEST(ConvertDriver, OutputArrivesUnderItsFinalNameByARename) {
+  qm::testsupport::TempDir programFolder;
+  qm::testsupport::TempDir sandbox;
+  const qm::testsupport::ScopedEnv config("XDG_CONFIG_HOME", (sandbox / "config").string());
+  const fs::path source = sandbox / "in" / "RUN0815.qnd";
+  install(programFolder.path(), source);
+  fs::create_directories(sandbox / "out");
+  const fs::path options = programFolder / "Quillmark.ini";
+  std::ofstream(options) << "[file]\r\n"
+                         << "targetpath=" << (sandbox / "out").string() << "\r\n"
+                         << "binfilemodus=1\r\n"
+                         << "targetformat=0\r\n"
+                         << "[userdefined]\r\n"
+                         << "Channels=ALL\r\n";
+  qm::testsupport::FolderWatch watch(sandbox / "out");
+
+  EXPECT_EQ(0, run(programFolder / "qm_convert_driver", {options.string(), source.string()}));
+  EXPECT_NE(std::string::npos, readFile(sandbox / "out" / "RUN0815.csv").find("\"TEMP\""));
+  EXPECT_TRUE(watch.arrivals().movedTo.contains("RUN0815.csv"));
+  EXPECT_FALSE(watch.arrivals().created.contains("RUN0815.csv"));
 }
 
 }  // namespace

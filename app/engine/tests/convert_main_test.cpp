@@ -30,6 +30,7 @@
 #include "platform/file_hold.h"
 #include "platform/passing_names.h"
 #include "platform/work_folder.h"
+#include "testsupport/folder_watch.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
@@ -831,12 +832,121 @@ TEST_F(ConvertMain, FileSwappedInAtTheWrittenNameNeverGetsTheFinalName) {
         (beforeTheWriter ? beforeWriting : onConvert) = swap;
         (beforeTheWriter ? onConvert : beforeWriting) = nullptr;
 
+        testsupport::FolderWatch watch(out);
+
         EXPECT_EQ(ConvertOutcome::Converted, convert());
         EXPECT_EQ(std::string("output of ") + kind.converter + " from recorder data", readFile(out / kind.finalName));
+        EXPECT_TRUE(watch.arrivals().movedTo.contains(kind.finalName)) << "arrived by a rename all the same";
         EXPECT_EQ("foreign", readFile(out / "RUN0815.tmp")) << "the file put there is left as it was";
+        EXPECT_TRUE(fs::equivalent(out / "stolen.tmp", out / kind.finalName))
+            << "the name the other user chose stays a name of the output";
         EXPECT_FALSE(fs::exists(source()));
       }
     }
+  }
+}
+
+// A program that waits for outputs in the target folder (inotifywait -e
+// moved_to) sees each arrive under its final name by a rename, never made
+// there as a new name of a file.
+TEST_F(ConvertMain, EveryOutputArrivesAtItsFinalNameByARename) {
+  const struct {
+    double kind;
+    bool alarmWorkbook;
+    Files finalNames;
+  } cases[] = {
+      {0, false, {"RUN0815.csv"}},
+      {1, false, {"RUN0815.xls"}},
+      {3, false, {"RUN0815.txt"}},
+      {2, true, {"RUN0815.xlsx", "RUN0815_AL_ML.xlsx"}},
+  };
+  auto& o = fillsBothWorkbooks();
+  o.binfilemodus = 3;  // the source stays as it is
+  for (const auto& c : cases) {
+    SCOPED_TRACE("targetformat " + std::to_string(int(c.kind)));
+    for (const auto& entry : fs::directory_iterator(sandbox / "out")) fs::remove_all(entry.path());
+    o.targetformat = c.kind;
+    o.excelsourcefilealarmseparate = c.alarmWorkbook ? "1" : "0";
+    testsupport::FolderWatch watch(sandbox / "out");
+
+    EXPECT_EQ(ConvertOutcome::Converted, convert());
+    const testsupport::Arrivals& arrivals = watch.arrivals();
+    for (const std::string& name : c.finalNames) {
+      EXPECT_TRUE(fs::exists(sandbox / "out" / name)) << name;
+      EXPECT_TRUE(arrivals.movedTo.contains(name)) << name;
+      EXPECT_FALSE(arrivals.created.contains(name)) << name;
+    }
+  }
+}
+
+// The work folder an output written in the target folder passes through
+// is this user's alone; where anything else stands in its place, the output
+// gets its final name without it, and what stands there stays as it was.
+TEST_F(ConvertMain, PlantedWorkFolderDoesNotStopAnOutputWrittenInTheTargetFolder) {
+  const fs::path workFolder = workFolderOfTheRun();
+  const fs::path elsewhere = sandbox / "elsewhere";
+  const struct {
+    const char* label;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a link to another folder", [&] { fs::create_directory_symlink(elsewhere, workFolder); }},
+      {"a folder others may write",
+       [&] {
+         fs::create_directory(workFolder);
+         fs::permissions(workFolder, fs::perms::all);
+       }},
+      {"another user's folder",
+       [&] {
+         fs::create_directory(workFolder);
+         ASSERT_EQ(0, ::chown(workFolder.c_str(), kOtherUser, kOtherUser)) << "the tests run as root";
+       }},
+  };
+  context->options.binfilemodus = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    startAfresh();
+    fs::create_directory(elsewhere);
+    c.plant();
+
+    EXPECT_EQ(ConvertOutcome::Converted, convert());
+    EXPECT_EQ("output of direct from recorder data", readFile(sandbox / "out" / "RUN0815.csv"));
+    const std::string planted = fs::relative(workFolder, sandbox.path()).string() + "/";
+    EXPECT_EQ(with(kFolders, {"out/RUN0815.csv", planted, "elsewhere/"}), sandboxFiles())
+        << "nothing put in the folder planted, nor where it leads";
+    EXPECT_EQ("", context.errorLog());
+  }
+}
+
+// A name taken while the last workbook is saved moves both workbooks of the
+// run to the next number free for both: they keep one number.
+TEST_F(ConvertMain, NameTakenAtTheEndNumbersEveryWorkbookOfTheRunAlike) {
+  const struct {
+    const char* taken;
+    std::int16_t mainResult;
+    ConvertOutcome outcome;
+    Files files;
+  } cases[] = {
+      {"RUN0815.xlsx", 0, ConvertOutcome::Converted,
+       {"out/RUN0815.xlsx", "out/RUN08151.xlsx", "out/RUN08151_AL_ML.xlsx"}},
+      {"RUN0815_AL_ML.xlsx", 0, ConvertOutcome::Converted,
+       {"out/RUN0815_AL_ML.xlsx", "out/RUN08151.xlsx", "out/RUN08151_AL_ML.xlsx"}},
+      {"RUN0815.Error.xlsx", 1, ConvertOutcome::Failed,
+       {"out/RUN0815.Error.xlsx", "out/RUN08151.Error.xlsx", "out/RUN08151_AL_ML.xlsx"}},
+  };
+  auto& o = fillsBothWorkbooks();
+  o.binfilemodus = 3;  // the source stays as it is
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.taken);
+    for (const auto& entry : fs::directory_iterator(sandbox / "out")) fs::remove_all(entry.path());
+    results = {{"template", c.mainResult}};
+    onConvert = [&] {
+      if (calls.back().name == "alarms") writeFile(sandbox / "out" / c.taken, "foreign");
+    };
+
+    EXPECT_EQ(c.outcome, convert());
+    EXPECT_EQ(with(kFolders, with(c.files, {"in/RUN0815.QND"})), sandboxFiles());
+    EXPECT_EQ("foreign", readFile(sandbox / "out" / c.taken));
+    EXPECT_EQ("", context.errorLog());
   }
 }
 

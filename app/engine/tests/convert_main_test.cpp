@@ -910,7 +910,7 @@ TEST_F(ConvertMain, PlantedWorkFolderDoesNotStopAnOutputWrittenInTheTargetFolder
 
     EXPECT_EQ(ConvertOutcome::Converted, convert());
     EXPECT_EQ("output of direct from recorder data", readFile(sandbox / "out" / "RUN0815.csv"));
-    const std::string planted = fs::relative(workFolder, sandbox.path()).string() + "/";
+    const std::string planted = workFolder.lexically_relative(sandbox.path()).string() + "/";
     EXPECT_EQ(with(kFolders, {"out/RUN0815.csv", planted, "elsewhere/"}), sandboxFiles())
         << "nothing put in the folder planted, nor where it leads";
     EXPECT_EQ("", context.errorLog());

@@ -21,7 +21,6 @@ constexpr char kHiddenPrefix[] = ".qm-claim-";
 // The name a delivered file has on its way to its final name.
 constexpr char kArrivingPrefix[] = ".qm-arriving-";
 constexpr unsigned kNameAttempts = 100;
-constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
 // Marks a file as claimed by this program, until it gets its final name.
 // Not the mark earlier versions left on the outputs they delivered: such a
 // file is never taken for a claim.
@@ -33,13 +32,6 @@ std::error_code lastError() { return {errno, std::generic_category()}; }
 // never taken for ours.
 void mark(int fd) { ::fsetxattr(fd, kClaimMark, "", 0, 0); }
 void unmark(int fd) { ::fremovexattr(fd, kClaimMark); }
-
-// Whether only this user may add, remove or rename names in the open
-// folder `folder`.
-bool writtenByThisUserAlone(int folder) {
-  struct stat status {};
-  return ::fstat(folder, &status) == 0 && status.st_uid == ::geteuid() && (status.st_mode & kWritableByOthers) == 0;
-}
 
 bool sameFolder(int a, int b) {
   struct stat first {};
@@ -181,17 +173,6 @@ std::error_code ClaimedFile::arrive(int toFolder, const std::string& to, int via
   // program gave the held file, a further name of the delivered output.
   removeHeld(written());
   return {};
-}
-
-std::error_code renameUnshared(const HeldName& from, int toFolder, const std::string& to) {
-  if (!writtenByThisUserAlone(from.folder)) return noSecondName();
-  if (!namesFile(from.folder, from.name, from.fd)) {
-    struct stat named {};
-    return ::fstatat(from.folder, from.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
-               ? namesAnotherFile()
-               : std::make_error_code(std::errc::no_such_file_or_directory);
-  }
-  return renameNoReplaceAt(from.folder, from.name, toFolder, to);
 }
 
 bool ClaimedFile::gone() const {

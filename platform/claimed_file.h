@@ -94,15 +94,6 @@ class ClaimedFile {
 // std::errc::device_or_resource_busy for a held one).
 fileio::FileDescriptor lockUnheld(int folder, const std::string& name, std::error_code& error);
 
-// Renames the held name `from` to `to` in the open folder `toFolder`, never
-// replacing a file, where the rename stands in for a further name of the
-// file that none can be made for: only from a folder nobody else may write,
-// where no other file can take the name between the look and the rename
-// (noSecondName() elsewhere; namesAnotherFile() when another file has the
-// name by then, std::errc::no_such_file_or_directory when none has). No
-// name is ever moved back.
-std::error_code renameUnshared(const HeldName& from, int toFolder, const std::string& to);
-
 // Removes the file at `path` when it is a claimed file of this user's that
 // no program holds (left by a program that was killed); false when it is
 // held, missing, not a plain file or not one of ours.

@@ -135,6 +135,13 @@ bool onlyThisUserNames(int folder, int fd) {
          (folderStatus.st_uid == user || folderStatus.st_uid == 0);
 }
 
+std::error_code renameUnshared(const HeldName& from, int toFolder, const std::string& to) {
+  if (!onlyThisUserNames(from.folder, from.fd)) return noSecondName();
+  // Nobody else can put a file under the name: what it names now stays named so.
+  if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
+  return renameNoReplaceAt(from.folder, from.name, toFolder, to);
+}
+
 std::error_code linkHeld(int fd, int toFolder, const std::string& to) {
   // The process's own view of its descriptors, whatever pid namespace it runs in.
   const std::string held = "/proc/self/fd/" + std::to_string(fd);
@@ -146,10 +153,7 @@ std::error_code renameHeld(const HeldName& from, int toFolder, const std::string
   if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
   const auto linked = linkHeld(from.fd, toFolder, to);
   if (linked) {
-    if (!noLinkHere(linked)) return linked;
-    if (!onlyThisUserNames(from.folder, from.fd)) return noSecondName();
-    // Nobody else can put a file under the old name: it still names the held file.
-    return renameNoReplaceAt(from.folder, from.name, toFolder, to);
+    return noLinkHere(linked) ? renameUnshared(from, toFolder, to) : linked;
   }
   const auto removed = removeHeld(from);
   if (!removed || removed == namesAnotherFile() || removed == std::errc::no_such_file_or_directory) return {};

@@ -50,6 +50,15 @@ std::error_code linkHeld(int fd, int toFolder, const std::string& to);
 // this user's. Only there may a plain rename stand in for a new name.
 bool onlyThisUserNames(int folder, int fd);
 
+// Renames the held name `from` to `to` in the open folder `toFolder`, never
+// replacing a file, by a plain rename, where it stands in for a further name
+// of the file: only where onlyThisUserNames, so that no other file can take
+// the name between the look and the rename (noSecondName() elsewhere;
+// namesAnotherFile() when another file has the name by then,
+// std::errc::no_such_file_or_directory when none has). No name is ever
+// moved back.
+std::error_code renameUnshared(const HeldName& from, int toFolder, const std::string& to);
+
 // Gives the held file the name `to` in the open folder `toFolder`, never
 // replacing a file, and then takes `from` from it as removeHeld does; only
 // while `from` names the held file to begin with. No step renames a file

@@ -56,6 +56,15 @@ bool claimedByThisUser(int fd) {
   return ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() && ::fgetxattr(fd, kClaimMark, nullptr, 0) >= 0;
 }
 
+// Removes `name` in the open folder when it is a claimed file of this
+// user's that no program holds. Under the lock the name cannot pass to
+// another file: a new holder's rename never replaces this one.
+bool removeUnheldClaim(int folder, const std::string& name) {
+  std::error_code ignored;
+  const fileio::FileDescriptor file = lockUnheld(folder, name, ignored);
+  return claimedByThisUser(file.get()) && !removeHeld({folder, name, file.get()});
+}
+
 }  // namespace
 
 fileio::FileDescriptor lockUnheld(int folder, const std::string& name, std::error_code& error) {
@@ -182,12 +191,7 @@ bool ClaimedFile::gone() const {
 
 bool removeAbandoned(const std::filesystem::path& path) {
   const fileio::FileDescriptor folder = fileio::openFolderOf(path);
-  const std::string name = path.filename().string();
-  std::error_code ignored;
-  const fileio::FileDescriptor file = lockUnheld(folder.get(), name, ignored);
-  // Under the lock the name cannot pass to another file: a new holder's
-  // rename never replaces this one.
-  return claimedByThisUser(file.get()) && !removeHeld({folder.get(), name, file.get()});
+  return removeUnheldClaim(folder.get(), path.filename().string());
 }
 
 bool isClaimed(const std::filesystem::path& path) {
@@ -198,10 +202,7 @@ bool isClaimed(const std::filesystem::path& path) {
 }
 
 bool removeAbandonedClaim(int folder, const std::string& name) {
-  if (!name.starts_with(kHiddenPrefix)) return false;
-  std::error_code ignored;
-  const fileio::FileDescriptor file = lockUnheld(folder, name, ignored);
-  return claimedByThisUser(file.get()) && !removeHeld({folder, name, file.get()});
+  return name.starts_with(kHiddenPrefix) && removeUnheldClaim(folder, name);
 }
 
 }  // namespace qm::platform

@@ -47,4 +47,16 @@ std::string pdfText(const std::string& pdf) {
   return output.text;
 }
 
+::testing::AssertionResult printedOneJobHolding(const std::string& queue, std::size_t jobsBefore,
+                                                const std::string& pdf, const std::vector<std::string>& texts) {
+  const std::size_t jobs = printJobIds(queue).size();
+  if (jobs != jobsBefore + 1) return ::testing::AssertionFailure() << jobs - jobsBefore << " jobs instead of one";
+  if (auto done = newestPrintJobCompleted(queue); !done) return done;
+  const std::string page = pdfText(pdf);
+  for (const std::string& text : texts) {
+    if (page.find(text) == std::string::npos) return ::testing::AssertionFailure() << text << " not in\n" << page;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace qm::testsupport

@@ -16,5 +16,9 @@ std::vector<int> printJobIds(const std::string& queue);
 ::testing::AssertionResult newestPrintJobCompleted(const std::string& queue);
 // The text of a PDF file as pdftotext reads it, page by page.
 std::string pdfText(const std::string& pdf);
+// Whether the queue took exactly one job since it had `jobsBefore`, the job
+// was done, and what it printed into `pdf` holds each of `texts`.
+::testing::AssertionResult printedOneJobHolding(const std::string& queue, std::size_t jobsBefore,
+                                                const std::string& pdf, const std::vector<std::string>& texts);
 
 }  // namespace qm::testsupport

@@ -37,12 +37,8 @@ TEST(PrintProgram, PrintedReportIsTheConvertedOutput) {
   const auto jobsBefore = testsupport::printJobIds(queue).size();
   ASSERT_EQ(kExitConverted, dir.run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"}))
       << dir.lastOutput;
-  EXPECT_EQ(jobsBefore + 1, testsupport::printJobIds(queue).size());
-  ASSERT_TRUE(testsupport::newestPrintJobCompleted(queue));
-  const std::string page = testsupport::pdfText(output);
-  for (const char* text : {"\"Name\";;\"TI501\"", "\"Unit\";;\"degC\"", ";205;", ";215;"}) {
-    EXPECT_NE(std::string::npos, page.find(text)) << text << "\n" << page;
-  }
+  EXPECT_TRUE(testsupport::printedOneJobHolding(queue, jobsBefore, output,
+                                                {"\"Name\";;\"TI501\"", "\"Unit\";;\"degC\"", ";205;", ";215;"}));
   // Printed, so the report was deleted as asked.
   EXPECT_FALSE(fs::exists(dir / "out" / "run.csv"));
 }

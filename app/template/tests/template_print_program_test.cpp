@@ -47,12 +47,8 @@ TEST(TemplatePrintProgram, PrintedWorkbookHoldsTheValues) {
   const auto jobsBefore = testsupport::printJobIds(queue).size();
   ASSERT_EQ(startup::kExitConverted, dir.run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"}))
       << dir.lastOutput;
-  EXPECT_EQ(jobsBefore + 1, testsupport::printJobIds(queue).size());
-  ASSERT_TRUE(testsupport::newestPrintJobCompleted(queue));
-  const std::string page = testsupport::pdfText(output);
-  for (const char* text : {"Printed report", "TI205", "20.5", "21.5"}) {
-    EXPECT_NE(std::string::npos, page.find(text)) << text << "\n" << page;
-  }
+  EXPECT_TRUE(
+      testsupport::printedOneJobHolding(queue, jobsBefore, output, {"Printed report", "TI205", "20.5", "21.5"}));
   // Printed, so the report was deleted as asked.
   EXPECT_FALSE(fs::exists(dir / "out" / "run.xlsx"));
 }

@@ -61,34 +61,37 @@ qm::testsupport::QnFileDescription recording() {
 }
 
 // The driver and its reader library in a program folder of their own, and
-// the recording at `source`.
-void install(const fs::path& programFolder, const fs::path& source) {
-  for (const char* file : {"qm_convert_driver", "DllQNFileAccess.so"}) {
-    fs::copy_file(fs::path(QM_PROGRAM_DIR) / file, programFolder / file);
+// the recording in the sandbox's in/.
+class ConvertDriver : public ::testing::Test {
+ protected:
+  ConvertDriver() {
+    for (const char* file : {"qm_convert_driver", "DllQNFileAccess.so"}) {
+      fs::copy_file(fs::path(QM_PROGRAM_DIR) / file, programFolder / file);
+    }
+    fs::create_directories(source.parent_path());
+    qm::testsupport::writeImage(source, qm::testsupport::buildQnFile(recording()).bytes);
+    fs::create_directories(sandbox / "out");
   }
-  fs::create_directories(source.parent_path());
-  qm::testsupport::writeImage(source, qm::testsupport::buildQnFile(recording()).bytes);
-}
 
-TEST(ConvertDriver, ConvertsIntoThePatternFolderAndListsTheSource) {
+  // Converts the recording with the [file] lines given; the exit status.
+  int convert(const std::string& fileOptions) {
+    const fs::path options = programFolder / "Quillmark.ini";
+    std::ofstream(options) << "[file]\r\n" << fileOptions << "targetformat=0\r\n[userdefined]\r\nChannels=ALL\r\n";
+    return run(programFolder / "qm_convert_driver", {options.string(), source.string()});
+  }
+
   qm::testsupport::TempDir programFolder;
   qm::testsupport::TempDir sandbox;
-  const qm::testsupport::ScopedEnv zone("TZ", qm::testsupport::kZoneUtc);
-  const qm::testsupport::ScopedEnv config("XDG_CONFIG_HOME", (sandbox / "config").string());
+  const qm::testsupport::ScopedEnv zone{"TZ", qm::testsupport::kZoneUtc};
+  const qm::testsupport::ScopedEnv config{"XDG_CONFIG_HOME", (sandbox / "config").string()};
   const fs::path source = sandbox / "in" / "RUN0815.qnd";
-  install(programFolder.path(), source);
-  fs::create_directories(sandbox / "out");
-  const fs::path options = programFolder / "Quillmark.ini";
-  std::ofstream(options) << "[file]\r\n"
-                         << "targetpath=" << (sandbox / "out").string() << "/$YYYY/$1\r\n"
-                         << "targetname=1\r\n"
-                         << "targetnameformat=>$O_$MM$DD\r\n"
-                         << "binfilemodus=2\r\n"
-                         << "targetformat=0\r\n"
-                         << "[userdefined]\r\n"
-                         << "Channels=ALL\r\n";
+};
 
-  EXPECT_EQ(0, run(programFolder / "qm_convert_driver", {options.string(), source.string()}));
+TEST_F(ConvertDriver, ConvertsIntoThePatternFolderAndListsTheSource) {
+  const std::string options = "targetpath=" + (sandbox / "out").string() +
+                              "/$YYYY/$1\r\ntargetname=1\r\ntargetnameformat=>$O_$MM$DD\r\nbinfilemodus=2\r\n";
+
+  EXPECT_EQ(0, convert(options));
   const fs::path output = sandbox / "out" / "2024" / "LineA" / "RUN0815_0524.csv";
   ASSERT_TRUE(fs::exists(output));
   EXPECT_NE(std::string::npos, readFile(output).find("\"TEMP\""));
@@ -97,29 +100,16 @@ TEST(ConvertDriver, ConvertsIntoThePatternFolderAndListsTheSource) {
   EXPECT_TRUE(doneList.ends_with("RUN0815.qnd    RUN0815_0524.qnd\r\n")) << doneList;
 
   // Listed now: an unattended second run skips it.
-  EXPECT_EQ(2, run(programFolder / "qm_convert_driver", {options.string(), source.string()}));
+  EXPECT_EQ(2, convert(options));
   EXPECT_EQ(doneList, readFile(programFolder / "sourcefiledb.dat"));
 }
 
 // A program that waits in the target folder for outputs (inotifywait -e
 // moved_to) sees the output arrive under its final name.
-TEST(ConvertDriver, OutputArrivesUnderItsFinalNameByARename) {
-  qm::testsupport::TempDir programFolder;
-  qm::testsupport::TempDir sandbox;
-  const qm::testsupport::ScopedEnv config("XDG_CONFIG_HOME", (sandbox / "config").string());
-  const fs::path source = sandbox / "in" / "RUN0815.qnd";
-  install(programFolder.path(), source);
-  fs::create_directories(sandbox / "out");
-  const fs::path options = programFolder / "Quillmark.ini";
-  std::ofstream(options) << "[file]\r\n"
-                         << "targetpath=" << (sandbox / "out").string() << "\r\n"
-                         << "binfilemodus=1\r\n"
-                         << "targetformat=0\r\n"
-                         << "[userdefined]\r\n"
-                         << "Channels=ALL\r\n";
+TEST_F(ConvertDriver, OutputArrivesUnderItsFinalNameByARename) {
   qm::testsupport::FolderWatch watch(sandbox / "out");
 
-  EXPECT_EQ(0, run(programFolder / "qm_convert_driver", {options.string(), source.string()}));
+  EXPECT_EQ(0, convert("targetpath=" + (sandbox / "out").string() + "\r\nbinfilemodus=1\r\n"));
   EXPECT_NE(std::string::npos, readFile(sandbox / "out" / "RUN0815.csv").find("\"TEMP\""));
   EXPECT_TRUE(watch.arrivals().movedTo.contains("RUN0815.csv"));
   EXPECT_FALSE(watch.arrivals().created.contains("RUN0815.csv"));

@@ -100,6 +100,17 @@ void expectNoTraces(const Traces& traces) {
   for (const auto& socket : traces.sockets) EXPECT_FALSE(fs::exists(socket)) << socket;
 }
 
+// Whether every thread of the process has stopped.
+bool stopped(pid_t pid) {
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    const std::string stat = slurp(task.path() / "stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos || stat.substr(close + 2, 1) != "T") return false;
+  }
+  return !error;
+}
+
 pid_t onlyOffice() {
   const auto offices = officesOf(::getpid());
   EXPECT_EQ(1u, offices.size());
@@ -222,6 +233,9 @@ TEST(OfficeLifetimeTest, HungOfficeIsEndedByTheWatchdog) {
   const Traces traces = tracesOf(pid);
   office->connection().desktop()->getCurrentComponent();
   ::kill(pid, SIGSTOP);
+  // A stop reaches each thread of the office on its own: a call made before
+  // the last one stopped could still be answered.
+  ASSERT_TRUE(testsupport::eventually([&] { return stopped(pid); }));
   bool failed = false;
   try {
     const auto guard = office->bound();

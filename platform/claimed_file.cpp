@@ -138,7 +138,7 @@ bool ClaimedFile::follow() {
 
 void ClaimedFile::remove() {
   if (!file_.valid()) return;
-  removeHeld({folder_.get(), name(), file_.get()});
+  removeHeld(written());
   file_.close();
 }
 

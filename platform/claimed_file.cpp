@@ -39,13 +39,18 @@ bool sameFolder(int a, int b) {
   return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && sameFile(first, second);
 }
 
-// Gives the file open as `fd` a further name of its own in the open folder
-// `folder`; `name` gets it.
-std::error_code linkFresh(int fd, int folder, std::string& name) {
+// A fresh name in a folder of the run's own, for a delivered file on its way.
+std::string freshName() {
   static std::atomic<unsigned> counter{0};
+  return kArrivingPrefix + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+// `place` called with fresh names until one is free; `name` gets it.
+template <typename Place>
+std::error_code underAFreshName(std::string& name, const Place& place) {
   for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-    name = kArrivingPrefix + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const std::error_code error = linkHeld(fd, folder, name);
+    name = freshName();
+    const std::error_code error = place(name);
     if (error != std::errc::file_exists) return error;
   }
   return std::make_error_code(std::errc::file_exists);
@@ -112,7 +117,7 @@ std::optional<ClaimedFile> ClaimedFile::claimIn(int folder, const std::filesyste
 }
 
 ClaimedFile::ClaimedFile(std::filesystem::path path, fileio::FileDescriptor folder, fileio::FileDescriptor file)
-    : path_(std::move(path)), folder_(std::move(folder)), file_(std::move(file)) {}
+    : path_(std::move(path)), folder_(std::move(folder)), name_(path_.filename().string()), file_(std::move(file)) {}
 
 std::string ClaimedFile::descriptorPath() const { return platform::descriptorPath(folder_.get(), name()); }
 
@@ -151,35 +156,52 @@ std::error_code ClaimedFile::removeName(const std::filesystem::path& path) const
 std::error_code ClaimedFile::renameTo(const std::filesystem::path& to, int via) {
   const fileio::FileDescriptor toFolder = fileio::openFolderOf(to);
   if (!toFolder.valid() || !fileio::syncFile(file_.get())) return lastError();
-  // A delivered file bears no mark: parked under a written name again, it
-  // is never removed as a killed run's.
-  unmark(file_.get());
-  if (const std::error_code error = arrive(toFolder.get(), to.filename().string(), via)) {
-    mark(file_.get());
-    return gone() ? std::make_error_code(std::errc::no_such_file_or_directory) : error;
+  std::error_code error = via >= 0 ? enter(via) : std::error_code();
+  if (!error) {
+    // A delivered file bears no mark: parked under a written name again, it
+    // is never removed as a killed run's.
+    unmark(file_.get());
+    // Nobody else writes `via`: the name there still names the held file.
+    error = via >= 0 ? renameUnshared(written(), toFolder.get(), to.filename()) : arriveDirectly(toFolder.get(), to.filename());
+    if (error) mark(file_.get());
   }
+  if (error) return gone() ? std::make_error_code(std::errc::no_such_file_or_directory) : error;
   return fileio::syncFile(toFolder.get()) ? std::error_code() : lastError();
 }
 
-std::error_code ClaimedFile::arrive(int toFolder, const std::string& to, int via) const {
-  if (via >= 0 && sameFolder(via, folder_.get())) return renameUnshared(written(), toFolder, to);
+std::error_code ClaimedFile::enter(int via) {
+  if (sameFolder(via, folder_.get())) return {};
+  fileio::FileDescriptor passage(::fcntl(via, F_DUPFD_CLOEXEC, 0));
+  if (!passage.valid()) return lastError();
   std::string fresh;
-  std::error_code error = via >= 0 ? linkFresh(file_.get(), via, fresh) : linkHeld(file_.get(), toFolder, to);
-  if (error) {
-    // No further name to be had here: a staging link in `via` is as
-    // impossible as one under `to`.
-    return error == std::errc::file_exists || gone() ? error : renameUnshared(written(), toFolder, to);
-  }
-  if (via >= 0) {
-    error = renameNoReplaceAt(via, fresh, toFolder, to);
-    // Nobody else writes `via`: the fresh name still names the held file.
-    if (error) {
-      ::unlinkat(via, fresh.c_str(), 0);
-      return error;
+  std::error_code error = underAFreshName(fresh, [&](const std::string& name) { return linkHeld(file_.get(), via, name); });
+  if (!error) {
+    // A file put under the written name meanwhile stays; so does a name
+    // another program gave the held file, a further name of the output.
+    removeHeld(written());
+  } else if (error == std::errc::file_exists || gone()) {
+    return error;
+  } else {
+    // No further name to be had here: the written name itself passes into
+    // `via`, where it is checked as the held file's.
+    error = underAFreshName(fresh, [&](const std::string& name) {
+      return renameNoReplaceAt(folder_.get(), name_, via, name);
+    });
+    if (error) return error;
+    if (!namesFile(via, fresh, file_.get())) {
+      renameNoReplaceAt(via, fresh, folder_.get(), name_);
+      return namesAnotherFile();
     }
   }
-  // A file put under the written name meanwhile stays; so does a name another
-  // program gave the held file, a further name of the delivered output.
+  folder_ = std::move(passage);
+  name_ = fresh;
+  return {};
+}
+
+std::error_code ClaimedFile::arriveDirectly(int toFolder, const std::string& to) {
+  const std::error_code linked = linkHeld(file_.get(), toFolder, to);
+  if (linked) return linked == std::errc::file_exists || gone() ? linked : renameHeld(written(), toFolder, to);
+  // A file put under the written name meanwhile stays.
   removeHeld(written());
   return {};
 }

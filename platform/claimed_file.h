@@ -35,6 +35,7 @@ class ClaimedFile {
   ClaimedFile(ClaimedFile&&) noexcept = default;
   ClaimedFile& operator=(ClaimedFile&&) = delete;
 
+  // Where the file was claimed.
   const std::filesystem::path& path() const { return path_; }
   // The path of the name in the folder the file was claimed in, reached
   // through that folder's descriptor (platform::descriptorPath): what another
@@ -61,30 +62,37 @@ class ClaimedFile {
   // never replacing a file (std::errc::file_exists), and takes its written
   // name from it when that still names it: a file put under the written name
   // meanwhile neither gets `to` nor goes. `via` is an open folder nobody else
-  // may write, on the file system of `to`: the file gets a fresh name there
-  // that is renamed to `to`, so that `to` arrives by a rename (what a watcher
-  // of its folder waits for); a file claimed in `via` is renamed there from
-  // its written name. Without `via` (-1), `to` is made a further name of the
-  // file. Where no further name can be made (no /proc, a file system without
-  // them), the written name goes over only as renameUnshared lets it. A
-  // held file no folder names any more fails with
-  // std::errc::no_such_file_or_directory. The mark goes first; the hold
-  // stays on the file. The file is flushed to the disk before it gets `to`
-  // and the folder of `to` after, so a machine stop never leaves a short
-  // file under `to`.
+  // may write, on the file system of `to`: the file first moves there under
+  // a fresh name (a further name there, then its written name taken from it;
+  // where no further name can be made, the written name itself passes there
+  // and is checked), then that name is renamed to `to`, so that `to` arrives
+  // by a rename (what a watcher of its folder waits for). The mark stays on
+  // until the file is in `via` alone, so that a run killed at any moment
+  // leaves only what a later run takes for its own. A file claimed in `via`
+  // is renamed there from its written name. Without `via` (-1), `to` is made
+  // a further name of the file, or the file passes to it as renameHeld lets
+  // it. A held file no folder names any more fails with
+  // std::errc::no_such_file_or_directory. The hold stays on the file. The
+  // file is flushed to the disk before it gets `to` and the folder of `to`
+  // after, so a machine stop never leaves a short file under `to`.
   std::error_code renameTo(const std::filesystem::path& to, int via = -1);
 
  private:
   ClaimedFile(std::filesystem::path path, fileio::FileDescriptor folder, fileio::FileDescriptor file);
-  std::string name() const { return path_.filename().string(); }
+  const std::string& name() const { return name_; }
   HeldName written() const { return {folder_.get(), name(), file_.get()}; }
-  // `to` in the open folder `toFolder` given to the held file, as renameTo.
-  std::error_code arrive(int toFolder, const std::string& to, int via) const;
+  // The held file moved into the open folder `via` under a fresh name, as
+  // renameTo does; the claim is there from then on.
+  std::error_code enter(int via);
+  // `to` in the open folder `toFolder` given to the held file without a
+  // folder to pass through, as renameTo.
+  std::error_code arriveDirectly(int toFolder, const std::string& to);
   // Whether no folder names the held file any more.
   bool gone() const;
 
   std::filesystem::path path_;
-  fileio::FileDescriptor folder_;
+  fileio::FileDescriptor folder_;  // where the file is held now
+  std::string name_;               // its name there
   fileio::FileDescriptor file_;
 };
 

@@ -20,7 +20,8 @@ FileHold::FileHold(const std::filesystem::path& path, const std::function<bool()
     error_ = {errno, std::generic_category()};
     return;
   }
-  if (!fileio::lockFile(file_.get(), fileio::LockKind::Exclusive, stopWaiting)) {
+  const bool waited = !fileio::lockFile(file_.get(), fileio::LockKind::Exclusive, false);
+  if (waited && !fileio::lockFile(file_.get(), fileio::LockKind::Exclusive, stopWaiting)) {
     error_ = {errno, std::generic_category()};
     if (stopWaiting && stopWaiting()) state_ = State::Abandoned;
     return;
@@ -35,7 +36,17 @@ FileHold::FileHold(const std::filesystem::path& path, const std::function<bool()
                     ::fstatat(folder_.get(), name.c_str(), &reached, 0) == 0 && sameFile(held, reached) &&
                     ::fstat(name_.get(), &opened) == 0 &&
                     ::fstatat(folder_.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named);
-  state_ = same ? State::Held : State::Gone;
+  struct stat locked {};
+  const bool replaced = !same && !waited && name_.valid() && ::fstat(file_.get(), &locked) == 0 && locked.st_nlink == 0;
+  if (!replaced) {
+    state_ = same ? State::Held : State::Gone;
+    return;
+  }
+  // Nobody held the file and no folder names it: no run handled it, a newer
+  // recording was renamed over it. The file opened is converted; the name
+  // is not its own.
+  name_ = fileio::FileDescriptor(::fcntl(file_.get(), F_DUPFD_CLOEXEC, 0));
+  state_ = name_.valid() ? State::Held : State::Failed;
 }
 
 }  // namespace qm::platform

@@ -19,8 +19,8 @@ namespace qm::platform {
 class FileHold {
  public:
   enum class State {
-    Held,       // the path names the locked file
-    Gone,       // no file at the path, or another one than was locked: moved or deleted meanwhile
+    Held,       // the file locked; the path names it, or a newer file renamed over it before the lock
+    Gone,       // no file at the path, or another one than was locked after a wait: handled meanwhile
     Abandoned,  // `stopWaiting` ended the wait
     Failed,     // the file cannot be opened or locked; see error()
   };

@@ -11,6 +11,7 @@
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
 #include "platform/file_moves.h"
+#include "platform/passing_folder.h"
 #include "platform/passing_names.h"
 
 namespace qm::platform {
@@ -20,7 +21,7 @@ constexpr unsigned kNameAttempts = 100;
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-enum class HeldNameError { AnotherFile = 1, NoSecondName };
+enum class HeldNameError { AnotherFile = 1, NoSecondName, NameTaken };
 
 class HeldNameCategory final : public std::error_category {
  public:
@@ -31,6 +32,8 @@ class HeldNameCategory final : public std::error_category {
         return "another file took the written name";
       case HeldNameError::NoSecondName:
         return "no second name can be made for the file here, and others may put a file under its name";
+      case HeldNameError::NameTaken:
+        return "another file took the name";
     }
     return "held name error " + std::to_string(value);
   }
@@ -61,15 +64,29 @@ bool noLinkHere(const std::error_code& error) {
 
 // The last step of a move, once the file open as `moved` has the name `to`:
 // the held file's old name goes, only once the new one is on the disk and
-// only while it names the moved file. A source name that no longer names
-// the held file (another file arrived there, or none) is not the held
+// only while it names the moved file. The source passes through a folder of
+// the run's own, where it is kept until `to` is looked at once more: taken
+// meanwhile, the source gets its name back. A source name that no longer
+// names the held file (another file arrived there, or none) is not the held
 // file's to take: the move is done all the same.
 std::error_code leaveSource(const HeldName& from, int toFolder, const std::string& to, int moved) {
   if (!fileio::syncFile(toFolder)) return lastError();
-  if (!namesFile(toFolder, to, moved)) return namesAnotherFile();
-  const auto removed = removeHeld(from);
-  return removed == namesAnotherFile() || removed == std::errc::no_such_file_or_directory ? std::error_code()
-                                                                                           : removed;
+  if (!namesFile(toFolder, to, moved)) return nameTaken();
+  std::error_code error;
+  auto passing = PassingFolder::makeIn(from.folder, error);
+  if (!passing) return error;
+  error = passing->take(from);
+  if (error == namesAnotherFile() || error == std::errc::no_such_file_or_directory) return {};
+  if (error) return error;
+  if (!namesFile(toFolder, to, moved)) {
+    passing->giveBack();
+    return nameTaken();
+  }
+  if ((error = passing->remove())) {
+    passing->giveBack();
+    return error;
+  }
+  return namesFile(toFolder, to, moved) ? std::error_code() : nameTaken();
 }
 
 // Moves the held file by a copy of it, made as a file held from the start
@@ -77,8 +94,9 @@ std::error_code leaveSource(const HeldName& from, int toFolder, const std::strin
 // files, else under a hidden name only the copy is reached by. Whatever
 // names it on the way (another program may rename a name it can write,
 // and put a file of its own in its place), the copy is the file written,
-// flushed, named `to`, and checked before the source goes.
-std::error_code moveByCopy(const HeldName& from, int content, int toFolder, const std::string& to) {
+// flushed, named `to`, and checked before the source goes (not at all
+// without `leave`).
+std::error_code moveByCopy(const HeldName& from, int content, int toFolder, const std::string& to, bool leave) {
   std::error_code error;
   for (const bool nameless : {true, false}) {
     std::string hidden;
@@ -92,10 +110,11 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
       error = nameless ? linkHeld(copy.get(), toFolder, to) : renameHeld({toFolder, hidden, copy.get()}, toFolder, to);
       // A nameless file that cannot be linked (no /proc) goes as it closes.
       if (nameless && noLinkHere(error)) continue;
+      if (!error && !leave) return fileio::syncFile(toFolder) ? std::error_code() : lastError();
       if (!error) {
         error = leaveSource(from, toFolder, to, copy.get());
         // A source that lost its name on its way out keeps its copy.
-        if (!error || (error != namesAnotherFile() && !namesFile(from.folder, from.name, from.fd))) return error;
+        if (!error || !namesFile(from.folder, from.name, from.fd)) return error;
       }
     }
     // The copy's names may by now be names another program chose: its bytes
@@ -108,11 +127,30 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
   return error;
 }
 
+// renameHeld where no second name of the file can be made.
+std::error_code renameThroughPassing(const HeldName& from, int toFolder, const std::string& to) {
+  std::error_code error;
+  auto passing = PassingFolder::makeIn(from.folder, error);
+  if (!passing) return error;
+  if ((error = passing->take(from))) return error;
+  return passing->renameOut(toFolder, to);
+}
+
+// The held file placed at `to` from the hold, its other names as they are.
+std::error_code placeFromHold(const HeldName& from, int content, int toFolder, const std::string& to) {
+  const auto linked = linkHeld(from.fd, toFolder, to);
+  if (linked == std::errc::file_exists) return linked;
+  if (linked) return moveByCopy(from, content, toFolder, to, false);
+  return fileio::syncFile(toFolder) ? std::error_code() : lastError();
+}
+
 }  // namespace
 
 std::error_code namesAnotherFile() { return {static_cast<int>(HeldNameError::AnotherFile), heldNameCategory()}; }
 
 std::error_code noSecondName() { return {static_cast<int>(HeldNameError::NoSecondName), heldNameCategory()}; }
+
+std::error_code nameTaken() { return {static_cast<int>(HeldNameError::NameTaken), heldNameCategory()}; }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -152,9 +190,7 @@ std::error_code linkHeld(int fd, int toFolder, const std::string& to) {
 std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to) {
   if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
   const auto linked = linkHeld(from.fd, toFolder, to);
-  if (linked) {
-    return noLinkHere(linked) ? renameUnshared(from, toFolder, to) : linked;
-  }
+  if (linked) return noLinkHere(linked) ? renameThroughPassing(from, toFolder, to) : linked;
   const auto removed = removeHeld(from);
   if (!removed || removed == namesAnotherFile() || removed == std::errc::no_such_file_or_directory) return {};
   // The old name stays: the new one goes again, so the file is as it was.
@@ -187,21 +223,18 @@ std::error_code removeHeld(const HeldName& from) {
   return namesAnotherFile();
 }
 
-std::error_code moveHeld(const HeldName& from, int content, const std::filesystem::path& to) {
-  const fileio::FileDescriptor toFolder = fileio::openFolderOf(to);
-  if (!toFolder.valid()) return lastError();
-  const std::string name = to.filename();
-  if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
-  const auto linked = linkHeld(from.fd, toFolder.get(), name);
+std::error_code moveHeld(const HeldName& from, int content, int toFolder, const std::string& to) {
+  if (!namesFile(from.folder, from.name, from.fd)) return placeFromHold(from, content, toFolder, to);
+  const auto linked = linkHeld(from.fd, toFolder, to);
   if (!linked) {
-    const auto error = leaveSource(from, toFolder.get(), name, from.fd);
+    const auto error = leaveSource(from, toFolder, to, from.fd);
     // The source as it was: the second name goes again (a name taken from it meanwhile is not its own).
-    if (error && namesFile(from.folder, from.name, from.fd)) removeHeld({toFolder.get(), name, from.fd});
+    if (error && namesFile(from.folder, from.name, from.fd)) removeHeld({toFolder, to, from.fd});
     return error;
   }
   // Another file system, or a file that cannot have a second name here.
   if (linked != std::errc::cross_device_link && !noLinkHere(linked)) return linked;
-  return moveByCopy(from, content, toFolder.get(), name);
+  return moveByCopy(from, content, toFolder, to, true);
 }
 
 }  // namespace qm::platform

@@ -29,6 +29,9 @@ std::error_code namesAnotherFile();
 // without them, a file this user may not link) in a folder where others may
 // put a file under the name at any moment.
 std::error_code noSecondName();
+// The error of a move whose new name another file took from the moved file
+// before the move was done.
+std::error_code nameTaken();
 
 // Whether two statuses are of one file.
 bool sameFile(const struct stat& a, const struct stat& b);
@@ -63,8 +66,10 @@ std::error_code renameUnshared(const HeldName& from, int toFolder, const std::st
 // replacing a file, and then takes `from` from it as removeHeld does; only
 // while `from` names the held file to begin with. No step renames a file
 // back: a file put under `from` meanwhile keeps it. Where no second name can
-// be made (linkHeld's limits) a no-replace rename stands in, only from a
-// folder where onlyThisUserNames; elsewhere noSecondName(). Between file
+// be made (linkHeld's limits), the file passes through a folder of the run's
+// own (passing_folder.h) on its way to `to`: the step is refused only where
+// the system refuses this user the rename itself (a sticky folder and
+// another user's file, a folder this user may not write). Between file
 // systems std::errc::cross_device_link.
 std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to);
 
@@ -72,15 +77,21 @@ std::error_code renameHeld(const HeldName& from, int toFolder, const std::string
 // through a hidden name of its own (passing_names.h) on its way out.
 std::error_code removeHeld(const HeldName& from);
 
-// Moves the held file to the path `to`, never replacing a file: within one
-// file system by a new name (linkHeld), between two, or for a file that
-// cannot have a second name, by a copy of the file open for reading as
-// `content` that is held from its start (a file with no name, or a hidden
-// one, until it has `to`) and flushed with its folder. The source goes as
-// removeHeld does, only while `to` names the moved file or its copy:
-// namesAnotherFile() when another file took it, the source then as it was
-// and the copy emptied and gone. A file put under the source's name
-// meanwhile stays, and the move counts as done.
-std::error_code moveHeld(const HeldName& from, int content, const std::filesystem::path& to);
+// Moves the held file to `to` in the open folder `toFolder`, never replacing
+// a file: within one file system by a new name (linkHeld), between two, or
+// for a file that cannot have a second name, by a copy of the file open for
+// reading as `content` that is held from its start (a file with no name, or
+// a hidden one, until it has `to`) and flushed with its folder. The source
+// goes only while `to` names the moved file or its copy, by way of a folder
+// of the run's own where `to` is looked at once more before the source is
+// removed: nameTaken() when another file took `to`, the source then as it
+// was and the copy emptied and gone. `to` is looked at again after the
+// removal: nameTaken() with the source gone when it was taken in between,
+// the moved file then named as the thief chose; moving it again places it
+// under a name of the caller's. Where the source's name names another file
+// than the held one to begin with (a newer recording, or the source left on
+// an earlier try), the held file is placed at `to` from the hold and the
+// file under the source's name stays.
+std::error_code moveHeld(const HeldName& from, int content, int toFolder, const std::string& to);
 
 }  // namespace qm::platform

@@ -40,6 +40,14 @@ std::string leavingName(ino_t inode, const std::string& name, std::size_t limit)
   return told.size() + 1 + name.size() <= limit ? told + "-" + name : told;
 }
 
+std::string passingFolderPrefix() {
+  return ".qm-passing-" + std::to_string(::geteuid()) + "-" + std::to_string(::getpid()) + "-";
+}
+
+std::string arrivingFolderPrefix() {
+  return ".qm-arriving-" + std::to_string(::geteuid()) + "-" + std::to_string(::getpid()) + "-";
+}
+
 std::string copyPrefix() { return std::string(kCopyPrefix) + std::to_string(::geteuid()) + "-"; }
 
 std::optional<PassingName> readPassingName(const std::string& name) {

@@ -22,6 +22,15 @@ std::string leavingName(ino_t inode, const std::string& name, std::size_t limit)
 // fileio::createUniqueFile, which adds this process's id and a number.
 std::string copyPrefix();
 
+// The start of the name of a folder a run passes a file through
+// (passing_folder.h): this user, this process, then a number.
+std::string passingFolderPrefix();
+
+// The start of the name of the folder through which the outputs of a run
+// arrive at their final names (this user, this process), for PrivateFolder,
+// which adds random characters.
+std::string arrivingFolderPrefix();
+
 // What a hidden name tells of the run that made it.
 struct PassingName {
   enum class Kind { Leaving, Copy };

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <random>
 
+#include "fileio/posix_file.h"
 #include "platform/claimed_file.h"
 #include "platform/descriptor_path.h"
 #include "platform/file_moves.h"
@@ -34,7 +35,20 @@ std::string randomName(const std::string& prefix) {
 
 FolderEntry::Kind kindOf(mode_t mode) {
   if (S_ISREG(mode)) return FolderEntry::Kind::File;
+  if (S_ISLNK(mode)) return FolderEntry::Kind::Link;
   return S_ISDIR(mode) ? FolderEntry::Kind::Folder : FolderEntry::Kind::Other;
+}
+
+// Flushes every file and folder below the open folder to the disk, links
+// not followed: a folder that gets its place whole holds no short file.
+bool flushedWithin(int folder) {
+  bool flushed = fileio::syncFile(folder);
+  forEachEntry(folder, [&](const std::string& name, const struct stat& status) {
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return;
+    const fileio::FileDescriptor inner(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    flushed = flushed && inner.valid() && (S_ISDIR(status.st_mode) ? flushedWithin(inner.get()) : fileio::syncFile(inner.get()));
+  });
+  return flushed;
 }
 
 // The file as it was seen, opened and locked when its name still names it
@@ -142,12 +156,27 @@ std::vector<FolderEntry> PrivateFolder::entries() const {
 
 std::error_code PrivateFolder::moveOut(const FolderEntry& entry, const std::filesystem::path& to) const {
   if (entry.kind == FolderEntry::Kind::Other) return std::make_error_code(std::errc::not_supported);
+  if (entry.kind == FolderEntry::Kind::Link) return moveLinkOut(entry, to);
   std::error_code error;
   // A folder is renamed whole: the run's folder lies in the target folder,
   // on its file system.
   const fileio::FileDescriptor held = entry.kind == FolderEntry::Kind::File ? lockSeen(folder_.get(), entry, error)
                                                                              : openSeen(folder_.get(), entry, error);
+  if (!error && entry.kind == FolderEntry::Kind::Folder && !flushedWithin(held.get())) error = lastError();
   return error ? error : renameFlushedAt(folder_.get(), entry.name, held.get(), to);
+}
+
+std::error_code PrivateFolder::moveLinkOut(const FolderEntry& link, const std::filesystem::path& to) const {
+  // Only the run writes its folder: the link seen is the link there now.
+  struct stat status {};
+  if (::fstatat(folder_.get(), link.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode) ||
+      status.st_dev != link.device || status.st_ino != link.inode) {
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+  }
+  const fileio::FileDescriptor toFolder = fileio::openFolderOf(to);
+  if (!toFolder.valid()) return lastError();
+  if (const auto error = renameNoReplaceAt(folder_.get(), link.name, toFolder.get(), to.filename())) return error;
+  return fileio::syncFile(toFolder.get()) ? std::error_code() : lastError();
 }
 
 }  // namespace qm::platform

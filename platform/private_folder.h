@@ -20,7 +20,7 @@ namespace qm::platform {
 // An entry of a folder as it was seen: by name, kind and identity, so that
 // another entry put under the name later is not taken for it.
 struct FolderEntry {
-  enum class Kind { File, Folder, Other };  // Other: a link, FIFO, socket or device
+  enum class Kind { File, Folder, Link, Other };  // Other: a FIFO, socket or device
 
   std::string name;
   Kind kind = Kind::File;
@@ -62,11 +62,14 @@ class PrivateFolder {
   // names it, never replacing anything (std::errc::file_exists;
   // std::errc::no_such_file_or_directory when the name names another entry
   // or none): a plain file only when no program holds it
-  // (device_or_resource_busy), a folder with what it holds. Anything else
-  // stays (std::errc::not_supported): a link is never followed, nor delivered.
+  // (device_or_resource_busy), a folder with what it holds (each file in it
+  // flushed first), a link as the link itself, never followed. Anything else
+  // stays (std::errc::not_supported).
   std::error_code moveOut(const FolderEntry& entry, const std::filesystem::path& to) const;
 
  private:
+  std::error_code moveLinkOut(const FolderEntry& link, const std::filesystem::path& to) const;
+
   PrivateFolder(std::filesystem::path path, fileio::FileDescriptor parent, fileio::FileDescriptor folder)
       : path_(std::move(path)), parent_(std::move(parent)), folder_(std::move(folder)) {}
 

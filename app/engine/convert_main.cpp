@@ -33,6 +33,7 @@
 #include "platform/held_names.h"
 #include "platform/leftovers.h"
 #include "platform/private_folder.h"
+#include "platform/subfolder.h"
 
 namespace qm::engine {
 namespace {
@@ -214,6 +215,7 @@ class Conversion {
                                         : options_.targetpathsourcefile);
       trap.step(100);
       chooseTargetBase();
+      if (!subfoldersUsable()) return ConvertOutcome::Failed;
       trap.step(105);
       removeLeftovers(hold);
       trap.step(110);
@@ -369,9 +371,27 @@ class Conversion {
     }
     targetBase_ = targetFolder_ + subPath_ + namePart_;
     if (!targetName_.empty()) targetBase_ = targetName_;
-    if (!subPath_.empty() && !services::fkt_direxists(targetFolder_ + subPath_)) {
-      files_.MakeFolderPath(targetFolder_ + subPath_);
+  }
+
+  // The subfolder of the target folder (made even when a target name
+  // replaces it, unused then) and, when the source moves, of the backup folder: false,
+  // reported, when one that is used cannot be: another user's folder or a
+  // link where every user may write could take the run's files.
+  bool subfoldersUsable() {
+    if (subPath_.empty()) return true;
+    std::error_code error;
+    std::string refused;
+    // Print-only mode writes into the temporary folder alone.
+    if (!context_.startup.FDA && !platform::openSubfolder(targetFolder_, subPath_, error, refused).valid() &&
+        targetName_.empty()) {
+      reportFault("the subfolder " + refused, error);
+      return false;
     }
+    if (options_.binfilemodus != kMoveSource || platform::openSubfolder(backupFolder_, subPath_, error, refused).valid()) {
+      return true;
+    }
+    reportFault("the subfolder " + refused, error);
+    return false;
   }
 
   // The hidden names a killed run of this user left in the folders this run
@@ -460,7 +480,8 @@ class Conversion {
       dropWritten(claims);
       return ended;
     }
-    return placeMacroFiles(claims, main.final) ? ended : Outputs::Unnamed;
+    placeMacroFiles(claims, main.final);
+    return ended;
   }
 
   // The template step for workbook `index`, into its claim; false when no
@@ -507,14 +528,14 @@ class Conversion {
   void dropWritten(OutputClaims& claims) { claims.discard(); }
 
   // What the macro saved beside its workbook, files and folders with what
-  // they hold, goes beside the final workbook, under its own name or
-  // numbered as an output is: the very entries it saved, nothing put under
-  // their names since. Anything else it left (a link) is never moved. False
-  // when any could not be moved: one report names them with the first
-  // reason, and they go with the run's folder.
-  bool placeMacroFiles(const OutputClaims& claims, const std::string& finalWorkbook) {
+  // they hold and links as links, goes beside the final workbook, under its
+  // own name or numbered as an output is: the very entries it saved,
+  // nothing put under their names since. What cannot be moved (a FIFO) is
+  // named in one report and goes with the run's folder; the workbooks are
+  // delivered, so the conversion stands.
+  void placeMacroFiles(const OutputClaims& claims, const std::string& finalWorkbook) {
     const platform::PrivateFolder* folder = claims.runFolder();
-    if (!folder) return true;
+    if (!folder) return;
     const std::string targetFolder = folderOf(finalWorkbook);
     std::string unmoved;
     std::error_code firstReason;
@@ -523,13 +544,12 @@ class Conversion {
       if (files_.RenameFile(target, [&](const std::string& to) { return folder->moveOut(entry, to); })) continue;
       if (unmoved.empty()) firstReason = files_.LastError();
       unmoved += (unmoved.empty() ? "" : ", ") + entry.name;
-      if (entry.kind == platform::FolderEntry::Kind::Other) unmoved += " (no file or folder)";
+      if (entry.kind == platform::FolderEntry::Kind::Other) unmoved += " (no file, folder or link)";
     }
-    if (unmoved.empty()) return true;
+    if (unmoved.empty()) return;
     reportFault("the files and folders " + unmoved + " that the macro saved in " + folder->path().string() +
                     " cannot be moved to " + targetFolder,
                 firstReason);
-    return false;
   }
 
   const ConverterFunction& converterFor(const FamilyConverters& family, std::int32_t kind) const {
@@ -579,18 +599,7 @@ class Conversion {
     const std::string patternName = namePart_ + "." + sourceExtension_;
     const platform::HeldName source = hold.heldName(sourceFileName_);
 
-    if (mode == kMoveSource && !failed) {
-      status(services::fkt_translatemsg(context_, "movefile"));
-      const std::string backup = backupFolder_ + subPath_;
-      if (!services::fkt_direxists(backup)) files_.MakeFolderPath(backup);
-      const std::string target =
-          patternNamed ? fittedName(backup + namePart_, "." + sourceExtension_) : backup + sourceFileName_;
-      const bool moved = files_.MoveFile(sourcePath_, target, [&](const std::string& to) {
-        return platform::moveHeld(source, hold.fd(), to);
-      }).has_value();
-      return sourceStepDone(moved ? std::error_code() : files_.LastError(),
-                            "the source " + sourcePath_ + " cannot be moved to " + target);
-    }
+    if (mode == kMoveSource && !failed) return moveToBackup(hold, patternNamed);
     if (mode == kDeleteSource && !failed) {
       status(services::fkt_translatemsg(context_, "deletefile"));
       return sourceStepDone(platform::removeHeld(source), "the source " + sourcePath_ + " cannot be deleted");
@@ -617,7 +626,57 @@ class Conversion {
     // Both names the kept source may bear; the one it bears now as it is on disk.
     const std::string line = (patternNamed ? sourceFileName_ + errorSuffix : currentName) + kDoneListSeparator +
                              (patternNamed ? currentName : patternName + errorSuffix) + kLineEnd;
-    return donelist::fkt_AddToFile(doneListPath(), line, doneListReport());
+    if (!donelist::fkt_AddToFile(doneListPath(), line, doneListReport())) return false;
+    if (!platform::namesFile(source.folder, currentName, source.fd)) {
+      reportFault("the source " + current + " was replaced while it was listed: the newer file under its name is listed too",
+                  {});
+    }
+    return true;
+  }
+
+  // Moves the converted recording into the backup folder under the first
+  // free name, from the hold when a newer file came under its name (which
+  // stays). A name another file takes from it on the way is a fault of the
+  // backup folder: before the source has gone, the source stays as it was;
+  // after, the recording goes on to the next free name.
+  bool moveToBackup(const platform::FileHold& hold, bool patternNamed) {
+    status(services::fkt_translatemsg(context_, "movefile"));
+    const platform::HeldName source = hold.heldName(sourceFileName_);
+    const std::string folder = backupFolder_ + subPath_;
+    std::error_code error;
+    std::string refused;
+    const fileio::FileDescriptor backup = platform::openSubfolder(backupFolder_, subPath_, error, refused);
+    if (!backup.valid()) {
+      reportFault("the subfolder " + refused, error);
+      return false;
+    }
+    const std::string target =
+        patternNamed ? fittedName(folder + namePart_, "." + sourceExtension_) : folder + sourceFileName_;
+    const auto named = [&] { return platform::namesFile(source.folder, source.name, source.fd); };
+    if (!named()) sourceStepDone(platform::namesAnotherFile(), {});
+    std::string tried;
+    std::optional<std::string> taken;  // from the recording once the source had gone
+    const auto moved = files_.MoveFile(sourcePath_, target, [&](const std::string& to) {
+      tried = to;
+      const auto result = platform::moveHeld(source, hold.fd(), backup.get(), Cls_APIFile::GetFileName(to));
+      if (result != platform::nameTaken() || named()) return result;
+      taken = to;
+      return std::make_error_code(std::errc::file_exists);
+    });
+    if (moved && taken) {
+      reportFault("another file took the name " + *taken + " in the backup folder " + folder + ": the source " +
+                      sourcePath_ + " is there as " + *moved,
+                  {});
+      return false;
+    }
+    if (moved) return true;
+    if (files_.LastError() == platform::nameTaken()) {
+      reportFault("the source " + sourcePath_ + " stays as it was: another file took the name " + tried +
+                      " in the backup folder " + folder,
+                  {});
+      return false;
+    }
+    return sourceStepDone(files_.LastError(), "the source " + sourcePath_ + " cannot be moved to " + target);
   }
 
   // Renames the held source within its folder; `current` ends as its name.

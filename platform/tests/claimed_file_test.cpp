@@ -176,9 +176,12 @@ TEST(ClaimedFile, FileClaimedInTheFolderItPassesThroughLeavesItByARename) {
   EXPECT_EQ(std::set<std::string>{}, watch.arrivals().created);
 }
 
-// A taken final name leaves the file held under its written name, marked,
-// and nothing in the folder it was to pass through.
-TEST(ClaimedFile, TakenFinalNameLeavesTheFileAsItWas) {
+// A taken final name leaves the file held and marked: under its written
+// name, or, passing through a folder of the run's own, there alone (its
+// written name gone while the mark was on), to be named further on from
+// there. A run killed at any of these moments leaves only marked names in
+// the target folder, and the rest in a folder of its own.
+TEST(ClaimedFile, TakenFinalNameLeavesTheFileMarkedWhereItWaits) {
   for (const bool throughOwnFolder : {false, true}) {
     SCOPED_TRACE(throughOwnFolder ? "through a folder of its own" : "a further name");
     TempDir dir;
@@ -190,8 +193,17 @@ TEST(ClaimedFile, TakenFinalNameLeavesTheFileAsItWas) {
 
     EXPECT_EQ(std::errc::file_exists, held->renameTo(dir / "x.csv", throughOwnFolder ? via.get() : -1));
     EXPECT_EQ("taken", readFile(dir / "x.csv"));
-    EXPECT_TRUE(isClaimed(dir / "x.tmp"));
+    EXPECT_EQ(!throughOwnFolder, isClaimed(dir / "x.tmp"));
+    const std::set<std::string> waiting = namesIn(dir / "via");
+    ASSERT_EQ(throughOwnFolder ? 1u : 0u, waiting.size());
+    if (throughOwnFolder) {
+      EXPECT_TRUE(isClaimed(dir / "via" / *waiting.begin()));
+    }
+
+    ASSERT_FALSE(held->renameTo(dir / "x1.csv", throughOwnFolder ? via.get() : -1));
+    EXPECT_EQ((std::set<std::string>{"via", "x.csv", "x1.csv"}), namesIn(dir.path()));
     EXPECT_TRUE(fs::is_empty(dir / "via"));
+    EXPECT_FALSE(isClaimed(dir / "x1.csv"));
   }
 }
 

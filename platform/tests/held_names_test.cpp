@@ -24,6 +24,7 @@
 
 #include "fileio/file_descriptor.h"
 #include "platform/file_replace.h"
+#include "platform/passing_names.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/temp_dir.h"
 
@@ -125,7 +126,7 @@ class OtherFileSystemFolder {
 };
 
 // Runs `step` in a child process as the user nobody, whose exit status
-// tells how it ended: 0 done, 1 noSecondName(), 2 another error.
+// tells how it ended: 0 done, 1 refused by the system (EPERM), 2 another error.
 int asNobody(const std::function<std::error_code()>& step) {
   const pid_t child = ::fork();
   if (child == 0) {
@@ -135,7 +136,7 @@ int asNobody(const std::function<std::error_code()>& step) {
       ::_exit(3);
     }
     const auto error = step();
-    ::_exit(!error ? 0 : error == noSecondName() ? 1 : 2);
+    ::_exit(!error ? 0 : error == std::errc::operation_not_permitted ? 1 : 2);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -160,6 +161,11 @@ class HeldNames : public ::testing::Test {
     file = fileio::FileDescriptor(::open((dir / "run.qnd").c_str(), O_RDONLY | O_CLOEXEC));
   }
   HeldName held() const { return {folder.get(), "run.qnd", file.get()}; }
+  // moveHeld to the path `to`.
+  std::error_code moveTo(const fs::path& to) const {
+    const fileio::FileDescriptor toFolder(::open(to.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return moveHeld(held(), file.get(), toFolder.get(), to.filename());
+  }
   // A recording that arrives under the held file's name, as a copy tool
   // puts it there: written elsewhere and renamed into place.
   void newRecordingArrives() {
@@ -176,7 +182,6 @@ TEST_F(HeldNames, StepsTakeTheHeldFileAndNeverOneThatArrivedUnderItsName) {
   const std::pair<const char*, std::function<std::error_code()>> steps[] = {
       {"rename", [&] { return renameHeld(held(), folder.get(), "run.qnd.Error.qnd"); }},
       {"remove", [&] { return removeHeld(held()); }},
-      {"move", [&] { return moveHeld(held(), file.get(), dir / "backup.qnd"); }},
   };
   for (const auto& [name, step] : steps) {
     SCOPED_TRACE(name);
@@ -198,10 +203,36 @@ TEST_F(HeldNames, StepsTakeTheHeldFileAndNeverOneThatArrivedUnderItsName) {
   }
 }
 
+// A move takes the held file where it goes whatever its name names by then:
+// the converted recording reaches the backup, a newer one stays.
+TEST_F(HeldNames, MovePlacesTheHeldFileAndLeavesOneThatArrivedUnderItsName) {
+  const struct {
+    const char* label;
+    std::function<void()> before;
+    std::set<std::string> left;
+  } cases[] = {
+      {"held file under its name", [] {}, {"backup"}},
+      {"a newer recording under its name", [&] { newRecordingArrives(); }, {"backup", "run.qnd"}},
+      {"nothing under its name", [&] { fs::remove(dir / "run.qnd"); }, {"backup"}},
+  };
+  for (const auto& [label, before, left] : cases) {
+    SCOPED_TRACE(label);
+    reset();
+    fs::create_directory(dir / "backup");
+    before();
+    ASSERT_FALSE(moveTo(dir / "backup" / "run.qnd"));
+    EXPECT_EQ("converted", bytes(dir / "backup" / "run.qnd"));
+    EXPECT_EQ(left, namesIn(dir.path())) << "no passing name stays";
+    if (left.contains("run.qnd")) {
+      EXPECT_EQ("newer recording", bytes(dir / "run.qnd"));
+    }
+  }
+}
+
 TEST_F(HeldNames, RenameNeverReplacesAFile) {
   std::ofstream(dir / "taken") << "kept";
   EXPECT_EQ(std::errc::file_exists, renameHeld(held(), folder.get(), "taken"));
-  EXPECT_EQ(std::errc::file_exists, moveHeld(held(), file.get(), dir / "taken"));
+  EXPECT_EQ(std::errc::file_exists, moveTo(dir / "taken"));
   EXPECT_EQ("kept", bytes(dir / "taken"));
   EXPECT_EQ("converted", bytes(dir / "run.qnd"));
 }
@@ -219,12 +250,15 @@ TEST_F(HeldNames, MoveAcrossFileSystemsCopiesTheHeldFile) {
   const OtherFileSystemFolder backup(dir.path());
   if (backup.path().empty()) GTEST_SKIP() << "no second file system";
   newRecordingArrives();
-  EXPECT_EQ(namesAnotherFile(), moveHeld(held(), file.get(), backup.path() / "run.qnd"));
+  ASSERT_FALSE(moveTo(backup.path() / "run.qnd"));
+  EXPECT_EQ("converted", bytes(backup.path() / "run.qnd")) << "copied from the hold";
+  EXPECT_EQ("newer recording", bytes(dir / "run.qnd"));
+  fs::remove(backup.path() / "run.qnd");
   reset();
   ASSERT_EQ(0, ::chmod((dir / "run.qnd").c_str(), 0640));
   const auto written = fs::last_write_time(dir / "run.qnd") - std::chrono::hours(5);
   fs::last_write_time(dir / "run.qnd", written);
-  ASSERT_FALSE(moveHeld(held(), file.get(), backup.path() / "run.qnd"));
+  ASSERT_FALSE(moveTo(backup.path() / "run.qnd"));
   EXPECT_EQ("converted", bytes(backup.path() / "run.qnd"));
   EXPECT_EQ(fs::perms(0640), fs::status(backup.path() / "run.qnd").permissions());
   EXPECT_EQ(written, fs::last_write_time(backup.path() / "run.qnd"));
@@ -238,7 +272,7 @@ TEST_F(HeldNames, ABackupCopyThatCannotBeWrittenWholeGoesAndTheSourceStays) {
   std::error_code error;
   {
     const testsupport::FileSizeLimit full(4);
-    error = moveHeld(held(), file.get(), backup.path() / "run.qnd");
+    error = moveTo(backup.path() / "run.qnd");
   }
   EXPECT_EQ(std::errc::file_too_large, error);
   EXPECT_EQ("converted", bytes(dir / "run.qnd"));
@@ -308,7 +342,7 @@ TEST_F(HeldNames, ABackupNameTakenAsItAppearsLeavesTheSourceAsItWas) {
       fs::rename(backup / "incoming", backup / "run.qnd");
     });
     if (!intruder.ready()) GTEST_SKIP() << "no real-time priority for the intruder";
-    EXPECT_EQ(namesAnotherFile(), moveHeld(held(), file.get(), backup / "run.qnd"));
+    EXPECT_EQ(nameTaken(), moveTo(backup / "run.qnd"));
     EXPECT_TRUE(intruder.acted());
     EXPECT_EQ("converted", bytes(dir / "run.qnd"));
     EXPECT_EQ((std::set<std::string>{"run.qnd", "taken-away.qnd"}), namesIn(backup));
@@ -318,46 +352,76 @@ TEST_F(HeldNames, ABackupNameTakenAsItAppearsLeavesTheSourceAsItWas) {
 }
 
 // Where no second name can be made (here: a file of another user that this
-// user may not write, which fs.protected_hardlinks keeps from a link), a
-// rename stands in only from a folder nobody else may put a file in; a
-// move copies instead.
-TEST_F(HeldNames, WithoutASecondNameOnlyAFolderOfOneUserTakesARename) {
+// user may not write, which fs.protected_hardlinks keeps from a link), every
+// step the folder's permissions allow is still taken: refused only where the
+// system refuses the user the step itself, the file then as it was.
+TEST_F(HeldNames, WithoutASecondNameEveryStepTheFolderAllowsIsTaken) {
   if (!linksProtected()) GTEST_SKIP() << "needs root and fs.protected_hardlinks";
+  constexpr uid_t kRecorder = 4242;  // owns the folder that is not the user's nor root's
   const struct {
     const char* label;
     uid_t owner;
+    gid_t group;
     mode_t mode;
-    std::function<std::error_code()> step;
-    int outcome;
-    std::set<std::string> names;
-  } cases[] = {
-      {"rename in the user's own folder", kNobody, 0755,
-       [&] { return renameHeld(held(), folder.get(), "run.qnd.Error.qnd"); }, 0, {"backup", "run.qnd.Error.qnd"}},
-      {"rename where all may write", 0, 0777, [&] { return renameHeld(held(), folder.get(), "run.qnd.Error.qnd"); },
-       1, {"backup", "run.qnd"}},
-      {"rename where all may write, sticky", 0, 01777,
-       [&] { return renameHeld(held(), folder.get(), "run.qnd.Error.qnd"); }, 1, {"backup", "run.qnd"}},
-      {"move where all may write", 0, 0777, [&] { return moveHeld(held(), file.get(), dir / "backup" / "run.qnd"); },
-       0, {"backup"}},
+  } folders[] = {
+      {"the user's own folder", kNobody, kNobody, 0755},
+      {"a folder all may write", 0, 0, 0777},
+      {"a group folder of the user's group", kRecorder, kNobody, 02775},
+      {"a sticky folder all may write", 0, 0, 01777},
   };
-  for (const auto& [label, owner, mode, step, outcome, names] : cases) {
-    SCOPED_TRACE(label);
-    reset();
-    fs::create_directory(dir / "backup");
-    ASSERT_EQ(0, ::chown((dir / "backup").c_str(), kNobody, kNobody));
-    ASSERT_EQ(0, ::chown(dir.path().c_str(), owner, owner));
-    ASSERT_EQ(0, ::chmod(dir.path().c_str(), mode));
-    EXPECT_EQ(outcome, asNobody(step));
-    EXPECT_EQ(names, namesIn(dir.path()));
-    for (const auto& name : names) {
-      if (name != "backup") {
-        EXPECT_EQ("converted", bytes(dir / name));
+  const struct {
+    const char* label;
+    std::function<std::error_code()> step;
+    std::set<std::string> done;
+  } steps[] = {
+      {"rename", [&] { return renameHeld(held(), folder.get(), "run.qnd.Error.qnd"); }, {"backup", "run.qnd.Error.qnd"}},
+      {"remove", [&] { return removeHeld(held()); }, {"backup"}},
+      {"move", [&] { return moveTo(dir / "backup" / "run.qnd"); }, {"backup"}},
+  };
+  for (const auto& f : folders) {
+    for (const auto& [label, step, done] : steps) {
+      SCOPED_TRACE(std::string(label) + " in " + f.label);
+      reset();
+      fs::create_directory(dir / "backup");
+      ASSERT_EQ(0, ::chown((dir / "backup").c_str(), kNobody, kNobody));
+      ASSERT_EQ(0, ::chown(dir.path().c_str(), f.owner, f.group));
+      ASSERT_EQ(0, ::chmod(dir.path().c_str(), f.mode));
+      const bool refused = (f.mode & S_ISVTX) != 0;
+      EXPECT_EQ(refused ? 1 : 0, asNobody(step));
+      const std::set<std::string> expected = refused ? std::set<std::string>{"backup", "run.qnd"} : done;
+      EXPECT_EQ(expected, namesIn(dir.path())) << "the step as the system let it be taken, no passing name left";
+      for (const auto& name : expected) {
+        if (name != "backup") {
+          EXPECT_EQ("converted", bytes(dir / name));
+        }
       }
+      const bool moved = std::string(label) == "move" && !refused;
+      EXPECT_EQ(moved ? std::set<std::string>{"run.qnd"} : std::set<std::string>{}, namesIn(dir / "backup"));
+      if (moved) {
+        EXPECT_EQ("converted", bytes(dir / "backup" / "run.qnd")) << "the move's copy";
+      }
+      ASSERT_EQ(0, ::chown(dir.path().c_str(), 0, 0));
+      ASSERT_EQ(0, ::chmod(dir.path().c_str(), 0700));
     }
   }
-  EXPECT_EQ("converted", bytes(dir / "backup" / "run.qnd")) << "the move's copy";
-  EXPECT_EQ(std::set<std::string>{"run.qnd"}, namesIn(dir / "backup"));
-  ASSERT_EQ(0, ::chown(dir.path().c_str(), 0, 0));
+}
+
+// The backup name is taken after the move's first look at it, while the
+// source is on its way out: the source gets its name back.
+TEST_F(HeldNames, ABackupNameTakenWhileTheSourceLeavesLeavesTheSourceAsItWas) {
+  fs::create_directory(dir / "backup");
+  std::ofstream(dir / "backup" / "incoming") << "the other's file";
+  // The source leaves through the first folder of passing of this process.
+  const Intruder intruder(dir.path(), passingFolderPrefix() + "0", [&] {
+    fs::rename(dir / "backup" / "run.qnd", dir / "backup" / "taken-away.qnd");
+    fs::rename(dir / "backup" / "incoming", dir / "backup" / "run.qnd");
+  });
+  if (!intruder.ready()) GTEST_SKIP() << "no real-time priority for the intruder";
+  EXPECT_EQ(nameTaken(), moveTo(dir / "backup" / "run.qnd"));
+  EXPECT_TRUE(intruder.acted());
+  EXPECT_EQ((std::set<std::string>{"backup", "run.qnd"}), namesIn(dir.path()));
+  EXPECT_EQ("converted", bytes(dir / "run.qnd"));
+  EXPECT_EQ("the other's file", bytes(dir / "backup" / "run.qnd"));
 }
 
 TEST(HeldNameRule, OnlyAFolderWhereNobodyElseCanNameTheFileTakesARename) {

@@ -98,9 +98,9 @@ TEST(PrivateFolder, MovesOutOnlyTheFileSeenThatNoProgramHolds) {
 }
 
 // A folder goes whole with what it holds, as the folder seen and never
-// onto a name taken, even by an empty folder. A link, or a FIFO, is no file
-// or folder: it stays, and nothing behind a link is touched.
-TEST(PrivateFolder, MovesOutAFolderSeenWholeAndNothingElse) {
+// onto a name taken, even by an empty folder; a link goes as the link,
+// nothing behind it touched. A FIFO is no file, folder or link: it stays.
+TEST(PrivateFolder, MovesOutAFolderOrLinkSeenWholeAndNothingElse) {
   TempDir dir;
   std::error_code error;
   const auto folder = PrivateFolder::create(dir.path(), "run-", error);
@@ -117,7 +117,7 @@ TEST(PrivateFolder, MovesOutAFolderSeenWholeAndNothingElse) {
   ASSERT_EQ(0, ::mkfifo((run / "fifo").c_str(), 0600));
   const auto seen = folder->entries();
   using Kind = FolderEntry::Kind;
-  for (const auto& [name, kind] : {std::pair{"charts", Kind::Folder}, {"link", Kind::Other}, {"fifo", Kind::Other}}) {
+  for (const auto& [name, kind] : {std::pair{"charts", Kind::Folder}, {"link", Kind::Link}, {"fifo", Kind::Other}}) {
     EXPECT_EQ(kind, entryNamed(seen, name).kind) << name;
   }
   // Another folder, or a link, put under a name seen is not the folder seen.
@@ -134,16 +134,19 @@ TEST(PrivateFolder, MovesOutAFolderSeenWholeAndNothingElse) {
       {"charts", "taken", std::errc::file_exists},
       {"replaced", "replaced", std::errc::no_such_file_or_directory},
       {"linked", "linked", std::errc::no_such_file_or_directory},
-      {"link", "link", std::errc::not_supported},
+      {"link", "taken", std::errc::file_exists},
       {"fifo", "fifo", std::errc::not_supported},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.error, folder->moveOut(entryNamed(seen, c.name), dir / c.to)) << c.name;
   }
   EXPECT_FALSE(folder->moveOut(entryNamed(seen, "charts"), dir / "charts"));
+  EXPECT_FALSE(folder->moveOut(entryNamed(seen, "link"), dir / "link"));
 
-  EXPECT_EQ((Names{"replaced", "old-replaced", "linked", "old-linked", "link", "fifo"}), namesIn(run));
-  EXPECT_EQ((Names{"charts", "outside", "taken", run.filename().string()}), namesIn(dir.path()));
+  EXPECT_EQ((Names{"replaced", "old-replaced", "linked", "old-linked", "fifo"}), namesIn(run));
+  EXPECT_EQ((Names{"charts", "link", "outside", "taken", run.filename().string()}), namesIn(dir.path()));
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_EQ(dir / "outside", fs::read_symlink(dir / "link"));
   EXPECT_EQ("saved by a macro in charts", readFile(dir / "charts" / "sub" / "chart.txt"));
   EXPECT_EQ(Names{}, namesIn(dir / "taken"));
   EXPECT_EQ(Names{"kept"}, namesIn(dir / "outside"));

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/descriptor_path.h"
+#include "platform/passing_names.h"
 
 namespace qm::engine {
 namespace {
@@ -57,11 +58,12 @@ void OutputClaims::openRunFolder(const OutputTarget& target) {
 }
 
 void OutputClaims::openPassage() {
-  if (workFolder_ || target_.files.empty()) return;
-  try {
-    workFolder_.emplace(workFolderOf(target_.files.front()));
-  } catch (const std::system_error&) {
-  }
+  if (runFolder_ || passage_ || target_.files.empty()) return;
+  std::error_code ignored;
+  // Where none can be made, the final name is made without it.
+  auto passage = platform::PrivateFolder::create(fs::path(target_.files.front().final).parent_path(),
+                                                 platform::arrivingFolderPrefix(), ignored);
+  if (passage) passage_.emplace(std::move(*passage));
 }
 
 OutputClaims::Names OutputClaims::namesOf(const OutputTarget& candidate) const {
@@ -145,7 +147,7 @@ std::error_code OutputClaims::name(const std::vector<bool>& failed, std::vector<
 
 std::error_code OutputClaims::rename(std::size_t index, const std::string& to) {
   // A workbook leaves the run's folder straight from its claimed name.
-  const int via = runFolder_ ? runFolder_->fd() : workFolder_ ? workFolder_->fd() : -1;
+  const int via = runFolder_ ? runFolder_->fd() : passage_ ? passage_->fd() : -1;
   return files_.at(index).renameTo(to, via);
 }
 

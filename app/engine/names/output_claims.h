@@ -11,9 +11,10 @@
 // run meanwhile, where every run of the user looks: a file there under a
 // workbook's name is a taken name. Every output reaches its final name by a
 // rename from a folder only the run may write: a workbook from the run's
-// folder, any other output from a further name of it in the work folder
-// (ClaimedFile::renameTo); where that work folder cannot be used, such an
-// output gets its final name as a further name of the file instead.
+// folder, any other output through a hidden folder the run makes for it
+// beside its final name (ClaimedFile::renameTo), whatever another user put
+// in the folder; where none can be made, such an output gets its final name
+// as a further name of the file instead.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@
 
 #include "app/engine/names/output_names.h"
 #include "platform/claimed_file.h"
+#include "platform/private_folder.h"
 #include "platform/work_folder.h"
 
 namespace qm::engine {
@@ -80,10 +82,9 @@ class OutputClaims {
   // For workbooks: opens the work folder of the target's folder and the
   // run's folder in it.
   void openRunFolder(const OutputTarget& target);
-  // Opens the work folder that outputs written in the target folder pass
-  // through on their way to their final names: only then, so that a run
-  // killed while it writes leaves none. Where it cannot be used, the final
-  // name is made without it.
+  // Makes the folder that outputs written in the target folder pass through
+  // on their way to their final names: only then, so that a run killed
+  // while it writes leaves none.
   void openPassage();
   std::error_code rename(std::size_t index, const std::string& to);
   // Holds the workbook's name in the work folder, then claims the workbook
@@ -97,6 +98,7 @@ class OutputClaims {
   OutputTarget target_;
   std::optional<platform::WorkFolder> workFolder_;     // outlives the run's folder and the names in it
   std::optional<platform::PrivateFolder> runFolder_;  // outlives the claims in it
+  std::optional<platform::PrivateFolder> passage_;    // the same, for outputs written in the target folder
   std::vector<platform::ClaimedFile> workbookNames_;  // held in the work folder
   std::vector<platform::ClaimedFile> files_;
 };

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/engine/done_list/mod_comparestring.h"
@@ -30,6 +33,7 @@
 #include "platform/file_hold.h"
 #include "platform/passing_names.h"
 #include "platform/work_folder.h"
+#include "testsupport/eventually.h"
 #include "testsupport/folder_watch.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
@@ -651,12 +655,12 @@ TEST_F(ConvertMain, OutputThatCannotBeMadeLeavesTheSourceAsItWas) {
     const char* label;
     std::string target;
     std::string subPath;
-    std::string output;
+    std::string reported;
   } cases[] = {
       {"a file in the target folder's place", (sandbox / "taken").string(), "",
-       (sandbox / "taken" / "RUN0815.tmp").string()},
+       "the output " + (sandbox / "taken" / "RUN0815.tmp").string() + " cannot be created: Not a directory"},
       {"a file in the subfolder's place", (sandbox / "out").string(), "line1/",
-       (sandbox / "out" / "line1" / "RUN0815.tmp").string()},
+       "the subfolder " + (sandbox / "out" / "line1").string() + " is no folder: Not a directory"},
   };
   writeFile(sandbox / "taken", "not a folder");
   writeFile(sandbox / "out" / "line1", "not a folder");
@@ -671,8 +675,7 @@ TEST_F(ConvertMain, OutputThatCannotBeMadeLeavesTheSourceAsItWas) {
       EXPECT_EQ(kSourceText, readFile(source()));
       EXPECT_EQ("", doneList());
       const std::string reported = context.errorLog().substr(logBefore.size());
-      EXPECT_NE(std::string::npos, reported.find("the output " + c.output + " cannot be created: Not a directory"))
-          << reported;
+      EXPECT_NE(std::string::npos, reported.find(c.reported)) << reported;
       EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
     }
   }
@@ -681,14 +684,14 @@ TEST_F(ConvertMain, OutputThatCannotBeMadeLeavesTheSourceAsItWas) {
 
 TEST_F(ConvertMain, SourceHandlingThatFailsIsAFailure) {
   auto& o = context->options;
-  // Mode 0: the backup subfolder cannot be made.
+  // Mode 0: the backup subfolder cannot be made: found before any output.
   o.binfilemodus = 0;
   writeFile(sandbox / "backup" / "line1", "not a folder");
   EXPECT_EQ(ConvertOutcome::Failed, convert(false, "line1/"));
   EXPECT_EQ(kSourceText, readFile(source()));
-  EXPECT_TRUE(fs::exists(sandbox / "out" / "line1" / "RUN0815.csv"));
-  EXPECT_NE(std::string::npos, context.errorLog().find("the source " + source().string() + " cannot be moved to " +
-                                                       (sandbox / "backup" / "line1" / "RUN0815.QND").string()))
+  EXPECT_FALSE(fs::exists(sandbox / "out" / "line1" / "RUN0815.csv"));
+  EXPECT_NE(std::string::npos,
+            context.errorLog().find("the subfolder " + (sandbox / "backup" / "line1").string() + " is no folder"))
       << context.errorLog();
 
   // Mode 2: the done-list cannot be written.
@@ -888,18 +891,23 @@ TEST_F(ConvertMain, PlantedWorkFolderDoesNotStopAnOutputWrittenInTheTargetFolder
   const struct {
     const char* label;
     std::function<void()> plant;
+    bool folder;
   } cases[] = {
-      {"a link to another folder", [&] { fs::create_directory_symlink(elsewhere, workFolder); }},
+      {"a link to another folder", [&] { fs::create_directory_symlink(elsewhere, workFolder); }, true},
       {"a folder others may write",
        [&] {
          fs::create_directory(workFolder);
          fs::permissions(workFolder, fs::perms::all);
-       }},
+       },
+       true},
       {"another user's folder",
        [&] {
          fs::create_directory(workFolder);
          ASSERT_EQ(0, ::chown(workFolder.c_str(), kOtherUser, kOtherUser)) << "the tests run as root";
-       }},
+       },
+       true},
+      {"a file", [&] { writeFile(workFolder, "kept"); }, false},
+      {"a FIFO", [&] { ASSERT_EQ(0, ::mkfifo(workFolder.c_str(), 0666)); }, false},
   };
   context->options.binfilemodus = 1;
   for (const auto& c : cases) {
@@ -907,13 +915,105 @@ TEST_F(ConvertMain, PlantedWorkFolderDoesNotStopAnOutputWrittenInTheTargetFolder
     startAfresh();
     fs::create_directory(elsewhere);
     c.plant();
+    testsupport::FolderWatch watch(sandbox / "out");
 
     EXPECT_EQ(ConvertOutcome::Converted, convert());
     EXPECT_EQ("output of direct from recorder data", readFile(sandbox / "out" / "RUN0815.csv"));
-    const std::string planted = workFolder.lexically_relative(sandbox.path()).string() + "/";
+    EXPECT_TRUE(watch.arrivals().movedTo.contains("RUN0815.csv")) << "arrived by a rename all the same";
+    const std::string planted = workFolder.lexically_relative(sandbox.path()).string() + (c.folder ? "/" : "");
     EXPECT_EQ(with(kFolders, {"out/RUN0815.csv", planted, "elsewhere/"}), sandboxFiles())
         << "nothing put in the folder planted, nor where it leads";
     EXPECT_EQ("", context.errorLog());
+  }
+}
+
+// Whatever another user put under the backup name before the run (a file,
+// a folder, a link to a folder of theirs, a FIFO) is a taken name: the
+// recording gets the next number, and nothing goes into or behind it.
+TEST_F(ConvertMain, EntryPlantedAtTheBackupNameIsATakenName) {
+  const fs::path planted = sandbox / "backup" / "RUN0815.QND";
+  const fs::path theirs = sandbox / "theirs";
+  const struct {
+    const char* label;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a file", [&] { writeFile(planted, "kept"); }},
+      {"a folder", [&] { fs::create_directory(planted); }},
+      {"a link to their folder", [&] { fs::create_directory_symlink(theirs, planted); }},
+      {"a FIFO", [&] { ASSERT_EQ(0, ::mkfifo(planted.c_str(), 0666)); }},
+  };
+  context->options.binfilemodus = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    startAfresh();
+    fs::create_directory(theirs);
+    fs::permissions(sandbox / "backup", fs::perms::all | fs::perms::sticky_bit);
+    c.plant();
+    ASSERT_EQ(0, ::lchown(planted.c_str(), kOtherUser, kOtherUser));
+
+    EXPECT_EQ(ConvertOutcome::Converted, convert());
+    EXPECT_EQ(kSourceText, readFile(sandbox / "backup" / "RUN08151.QND"));
+    EXPECT_FALSE(fs::exists(source()));
+    EXPECT_EQ(Files{}, testsupport::namesIn(theirs)) << "nothing behind the link";
+    if (fs::is_directory(fs::symlink_status(planted))) {
+      EXPECT_EQ(Files{}, testsupport::namesIn(planted)) << "nothing in the folder";
+    }
+    EXPECT_EQ("", context.errorLog());
+  }
+}
+
+// A subfolder that already stands in a folder every user may write is used
+// only when it is a real folder of this user's or root's; another user's
+// folder or a link there is a fault of the target, found before anything is
+// written: the source stays as it was, unlisted. A group folder is trusted.
+TEST_F(ConvertMain, SubfolderPlantedWhereEveryUserWritesIsAFault) {
+  const fs::path theirs = sandbox / "theirs";
+  const struct {
+    const char* label;
+    const char* folder;  // where every user may write: "out" or "backup"
+    std::function<void(const fs::path&)> plant;
+    bool used;
+  } cases[] = {
+      {"the user's own folder in the target", "out", [](const fs::path& sub) { fs::create_directory(sub); }, true},
+      {"another user's folder in the target", "out",
+       [](const fs::path& sub) {
+         fs::create_directory(sub);
+         ASSERT_EQ(0, ::chown(sub.c_str(), kOtherUser, kOtherUser));
+       },
+       false},
+      {"a link in the target", "out", [&](const fs::path& sub) { fs::create_directory_symlink(theirs, sub); }, false},
+      {"a link in the backup folder", "backup",
+       [&](const fs::path& sub) { fs::create_directory_symlink(theirs, sub); }, false},
+      {"another user's folder in the backup folder", "backup",
+       [](const fs::path& sub) {
+         fs::create_directory(sub);
+         ASSERT_EQ(0, ::chown(sub.c_str(), kOtherUser, kOtherUser));
+       },
+       false},
+  };
+  context->options.binfilemodus = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    startAfresh();
+    calls.clear();
+    fs::create_directory(theirs);
+    const fs::path shared = sandbox / c.folder;
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    c.plant(shared / "line1");
+    const std::string logBefore = context.errorLog();
+
+    EXPECT_EQ(c.used ? ConvertOutcome::Converted : ConvertOutcome::Failed, convert(false, "line1/"));
+    EXPECT_EQ(Files{}, testsupport::namesIn(theirs)) << "nothing behind a link";
+    if (c.used) {
+      EXPECT_TRUE(fs::exists(sandbox / "out" / "line1" / "RUN0815.csv"));
+      EXPECT_EQ(kSourceText, readFile(sandbox / "backup" / "line1" / "RUN0815.QND"));
+      continue;
+    }
+    EXPECT_EQ(kSourceText, readFile(source()));
+    EXPECT_TRUE(calls.empty()) << "nothing converted";
+    const std::string reported = context.errorLog().substr(logBefore.size());
+    EXPECT_NE(std::string::npos, reported.find("the subfolder " + (shared / "line1").string() + " ")) << reported;
+    EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
   }
 }
 
@@ -952,8 +1052,9 @@ TEST_F(ConvertMain, NameTakenAtTheEndNumbersEveryWorkbookOfTheRunAlike) {
 
 // A recorder or copy tool that writes a newer recording under another name
 // and renames it into place while the older one is converted: the newer one
-// stays where it is, unconverted and unlisted, and one report says so. The
-// next run converts it, also where the list holds the name.
+// stays where it is, unconverted and unlisted, and one report says so; a
+// source to be moved still reaches the backup folder as it was converted.
+// The next run converts the newer one, also where the list holds the name.
 TEST_F(ConvertMain, RecordingThatArrivesUnderTheSourcesNameStaysForALaterRun) {
   const struct {
     double mode;
@@ -969,8 +1070,13 @@ TEST_F(ConvertMain, RecordingThatArrivesUnderTheSourcesNameStaysForALaterRun) {
     const std::string logBefore = context.errorLog();
 
     EXPECT_EQ(c.result == 0 ? ConvertOutcome::Converted : ConvertOutcome::Failed, convert());
-    EXPECT_EQ(with(kFolders, {c.result == 0 ? "out/RUN0815.csv" : "out/RUN0815.csv.Error.csv", "in/RUN0815.QND"}),
-              sandboxFiles());
+    Files expected = {c.result == 0 ? "out/RUN0815.csv" : "out/RUN0815.csv.Error.csv", "in/RUN0815.QND"};
+    // The converted recording still reaches the backup, from the hold.
+    if (c.mode == 0) expected.insert("backup/RUN0815.QND");
+    EXPECT_EQ(with(kFolders, expected), sandboxFiles());
+    if (c.mode == 0) {
+      EXPECT_EQ(kSourceText, readFile(sandbox / "backup" / "RUN0815.QND"));
+    }
     EXPECT_EQ(kNewerText, readFile(source()));
     EXPECT_EQ("", doneList());
     expectOneReplacedReport(logBefore);
@@ -982,6 +1088,52 @@ TEST_F(ConvertMain, RecordingThatArrivesUnderTheSourcesNameStaysForALaterRun) {
     EXPECT_EQ(kNewerText, calls[1].recording);
     EXPECT_EQ(c.mode == 2 ? "RUN0815.QND    RUN0815.qnd\r\n" : "", doneList());
   }
+}
+
+// Whether a lock of the file of inode `inode` is waited for (/proc/locks
+// shows a waiter with "->").
+bool lockWaitedFor(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string file = ":" + std::to_string(inode) + " ";
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("->") != std::string::npos && line.find(file) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A newer recording renamed over a kept source between the run's last look
+// at its name and its done-list line: the list matches by name, so the
+// newer file counts as listed too, and one report says so.
+TEST_F(ConvertMain, RecordingRenamedOverTheSourceWhileItIsListedIsReported) {
+  context->options.binfilemodus = 2;
+  const fs::path list = donelist::doneListPath(context.folder());
+  writeFile(list, "");
+  const fileio::FileDescriptor held(::open(list.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status {};
+  ASSERT_EQ(0, ::fstat(held.get(), &status));
+  const ino_t inode = status.st_ino;
+  std::thread other;
+  onConvert = [&] {
+    // Another program holds the list until the run waits to append to it.
+    ASSERT_TRUE(fileio::lockFile(held.get(), fileio::LockKind::Exclusive, false));
+    other = std::thread([&] {
+      EXPECT_TRUE(testsupport::eventually([&] { return lockWaitedFor(inode); }));
+      newerRecordingArrives();
+      ::flock(held.get(), LOCK_UN);
+    });
+  };
+  const std::string logBefore = context.errorLog();
+
+  EXPECT_EQ(ConvertOutcome::Converted, convert());
+  other.join();
+  EXPECT_EQ("RUN0815.QND    RUN0815.qnd\r\n", doneList());
+  EXPECT_EQ(kNewerText, readFile(source()));
+  const std::string reported = context.errorLog().substr(logBefore.size());
+  EXPECT_NE(std::string::npos, reported.find("the source " + source().string() +
+                                             " was replaced while it was listed: the newer file under its name is "
+                                             "listed too"))
+      << reported;
+  EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
 }
 
 // A newer recording renamed over the source before any read of a run, the
@@ -1011,7 +1163,7 @@ TEST_F(ConvertMain, EveryReadOfTheSourceReadsTheHeldFile) {
 
 // The main and the separate alarm workbook of one run are of one recording,
 // whenever a newer one is renamed over the source; the newer one stays,
-// unlisted, in every mode.
+// unlisted, in every mode, and the converted one still reaches the backup.
 TEST_F(ConvertMain, WorkbooksOfOneRunAreOfOneRecording) {
   fillsBothWorkbooks();
   for (const char* renamedBefore : {"template", "alarms"}) {
@@ -1028,7 +1180,12 @@ TEST_F(ConvertMain, WorkbooksOfOneRunAreOfOneRecording) {
       EXPECT_EQ(ConvertOutcome::Converted, convert());
       EXPECT_EQ("output of template from recorder data", readFile(sandbox / "out" / "RUN0815.xlsx"));
       EXPECT_EQ("output of alarms from recorder data", readFile(sandbox / "out" / "RUN0815_AL_ML.xlsx"));
-      EXPECT_EQ(with(kFolders, {"out/RUN0815.xlsx", "out/RUN0815_AL_ML.xlsx", "in/RUN0815.QND"}), sandboxFiles());
+      Files expected = {"out/RUN0815.xlsx", "out/RUN0815_AL_ML.xlsx", "in/RUN0815.QND"};
+      if (mode == 0) expected.insert("backup/RUN0815.QND");  // the converted one, from the hold
+      EXPECT_EQ(with(kFolders, expected), sandboxFiles());
+      if (mode == 0) {
+        EXPECT_EQ(kSourceText, readFile(sandbox / "backup" / "RUN0815.QND"));
+      }
       EXPECT_EQ(kNewerText, readFile(source()));
       EXPECT_EQ("", doneList());
       expectOneReplacedReport(logBefore);

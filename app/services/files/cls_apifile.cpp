@@ -101,14 +101,16 @@ std::optional<std::string> Cls_APIFile::MoveFile(const std::string& FileName, co
   if (!sourceFound(FileName, "APIFileOperations.MoveFile cannot execute because the file to move (")) {
     return std::nullopt;
   }
-  return MoveFile(FileName, DestName, [&](const std::string& name) { return platform::moveNoReplace(FileName, name); });
+  std::error_code error;
+  const bool intoFolder = !DestName.ends_with(kSeparator) && fs::is_directory(DestName, error);
+  return MoveFile(FileName, intoFolder ? DestName + kSeparator : DestName,
+                  [&](const std::string& name) { return platform::moveNoReplace(FileName, name); });
 }
 
 std::optional<std::string> Cls_APIFile::MoveFile(const std::string& FileName, const std::string& DestName,
                                                  const Move& move) {
-  std::error_code error;
   fs::path target = DestName;
-  if (DestName.ends_with(kSeparator) || fs::is_directory(target, error)) target /= fs::path(FileName).filename();
+  if (DestName.ends_with(kSeparator)) target /= fs::path(FileName).filename();
   if (!createParent(target, lastError_)) return std::nullopt;
   return placeUnderFreeName([&](unsigned number) { return numberedPath(target, number); }, move, lastError_);
 }

@@ -29,7 +29,9 @@ class Cls_APIFile {
   // "/"). The path used, or nothing when it failed; a missing source is reported.
   std::optional<std::string> MoveFile(const std::string& FileName, const std::string& DestName);
   // The same with the move to a path done by `move`: a file held open is
-  // moved as the file held, and not looked for by path.
+  // moved as the file held, and not looked for by path. Only a path ending
+  // with "/" is a folder to move into: whatever stands at any other path,
+  // a folder too, is a taken name.
   using Move = std::function<std::error_code(const std::string& path)>;
   std::optional<std::string> MoveFile(const std::string& FileName, const std::string& DestName, const Move& move);
   // Renames the file to Target, which ends as the name used: when a file of

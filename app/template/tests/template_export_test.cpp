@@ -298,11 +298,12 @@ TEST_F(TemplateExportTest, MadeWorkbookTheOfficeCannotOpenCostsNoRecording) {
   expectFailureThatCostsNoRecording(readFile(source()), "cannot be opened");
 }
 
-// What the macro saved that cannot be moved beside the final workbook fails
-// the run with one report naming it and why: files another program holds,
-// a link (never followed, nor delivered), a FIFO. The workbook keeps its
-// final name, what can be moved is, and the rest goes with the run's folder.
-TEST_F(TemplateExportTest, MacroFilesThatCannotBeMovedFailTheRunWithOneReport) {
+// What the macro saved arrives beside the final workbook, a link as the
+// link (never followed). What cannot be moved (files another program holds,
+// a FIFO) is named with why in one report and goes with the run's folder;
+// the workbook is delivered, so the conversion stands and the source is
+// listed: no later run converts it again.
+TEST_F(TemplateExportTest, MacroFilesThatCannotBeMovedAreReportedAndTheConversionStands) {
   fs::create_directories(dir / "outside");
   std::ofstream(dir / "outside" / "kept") << "outside";
   std::vector<fileio::FileDescriptor> held;
@@ -334,11 +335,11 @@ TEST_F(TemplateExportTest, MacroFilesThatCannotBeMovedFailTheRunWithOneReport) {
          saveCharts();
          fs::create_symlink(dir / "outside" / "kept", besideTheWorkbook("kept.lnk"));
        },
-       {"kept.lnk (no file or folder)", "Operation not supported"},
-       {"a_charts"}},
+       {},
+       {"a_charts", "kept.lnk"}},
       {"a FIFO",
        [&] { ASSERT_EQ(0, ::mkfifo(besideTheWorkbook("pipe").c_str(), 0600)); },
-       {"pipe (no file or folder)", "Operation not supported"},
+       {"pipe (no file, folder or link)", "Operation not supported"},
        {}},
   };
   context->options.runexcelmakro = true;
@@ -353,17 +354,23 @@ TEST_F(TemplateExportTest, MacroFilesThatCannotBeMovedFailTheRunWithOneReport) {
     book.macros["Quillmark"] = [&](FakeWorkbook&) { c.save(); };
     office->place(templatePath(), book);
 
-    EXPECT_EQ(engine::ConvertOutcome::Failed, convert());
+    fs::remove(donelist::doneListPath(context.folder()));
+    EXPECT_EQ(engine::ConvertOutcome::Converted, convert());
     std::set<std::string> delivered = c.delivered;
     delivered.insert("RUN0815.xlsx");
     EXPECT_EQ(delivered, testsupport::namesIn(dir / "out")) << "the final workbook, and no work folder left";
     EXPECT_EQ("recorder data", readFile(source()));
-    EXPECT_EQ("", doneList());
+    EXPECT_EQ("RUN0815.vds    RUN0815.vds\r\n", doneList());
     const std::string log = context.errorLog();
-    EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
+    EXPECT_EQ(c.named.empty() ? 0 : 1, std::count(log.begin(), log.end(), '\n')) << log;
     for (const std::string& part : c.named) EXPECT_NE(std::string::npos, log.find(part)) << part << "\n" << log;
-    EXPECT_NE(std::string::npos, log.find("cannot be moved to")) << log;
+    if (!c.named.empty()) {
+      EXPECT_NE(std::string::npos, log.find("cannot be moved to")) << log;
+    }
     EXPECT_EQ("outside", readFile(dir / "outside" / "kept"));
+    if (c.delivered.contains("kept.lnk")) {
+      EXPECT_EQ(dir / "outside" / "kept", fs::read_symlink(dir / "out" / "kept.lnk"));
+    }
   }
 }
 

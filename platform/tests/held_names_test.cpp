@@ -26,6 +26,7 @@
 #include "platform/file_replace.h"
 #include "platform/passing_names.h"
 #include "testsupport/file_size_limit.h"
+#include "testsupport/other_file_system.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {
@@ -33,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::namesIn;
+using testsupport::OtherFileSystemFolder;
 using testsupport::TempDir;
 
 std::string bytes(const fs::path& path) { return readWholeFile(path).value_or("<missing>"); }
@@ -100,29 +102,6 @@ class Intruder {
   bool ready_ = false;
   std::atomic<bool> acted_{false};
   std::thread thread_;
-};
-
-// A fresh folder on another file system than the test's folders, when the
-// machine has one: a RAM disk.
-class OtherFileSystemFolder {
- public:
-  explicit OtherFileSystemFolder(const fs::path& here) {
-    struct stat local {}, other {};
-    if (::stat(here.c_str(), &local) == 0 && ::stat(kRamDisk, &other) == 0 && local.st_dev != other.st_dev) {
-      path_ = fs::path(kRamDisk) / ("quillmark-held-" + here.filename().string());
-      fs::create_directory(path_);
-    }
-  }
-  ~OtherFileSystemFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  // Empty when there is none.
-  const fs::path& path() const { return path_; }
-
- private:
-  static constexpr char kRamDisk[] = "/dev/shm";
-  fs::path path_;
 };
 
 // Runs `step` in a child process as the user nobody, whose exit status

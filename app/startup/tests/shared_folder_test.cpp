@@ -33,6 +33,7 @@
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
 #include "testsupport/folder_watch.h"
+#include "testsupport/other_file_system.h"
 #include "testsupport/temp_dir.h"
 
 extern char** environ;
@@ -43,6 +44,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::Image;
 using testsupport::namesIn;
+using testsupport::OtherFileSystemFolder;
 using Names = std::set<std::string>;
 
 constexpr uid_t kRunner = 65534;  // nobody: the run's user and group
@@ -167,32 +169,6 @@ bool mayRunAsAnotherUser(const fs::path& probe) {
   int status = 0;
   return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-
-// A folder of the test on another file system (the tmpfs at /dev/shm),
-// removed with what it holds; empty where there is none.
-class OtherFileSystemFolder {
- public:
-  explicit OtherFileSystemFolder(const fs::path& near) {
-    struct stat shm {};
-    struct stat here {};
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(near.c_str(), &here) != 0 || shm.st_dev == here.st_dev) return;
-    std::string name = "/dev/shm/quillmark-shared-XXXXXX";
-    if (::mkdtemp(name.data()) == nullptr) return;
-    path_ = name;
-    own(path_, 0, 0, 0755);
-  }
-  ~OtherFileSystemFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  OtherFileSystemFolder(const OtherFileSystemFolder&) = delete;
-  OtherFileSystemFolder& operator=(const OtherFileSystemFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // The program folder with its in/, out/ and backup folder bak/, all the
 // running user's until a case shares one; the runs go as kRunner.

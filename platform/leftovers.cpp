@@ -43,7 +43,7 @@ void takeAway(int folder, const std::string& name, const PassingName& told) {
 
 void removeLeftovers(int folder) {
   std::vector<std::string> hidden;
-  forEachEntry(folder, [&](const std::string& name, const struct stat&) {
+  forEachName(folder, [&](const std::string& name) {
     if (name.starts_with('.')) hidden.push_back(name);
   });
   for (const auto& name : hidden) {

@@ -12,8 +12,13 @@ namespace qm::platform {
 // file another program put under a name just before it passed (not the
 // file the name tells) gets the name it bore back where that is free, else
 // stays; a copy made before it had its name is removed, as is a claim that
-// no program holds (claimed_file.h). Only the hidden names of those kinds
-// are looked at: a folder of many outputs costs the reading of their names.
+// no program holds (claimed_file.h). What a passing folder holds gets its
+// own name back in `folder` where that is free, else stays, and the folder
+// goes once empty: it holds a recording not converted yet, never removed. A
+// passing folder that is not a real folder of this user's that nobody else
+// may write (private_folder.h) is left as it is. Only the hidden names of
+// those kinds are looked at: a folder of many outputs costs the reading of
+// their names.
 void removeLeftovers(int folder);
 // The same in the folder at `folder`.
 void removeLeftovers(const std::filesystem::path& folder);

@@ -98,4 +98,17 @@ void removeLeftovers(const std::filesystem::path& folder) {
   if (opened.valid()) removeLeftovers(opened.get());
 }
 
+void removeLeftoverFolders(const std::filesystem::path& folder, const std::string& start) {
+  const fileio::FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!opened.valid()) return;
+  for (const auto& name : namesIn(opened.get(), [&](const std::string& name) { return name.starts_with(start); })) {
+    const auto told = readRunFolderName(start, name);
+    if (!told || !ofEndedRun(*told)) continue;
+    const fileio::FileDescriptor left = openOwn(opened.get(), name);
+    if (!left.valid()) continue;
+    removeContents(left.get());
+    removeEmptied(opened.get(), name, left.get());
+  }
+}
+
 }  // namespace qm::platform

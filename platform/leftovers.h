@@ -1,8 +1,10 @@
 // What a killed run of this user left in a folder it works in: the hidden
-// names its files passed through, taken away by a later run.
+// names its files passed through, and the folders it kept in a shared
+// folder, taken away by a later run.
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace qm::platform {
 
@@ -22,5 +24,12 @@ namespace qm::platform {
 void removeLeftovers(int folder);
 // The same in the folder at `folder`.
 void removeLeftovers(const std::filesystem::path& folder);
+
+// In the folder at `folder`, the folders named by runFolderPrefix(start)
+// (passing_names.h) of runs of this user that no longer run (never this
+// process's) go with what they hold, removed through their descriptors,
+// links never followed; a link under such a name, or a folder that is not a
+// real folder of this user's that nobody else may write, is left.
+void removeLeftoverFolders(const std::filesystem::path& folder, const std::string& start);
 
 }  // namespace qm::platform

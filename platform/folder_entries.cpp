@@ -10,7 +10,7 @@
 
 namespace qm::platform {
 
-void forEachEntry(int folder, const std::function<void(const std::string& name, const struct stat& status)>& visit) {
+void forEachName(int folder, const std::function<void(const std::string& name)>& visit) {
   const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return;
   DIR* entries = ::fdopendir(copy);
@@ -22,11 +22,16 @@ void forEachEntry(int folder, const std::function<void(const std::string& name, 
   ::rewinddir(entries);
   while (const dirent* entry = ::readdir(entries)) {
     const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat status {};
-    if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) visit(entry->d_name, status);
+    if (name != "." && name != "..") visit(entry->d_name);
   }
   ::closedir(entries);
+}
+
+void forEachEntry(int folder, const std::function<void(const std::string& name, const struct stat& status)>& visit) {
+  forEachName(folder, [&](const std::string& name) {
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) visit(name, status);
+  });
 }
 
 void removeContents(int folder) {

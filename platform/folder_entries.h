@@ -9,6 +9,11 @@
 
 namespace qm::platform {
 
+// Calls `visit` with the name of each entry of the folder but "." and "..",
+// without looking at the entry itself: a walk that needs only some entries
+// looks at those alone.
+void forEachName(int folder, const std::function<void(const std::string& name)>& visit);
+
 // Calls `visit` with the name and status of each entry of the folder but
 // "." and "..", links not followed.
 void forEachEntry(int folder, const std::function<void(const std::string& name, const struct stat& status)>& visit);

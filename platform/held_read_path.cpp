@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "platform/held_names.h"
+#include "platform/leftovers.h"
+#include "platform/passing_names.h"
 
 namespace qm::platform {
 namespace {
@@ -15,15 +17,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kOwnDescriptors[] = "/proc/self/fd";
-constexpr char kFolderPrefix[] = "quillmark-read-";
+// Followed by whose run made the folder, so that a later run takes away a
+// killed run's.
+constexpr char kFolderStart[] = "quillmark-read-";
 
 [[noreturn]] void refuse(const std::string& name, const std::string& why, int error) {
   throw std::system_error(error, std::generic_category(), "the held file " + name + " cannot be read " + why);
 }
 
 PrivateFolder folderIn(const fs::path& parent, const std::string& name) {
+  removeLeftoverFolders(parent, kFolderStart);
   std::error_code error;
-  std::optional<PrivateFolder> folder = PrivateFolder::create(parent, kFolderPrefix, error);
+  std::optional<PrivateFolder> folder = PrivateFolder::create(parent, runFolderPrefix(kFolderStart), error);
   if (!folder) refuse(name, "through a folder of its own in " + parent.string(), error.value());
   return std::move(*folder);
 }

@@ -3,6 +3,9 @@
 #include "platform/held_read_path.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,12 +18,16 @@
 #include <system_error>
 
 #include "fileio/file_descriptor.h"
+#include "platform/passing_names.h"
+#include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {
 namespace {
 
 namespace fs = std::filesystem;
+constexpr uid_t kNobody = 65534;
+constexpr char kReadFolderStart[] = "quillmark-read-";
 using testsupport::namesIn;
 using testsupport::TempDir;
 
@@ -97,6 +104,55 @@ TEST(HeldReadPath, RefusedInWordsWhereTheLinkDoesNotReachTheHeldFile) {
     }
     EXPECT_EQ(std::set<std::string>{}, namesIn(recording.dir / "tmp"));
   }
+}
+
+// A run killed while it read left its read folder, a link to a descriptor
+// of its own in it: the next read path made takes it away. Nothing else
+// goes: not a folder of a run that still runs (this process's, another's),
+// nor of another user (by its name or by whose it is), nor one others may
+// write, nor what lies behind a link named like one.
+TEST(HeldReadPath, TakesAwayTheReadFoldersOfThisUsersKilledRunsOnly) {
+  HeldRecording recording;
+  const fs::path tmp = recording.dir / "tmp";
+  const HeldReadPath own(tmp, "RUN0815.sdf", recording.held.get());
+  ASSERT_EQ(1u, namesIn(tmp).size());
+  const std::string ownFolder = *namesIn(tmp).begin();
+  EXPECT_TRUE(ownFolder.starts_with(runFolderPrefix(kReadFolderStart))) << ownFolder;
+  const pid_t killed = testsupport::inKilledRun([&] {
+    const HeldReadPath read(tmp, "RUN0815.sdf", recording.held.get());
+    ::raise(SIGKILL);
+  });
+  const std::string ofKilled = kReadFolderStart + std::to_string(::geteuid()) + "-" + std::to_string(killed) + "-";
+  auto left = namesIn(tmp);
+  left.erase(ownFolder);
+  ASSERT_EQ(1u, left.size()) << "a killed run leaves its read folder";
+  const std::string killedFolder = *left.begin();
+  EXPECT_TRUE(killedFolder.starts_with(ofKilled)) << killedFolder;
+
+  const auto folderOfKilled = [&](const std::string& name, mode_t mode) {
+    fs::create_directories(tmp / name);
+    fs::permissions(tmp / name, static_cast<fs::perms>(mode));
+    writeFile(tmp / name / "RUN0815.sdf", "kept");
+    return tmp / name;
+  };
+  ASSERT_EQ(0, ::chown(folderOfKilled(ofKilled + "Others", 0700).c_str(), kNobody, kNobody));
+  folderOfKilled(ofKilled + "Shared", 0777);
+  folderOfKilled(kReadFolderStart + std::to_string(kNobody) + "-" + std::to_string(killed) + "-Theirs", 0700);
+  fs::create_directories(recording.dir / "outside");
+  writeFile(recording.dir / "outside" / "RUN0815.sdf", "outside");
+  fs::create_directory_symlink(recording.dir / "outside", tmp / (ofKilled + "Linked"));
+  const testsupport::LiveRun running([&] { ::mkdir((tmp / (runFolderPrefix(kReadFolderStart) + "Living")).c_str(), 0700); });
+  auto kept = namesIn(tmp);
+  kept.erase(killedFolder);
+
+  {
+    const HeldReadPath next(tmp, "RUN0815.sdf", recording.held.get());
+    EXPECT_EQ("older recording", readFile(next.path()));
+  }
+  EXPECT_EQ(kept, namesIn(tmp));
+  EXPECT_EQ("older recording", readFile(own.path()));
+  EXPECT_EQ("outside", readFile(recording.dir / "outside" / "RUN0815.sdf"));
+  for (const char* name : {"Others", "Shared"}) EXPECT_EQ("kept", readFile(tmp / (ofKilled + name) / "RUN0815.sdf"));
 }
 
 }  // namespace

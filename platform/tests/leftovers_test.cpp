@@ -4,9 +4,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,19 +20,31 @@
 #include "platform/claimed_file.h"
 #include "platform/file_replace.h"
 #include "platform/passing_names.h"
+#include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {
 namespace {
 
 namespace fs = std::filesystem;
+constexpr uid_t kNobody = 65534;
+using testsupport::inKilledRun;
+using testsupport::LiveRun;
 using testsupport::namesIn;
 using testsupport::TempDir;
 
-// What a folder holds: each name's bytes.
+// What a folder holds: each name's bytes; a folder in it as "<folder>", and
+// what it holds under its name and a slash.
 std::map<std::string, std::string> contents(const fs::path& folder) {
   std::map<std::string, std::string> found;
-  for (const auto& name : namesIn(folder)) found[name] = readWholeFile(folder / name).value_or("<unreadable>");
+  for (const auto& name : namesIn(folder)) {
+    if (!fs::is_directory(fs::symlink_status(folder / name))) {
+      found[name] = readWholeFile(folder / name).value_or("<unreadable>");
+      continue;
+    }
+    found[name] = "<folder>";
+    for (const auto& [inner, bytes] : contents(folder / name)) found[name + "/" + inner] = bytes;
+  }
   return found;
 }
 
@@ -57,53 +67,17 @@ ino_t inodeOf(const fs::path& path) {
   return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
-// Runs `step` in a child process that is killed right after it.
-void inKilledRun(const std::function<void()>& step) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    step();
-    ::raise(SIGKILL);
-  }
-  ::waitpid(child, nullptr, 0);
-}
-
-// Runs `step` in a child process that keeps running as long as the object.
-class LiveRun {
- public:
-  explicit LiveRun(const std::function<void()>& step) {
-    int ready[2];
-    if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
-    child_ = ::fork();
-    if (child_ == 0) {
-      ::close(ready[0]);
-      ::close(release_[1]);
-      step();
-      ::close(ready[1]);
-      char byte;
-      while (::read(release_[0], &byte, 1) > 0) {
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release_[0]);
-    char byte;
-    while (::read(ready[0], &byte, 1) > 0) {
-    }
-    ::close(ready[0]);
-  }
-  ~LiveRun() {
-    ::close(release_[1]);
-    ::waitpid(child_, nullptr, 0);
-  }
-
- private:
-  int release_[2] = {-1, -1};
-  pid_t child_ = -1;
-};
-
 class Leftovers : public ::testing::Test {
  protected:
-  void write(const std::string& name, const std::string& bytes) const { std::ofstream(dir / name) << bytes; }
+  void write(const fs::path& name, const std::string& bytes) const { std::ofstream(dir / name) << bytes; }
+  // The folder a run of this process passes the recording `name` through,
+  // holding it, private to this user.
+  fs::path passing(const std::string& name, const std::string& bytes) const {
+    const fs::path folder = dir / (passingFolderPrefix() + "Ab12cd");
+    ::mkdir(folder.c_str(), 0700);
+    write(folder.filename() / name, bytes);
+    return folder;
+  }
   // A removal of `name` that caught `caught` on its way: the name a
   // removal's file passes, for `name`'s file, given to `caught`.
   void catchOnTheWay(const std::string& name, const std::string& caught) const {
@@ -185,6 +159,33 @@ TEST_F(Leftovers, AKilledRunsHiddenNamesGoAndACaughtFileGetsItsNameBack) {
        {},
        {"converted"}},
       {"a user's own file under a claim's name", [&] { write(".qm-claim-notes", "a user's own"); }, {}, {"a user's own"}},
+      {"a recording in a passing folder", [&] { passing("RUN0815.QND", "recording"); },
+       {{"RUN0815.QND", "recording"}},
+       {}},
+      {"recordings in a passing folder, the name of one taken",
+       [&] {
+         const fs::path folder = passing("RUN0815.QND", "recording");
+         write(folder.filename() / "RUN0816.QND", "next recording");
+         write("RUN0816.QND", "newer recording");
+       },
+       {{"RUN0815.QND", "recording"}, {"RUN0816.QND", "newer recording"}},
+       {"<folder>", "next recording"}},
+      {"outputs in the folder they arrive through",
+       [&] {
+         const fs::path arriving = dir / (arrivingFolderPrefix() + "Ef34gh");
+         ::mkdir(arriving.c_str(), 0700);
+         write(arriving.filename() / ".qm-arriving-1-0", "an output never delivered");
+       },
+       {},
+       {}},
+      {"another user's passing folder",
+       [&] { EXPECT_EQ(0, ::chown(passing("RUN0815.QND", "recording").c_str(), kNobody, kNobody)); },
+       {},
+       {"<folder>", "recording"}},
+      {"a passing folder others may write",
+       [&] { fs::permissions(passing("RUN0815.QND", "recording"), fs::perms::all); },
+       {},
+       {"<folder>", "recording"}},
   };
   for (const auto& [label, step, plain, hidden] : cases) {
     SCOPED_TRACE(label);
@@ -208,6 +209,7 @@ TEST_F(Leftovers, NamesOfThisProcessStay) {
   fs::rename(dir / "run.qnd", dir / leavingName(inodeOf(dir / "run.qnd"), "run.qnd", NAME_MAX));
   std::string copyName;
   const fileio::FileDescriptor copy(fileio::createUniqueFile(folder.get(), copyPrefix(), copyName));
+  passing("RUN0816.QND", "recording");
   const auto left = contents(dir.path());
   removeLeftovers(folder.get());
   EXPECT_EQ(left, contents(dir.path()));
@@ -216,15 +218,19 @@ TEST_F(Leftovers, NamesOfThisProcessStay) {
 TEST_F(Leftovers, AHiddenNameIsNeverFollowed) {
   TempDir elsewhere;
   std::ofstream(elsewhere / "run.qnd") << "elsewhere";
+  std::ofstream(elsewhere / "RUN0815.QND") << "recording elsewhere";
   inKilledRun([&] {
     fs::create_symlink(elsewhere / "run.qnd", dir / leavingName(inodeOf(elsewhere / "run.qnd"), "run.qnd", NAME_MAX));
     std::string name;
     ::close(fileio::createUniqueFile(folder.get(), copyPrefix(), name));
     fs::remove(dir / name);
     fs::create_symlink(elsewhere / "run.qnd", dir / name);
+    fs::create_directory_symlink(elsewhere.path(), dir / (passingFolderPrefix() + "Ab12cd"));
   });
   removeLeftovers(folder.get());
   EXPECT_EQ("elsewhere", readWholeFile(elsewhere / "run.qnd").value_or("<missing>"));
+  EXPECT_EQ((std::set<std::string>{"run.qnd", "RUN0815.QND"}), namesIn(elsewhere.path()))
+      << "nothing given back from behind a link";
 }
 
 }  // namespace

@@ -1205,7 +1205,10 @@ TEST_F(ConvertMain, NoReadPathOfTheHeldSourceStopsTheRunBeforeAnyOutput) {
   EXPECT_EQ(kSourceText, readFile(source()));
   EXPECT_EQ("", doneList());
   const std::string reported = context.errorLog().substr(logBefore.size());
-  EXPECT_NE(std::string::npos, reported.find("the held file RUN0815.QND cannot be read")) << reported;
+  // The report names the temporary folder it looked for.
+  EXPECT_NE(std::string::npos, reported.find("the held file RUN0815.QND cannot be read through a folder of its own in " +
+                                             (sandbox / "no temporary folder").string() + ": "))
+      << reported;
   EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
 }
 

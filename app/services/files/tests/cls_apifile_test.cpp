@@ -162,5 +162,20 @@ TEST(ClsApiFilePaths, SpecialFolders) {
   EXPECT_EQ("", Cls_APIFile::GetWindowsSpecialFolder(0));
 }
 
+// A temporary folder that is missing is named all the same: what fails in
+// it says where it looked.
+TEST(ClsApiFilePaths, TheTemporaryFolderIsNamedWhenMissing) {
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv tmp("TMP", std::nullopt);
+  testsupport::ScopedEnv temp("TEMP", std::nullopt);
+  testsupport::ScopedEnv tempDir("TEMPDIR", std::nullopt);
+  {
+    testsupport::ScopedEnv missing("TMPDIR", (dir / "missing").string() + "/");
+    EXPECT_EQ((dir / "missing").string(), Cls_APIFile::GetWindowsSpecialFolder(2));
+  }
+  testsupport::ScopedEnv unset("TMPDIR", std::nullopt);
+  EXPECT_EQ("/tmp", Cls_APIFile::GetWindowsSpecialFolder(2));
+}
+
 }  // namespace
 }  // namespace qm::services

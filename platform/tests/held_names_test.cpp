@@ -3,9 +3,6 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -14,18 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <atomic>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <set>
-#include <thread>
 
 #include "fileio/file_descriptor.h"
 #include "platform/file_replace.h"
 #include "platform/passing_names.h"
 #include "testsupport/file_size_limit.h"
+#include "testsupport/intruder.h"
 #include "testsupport/other_file_system.h"
 #include "testsupport/temp_dir.h"
 
@@ -33,6 +27,7 @@ namespace qm::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::Intruder;
 using testsupport::namesIn;
 using testsupport::OtherFileSystemFolder;
 using testsupport::TempDir;
@@ -40,69 +35,8 @@ using testsupport::TempDir;
 std::string bytes(const fs::path& path) { return readWholeFile(path).value_or("<missing>"); }
 
 constexpr uid_t kNobody = 65534;
-
-// Another user of a folder, who acts on a name the moment it appears there,
-// before the program that gave the name takes its next step: the test's
-// thread and the intruder share one CPU, the intruder at a real-time
-// priority, so the kernel hands it the CPU as soon as the name's event
-// wakes it.
-class Intruder {
- public:
-  Intruder(const fs::path& folder, std::string name, std::function<void()> act)
-      : name_(std::move(name)), act_(std::move(act)) {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(::sched_getcpu(), &one);
-    pinned_ = ::sched_getaffinity(0, sizeof previous_, &previous_) == 0 &&
-              ::sched_setaffinity(0, sizeof one, &one) == 0;
-    const bool watched = events_.valid() && ::pipe2(stop_.data(), O_CLOEXEC) == 0 &&
-                         ::inotify_add_watch(events_.get(), folder.c_str(), IN_CREATE | IN_MOVED_TO) >= 0;
-    std::promise<bool> started;
-    std::future<bool> realTime = started.get_future();
-    thread_ = std::thread([this, &started] { watch(started); });
-    ready_ = realTime.get() && pinned_ && watched;
-  }
-  ~Intruder() {
-    ::close(stop_[1]);
-    thread_.join();
-    ::close(stop_[0]);
-    if (pinned_) ::sched_setaffinity(0, sizeof previous_, &previous_);
-  }
-  // Whether it acts before the next step of the thread that made it.
-  bool ready() const { return ready_; }
-  bool acted() const { return acted_; }
-
- private:
-  void watch(std::promise<bool>& started) {
-    sched_param priority{};
-    priority.sched_priority = 1;
-    started.set_value(::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &priority) == 0);
-    alignas(inotify_event) std::array<char, 4096> buffer;
-    for (;;) {
-      pollfd waits[2] = {{events_.get(), POLLIN, 0}, {stop_[0], POLLIN, 0}};
-      if (::poll(waits, 2, -1) < 0 || waits[1].revents != 0) return;
-      const ssize_t got = ::read(events_.get(), buffer.data(), buffer.size());
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-        if (event->len > 0 && name_ == event->name && !acted_) {
-          act_();
-          acted_ = true;
-        }
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-  }
-
-  std::string name_;
-  std::function<void()> act_;
-  fileio::FileDescriptor events_{::inotify_init1(IN_CLOEXEC)};
-  std::array<int, 2> stop_{-1, -1};
-  cpu_set_t previous_{};
-  bool pinned_ = false;
-  bool ready_ = false;
-  std::atomic<bool> acted_{false};
-  std::thread thread_;
-};
+// The events of a name that appears in a folder, for an intruder.
+constexpr std::uint32_t kArrives = IN_CREATE | IN_MOVED_TO;
 
 // Runs `step` in a child process as the user nobody, whose exit status
 // tells how it ended: 0 done, 1 refused by the system (EPERM), 2 another error.
@@ -282,7 +216,7 @@ TEST_F(HeldNames, ANameTakenFromTheHeldFileIsNeverGivenBackNorIsAFileMoved) {
     SCOPED_TRACE(label);
     reset();
     std::ofstream(dir / "incoming") << "the other's file";
-    const Intruder intruder(dir.path(), "run.qnd.Error.qnd", intrude);
+    const Intruder intruder(dir.path(), kArrives, "run.qnd.Error.qnd", intrude);
     if (!intruder.ready()) GTEST_SKIP() << "no real-time priority for the intruder";
     EXPECT_FALSE(renameHeld(held(), folder.get(), "run.qnd.Error.qnd"));
     EXPECT_TRUE(intruder.acted());
@@ -316,7 +250,7 @@ TEST_F(HeldNames, ABackupNameTakenAsItAppearsLeavesTheSourceAsItWas) {
     reset();
     fs::create_directory(backup);
     std::ofstream(backup / "incoming") << "the other's file";
-    const Intruder intruder(backup, "run.qnd", [&] {
+    const Intruder intruder(backup, kArrives, "run.qnd", [&] {
       fs::rename(backup / "run.qnd", backup / "taken-away.qnd");
       fs::rename(backup / "incoming", backup / "run.qnd");
     });
@@ -391,7 +325,7 @@ TEST_F(HeldNames, ABackupNameTakenWhileTheSourceLeavesLeavesTheSourceAsItWas) {
   fs::create_directory(dir / "backup");
   std::ofstream(dir / "backup" / "incoming") << "the other's file";
   // The source leaves through the first folder of passing of this process.
-  const Intruder intruder(dir.path(), passingFolderPrefix() + "0", [&] {
+  const Intruder intruder(dir.path(), kArrives, passingFolderPrefix() + "0", [&] {
     fs::rename(dir / "backup" / "run.qnd", dir / "backup" / "taken-away.qnd");
     fs::rename(dir / "backup" / "incoming", dir / "backup" / "run.qnd");
   });

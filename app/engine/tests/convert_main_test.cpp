@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,6 +36,7 @@
 #include "platform/work_folder.h"
 #include "testsupport/eventually.h"
 #include "testsupport/folder_watch.h"
+#include "testsupport/intruder.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
@@ -62,6 +64,13 @@ Files tree(const fs::path& root) {
     entries.insert(entry.path().lexically_relative(root).string() + (entry.is_directory() ? "/" : ""));
   }
   return entries;
+}
+
+const Files kFolders = {"in/", "out/", "backup/"};
+
+Files with(Files files, const Files& more) {
+  files.insert(more.begin(), more.end());
+  return files;
 }
 
 using testing::RecordingRunPage;
@@ -195,6 +204,21 @@ class ConvertMain : public ::testing::Test {
         << reported;
     EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
   }
+  // A run of binfilemodus `mode` wrote `outputs` of the held recording while
+  // a newer one was renamed over the source: the newer one stays under the
+  // source's name, unlisted, and one report says so; a source to be moved
+  // still reaches the backup folder as it was converted, from the hold.
+  void expectTheNewerRecordingStays(double mode, Files outputs, const std::string& logBefore) const {
+    outputs.insert("in/RUN0815.QND");
+    if (mode == 0) outputs.insert("backup/RUN0815.QND");
+    EXPECT_EQ(with(kFolders, outputs), sandboxFiles());
+    if (mode == 0) {
+      EXPECT_EQ(kSourceText, readFile(sandbox / "backup" / "RUN0815.QND"));
+    }
+    EXPECT_EQ(kNewerText, readFile(source()));
+    EXPECT_EQ("", doneList());
+    expectOneReplacedReport(logBefore);
+  }
   std::string doneList() const { return readFile(donelist::doneListPath(context.folder())); }
   Files sandboxFiles() const { return tree(sandbox.path()); }
 
@@ -217,13 +241,6 @@ class ConvertMain : public ::testing::Test {
   std::function<void()> onConvert;
   std::vector<ConverterCall> calls;
 };
-
-const Files kFolders = {"in/", "out/", "backup/"};
-
-Files with(Files files, const Files& more) {
-  files.insert(more.begin(), more.end());
-  return files;
-}
 
 TEST_F(ConvertMain, NamesOutputsAndSourcesByModeAndResult) {
   const struct {
@@ -1070,16 +1087,8 @@ TEST_F(ConvertMain, RecordingThatArrivesUnderTheSourcesNameStaysForALaterRun) {
     const std::string logBefore = context.errorLog();
 
     EXPECT_EQ(c.result == 0 ? ConvertOutcome::Converted : ConvertOutcome::Failed, convert());
-    Files expected = {c.result == 0 ? "out/RUN0815.csv" : "out/RUN0815.csv.Error.csv", "in/RUN0815.QND"};
-    // The converted recording still reaches the backup, from the hold.
-    if (c.mode == 0) expected.insert("backup/RUN0815.QND");
-    EXPECT_EQ(with(kFolders, expected), sandboxFiles());
-    if (c.mode == 0) {
-      EXPECT_EQ(kSourceText, readFile(sandbox / "backup" / "RUN0815.QND"));
-    }
-    EXPECT_EQ(kNewerText, readFile(source()));
-    EXPECT_EQ("", doneList());
-    expectOneReplacedReport(logBefore);
+    expectTheNewerRecordingStays(c.mode, {c.result == 0 ? "out/RUN0815.csv" : "out/RUN0815.csv.Error.csv"},
+                                 logBefore);
 
     onConvert = nullptr;
     results["direct"] = 0;
@@ -1087,6 +1096,30 @@ TEST_F(ConvertMain, RecordingThatArrivesUnderTheSourcesNameStaysForALaterRun) {
     ASSERT_EQ(2u, calls.size());
     EXPECT_EQ(kNewerText, calls[1].recording);
     EXPECT_EQ(c.mode == 2 ? "RUN0815.QND    RUN0815.qnd\r\n" : "", doneList());
+  }
+}
+
+// A recorder renames a newer recording over the source the moment the run
+// opens it to hold it, before its lock: no run handled the recording opened,
+// so this one converts it, and the newer one stays for a later run.
+TEST_F(ConvertMain, RecordingRenamedOverTheSourceAsTheRunOpensItIsConvertedAndTheNewerOneStays) {
+  for (const double mode : {0.0, 1.0, 2.0}) {
+    SCOPED_TRACE("binfilemodus " + std::to_string(int(mode)));
+    startAfresh();
+    calls.clear();
+    context->options.binfilemodus = mode;
+    // Written beforehand: the recorder's act is the rename alone.
+    writeFile(sandbox / "in" / "incoming", kNewerText);
+    const testsupport::Intruder recorder(sandbox / "in", IN_OPEN, source().filename().string(),
+                                         [this] { fs::rename(sandbox / "in" / "incoming", source()); });
+    if (!recorder.ready()) GTEST_SKIP() << "no real-time priority for the recorder";
+    const std::string logBefore = context.errorLog();
+
+    EXPECT_EQ(ConvertOutcome::Converted, convert());
+    ASSERT_TRUE(recorder.acted());
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(kSourceText, calls[0].recording);
+    expectTheNewerRecordingStays(mode, {"out/RUN0815.csv"}, logBefore);
   }
 }
 
@@ -1180,15 +1213,7 @@ TEST_F(ConvertMain, WorkbooksOfOneRunAreOfOneRecording) {
       EXPECT_EQ(ConvertOutcome::Converted, convert());
       EXPECT_EQ("output of template from recorder data", readFile(sandbox / "out" / "RUN0815.xlsx"));
       EXPECT_EQ("output of alarms from recorder data", readFile(sandbox / "out" / "RUN0815_AL_ML.xlsx"));
-      Files expected = {"out/RUN0815.xlsx", "out/RUN0815_AL_ML.xlsx", "in/RUN0815.QND"};
-      if (mode == 0) expected.insert("backup/RUN0815.QND");  // the converted one, from the hold
-      EXPECT_EQ(with(kFolders, expected), sandboxFiles());
-      if (mode == 0) {
-        EXPECT_EQ(kSourceText, readFile(sandbox / "backup" / "RUN0815.QND"));
-      }
-      EXPECT_EQ(kNewerText, readFile(source()));
-      EXPECT_EQ("", doneList());
-      expectOneReplacedReport(logBefore);
+      expectTheNewerRecordingStays(mode, {"out/RUN0815.xlsx", "out/RUN0815_AL_ML.xlsx"}, logBefore);
     }
   }
 }

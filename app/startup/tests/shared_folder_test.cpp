@@ -5,10 +5,7 @@
 // the other user.
 #include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
-#include <pthread.h>
 #include <sched.h>
-#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -17,14 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <system_error>
-#include <thread>
 #include <tuple>
 
 #include "app/startup/exit_status.h"
@@ -33,6 +27,7 @@
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
 #include "testsupport/folder_watch.h"
+#include "testsupport/intruder.h"
 #include "testsupport/other_file_system.h"
 #include "testsupport/temp_dir.h"
 
@@ -495,39 +490,10 @@ INSTANTIATE_TEST_SUITE_P(TargetFolders, SharedTargetFolder, ::testing::ValuesIn(
 // ---------------------------------------------------------------------------
 // The other user swapping the backup name the moment the run gives it.
 
-// The first processor this test may run on.
-int firstProcessor() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) fail("cannot read the processors");
-  int processor = 0;
-  while (!CPU_ISSET(processor, &allowed)) ++processor;
-  return processor;
-}
-
-// Keeps the calling thread, and the processes it starts meanwhile, on one processor.
-class PinnedTo {
- public:
-  explicit PinnedTo(int processor) {
-    CPU_ZERO(&saved_);
-    ::sched_getaffinity(0, sizeof saved_, &saved_);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(processor, &one);
-    ::sched_setaffinity(0, sizeof one, &one);
-  }
-  ~PinnedTo() { ::sched_setaffinity(0, sizeof saved_, &saved_); }
-  PinnedTo(const PinnedTo&) = delete;
-  PinnedTo& operator=(const PinnedTo&) = delete;
-
- private:
-  cpu_set_t saved_;
-};
-
 // The other user taking the backup name the moment the run gives it: the
-// entry goes to "stolen" and a file of theirs takes the name. Its thread
-// runs at a real-time priority on the run's processor, so it acts before
-// the run's next step. One watch on the source and the backup folder, set
+// entry goes to "stolen" and a file of theirs takes the name. Its watch runs
+// at a real-time priority on the run's processor, so it acts before the
+// run's next step. One watch on the source and the backup folder, set
 // before the run starts, sees every step in the order it happened: whether
 // the source had already left its name when the name was taken (where the
 // priority could not be had), so that the run could no longer see it.
@@ -536,61 +502,33 @@ class NameThief {
   enum class Swap { None, AfterTheSourceLeft, BeforeTheSourceLeft };
 
   NameThief(const fs::path& sourceFolder, const fs::path& backupFolder, std::string name, int processor)
-      : folder_(backupFolder), name_(std::move(name)), processor_(processor), watch_(::inotify_init1(IN_CLOEXEC)),
-        stop_(::eventfd(0, EFD_CLOEXEC)) {
-    if (!watch_.valid() || !stop_.valid()) fail("cannot watch the folders");
-    sourceWatch_ = ::inotify_add_watch(watch_.get(), sourceFolder.c_str(), IN_MOVED_FROM | IN_DELETE);
-    backupWatch_ = ::inotify_add_watch(watch_.get(), backupFolder.c_str(), IN_CREATE | IN_MOVED_TO);
-    if (sourceWatch_ < 0 || backupWatch_ < 0) fail("cannot watch the folders");
-    thread_ = std::thread([this] { lieInWait(); });
-  }
-  ~NameThief() { stop(); }
-  NameThief(const NameThief&) = delete;
-  NameThief& operator=(const NameThief&) = delete;
+      : folder_(backupFolder),
+        name_(std::move(name)),
+        watch_(processor, {{sourceFolder, IN_MOVED_FROM | IN_DELETE}, {backupFolder, IN_CREATE | IN_MOVED_TO}},
+               [this](const testsupport::FolderEvent& event) { see(event); }) {}
 
   // Ends the watch.
   Swap stop() {
-    if (thread_.joinable()) {
-      const std::uint64_t one = 1;
-      if (::write(stop_.get(), &one, sizeof one) == sizeof one) thread_.join();
-    }
+    watch_.stop();
     return swap_;
   }
   // Their file under the name, as they put it.
   const std::optional<Entry>& theirs() const { return theirs_; }
 
  private:
-  void lieInWait() {
-    PinnedTo processor(processor_);
-    const sched_param first{.sched_priority = 1};
-    ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &first);  // without it, the order still tells
-    pollfd waits[] = {{watch_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}};
-    alignas(inotify_event) char buffer[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
-    bool sourceLeft = false;
-    bool taken = false;
-    for (;;) {
-      if (::poll(waits, 2, -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      if (waits[1].revents != 0) return;
-      const ssize_t length = ::read(watch_.get(), buffer, sizeof buffer);
-      for (ssize_t offset = 0; offset < length;) {
-        inotify_event event;
-        std::memcpy(&event, buffer + offset, sizeof event);
-        const std::string name = event.len > 0 ? buffer + offset + sizeof event : "";
-        offset += static_cast<ssize_t>(sizeof event + event.len);
-        if (event.wd == sourceWatch_ && name == name_) sourceLeft = true;
-        if (event.wd != backupWatch_) continue;
-        if (!taken && name == name_) {
-          if (!take()) return;
-          taken = true;
-        } else if (taken && name == "stolen") {
-          // The rename's own event: whatever came before it came before the swap.
-          swap_ = sourceLeft ? Swap::AfterTheSourceLeft : Swap::BeforeTheSourceLeft;
-          return;
-        }
-      }
+  static constexpr std::size_t kSourceFolder = 0;
+
+  void see(const testsupport::FolderEvent& event) {
+    if (done_) return;
+    if (event.folder == kSourceFolder) {
+      if (event.name == name_) sourceLeft_ = true;
+    } else if (!taken_ && event.name == name_) {
+      taken_ = take();
+      done_ = !taken_;
+    } else if (taken_ && event.name == "stolen") {
+      // The rename's own event: whatever came before it came before the swap.
+      swap_ = sourceLeft_ ? Swap::AfterTheSourceLeft : Swap::BeforeTheSourceLeft;
+      done_ = true;
     }
   }
 
@@ -607,14 +545,12 @@ class NameThief {
 
   const fs::path folder_;
   const std::string name_;
-  const int processor_;
-  fileio::FileDescriptor watch_;
-  fileio::FileDescriptor stop_;
-  int sourceWatch_ = -1;
-  int backupWatch_ = -1;
+  bool sourceLeft_ = false;
+  bool taken_ = false;
+  bool done_ = false;
   Swap swap_ = Swap::None;
   std::optional<Entry> theirs_;
-  std::thread thread_;
+  testsupport::RealTimeWatch watch_;  // last: it calls on all of the above
 };
 
 class SwappedBackupName : public SharedFolderRun, public ::testing::WithParamInterface<bool> {};
@@ -642,11 +578,11 @@ TEST_P(SwappedBackupName, IsAFaultOfTheBackupFolderAndTheSourceStays) {
     fs::remove(folder_ / "program" / "error.log");
     writeOwned(source_, bytes, kRunner);
     const auto sourceBefore = entryAt(source_);
-    const int processor = firstProcessor();
+    const int processor = ::sched_getcpu();
     NameThief thief(in_, bak_, "x.lds", processor);
 
     const int status = [&] {
-      const PinnedTo sameProcessor(processor);
+      const testsupport::PinnedTo sameProcessor(processor);
       return run(source_);
     }();
 

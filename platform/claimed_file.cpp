@@ -12,6 +12,7 @@
 #include "fileio/posix_file.h"
 #include "platform/descriptor_path.h"
 #include "platform/file_moves.h"
+#include "platform/file_system_offers.h"
 #include "platform/held_names.h"
 
 namespace qm::platform {
@@ -21,6 +22,7 @@ constexpr char kHiddenPrefix[] = ".qm-claim-";
 // The name a delivered file has on its way to its final name.
 constexpr char kArrivingPrefix[] = ".qm-arriving-";
 constexpr unsigned kNameAttempts = 100;
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
 // Marks a file as claimed by this program, until it gets its final name.
 // Not the mark earlier versions left on the outputs they delivered: such a
 // file is never taken for a claim.
@@ -70,6 +72,50 @@ bool removeUnheldClaim(int folder, const std::string& name) {
   return claimedByThisUser(file.get()) && !removeHeld({folder, name, file.get()});
 }
 
+// A new file, locked and marked, made under `name` itself, where no rename
+// can give the name without replacing one (neither the no-replace rename nor
+// links): as any new file is made. Some drivers of such media also lose
+// what is written to a file after it was renamed open.
+fileio::FileDescriptor claimInPlace(int folder, const std::string& name, std::error_code& error) {
+  fileio::FileDescriptor file(
+      ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+  if (!file.valid() || !fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false)) {
+    error = lastError();
+    return fileio::FileDescriptor(-1);
+  }
+  mark(file.get());
+  error.clear();
+  return file;
+}
+
+// A new file, locked and marked, under `name` in the open folder: made under
+// a hidden name and given `name` by a rename that never replaces, so that it
+// never shows unheld.
+fileio::FileDescriptor claimName(int folder, const std::string& name, std::error_code& error) {
+  std::string hidden;
+  fileio::FileDescriptor file(fileio::createUniqueFile(folder, kHiddenPrefix, hidden));
+  if (!file.valid()) {
+    error = lastError();
+    return file;
+  }
+  // Nobody else knows the hidden name yet: the lock is free.
+  if (!fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false)) {
+    error = lastError();
+    ::unlinkat(folder, hidden.c_str(), 0);
+    return fileio::FileDescriptor(-1);
+  }
+  mark(file.get());
+  if (::renameat2(folder, hidden.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+    error.clear();
+    return file;
+  }
+  const bool inPlace = (errno == EINVAL || errno == ENOSYS) && !offersOf(folder).hardLinks;
+  if (!inPlace) error = renameNoReplaceAt(folder, hidden, folder, name);
+  if (!inPlace && !error) return file;
+  ::unlinkat(folder, hidden.c_str(), 0);
+  return inPlace ? claimInPlace(folder, name, error) : fileio::FileDescriptor(-1);
+}
+
 }  // namespace
 
 fileio::FileDescriptor lockUnheld(int folder, const std::string& name, std::error_code& error) {
@@ -99,20 +145,12 @@ std::optional<ClaimedFile> ClaimedFile::claim(const std::filesystem::path& path,
 
 std::optional<ClaimedFile> ClaimedFile::claimIn(int folder, const std::filesystem::path& path, std::error_code& error) {
   fileio::FileDescriptor ownFolder(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-  std::string hidden;
-  fileio::FileDescriptor file(ownFolder.valid() ? fileio::createUniqueFile(folder, kHiddenPrefix, hidden) : -1);
-  if (!file.valid()) {
+  if (!ownFolder.valid()) {
     error = lastError();
     return std::nullopt;
   }
-  // Nobody else knows the hidden name yet: the lock is free.
-  const bool locked = fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false);
-  if (locked) mark(file.get());
-  error = locked ? renameNoReplaceAt(folder, hidden, folder, path.filename()) : lastError();
-  if (error) {
-    ::unlinkat(folder, hidden.c_str(), 0);
-    return std::nullopt;
-  }
+  fileio::FileDescriptor file = claimName(folder, path.filename().string(), error);
+  if (!file.valid()) return std::nullopt;
   return ClaimedFile(path, std::move(ownFolder), std::move(file));
 }
 

@@ -11,6 +11,7 @@
 
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
+#include "platform/file_system_offers.h"
 
 namespace qm::platform {
 namespace {
@@ -33,6 +34,38 @@ bool copyBytes(int from, int to) {
   }
 }
 
+// The folder `path` lies in, taken relative to the open folder `folder`.
+fileio::FileDescriptor openFolderAt(int folder, const std::filesystem::path& path) {
+  const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  return fileio::FileDescriptor(::openat(folder, parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool isFolder(int folder, const std::filesystem::path& path) {
+  struct stat status {};
+  return ::fstatat(folder, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+}
+
+// A rename to `name` in the open folder `toFolder` that never replaces, on a
+// file system with neither the no-replace rename nor links: the name is
+// looked at and given under a lock of the folder that every such rename of
+// this program takes, so no run of it takes the name in between.
+std::error_code renameIfFree(int fromFolder, const std::filesystem::path& from, int toFolder,
+                             const std::filesystem::path& name) {
+  if (!fileio::lockFile(toFolder, fileio::LockKind::Exclusive)) return lastError();
+  struct stat status {};
+  if (::fstatat(toFolder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    return std::make_error_code(std::errc::file_exists);
+  }
+  if (errno != ENOENT) return lastError();
+  return ::renameat(fromFolder, from.c_str(), toFolder, name.c_str()) == 0 ? std::error_code() : lastError();
+}
+
+// Whether a change of a file's mode or times was made, or refused by a file
+// system that keeps none to change (some media drivers).
+bool keptOrNotOffered(int result) {
+  return result == 0 || errno == ENOSYS || errno == EOPNOTSUPP;
+}
+
 }  // namespace
 
 std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -44,9 +77,17 @@ std::error_code renameNoReplaceAt(int fromFolder, const std::filesystem::path& f
   if (::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0) return {};
   if (errno != EINVAL && errno != ENOSYS) return lastError();
   // A file system without the no-replace rename: a new link fails on a taken name too.
-  if (::linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0) return lastError();
-  if (::unlinkat(fromFolder, from.c_str(), 0) != 0) return lastError();
-  return {};
+  if (::linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) == 0) {
+    return ::unlinkat(fromFolder, from.c_str(), 0) == 0 ? std::error_code() : lastError();
+  }
+  const std::error_code linked = lastError();
+  if (linked != std::errc::operation_not_permitted && linked != std::errc::operation_not_supported) return linked;
+  const fileio::FileDescriptor folder = openFolderAt(toFolder, to);
+  if (!folder.valid()) return lastError();
+  // EPERM where links are offered is the system's refusal (another user's
+  // file, or a folder): only a file system without them takes the plain rename.
+  if (offersOf(folder.get()).hardLinks && !isFolder(fromFolder, from)) return linked;
+  return renameIfFree(fromFolder, from, folder.get(), to.filename());
 }
 
 std::error_code renameFlushedAt(int fromFolder, const std::string& from, int fd, const std::filesystem::path& to) {
@@ -75,8 +116,8 @@ std::error_code copyContent(int from, int to) {
   if (!S_ISREG(status.st_mode)) return std::make_error_code(std::errc::not_supported);
   if (::lseek(from, 0, SEEK_SET) != 0) return lastError();
   const timespec times[2] = {status.st_atim, status.st_mtim};
-  const bool written = copyBytes(from, to) && ::fchmod(to, status.st_mode & 07777) == 0 &&
-                       ::futimens(to, times) == 0 && ::fsync(to) == 0;
+  const bool written = copyBytes(from, to) && keptOrNotOffered(::fchmod(to, status.st_mode & 07777)) &&
+                       keptOrNotOffered(::futimens(to, times)) && ::fsync(to) == 0;
   return written ? std::error_code() : lastError();
 }
 

@@ -11,6 +11,7 @@
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
 #include "platform/file_moves.h"
+#include "platform/file_system_offers.h"
 #include "platform/passing_folder.h"
 #include "platform/passing_names.h"
 
@@ -73,6 +74,15 @@ std::error_code leaveSource(const HeldName& from, int toFolder, const std::strin
   if (!fileio::syncFile(toFolder)) return lastError();
   if (!namesFile(toFolder, to, moved)) return nameTaken();
   std::error_code error;
+  // A file system that tells no users apart keeps nobody out of a folder of
+  // the run's own, and some drivers keep a removed file that is still open
+  // there until it closes: the source's name goes as any held name does.
+  if (!offersOf(from.folder).ownersAndModes) {
+    error = removeHeld(from);
+    if (error == namesAnotherFile() || error == std::errc::no_such_file_or_directory) return {};
+    if (error) return error;
+    return namesFile(toFolder, to, moved) ? std::error_code() : nameTaken();
+  }
   auto passing = PassingFolder::makeIn(from.folder, error);
   if (!passing) return error;
   error = passing->take(from);
@@ -169,8 +179,13 @@ bool onlyThisUserNames(int folder, int fd) {
   if (folderStatus.st_uid == user && (folderStatus.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
   // With the sticky bit only the file's owner, the folder's and root may
   // rename or remove an entry.
-  return (folderStatus.st_mode & S_ISVTX) != 0 && fileStatus.st_uid == user &&
-         (folderStatus.st_uid == user || folderStatus.st_uid == 0);
+  if ((folderStatus.st_mode & S_ISVTX) != 0 && fileStatus.st_uid == user &&
+      (folderStatus.st_uid == user || folderStatus.st_uid == 0)) {
+    return true;
+  }
+  // A file system that keeps no owners and modes tells no users apart:
+  // whoever may put a file under the name may as well take the file by hand.
+  return !offersOf(folder).ownersAndModes;
 }
 
 std::error_code renameUnshared(const HeldName& from, int toFolder, const std::string& to) {
@@ -234,6 +249,12 @@ std::error_code moveHeld(const HeldName& from, int content, int toFolder, const 
   }
   // Another file system, or a file that cannot have a second name here.
   if (linked != std::errc::cross_device_link && !noLinkHere(linked)) return linked;
+  // A file system without links still moves a file within itself by a rename.
+  if (linked != std::errc::cross_device_link && !offersOf(toFolder).hardLinks) {
+    const auto renamed = renameHeld(from, toFolder, to);
+    if (renamed) return renamed;
+    return fileio::syncFile(toFolder) ? std::error_code() : lastError();
+  }
   return moveByCopy(from, content, toFolder, to, true);
 }
 

@@ -78,8 +78,9 @@ std::error_code renameHeld(const HeldName& from, int toFolder, const std::string
 std::error_code removeHeld(const HeldName& from);
 
 // Moves the held file to `to` in the open folder `toFolder`, never replacing
-// a file: within one file system by a new name (linkHeld), between two, or
-// for a file that cannot have a second name, by a copy of the file open for
+// a file: within one file system by a new name (linkHeld), or on one
+// without links by renameHeld; between two, or for a file that cannot have
+// a second name, by a copy of the file open for
 // reading as `content` that is held from its start (a file with no name, or
 // a hidden one, until it has `to`) and flushed with its folder. The source
 // goes only while `to` names the moved file or its copy, by way of a folder

@@ -14,6 +14,7 @@
 #include "fileio/file_descriptor.h"
 #include "platform/claimed_file.h"
 #include "platform/file_moves.h"
+#include "platform/file_system_offers.h"
 #include "platform/folder_entries.h"
 #include "platform/held_names.h"
 #include "platform/passing_names.h"
@@ -84,7 +85,7 @@ void takeAway(int folder, const std::string& name, const PassingName& told) {
   struct stat status {};
   if (!file.valid() || ::fstat(file.get(), &status) != 0) return;
   if (told.kind == PassingName::Kind::Copy) {
-    if (status.st_uid == ::geteuid()) removeHeld({folder, name, file.get()});
+    if (status.st_uid == ::geteuid() || !offersOf(folder).ownersAndModes) removeHeld({folder, name, file.get()});
     return;
   }
   // A run passes a name on its way out only after what it wrote was in place.

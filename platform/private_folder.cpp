@@ -11,6 +11,7 @@
 #include "platform/claimed_file.h"
 #include "platform/descriptor_path.h"
 #include "platform/file_moves.h"
+#include "platform/file_system_offers.h"
 #include "platform/folder_entries.h"
 
 namespace qm::platform {
@@ -77,6 +78,17 @@ fileio::FileDescriptor openSeen(int folder, const FolderEntry& seen, std::error_
   return opened;
 }
 
+// Whether the folder of status `status` in the open folder `parent` lies on
+// a file system that shows every entry with the owner and mode its mount
+// sets: whoever may write there may do all that its owner may, so what it
+// shows tells nothing. Learnt from `parent`, which the run works in, on the
+// same file system.
+bool tellsNoUsersApart(int parent, const struct stat& status) {
+  struct stat parentStatus {};
+  return ::fstat(parent, &parentStatus) == 0 && parentStatus.st_dev == status.st_dev &&
+         !offersOf(parent).ownersAndModes;
+}
+
 }  // namespace
 
 fileio::FileDescriptor openOwnFolder(int parent, const std::string& name, std::error_code& error, const char*& why) {
@@ -88,11 +100,9 @@ fileio::FileDescriptor openOwnFolder(int parent, const std::string& name, std::e
   } else if (::fstat(folder.get(), &status) != 0) {
     why = "cannot be opened";
     error = lastError();
-  } else if (status.st_uid != ::geteuid()) {
-    why = "belongs to another user";
-    error = std::make_error_code(std::errc::operation_not_permitted);
-  } else if ((status.st_mode & kWritableByOthers) != 0) {
-    why = "may be written by other users";
+  } else if ((status.st_uid != ::geteuid() || (status.st_mode & kWritableByOthers) != 0) &&
+             !tellsNoUsersApart(parent, status)) {
+    why = status.st_uid != ::geteuid() ? "belongs to another user" : "may be written by other users";
     error = std::make_error_code(std::errc::operation_not_permitted);
   } else {
     error.clear();

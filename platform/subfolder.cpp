@@ -6,14 +6,23 @@
 
 #include <cerrno>
 
+#include "platform/file_system_offers.h"
+
 namespace qm::platform {
 namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-bool everyUserWrites(int folder) {
+// Who besides its owner may write the folder.
+struct Writers {
+  bool group = false;
+  bool everyUser = false;
+};
+
+Writers writersOf(int folder) {
   struct stat status {};
-  return ::fstat(folder, &status) == 0 && (status.st_mode & S_IWOTH) != 0;
+  if (::fstat(folder, &status) != 0) return {};
+  return {(status.st_mode & S_IWGRP) != 0, (status.st_mode & S_IWOTH) != 0};
 }
 
 bool ownedHere(int folder) {
@@ -36,23 +45,27 @@ fileio::FileDescriptor openSubfolder(const std::filesystem::path& root, const st
     const std::string name = level.string();
     if (name.empty() || name == "." || name == "/") continue;
     reached /= name;
-    const bool shared = everyUserWrites(folder.get());
+    const Writers writers = writersOf(folder.get());
+    // A link another writer put there would lead the run elsewhere.
+    const bool shared = writers.group || writers.everyUser;
     if (::mkdirat(folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
       error = lastError();
       refused = reached.string() + " cannot be made";
       return fileio::FileDescriptor(-1);
     }
-    // Below a folder of the user's or the group's, a link there is theirs too.
+    // Below a folder of the user's alone, a link there is the user's too.
     fileio::FileDescriptor next(
         ::openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (shared ? O_NOFOLLOW : 0)));
     if (!next.valid()) {
       error = lastError();
       refused = reached.string() + (errno != ELOOP && errno != ENOTDIR ? " cannot be opened"
-                                    : shared                          ? " is a link or no folder, in a folder that every user may write"
+                                    : shared                          ? " is a link or no folder, in a folder that others may write"
                                                                       : " is no folder");
       return next;
     }
-    if (shared && !ownedHere(next.get())) {
+    // Where the file system keeps no owners, every level shows the mount's.
+    // A group member's real folder is as trusted as the group.
+    if (writers.everyUser && !ownedHere(next.get()) && offersOf(folder.get()).ownersAndModes) {
       error = std::make_error_code(std::errc::operation_not_permitted);
       refused = reached.string() + " belongs to another user, in a folder that every user may write";
       return fileio::FileDescriptor(-1);

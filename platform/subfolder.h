@@ -1,10 +1,11 @@
 // A folder below a folder the user chose (the target or the backup folder),
 // as a run is given it (a subfolder path of one or more levels): made where
-// missing and entered level by level. Below a folder that every user may
-// write, a level is used only when it is a real folder (never a link) of
-// this user's or root's: one that another user made there first,
-// or a link, would lead the run's outputs and recordings to where that user
-// reads, changes or removes them. A group folder is trusted as its group is.
+// missing and entered level by level. Below a folder that others may write,
+// the group included, a level is entered only as a real folder, never
+// through a link, which another writer could have put there to lead the
+// run's outputs and recordings to where they read, change or remove them.
+// Below a folder that every user may write, the folder must also be this
+// user's or root's; a group member's real folder is trusted as the group is.
 #pragma once
 
 #include <filesystem>

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -182,6 +183,43 @@ TEST_F(ServiceRun, AFileGoneSinceTheScanStartsNoRunAndNoReport) {
   EXPECT_TRUE(runs().empty());
   EXPECT_FALSE(fs::exists(folder() / "error.log"));
   EXPECT_TRUE(entries().empty());
+}
+
+// What a killed run left on its way stays for that user's next run to take
+// back; the user's own hidden folders are searched as any.
+TEST_F(ServiceRun, AScanRunsNothingInTheProgramsOwnHiddenNames) {
+  const struct {
+    const char* path;
+    bool run;
+  } cases[] = {
+      {"sub/a.qnd", true},
+      {".qm-passing-0-1-abcdef/b.qnd", false},
+      {".qm-arriving-0-1-abcdef/c.qnd", false},
+      {".quillmark-0/d.qnd", false},
+      {"sub/.quillmark-1000/e.qnd", false},
+      {".qm-leaving-0-1-2-3-f.qnd", false},
+      {".dot/g.qnd", true},
+      {".quillmark-old/h.qnd", true},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    const std::string path = source(c.path);
+    // Settled: written an hour before the context's clock.
+    fs::last_write_time(path, fs::file_time_type::clock::from_sys(context_->now() - std::chrono::hours(1)));
+    if (c.run) expected.push_back("/SOURCE:" + path);
+  }
+  record_.options.sourcepath = (folder() / "in").string();
+  record_.options.filetyp = 1;
+  ASSERT_TRUE(fkt_ScanForFile(record_));
+
+  std::vector<std::string> started;
+  for (const auto& run : runs()) {
+    ASSERT_EQ(3u, run.arguments.size());
+    started.push_back(run.arguments[1]);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(expected, started);
 }
 
 TEST_F(ServiceRun, ALogAboveTheLimitIsKeptAsTheOlderLog) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/engine/names/fitted_name.h"
+#include "platform/own_hidden_names.h"
 #include "platform/work_folder.h"
 
 namespace qm::engine {
@@ -13,7 +14,6 @@ constexpr char kErrorMark[] = ".Error";
 constexpr char kTemporaryExtension[] = ".tmp";
 constexpr char kWorksheetExtension[] = ".xls";
 constexpr char kCustomerTextExtension[] = "txt";
-constexpr char kWorkFolder[] = ".quillmark";
 
 // What follows stem and number in each name of one output.
 struct Tails {
@@ -63,7 +63,8 @@ std::vector<Tails> tailsOf(const OutputNaming& naming) {
 
 std::string writtenWorkbook(const std::string& finalPath) {
   const std::filesystem::path path(finalPath);
-  return (path.parent_path() / platform::userFolderName(kWorkFolder) / path.filename()).string();
+  const std::string workFolder = platform::userFolderName(std::string(platform::kWorkFolderStem));
+  return (path.parent_path() / workFolder / path.filename()).string();
 }
 
 std::optional<std::int32_t> outputKind(double targetformat) {

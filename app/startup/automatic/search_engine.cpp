@@ -6,6 +6,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/control_characters.h"
+#include "platform/own_hidden_names.h"
 
 namespace qm::automatic {
 namespace {
@@ -80,6 +81,9 @@ void SearchEngine::sub_searchfolder(std::string pattern, const std::string& fold
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     const std::string name = entry->path().filename().string();
+    // A run's, perhaps a killed one's: what lies there is on its way and goes
+    // back to its name with that user's next run, never to be converted there.
+    if (platform::isOwnHiddenName(name)) continue;
     std::error_code kindError;
     // symlink_status: a link to a folder is never a folder to search.
     if (fs::is_directory(entry->symlink_status(kindError))) {

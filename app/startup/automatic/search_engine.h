@@ -41,11 +41,13 @@ class SearchEngine {
   // One folder: first, each sub-folder in name order, searched whole (links
   // to folders are never followed); then the folder's own matching files in
   // name order. Names are ordered by their upper-cased bytes; names starting
-  // with "." are files passed over and folders searched. Files modified less
-  // than kSettleTime ago, names holding ".Error." (failed sources) and paths
-  // holding a control character are left out; the last are warned about once
-  // per path in the life of the engine. A pattern with no "." after its first
-  // character gets a "*" appended. Errors are passed over.
+  // with "." are files passed over and folders searched, but the program's
+  // own hidden names (platform::isOwnHiddenName) are never entered. Files
+  // modified less than kSettleTime ago, names holding ".Error." (failed
+  // sources) and paths holding a control character are left out; the last
+  // are warned about once per path in the life of the engine. A pattern with
+  // no "." after its first character gets a "*" appended. Errors are passed
+  // over.
   void sub_searchfolder(std::string pattern, const std::string& folder, std::vector<std::string>& list,
                         const Progress& progress);
 

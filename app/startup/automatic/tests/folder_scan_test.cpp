@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/file_replace.h"
 #include "testsupport/temp_dir.h"
 
@@ -85,6 +87,38 @@ TEST_F(FolderScanTest, LeavesOutFreshFailedAndControlCharacterNames) {
   // Once per path in a run of the program.
   scan(0);
   EXPECT_EQ(2u, warnings_.size());
+}
+
+// What a killed run left on its way stays for that user's next run to take
+// back; the user's own hidden folders are searched as any.
+TEST_F(FolderScanTest, TheProgramsOwnHiddenNamesAreNeverEntered) {
+  const struct {
+    const char* path;
+    bool found;
+  } cases[] = {
+      {"sub/a.qnd", true},
+      {".qm-passing-0-1-abcdef/b.qnd", false},
+      {".qm-arriving-0-1-abcdef/c.qnd", false},
+      {".quillmark-0/d.qnd", false},
+      {".quillmark-1000/run/e.qnd", false},
+      {"sub/.qm-passing-1000-7-xyz/f.qnd", false},
+      {".qm-leaving-0-1-2-3-g.qnd", false},
+      {"sub/.qm-copy-0-1-2.qnd", false},
+      {".dot/h.qnd", true},
+      {".qm/i.qnd", true},
+      {".quillmark-old/j.qnd", true},
+      {".quillmark-/k.qnd", true},
+      {".quillmark/l.qnd", true},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    const auto path = file(c.path);
+    if (c.found) expected.push_back(path);
+  }
+  auto found = scan(1);
+  std::sort(expected.begin(), expected.end());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(expected, found);
 }
 
 TEST_F(FolderScanTest, LinksToFoldersAreNotFollowed) {

@@ -1,0 +1,82 @@
+#include "platform/file_system_offers.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "fileio/file_descriptor.h"
+
+namespace qm::platform {
+namespace {
+
+constexpr char kProbePrefix[] = ".qm-probe-";
+constexpr char kProbeAttribute[] = "user.quillmark.probe";
+constexpr char kNameCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kRandomCharacters = 12;
+constexpr int kNameAttempts = 10;
+// Two modes no mount option sets both of: a fixed mode shows at most one.
+constexpr mode_t kFirstMode = 0600;
+constexpr mode_t kSecondMode = 0640;
+
+std::string probeName() {
+  static std::random_device source;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kNameCharacters - 2);
+  std::string name = kProbePrefix;
+  for (int i = 0; i < kRandomCharacters; ++i) name += kNameCharacters[pick(source)];
+  return name;
+}
+
+bool showsMode(int fd, mode_t mode) {
+  struct stat status {};
+  return ::fchmod(fd, mode) == 0 && ::fstat(fd, &status) == 0 && (status.st_mode & 07777) == mode &&
+         status.st_uid == ::geteuid();
+}
+
+FileSystemOffers probe(int folder) {
+  FileSystemOffers offers;
+  std::string name;
+  fileio::FileDescriptor file(-1);
+  for (int attempt = 0; attempt < kNameAttempts && !file.valid(); ++attempt) {
+    name = probeName();
+    file = fileio::FileDescriptor(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.valid() && errno != EEXIST) return offers;
+  }
+  if (!file.valid()) return offers;
+  offers.ownersAndModes = showsMode(file.get(), kFirstMode) && showsMode(file.get(), kSecondMode);
+  offers.extendedAttributes = ::fsetxattr(file.get(), kProbeAttribute, "", 0, 0) == 0;
+  const std::string linked = name + "-link";
+  offers.hardLinks = ::linkat(folder, name.c_str(), folder, linked.c_str(), 0) == 0;
+  if (offers.hardLinks) ::unlinkat(folder, linked.c_str(), 0);
+  const std::string renamed = name + "-renamed";
+  offers.renameNoReplace = ::renameat2(folder, name.c_str(), folder, renamed.c_str(), RENAME_NOREPLACE) == 0;
+  if (offers.renameNoReplace) name = renamed;
+  ::unlinkat(folder, name.c_str(), 0);
+  const fileio::FileDescriptor nameless(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  offers.namelessFiles = nameless.valid();
+  return offers;
+}
+
+}  // namespace
+
+const FileSystemOffers& offersOf(int folder) {
+  static std::mutex lock;
+  static std::map<std::pair<dev_t, ino_t>, FileSystemOffers> known;
+  static const FileSystemOffers everything;
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) return everything;
+  const std::lock_guard<std::mutex> guard(lock);
+  const auto key = std::make_pair(status.st_dev, status.st_ino);
+  auto found = known.find(key);
+  if (found == known.end()) found = known.emplace(key, probe(folder)).first;
+  return found->second;
+}
+
+}  // namespace qm::platform

@@ -1,0 +1,27 @@
+// What the file system of a folder keeps, learnt from the folder itself:
+// recorder media (exFAT, FAT), NTFS and shares mounted with fixed owners and
+// modes keep less than a local disk. A held step needs what it builds on;
+// where the folder's file system does not offer it, the plain step is taken.
+#pragma once
+
+namespace qm::platform {
+
+struct FileSystemOffers {
+  // A new file shows this user as its owner and keeps the modes it is given.
+  // Without them the file system tells no users apart: every user who may
+  // write there may do all that a run does.
+  bool ownersAndModes = true;
+  bool hardLinks = true;
+  bool extendedAttributes = true;
+  bool renameNoReplace = true;
+  bool namelessFiles = true;  // O_TMPFILE
+};
+
+// What the file system of the open folder `folder` offers, tried once per
+// folder and process with a file of its own made there and removed again.
+// Where no such file can be made (a folder this user may not write),
+// everything is taken as offered: the steps then meet the system's refusal
+// as they would have.
+const FileSystemOffers& offersOf(int folder);
+
+}  // namespace qm::platform

@@ -8,31 +8,21 @@
 
 #include <map>
 #include <mutex>
-#include <random>
 #include <string>
 #include <utility>
 
 #include "fileio/file_descriptor.h"
+#include "platform/random_name.h"
 
 namespace qm::platform {
 namespace {
 
 constexpr char kProbePrefix[] = ".qm-probe-";
 constexpr char kProbeAttribute[] = "user.quillmark.probe";
-constexpr char kNameCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-constexpr int kRandomCharacters = 12;
 constexpr int kNameAttempts = 10;
 // Two modes no mount option sets both of: a fixed mode shows at most one.
 constexpr mode_t kFirstMode = 0600;
 constexpr mode_t kSecondMode = 0640;
-
-std::string probeName() {
-  static std::random_device source;
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kNameCharacters - 2);
-  std::string name = kProbePrefix;
-  for (int i = 0; i < kRandomCharacters; ++i) name += kNameCharacters[pick(source)];
-  return name;
-}
 
 bool showsMode(int fd, mode_t mode) {
   struct stat status {};
@@ -45,7 +35,7 @@ FileSystemOffers probe(int folder) {
   std::string name;
   fileio::FileDescriptor file(-1);
   for (int attempt = 0; attempt < kNameAttempts && !file.valid(); ++attempt) {
-    name = probeName();
+    name = randomName(kProbePrefix);
     file = fileio::FileDescriptor(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.valid() && errno != EEXIST) return offers;
   }

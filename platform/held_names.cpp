@@ -22,7 +22,7 @@ constexpr unsigned kNameAttempts = 100;
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-enum class HeldNameError { AnotherFile = 1, NoSecondName, NameTaken };
+enum class HeldNameError { AnotherFile = 1, NoSecondName, NameTaken, NoPassingFolder };
 
 class HeldNameCategory final : public std::error_category {
  public:
@@ -35,6 +35,8 @@ class HeldNameCategory final : public std::error_category {
         return "no second name can be made for the file here, and others may put a file under its name";
       case HeldNameError::NameTaken:
         return "another file took the name";
+      case HeldNameError::NoPassingFolder:
+        return "no folder of the run's own can be made beside the file: every name tried was taken";
     }
     return "held name error " + std::to_string(value);
   }
@@ -161,6 +163,10 @@ std::error_code namesAnotherFile() { return {static_cast<int>(HeldNameError::Ano
 std::error_code noSecondName() { return {static_cast<int>(HeldNameError::NoSecondName), heldNameCategory()}; }
 
 std::error_code nameTaken() { return {static_cast<int>(HeldNameError::NameTaken), heldNameCategory()}; }
+
+std::error_code noPassingFolder() {
+  return {static_cast<int>(HeldNameError::NoPassingFolder), heldNameCategory()};
+}
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 

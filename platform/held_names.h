@@ -32,6 +32,9 @@ std::error_code noSecondName();
 // The error of a move whose new name another file took from the moved file
 // before the move was done.
 std::error_code nameTaken();
+// The error of a step whose folder of the run's own (passing_folder.h)
+// could not be made: every name tried was taken.
+std::error_code noPassingFolder();
 
 // Whether two statuses are of one file.
 bool sameFile(const struct stat& a, const struct stat& b);

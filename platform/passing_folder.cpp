@@ -10,6 +10,7 @@
 #include "platform/file_moves.h"
 #include "platform/passing_names.h"
 #include "platform/private_folder.h"
+#include "platform/random_name.h"
 
 namespace qm::platform {
 namespace {
@@ -28,8 +29,9 @@ std::optional<PassingFolder> PassingFolder::makeIn(int folder, std::error_code& 
   }
   for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
     // The name tells whose run made it, so that a later run can give back
-    // what a killed one left inside; a name another user took first is passed by.
-    const std::string name = passingFolderPrefix() + std::to_string(attempt);
+    // what a killed one left inside; its random end keeps others from taking
+    // it first.
+    const std::string name = randomName(passingFolderPrefix());
     if (::mkdirat(folder, name.c_str(), 0700) != 0) {
       if (errno == EEXIST) continue;
       error = lastError();
@@ -40,7 +42,8 @@ std::optional<PassingFolder> PassingFolder::makeIn(int folder, std::error_code& 
     if (!opened.valid()) return std::nullopt;
     return PassingFolder(std::move(parent), name, std::move(opened));
   }
-  error = std::make_error_code(std::errc::file_exists);
+  // Not a taken name of the step's own: a caller must not try the next one.
+  error = noPassingFolder();
   return std::nullopt;
 }
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
 #include "fileio/posix_file.h"
 #include "platform/claimed_file.h"
@@ -13,26 +12,17 @@
 #include "platform/file_moves.h"
 #include "platform/file_system_offers.h"
 #include "platform/folder_entries.h"
+#include "platform/random_name.h"
 
 namespace qm::platform {
 namespace {
 
 constexpr mode_t kPrivateFolder = 0700;
 constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
-constexpr char kNameCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-// As many random characters as mkdtemp gives; names tried before giving up.
-constexpr int kRandomCharacters = 6;
+// Names tried before giving up.
 constexpr int kNameAttempts = 100;
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
-
-std::string randomName(const std::string& prefix) {
-  static std::random_device source;
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kNameCharacters - 2);
-  std::string name = prefix;
-  for (int i = 0; i < kRandomCharacters; ++i) name += kNameCharacters[pick(source)];
-  return name;
-}
 
 FolderEntry::Kind kindOf(mode_t mode) {
   if (S_ISREG(mode)) return FolderEntry::Kind::File;

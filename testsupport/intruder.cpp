@@ -83,10 +83,15 @@ void RealTimeWatch::watch(int processor, std::promise<bool>& started) {
 
 Intruder::Intruder(const std::filesystem::path& folder, std::uint32_t mask, std::string name,
                    std::function<void()> act)
+    : Intruder(folder, mask, [name = std::move(name)](const std::string& seen) { return seen == name; },
+               std::move(act)) {}
+
+Intruder::Intruder(const std::filesystem::path& folder, std::uint32_t mask,
+                   std::function<bool(const std::string&)> names, std::function<void()> act)
     : pinned_(::sched_getcpu()),
       watch_(::sched_getcpu(), {{folder, mask}},
-             [this, name = std::move(name), act = std::move(act)](const FolderEvent& event) {
-               if (event.name != name || acted_) return;
+             [this, names = std::move(names), act = std::move(act)](const FolderEvent& event) {
+               if (!names(event.name) || acted_) return;
                act();
                acted_ = true;
              }) {}

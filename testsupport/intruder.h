@@ -83,6 +83,10 @@ class RealTimeWatch {
 class Intruder {
  public:
   Intruder(const std::filesystem::path& folder, std::uint32_t mask, std::string name, std::function<void()> act);
+  // The same for the first name that `names` takes: a name made with a
+  // random part.
+  Intruder(const std::filesystem::path& folder, std::uint32_t mask, std::function<bool(const std::string&)> names,
+           std::function<void()> act);
 
   // Whether it acts before the next step of the thread that made it.
   bool ready() const { return pinned_.pinned() && watch_.realTime(); }

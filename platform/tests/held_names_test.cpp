@@ -324,8 +324,9 @@ TEST_F(HeldNames, WithoutASecondNameEveryStepTheFolderAllowsIsTaken) {
 TEST_F(HeldNames, ABackupNameTakenWhileTheSourceLeavesLeavesTheSourceAsItWas) {
   fs::create_directory(dir / "backup");
   std::ofstream(dir / "backup" / "incoming") << "the other's file";
-  // The source leaves through the first folder of passing of this process.
-  const Intruder intruder(dir.path(), kArrives, passingFolderPrefix() + "0", [&] {
+  // The source leaves through a folder of passing of this process.
+  const auto passing = [](const std::string& name) { return name.starts_with(passingFolderPrefix()); };
+  const Intruder intruder(dir.path(), kArrives, passing, [&] {
     fs::rename(dir / "backup" / "run.qnd", dir / "backup" / "taken-away.qnd");
     fs::rename(dir / "backup" / "incoming", dir / "backup" / "run.qnd");
   });

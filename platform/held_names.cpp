@@ -177,6 +177,11 @@ bool namesFile(int folder, const std::string& name, int fd) {
          sameFile(held, named);
 }
 
+bool namesAnEntry(int folder, const std::string& name) {
+  struct stat named {};
+  return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 bool onlyThisUserNames(int folder, int fd) {
   struct stat folderStatus {};
   struct stat fileStatus {};

@@ -42,6 +42,8 @@ bool sameFile(const struct stat& a, const struct stat& b);
 // Whether `name` in the open folder `folder` names the file open as `fd`,
 // not following a link.
 bool namesFile(int folder, const std::string& name, int fd);
+// Whether `name` in the open folder `folder` names anything, a link too.
+bool namesAnEntry(int folder, const std::string& name);
 
 // Gives the file open as `fd` the further name `to` in the open folder
 // `toFolder`, never replacing a file (std::errc::file_exists), whatever its

@@ -663,6 +663,9 @@ class Conversion {
       taken = to;
       return std::make_error_code(std::errc::file_exists);
     });
+    // The recording has left its name: a file under it now is a newer one
+    // that arrived during the move.
+    if (moved && platform::namesAnEntry(source.folder, source.name)) sourceStepDone(platform::namesAnotherFile(), {});
     if (moved && taken) {
       reportFault("another file took the name " + *taken + " in the backup folder " + folder + ": the source " +
                       sourcePath_ + " is there as " + *moved,

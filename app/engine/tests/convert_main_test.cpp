@@ -1123,6 +1123,35 @@ TEST_F(ConvertMain, RecordingRenamedOverTheSourceAsTheRunOpensItIsConvertedAndTh
   }
 }
 
+// A newer recording renamed over the source while the converted one moves
+// to the backup folder, at each step of the move: the converted one reaches
+// the backup folder, the newer one stays, and one report says so.
+TEST_F(ConvertMain, RecordingRenamedOverTheSourceDuringTheMoveIsReported) {
+  const struct {
+    const char* label;
+    const char* folder;
+    std::function<bool(const std::string&)> names;
+  } moments[] = {
+      {"as the backup name arrives", "backup", [](const std::string& name) { return name == "RUN0815.QND"; }},
+      {"as the source leaves", "in", [](const std::string& name) { return name.starts_with(".qm-"); }},
+  };
+  for (const auto& moment : moments) {
+    SCOPED_TRACE(moment.label);
+    startAfresh();
+    calls.clear();
+    context->options.binfilemodus = 0;
+    writeFile(sandbox / "in" / "incoming", kNewerText);
+    const testsupport::Intruder recorder(sandbox / moment.folder, IN_CREATE | IN_MOVED_TO, moment.names,
+                                         [this] { fs::rename(sandbox / "in" / "incoming", source()); });
+    if (!recorder.ready()) GTEST_SKIP() << "no real-time priority for the recorder";
+    const std::string logBefore = context.errorLog();
+
+    EXPECT_EQ(ConvertOutcome::Converted, convert());
+    ASSERT_TRUE(recorder.acted());
+    expectTheNewerRecordingStays(0, {"out/RUN0815.csv"}, logBefore);
+  }
+}
+
 // Whether a lock of the file of inode `inode` is waited for (/proc/locks
 // shows a waiter with "->").
 bool lockWaitedFor(ino_t inode) {

@@ -18,13 +18,14 @@ endfunction()
 
 # qm_add_test(<name> LABELS ... SOURCES ... [LIBS ...])
 # A GoogleTest executable outside the program folder, its cases registered
-# with CTest under the given labels.
+# with CTest under the given labels, in temporary and runtime folders of its
+# own (qm_test_environment).
 function(qm_add_test name)
   cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} qm_test_environment GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     QM_PROGRAM_DIR="${QM_PROGRAM_DIR}")
   # Escaped so that several labels stay one property value.

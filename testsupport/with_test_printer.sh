@@ -6,9 +6,10 @@
 #
 # The command sees CUPS_SERVER (the scheduler's socket), QM_TEST_PRINTER
 # (the queue, also the default printer) and QM_TEST_PRINTER_OUTPUT (the PDF
-# file each job on the queue writes, replaced by the next job). The scheduler
-# is ended when the command ends; its exit status is the command's. A missing
-# or failing scheduler is an error, never a skip.
+# file each job on the queue writes, replaced by the next job), and a
+# temporary folder (TMPDIR) and runtime folder (XDG_RUNTIME_DIR) of its own.
+# The scheduler is ended when the command ends; its exit status is the
+# command's. A missing or failing scheduler is an error, never a skip.
 set -euo pipefail
 
 readonly queue=QuillmarkTestPDF
@@ -106,6 +107,13 @@ output="$root/out/$queue.pdf"
 
 export QM_TEST_PRINTER=$queue
 export QM_TEST_PRINTER_OUTPUT=$output
+# The command's temporary and runtime folders go with the scheduler's, so
+# that nothing it or the programs it starts put there stays in /tmp; the
+# temporary one is open to every user as /tmp is.
+mkdir -m 1777 "$root/command-tmp"
+mkdir -m 700 "$root/command-runtime"
+export TMPDIR=$root/command-tmp
+export XDG_RUNTIME_DIR=$root/command-runtime
 status=0
 # Waited for in the background, so that a signal is handled at once.
 "$@" &

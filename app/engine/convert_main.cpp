@@ -181,6 +181,9 @@ class Conversion {
       trap.step(10);
       sourceFileName_ = Cls_APIFile::GetFileName(sourcePath_);
       trap.step(15);
+      // What a killed run of this user left in the source folder goes first:
+      // a recording it left on its way gets its name back to be held here.
+      platform::removeLeftovers(folderOf(sourcePath_));
       // One conversion of a source at a time: a second run waits here, then
       // finds what the first one did.
       const platform::FileHold hold(sourcePath_, [this] { return engine_.interruptSignal() != 0; });
@@ -217,7 +220,7 @@ class Conversion {
       chooseTargetBase();
       if (!subfoldersUsable()) return ConvertOutcome::Failed;
       trap.step(105);
-      removeLeftovers(hold);
+      removeLeftovers();
       trap.step(110);
       const Outputs outputs = options_.noconversion == 0 ? convert(family) : Outputs::Final;
       if (outputs == Outputs::Interrupted) return interrupted();
@@ -394,10 +397,9 @@ class Conversion {
     return false;
   }
 
-  // The hidden names a killed run of this user left in the folders this run
-  // works in: the source's, the target's and the backup folder.
-  void removeLeftovers(const platform::FileHold& hold) const {
-    platform::removeLeftovers(hold.heldName(sourceFileName_).folder);
+  // The hidden names a killed run of this user left in the other folders
+  // this run works in: the target's and the backup folder.
+  void removeLeftovers() const {
     platform::removeLeftovers(folderOf(targetBase_));
     if (options_.binfilemodus == kMoveSource) platform::removeLeftovers(backupFolder_ + subPath_);
   }

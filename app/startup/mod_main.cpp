@@ -1,6 +1,7 @@
 #include "app/startup/mod_main.h"
 
 #include <cstdint>
+#include <filesystem>
 
 #include "app/services/ini_registry/custom_registry.h"
 #include "app/services/reports/error_report.h"
@@ -13,6 +14,7 @@
 #include "app/services/program/program_name.h"
 #include "app/startup/command_line.h"
 #include "app/startup/exit_status.h"
+#include "platform/leftovers.h"
 #include "platform/named_mutex.h"
 
 namespace qm::startup {
@@ -62,6 +64,10 @@ std::string optionFilePath(const services::ProgramContext& context) {
 int openForStartFile(services::ProgramContext& context, const StartupRequest& request, StartupWindows& windows) {
   skipOnFailure([&] { services::registerEventSource(context); });
   skipOnFailure([&] { services::writeStartedViaCommands(context); });
+  if (services::fkt_pathfileexists(request.startfile)) return windows.showOneShot();
+  // A killed run of this user may have left the recording on its way: given
+  // back its name, it is converted now.
+  platform::removeLeftovers(std::filesystem::path(request.startfile).parent_path());
   if (services::fkt_pathfileexists(request.startfile)) return windows.showOneShot();
   // The service found the file just before it started this run: another run
   // (the tray's scan) has handled it meanwhile, which is no error.

@@ -18,9 +18,12 @@ fail() {
   exit 1
 }
 
-# Runs the installed program headless, with its registry file in the test's folder.
+# Runs the installed program headless, with its registry file, temporary,
+# runtime and state folders in the test's folder.
+mkdir -m 700 "$work/tmp" "$work/runtime" "$work/state"
 quillmark() {
-  env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" "$prefix/bin/Quillmark" "$@"
+  env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" TMPDIR="$work/tmp" \
+    XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state" "$prefix/bin/Quillmark" "$@"
 }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null

@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -22,6 +24,24 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr auto kRunLimit = 120s;  // ends a hung program; no run comes near it
+
+// Where a run keeps what is its user's alone, as a login session gives it:
+// the variable that names each folder and the folder's name.
+constexpr std::pair<const char*, const char*> kUsersFolders[] = {
+    {"TMPDIR", "tmp"}, {"XDG_RUNTIME_DIR", "runtime"}, {"XDG_STATE_HOME", "state"}};
+
+// A folder and everything in it become the user's (and the group of the
+// same number), the folder the user's alone: what an earlier run as another
+// user left there stays usable.
+void handOver(const fs::path& folder, uid_t user) {
+  std::error_code error;
+  bool handed = ::chown(folder.c_str(), user, user) == 0 && ::chmod(folder.c_str(), 0700) == 0;
+  for (fs::recursive_directory_iterator entry(folder, error), end; handed && !error && entry != end;
+       entry.increment(error)) {
+    handed = ::lchown(entry->path().c_str(), user, user) == 0;
+  }
+  if (!handed || error) ADD_FAILURE() << "cannot hand over " << folder;
+}
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
   std::vector<char*> list;
@@ -41,6 +61,10 @@ std::string readFile(const fs::path& path) {
 
 ProgramFolder::ProgramFolder() {
   for (const char* folder : {"program", "in", "out", "config"}) fs::create_directories(dir_ / folder);
+  for (const auto& [variable, folder] : kUsersFolders) {
+    fs::create_directory(dir_ / folder);
+    fs::permissions(dir_ / folder, fs::perms::owner_all, fs::perm_options::replace);
+  }
   for (const char* file : {"Quillmark", "DllQNFileAccess.so", "DllVelFileAccess32.so", "DllVelEventDisplayFile32.so",
                            "DllVelExtFileAccess.so", "DllSorrelFileAccess.so", "DllLumoFileAccess.so",
                            "DllTealFileAccess.so", "deutsch.lng", "english.lng"}) {
@@ -57,16 +81,20 @@ void ProgramFolder::writeOptions(const std::string& fileKeys, int binfilemodus) 
 }
 
 pid_t ProgramFolder::start(const std::vector<std::string>& arguments, const RunSetup& setup) {
+  // Headless, and with folders of its own instead of the test's.
+  static const std::set<std::string> kReplaced{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME",
+                                               "TMPDIR",  "XDG_RUNTIME_DIR", "XDG_STATE_HOME"};
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
-    const std::string name = text.substr(0, text.find('='));
-    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && name != "XDG_CONFIG_HOME") {
-      environment.push_back(text);
-    }
+    if (!kReplaced.contains(text.substr(0, text.find('=')))) environment.push_back(text);
   }
   // The registry store lives in the configuration folder: keep it in the test's.
   environment.push_back("XDG_CONFIG_HOME=" + (dir_ / "config").string());
+  for (const auto& [variable, folder] : kUsersFolders) {
+    environment.push_back(std::string(variable) + "=" + (dir_ / folder).string());
+    if (setup.user) handOver(dir_ / folder, *setup.user);
+  }
   const std::string program = (dir_ / "program" / "Quillmark").string();
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());

@@ -1,6 +1,8 @@
 // The program Quillmark in a program folder of its own (with "in", "out" and
 // a configuration folder beside it), run as the service runs it: without a
-// display, one process per start, each with its own output file.
+// display, one process per start, each with its own output file. Its runs
+// keep their temporary, runtime and state folders ("tmp", "runtime",
+// "state") beside it too, the running user's alone.
 #pragma once
 
 #include <sys/resource.h>
@@ -25,7 +27,8 @@ inline constexpr int kRunSetupFailed = 125;
 struct RunSetup {
   // Files the run writes stop growing here, as on a full disk (EFBIG).
   std::optional<rlim_t> fileSizeLimit;
-  // Runs as this user and group instead of the test's (which may be root).
+  // Runs as this user and group instead of the test's (which may be root);
+  // the run's own folders are handed to it.
   std::optional<uid_t> user;
 };
 

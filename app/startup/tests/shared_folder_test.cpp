@@ -22,10 +22,9 @@
 #include <tuple>
 
 #include "app/startup/exit_status.h"
+#include "app/startup/tests/lumo_recording.h"
 #include "app/startup/tests/program_folder.h"
 #include "fileio/file_descriptor.h"
-#include "testsupport/damage.h"
-#include "testsupport/data_image_builder.h"
 #include "testsupport/folder_watch.h"
 #include "testsupport/intruder.h"
 #include "testsupport/other_file_system.h"
@@ -58,29 +57,9 @@ constexpr Ownership kRootsOpen{0, 0, 0777};
 constexpr Ownership kRootsSticky{0, 0, 01777};
 constexpr Ownership kGroupShare{kOther, kRunner, 02775};  // the other user's, shared with the run's group
 
-// A Lumo display recording of one channel, three records.
-Image recording() {
-  testsupport::DataImageSpec spec;
-  testsupport::DataImageChannel channel;
-  channel.tag = "TI601";
-  spec.channels = {channel};
-  for (int r = 0; r < 3; ++r) spec.records.push_back({200 + r, 210 + r});
-  return testsupport::buildDataImage(spec).bytes;
-}
+Image recording() { return lumoRecording("TI601", 200); }
 
-// The same with a body that no longer matches its CRC.
-Image damagedRecording() {
-  const Image bytes = recording();
-  return testsupport::withFlippedByte(bytes, bytes.size() - 3, 0x01);
-}
-
-// Whether a file holds the recording's bytes, told without printing them.
-::testing::AssertionResult holds(const fs::path& path, const Image& bytes) {
-  const std::string found = readFile(path);
-  if (found == std::string(bytes.begin(), bytes.end())) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << path << " holds " << found.size() << " bytes, not the recording's "
-                                       << bytes.size();
-}
+Image damagedRecording() { return damaged(recording()); }
 
 void fail(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
 

@@ -300,6 +300,9 @@ class OtherRun {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
+    // Its office dies with it and leaves its sockets in /tmp; the next run removes them.
+    const auto nextRun = testsupport::runCommand({QM_SESSION_HOLDER, "--next-run"});
+    EXPECT_EQ(0, nextRun.status) << nextRun.text;
   }
   OtherRun(const OtherRun&) = delete;
   OtherRun& operator=(const OtherRun&) = delete;

@@ -287,6 +287,7 @@ TEST(OfficeLifetimeTest, KilledProgramLeavesNoOfficeAndNoLockThatBlocks) {
   ASSERT_FALSE(line.empty()) << "the holder started no office";
   const pid_t officePid = std::stoi(line);
   ASSERT_FALSE(ended(officePid));
+  const Traces traces = tracesOf(officePid);
   LibreOfficeOffice office;
   office.removeStaleLock(book);
   EXPECT_EQ(std::set<std::string>{".~lock.book.xlsx#"}, lockFilesIn(dir.path())) << "the lock of a live run stays";
@@ -297,6 +298,11 @@ TEST(OfficeLifetimeTest, KilledProgramLeavesNoOfficeAndNoLockThatBlocks) {
   EXPECT_EQ(std::set<std::string>{".~lock.book.xlsx#"}, lockFilesIn(dir.path())) << "a killed office leaves its lock";
   office.removeStaleLock(book);
   EXPECT_EQ(std::set<std::string>{}, lockFilesIn(dir.path()));
+
+  // The killed run's sockets and temporary folder go with the next run.
+  const auto nextRun = testsupport::runCommand({QM_SESSION_HOLDER, "--next-run"});
+  EXPECT_EQ(0, nextRun.status) << nextRun.text;
+  expectNoTraces(traces);
 }
 
 }  // namespace

@@ -1,16 +1,28 @@
 // Starts a session, stores its new workbook where the argument says (when
 // given), prints the pid of its office and waits to be killed: a program
 // that dies without ending its office.
+//
+// With --next-run it starts no office: it makes its run's profile and ends,
+// as the next program run does, which removes what ended runs left behind
+// (their profiles and the sockets of their offices).
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/file_replace.h"
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
+#include "platform/spreadsheet/libreoffice/office_profile.h"
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "--next-run") {
+    std::string error;
+    if (qm::platform::libreoffice::OfficeProfile::forThisRun(error)) return 0;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
   qm::platform::libreoffice::LibreOfficeOffice office;
   auto started = office.start();
   if (!started.session || !started.session->openNew().ok()) return 1;

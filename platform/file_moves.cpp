@@ -12,6 +12,7 @@
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
 #include "platform/file_system_offers.h"
+#include "platform/own_hidden_names.h"
 
 namespace qm::platform {
 namespace {
@@ -48,10 +49,15 @@ bool isFolder(int folder, const std::filesystem::path& path) {
 // A rename to `name` in the open folder `toFolder` that never replaces, on a
 // file system with neither the no-replace rename nor links: the name is
 // looked at and given under a lock of the folder that every such rename of
-// this program takes, so no run of it takes the name in between.
+// this program to a name others may choose takes, so no run of it takes the
+// name in between. A hidden name of the program's own is one no other run
+// chooses; no lock is taken for it, so a run holding its work folder locked
+// passes its own names through it.
 std::error_code renameIfFree(int fromFolder, const std::filesystem::path& from, int toFolder,
                              const std::filesystem::path& name) {
-  if (!fileio::lockFile(toFolder, fileio::LockKind::Exclusive)) return lastError();
+  if (!isOwnHiddenName(name.string()) && !fileio::lockFile(toFolder, fileio::LockKind::Exclusive)) {
+    return lastError();
+  }
   struct stat status {};
   if (::fstatat(toFolder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
     return std::make_error_code(std::errc::file_exists);

@@ -60,9 +60,11 @@ bool syncPath(const std::filesystem::path& path) {
   return file.valid() && syncFile(file.get());
 }
 
-FileDescriptor openFolderOf(const std::filesystem::path& path) {
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  return FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+FileDescriptor openFolderOf(const std::filesystem::path& path) { return openFolderOf(AT_FDCWD, path); }
+
+FileDescriptor openFolderOf(int folder, const std::filesystem::path& path) {
+  const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  return FileDescriptor(::openat(folder, parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 std::size_t nameLengthLimit(const std::filesystem::path& folder) {

@@ -31,6 +31,8 @@ bool syncPath(const std::filesystem::path& path);
 // The folder `path` lies in (the current folder for a bare name), opened as
 // a folder; invalid, with errno set, when it cannot be.
 FileDescriptor openFolderOf(const std::filesystem::path& path);
+// The same with `path` taken relative to the open folder `folder`.
+FileDescriptor openFolderOf(int folder, const std::filesystem::path& path);
 
 // The longest file name, in bytes, that the folder's file system takes.
 std::size_t nameLengthLimit(const std::filesystem::path& folder);

@@ -35,12 +35,6 @@ bool copyBytes(int from, int to) {
   }
 }
 
-// The folder `path` lies in, taken relative to the open folder `folder`.
-fileio::FileDescriptor openFolderAt(int folder, const std::filesystem::path& path) {
-  const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  return fileio::FileDescriptor(::openat(folder, parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
 bool isFolder(int folder, const std::filesystem::path& path) {
   struct stat status {};
   return ::fstatat(folder, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
@@ -88,7 +82,7 @@ std::error_code renameNoReplaceAt(int fromFolder, const std::filesystem::path& f
   }
   const std::error_code linked = lastError();
   if (linked != std::errc::operation_not_permitted && linked != std::errc::operation_not_supported) return linked;
-  const fileio::FileDescriptor folder = openFolderAt(toFolder, to);
+  const fileio::FileDescriptor folder = fileio::openFolderOf(toFolder, to);
   if (!folder.valid()) return lastError();
   // EPERM where links are offered is the system's refusal (another user's
   // file, or a folder): only a file system without them takes the plain rename.

@@ -1,9 +1,7 @@
 #include "platform/file_system_offers.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <map>
@@ -18,7 +16,6 @@ namespace qm::platform {
 namespace {
 
 constexpr char kProbePrefix[] = ".qm-probe-";
-constexpr char kProbeAttribute[] = "user.quillmark.probe";
 constexpr int kNameAttempts = 10;
 // Two modes no mount option sets both of: a fixed mode shows at most one.
 constexpr mode_t kFirstMode = 0600;
@@ -41,16 +38,10 @@ FileSystemOffers probe(int folder) {
   }
   if (!file.valid()) return offers;
   offers.ownersAndModes = showsMode(file.get(), kFirstMode) && showsMode(file.get(), kSecondMode);
-  offers.extendedAttributes = ::fsetxattr(file.get(), kProbeAttribute, "", 0, 0) == 0;
   const std::string linked = name + "-link";
   offers.hardLinks = ::linkat(folder, name.c_str(), folder, linked.c_str(), 0) == 0;
   if (offers.hardLinks) ::unlinkat(folder, linked.c_str(), 0);
-  const std::string renamed = name + "-renamed";
-  offers.renameNoReplace = ::renameat2(folder, name.c_str(), folder, renamed.c_str(), RENAME_NOREPLACE) == 0;
-  if (offers.renameNoReplace) name = renamed;
   ::unlinkat(folder, name.c_str(), 0);
-  const fileio::FileDescriptor nameless(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-  offers.namelessFiles = nameless.valid();
   return offers;
 }
 

@@ -12,9 +12,6 @@ struct FileSystemOffers {
   // write there may do all that a run does.
   bool ownersAndModes = true;
   bool hardLinks = true;
-  bool extendedAttributes = true;
-  bool renameNoReplace = true;
-  bool namelessFiles = true;  // O_TMPFILE
 };
 
 // What the file system of the open folder `folder` offers, tried once per

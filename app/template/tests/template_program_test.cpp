@@ -23,6 +23,7 @@
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
 #include "testsupport/eventually.h"
+#include "testsupport/mounted_image.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/read_only_view.h"
 #include "testsupport/sorrel_file_builder.h"
@@ -404,6 +405,25 @@ TEST_F(TemplateProgram, ServiceStartFillsTheMainAndTheAlarmWorkbook) {
   }
   expectMessageAnchorsWithoutComments(alarms);
   EXPECT_TRUE(fs::exists(source));
+}
+
+// The target folder on a memory card (exFAT through FUSE), which keeps no
+// owners, modes, links or extended attributes: both workbooks arrive under
+// their final names and the run leaves nothing of its own there.
+TEST_F(TemplateProgram, BothWorkbooksArriveOnAMemoryCard) {
+  std::string whyNot;
+  const auto card = testsupport::MountedImage::make(testsupport::MountedKind::ExFat, dir_ / "out", whyNot);
+  if (!card) GTEST_SKIP() << whyNot;
+  const auto source = dir_ / "in" / "run.vev";
+  testsupport::writeImage(source, velRecording().bytes);
+  writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "");
+
+  ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+
+  EXPECT_EQ((std::set<std::string>{"run.xlsx", "run_AL_ML.xlsx"}), testsupport::namesIn(dir_ / "out"));
+  EXPECT_TRUE(has(readBack(dir_ / "out" / "run.xlsx"), "cell 1 1 2 text run.vev"));
+  EXPECT_TRUE(has(readBack(dir_ / "out" / "run_AL_ML.xlsx"), "cell 1 1 2 number 0.0"));
+  EXPECT_EQ("", startup::readFile(dir_ / "program" / "error.log"));
 }
 
 TEST_F(TemplateProgram, SorrelDisplayFileFillsItsListsInsideOrInTheAlarmWorkbook) {

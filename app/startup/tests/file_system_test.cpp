@@ -253,8 +253,9 @@ struct KillPoint {
 void PrintTo(const KillPoint& point, std::ostream* out) { *out << point.label; }
 
 const KillPoint kKillPoints[] = {
-    // The output's rename from its hidden arriving folder to x.csv.
-    {"OutputNaming", {"AllFolders", true, true}, 1, "renameat", "\"x\\.csv\"\\)", kExitConverted, {"x.csv"}},
+    // The output's naming: the no-replace rename tried from its hidden
+    // arriving folder to x.csv, which the card refuses before the plain one.
+    {"OutputNaming", {"AllFolders", true, true}, 1, "renameat2", "\"x\\.csv\", RENAME_NOREPLACE", kExitConverted, {"x.csv"}},
     // The copy into bak/ on the card, its bytes written but not yet whole
     // (times, flush, name): no write of the copy's own can be singled out, as
     // the program's other thread writes too. The output had arrived, and the

@@ -292,8 +292,10 @@ class KilledRun : public FileSystemRun, public ::testing::WithParamInterface<Kil
     int found = 0;
     std::istringstream lines(readFile(trace));
     for (std::string line; std::getline(lines, line);) {
+      // strace pads the thread's id to a column: "123   call(" as "12345 call(".
       const auto space = line.find(' ');
-      if (space == std::string::npos || line.compare(space + 1, syscall.size() + 1, syscall + "(") != 0) continue;
+      const auto call = line.find_first_not_of(' ', space);
+      if (call == std::string::npos || line.compare(call, syscall.size() + 1, syscall + "(") != 0) continue;
       const std::string tid = line.substr(0, space);
       const int count = ++calls[tid];
       if (!found && std::regex_search(line, pattern)) {

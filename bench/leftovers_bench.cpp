@@ -1,26 +1,44 @@
-// The sweep for what a killed run left, in a target folder of many outputs
-// and no hidden names: every run makes it, so it reads the names alone and
-// looks at no file that is not one of its hidden kinds.
+// The sweep for what killed runs left, which every run makes before it
+// starts on a file: the record of an ended run (here twenty entries, all
+// gone, as a run that ended well leaves it) is read, each entry looked at
+// where it was, and the record removed.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "fileio/file_descriptor.h"
 #include "platform/leftovers.h"
+#include "platform/run_record.h"
+#include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 
-void BM_SweepOverPlainFiles(benchmark::State& state) {
+constexpr int kEntries = 20;
+
+void BM_SweepAnEndedRunsRecord(benchmark::State& state) {
   const qm::testsupport::TempDir dir;
-  for (int i = 0; i < state.range(0); ++i) std::ofstream(dir / ("RUN" + std::to_string(i) + ".csv"));
+  ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
   const qm::fileio::FileDescriptor folder(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  for (auto _ : state) qm::platform::removeLeftovers(folder.get());
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  const auto none = [](const std::string&, const auto&) { return std::optional<std::string>(); };
+  for (auto _ : state) {
+    state.PauseTiming();
+    qm::testsupport::inKilledRun([&] {
+      for (int i = 0; i < kEntries; ++i) {
+        std::string name;
+        qm::platform::createRecordedFile(folder.get(), ".qm-claim-", 0600, name);
+        ::unlinkat(folder.get(), name.c_str(), 0);
+      }
+    });
+    state.ResumeTiming();
+    qm::platform::takeAwayEndedRuns(none);
+  }
 }
-BENCHMARK(BM_SweepOverPlainFiles)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweepAnEndedRunsRecord)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

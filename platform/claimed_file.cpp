@@ -14,6 +14,7 @@
 #include "platform/file_moves.h"
 #include "platform/file_system_offers.h"
 #include "platform/held_names.h"
+#include "platform/run_record.h"
 
 namespace qm::platform {
 namespace {
@@ -77,12 +78,16 @@ bool removeUnheldClaim(int folder, const std::string& name) {
 // links): as any new file is made. Some drivers of such media also lose
 // what is written to a file after it was renamed open.
 fileio::FileDescriptor claimInPlace(int folder, const std::string& name, std::error_code& error) {
+  recordIntent(RecordedEntry::Kind::File, folder, name);
   fileio::FileDescriptor file(
       ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
-  if (!file.valid() || !fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false)) {
+  struct stat made {};
+  if (!file.valid() || !fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false) ||
+      ::fstat(file.get(), &made) != 0) {
     error = lastError();
     return fileio::FileDescriptor(-1);
   }
+  recordMade(RecordedEntry::Kind::File, folder, name, made);
   mark(file.get());
   error.clear();
   return file;
@@ -93,7 +98,7 @@ fileio::FileDescriptor claimInPlace(int folder, const std::string& name, std::er
 // never shows unheld.
 fileio::FileDescriptor claimName(int folder, const std::string& name, std::error_code& error) {
   std::string hidden;
-  fileio::FileDescriptor file(fileio::createUniqueFile(folder, kHiddenPrefix, hidden));
+  fileio::FileDescriptor file = createRecordedFile(folder, kHiddenPrefix, kNewFileMode, hidden);
   if (!file.valid()) {
     error = lastError();
     return file;
@@ -105,6 +110,9 @@ fileio::FileDescriptor claimName(int folder, const std::string& name, std::error
     return fileio::FileDescriptor(-1);
   }
   mark(file.get());
+  // Under its name too the claim is the run's until it is delivered.
+  struct stat made {};
+  if (::fstat(file.get(), &made) == 0) recordMade(RecordedEntry::Kind::File, folder, name, made);
   if (::renameat2(folder, hidden.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
     error.clear();
     return file;
@@ -194,6 +202,9 @@ std::error_code ClaimedFile::removeName(const std::filesystem::path& path) const
 std::error_code ClaimedFile::renameTo(const std::filesystem::path& to, int via) {
   const fileio::FileDescriptor toFolder = fileio::openFolderOf(to);
   if (!toFolder.valid() || !fileio::syncFile(file_.get())) return lastError();
+  // Where it was claimed, for the run's record once it is delivered.
+  const fileio::FileDescriptor claimedIn(::fcntl(folder_.get(), F_DUPFD_CLOEXEC, 0));
+  const std::string claimedName = name();
   std::error_code error = via >= 0 ? enter(via) : std::error_code();
   if (!error) {
     // A delivered file bears no mark: parked under a written name again, it
@@ -204,6 +215,8 @@ std::error_code ClaimedFile::renameTo(const std::filesystem::path& to, int via) 
     if (error) mark(file_.get());
   }
   if (error) return gone() ? std::make_error_code(std::errc::no_such_file_or_directory) : error;
+  struct stat delivered {};
+  if (::fstat(file_.get(), &delivered) == 0) recordReleased(claimedIn.get(), claimedName, delivered);
   return fileio::syncFile(toFolder.get()) ? std::error_code() : lastError();
 }
 
@@ -259,10 +272,6 @@ bool isClaimed(const std::filesystem::path& path) {
   struct stat status {};
   return file.valid() && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
          claimedByThisUser(file.get());
-}
-
-bool removeAbandonedClaim(int folder, const std::string& name) {
-  return name.starts_with(kHiddenPrefix) && removeUnheldClaim(folder, name);
 }
 
 }  // namespace qm::platform

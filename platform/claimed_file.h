@@ -109,10 +109,4 @@ bool removeAbandoned(const std::filesystem::path& path);
 // Whether the file at `path` is a claimed file of this user's, held or not.
 bool isClaimed(const std::filesystem::path& path);
 
-// Removes the hidden name a claim is made under before it has its name, in
-// the open folder `folder`, when the file is a claimed file of this user's
-// that no program holds (its holder was killed in between); false for any
-// other name or file.
-bool removeAbandonedClaim(int folder, const std::string& name);
-
 }  // namespace qm::platform

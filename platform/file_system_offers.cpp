@@ -10,13 +10,12 @@
 #include <utility>
 
 #include "fileio/file_descriptor.h"
-#include "platform/random_name.h"
+#include "platform/run_record.h"
 
 namespace qm::platform {
 namespace {
 
 constexpr char kProbePrefix[] = ".qm-probe-";
-constexpr int kNameAttempts = 10;
 // Two modes no mount option sets both of: a fixed mode shows at most one.
 constexpr mode_t kFirstMode = 0600;
 constexpr mode_t kSecondMode = 0640;
@@ -30,15 +29,12 @@ bool showsMode(int fd, mode_t mode) {
 FileSystemOffers probe(int folder) {
   FileSystemOffers offers;
   std::string name;
-  fileio::FileDescriptor file(-1);
-  for (int attempt = 0; attempt < kNameAttempts && !file.valid(); ++attempt) {
-    name = randomName(kProbePrefix);
-    file = fileio::FileDescriptor(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.valid() && errno != EEXIST) return offers;
-  }
-  if (!file.valid()) return offers;
+  const fileio::FileDescriptor file = createRecordedFile(folder, kProbePrefix, kFirstMode, name);
+  struct stat made {};
+  if (!file.valid() || ::fstat(file.get(), &made) != 0) return offers;
   offers.ownersAndModes = showsMode(file.get(), kFirstMode) && showsMode(file.get(), kSecondMode);
   const std::string linked = name + "-link";
+  recordMade(RecordedEntry::Kind::File, folder, linked, made);
   offers.hardLinks = ::linkat(folder, name.c_str(), folder, linked.c_str(), 0) == 0;
   if (offers.hardLinks) ::unlinkat(folder, linked.c_str(), 0);
   ::unlinkat(folder, name.c_str(), 0);

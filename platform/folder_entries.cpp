@@ -34,6 +34,12 @@ void forEachEntry(int folder, const std::function<void(const std::string& name, 
   });
 }
 
+bool isEmptyFolder(int folder) {
+  bool empty = true;
+  forEachName(folder, [&](const std::string&) { empty = false; });
+  return empty;
+}
+
 void removeContents(int folder) {
   forEachEntry(folder, [&](const std::string& name, const struct stat& status) {
     if (!S_ISDIR(status.st_mode)) {

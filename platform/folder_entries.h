@@ -18,6 +18,9 @@ void forEachName(int folder, const std::function<void(const std::string& name)>&
 // "." and "..", links not followed.
 void forEachEntry(int folder, const std::function<void(const std::string& name, const struct stat& status)>& visit);
 
+// Whether the folder holds no entry but "." and "..".
+bool isEmptyFolder(int folder);
+
 // Removes everything in the folder: files and links as they are, folders
 // with what they hold. A link is removed, never followed.
 void removeContents(int folder);

@@ -13,12 +13,16 @@
 #include "platform/file_moves.h"
 #include "platform/file_system_offers.h"
 #include "platform/passing_folder.h"
-#include "platform/passing_names.h"
+#include "platform/random_name.h"
+#include "platform/run_record.h"
 
 namespace qm::platform {
 namespace {
 
 constexpr unsigned kNameAttempts = 100;
+// A held file on its way out, and a copy before it has its name.
+constexpr char kLeavingPrefix[] = ".qm-leaving-";
+constexpr char kCopyPrefix[] = ".qm-copy-";
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
@@ -113,8 +117,8 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
   for (const bool nameless : {true, false}) {
     std::string hidden;
     // Unreadable by others until it has the source's permissions.
-    const fileio::FileDescriptor copy(nameless ? ::openat(toFolder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)
-                                               : fileio::createUniqueFile(toFolder, copyPrefix(), hidden, 0600));
+    const fileio::FileDescriptor copy = nameless ? fileio::FileDescriptor(::openat(toFolder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600))
+                                                 : createRecordedFile(toFolder, kCopyPrefix, 0600, hidden);
     if (!copy.valid() && nameless && (errno == EISDIR || errno == EOPNOTSUPP)) continue;
     if (!copy.valid()) return lastError();
     error = copyContent(content, copy.get());
@@ -228,11 +232,11 @@ std::error_code removeHeld(const HeldName& from) {
   struct stat held {};
   if (::fstat(from.fd, &held) != 0) return lastError();
   if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
-  const long limit = ::fpathconf(from.folder, _PC_NAME_MAX);
   std::string leaving;
   std::error_code renamed = std::make_error_code(std::errc::file_exists);
   for (unsigned attempt = 0; attempt < kNameAttempts && renamed == std::errc::file_exists; ++attempt) {
-    leaving = leavingName(held.st_ino, from.name, limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX);
+    leaving = randomName(kLeavingPrefix);
+    recordMade(RecordedEntry::Kind::File, from.folder, leaving, held);
     renamed = renameNoReplaceAt(from.folder, from.name, from.folder, leaving);
   }
   if (renamed) return renamed;
@@ -244,7 +248,11 @@ std::error_code removeHeld(const HeldName& from) {
   // name of its own first; a file caught there gets its name back, never
   // replacing one, as the only way not to remove another's file. When its
   // name is taken again meanwhile, it stays under the passing name, which
-  // tells its name to a later run (removeLeftovers).
+  // the run's record gives back later.
+  struct stat caught {};
+  if (::fstatat(from.folder, leaving.c_str(), &caught, AT_SYMLINK_NOFOLLOW) == 0) {
+    recordReturning(from.folder, leaving, caught, from.folder, from.name);
+  }
   renameNoReplaceAt(from.folder, leaving, from.folder, from.name);
   return namesAnotherFile();
 }

@@ -8,8 +8,6 @@
 #include <system_error>
 
 #include "platform/held_names.h"
-#include "platform/leftovers.h"
-#include "platform/passing_names.h"
 
 namespace qm::platform {
 namespace {
@@ -17,8 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kOwnDescriptors[] = "/proc/self/fd";
-// Followed by whose run made the folder, so that a later run takes away a
-// killed run's.
 constexpr char kFolderStart[] = "quillmark-read-";
 
 [[noreturn]] void refuse(const std::string& name, const std::string& why, int error) {
@@ -26,9 +22,8 @@ constexpr char kFolderStart[] = "quillmark-read-";
 }
 
 PrivateFolder folderIn(const fs::path& parent, const std::string& name) {
-  removeLeftoverFolders(parent, kFolderStart);
   std::error_code error;
-  std::optional<PrivateFolder> folder = PrivateFolder::create(parent, runFolderPrefix(kFolderStart), error);
+  std::optional<PrivateFolder> folder = PrivateFolder::create(parent, kFolderStart, error);
   if (!folder) refuse(name, "through a folder of its own in " + parent.string(), error.value());
   return std::move(*folder);
 }

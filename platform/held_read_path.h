@@ -3,9 +3,8 @@
 // whatever its name names by then, even once that name is gone, and it ends
 // in the file's own name, since a reader tells a format by the extension. It
 // is a link of that name to the file's descriptor in /proc, in a private
-// folder of its own that goes with the object. The folder's name tells
-// whose run made it: the folders of this user's runs that were killed are
-// removed when the next path is made.
+// folder of its own that goes with the object (or, when the run is killed,
+// by its record with a later run: leftovers.h).
 #pragma once
 
 #include <filesystem>

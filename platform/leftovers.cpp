@@ -1,124 +1,140 @@
 #include "platform/leftovers.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
 #include <string>
-#include <system_error>
-#include <vector>
 
 #include "fileio/file_descriptor.h"
-#include "platform/claimed_file.h"
 #include "platform/file_moves.h"
-#include "platform/file_system_offers.h"
 #include "platform/folder_entries.h"
 #include "platform/held_names.h"
-#include "platform/passing_names.h"
-#include "platform/private_folder.h"
+#include "platform/run_record.h"
 
 namespace qm::platform {
 namespace {
 
-// Whether the name tells a run of this user that has ended, never this process.
-bool ofEndedRun(const PassingName& told) {
-  return told.user == ::geteuid() && told.process != ::getpid() && ::kill(told.process, 0) != 0 && errno == ESRCH;
-}
+using Kind = RecordedEntry::Kind;
 
-// The names in the folder that `wanted` takes, read before any is acted on:
-// a name given or taken meanwhile does not disturb the walk.
-std::vector<std::string> namesIn(int folder, const std::function<bool(const std::string&)>& wanted) {
-  std::vector<std::string> found;
-  forEachName(folder, [&](const std::string& name) {
-    if (wanted(name)) found.push_back(name);
-  });
-  return found;
-}
+// What became of an entry: Kept stays in the record for a later run.
+enum class Outcome { Done, Kept };
 
-// The folder `name` in `folder` when it is a real folder of this user's that
-// nobody else may write; otherwise an invalid descriptor.
-fileio::FileDescriptor openOwn(int folder, const std::string& name) {
-  std::error_code error;
-  const char* why = nullptr;
-  return openOwnFolder(folder, name, error, why);
-}
-
-// Removes the folder `name` when it still names the folder open as `opened`
-// and is empty.
-void removeEmptied(int folder, const std::string& name, int opened) {
-  if (namesFile(folder, name, opened)) ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
-}
-
-// What a passing folder holds back in `folder` under its own names, never
-// over a name taken; the folder goes once nothing is left in it.
-void giveBack(int folder, const std::string& name) {
-  const fileio::FileDescriptor passing = openOwn(folder, name);
-  if (!passing.valid()) return;
-  for (const auto& entry : namesIn(passing.get(), [](const std::string&) { return true; })) {
-    renameNoReplaceAt(passing.get(), entry, folder, entry);
-  }
-  removeEmptied(folder, name, passing.get());
-}
-
-// A folder of an ended run's own and what it holds.
-void removeFolder(int folder, const std::string& name) {
-  const fileio::FileDescriptor left = openOwn(folder, name);
-  if (!left.valid()) return;
-  removeContents(left.get());
-  removeEmptied(folder, name, left.get());
-}
-
-void takeAway(int folder, const std::string& name, const PassingName& told) {
-  if (told.kind == PassingName::Kind::Folder) {
-    giveBack(folder, name);
-    return;
-  }
-  // Outputs of a run that ended before it delivered them.
-  if (told.kind == PassingName::Kind::ArrivingFolder) {
-    removeFolder(folder, name);
-    return;
-  }
-  const fileio::FileDescriptor file(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+// The folder the place names, opened, when its path still leads to it.
+// `gone` tells a folder that is no longer there (or another in its place),
+// which nothing can be done in again, from one that cannot be reached now.
+fileio::FileDescriptor openPlace(const RecordedEntry::Place& place, bool& gone) {
+  fileio::FileDescriptor folder(::open(place.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   struct stat status {};
-  if (!file.valid() || ::fstat(file.get(), &status) != 0) return;
-  if (told.kind == PassingName::Kind::Copy) {
-    if (status.st_uid == ::geteuid() || !offersOf(folder).ownersAndModes) removeHeld({folder, name, file.get()});
-    return;
+  if (!folder.valid()) {
+    gone = errno == ENOENT || errno == ENOTDIR;
+    return folder;
   }
-  // A run passes a name on its way out only after what it wrote was in place.
-  if (status.st_ino == told.inode) {
-    removeHeld({folder, name, file.get()});
-    return;
+  gone = ::fstat(folder.get(), &status) != 0 || status.st_dev != place.device || status.st_ino != place.inode;
+  return gone ? fileio::FileDescriptor(-1) : std::move(folder);
+}
+
+// The entry opened as `flags` adds to O_NOFOLLOW, when its name still names
+// what the record lists; `gone` as for openPlace.
+fileio::FileDescriptor openListed(int folder, const RecordedEntry& entry, int flags, bool& gone) {
+  fileio::FileDescriptor opened(::openat(folder, entry.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (!opened.valid()) {
+    gone = errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
+    return opened;
   }
-  // A file put under the name just before it passed, caught there.
-  if (!told.name.empty()) renameNoReplaceAt(folder, name, folder, told.name);
+  gone = ::fstat(opened.get(), &status) != 0 || status.st_dev != entry.device || status.st_ino != entry.inode;
+  return gone ? fileio::FileDescriptor(-1) : std::move(opened);
+}
+
+Outcome removeFile(int folder, const RecordedEntry& entry) {
+  bool gone = false;
+  const fileio::FileDescriptor file = openListed(folder, entry, O_PATH, gone);
+  if (!file.valid()) return gone ? Outcome::Done : Outcome::Kept;
+  const auto error = removeHeld({folder, entry.name, file.get()});
+  return !error || error == namesAnotherFile() ? Outcome::Done : Outcome::Kept;
+}
+
+Outcome giveBack(int folder, const RecordedEntry& entry, const PlaceUnderFreeName& placeElsewhere,
+                 std::vector<GivenBack>& given) {
+  bool gone = false;
+  const fileio::FileDescriptor file = openListed(folder, entry, O_PATH, gone);
+  if (!file.valid()) return gone ? Outcome::Done : Outcome::Kept;
+  const fileio::FileDescriptor back = openPlace(entry.toFolder, gone);
+  if (!back.valid()) return Outcome::Kept;
+  const auto place = [&](const std::string& path) {
+    return renameNoReplaceAt(folder, entry.name, back.get(), std::filesystem::path(path).filename());
+  };
+  const std::string name = (entry.toFolder.path / entry.to).string();
+  const auto error = place(name);
+  if (!error) return Outcome::Done;
+  if (error != std::errc::file_exists) return Outcome::Kept;
+  const auto elsewhere = placeElsewhere(name, place);
+  if (!elsewhere) return Outcome::Kept;
+  given.push_back({name, *elsewhere});
+  return Outcome::Done;
+}
+
+Outcome removeFolder(int folder, const RecordedEntry& entry) {
+  bool gone = false;
+  const fileio::FileDescriptor listed = openListed(folder, entry, O_RDONLY | O_DIRECTORY, gone);
+  if (!listed.valid()) return gone ? Outcome::Done : Outcome::Kept;
+  // A folder in use (a work folder) is locked by each run that uses it.
+  if (::flock(listed.get(), LOCK_EX | LOCK_NB) != 0) return Outcome::Kept;
+  if (entry.kind == Kind::OwnFolder) removeContents(listed.get());
+  if (!namesFile(folder, entry.name, listed.get())) return Outcome::Done;
+  return ::unlinkat(folder, entry.name.c_str(), AT_REMOVEDIR) == 0 ? Outcome::Done : Outcome::Kept;
+}
+
+Outcome takeAway(const RecordedEntry& entry, const PlaceUnderFreeName& placeElsewhere, std::vector<GivenBack>& given) {
+  bool gone = false;
+  const fileio::FileDescriptor folder = openPlace(entry.folder, gone);
+  if (!folder.valid()) return gone ? Outcome::Done : Outcome::Kept;
+  switch (entry.kind) {
+    case Kind::File: return removeFile(folder.get(), entry);
+    case Kind::Returning: return giveBack(folder.get(), entry, placeElsewhere, given);
+    case Kind::OwnFolder:
+    case Kind::Folder: return removeFolder(folder.get(), entry);
+  }
+  return Outcome::Kept;
+}
+
+// Whether everything the record lists is taken away.
+bool takeAwayListed(int record, const PlaceUnderFreeName& placeElsewhere, std::vector<GivenBack>& given) {
+  const auto entries = readRecord(record);
+  bool all = true;
+  // What passes through a folder leaves it before the folder goes; what a
+  // folder of the run's own holds goes before the folder it lies in.
+  for (const Kind kind : {Kind::Returning, Kind::File, Kind::OwnFolder, Kind::Folder}) {
+    for (const auto& entry : entries) {
+      if (entry.kind == kind && takeAway(entry, placeElsewhere, given) == Outcome::Kept) all = false;
+    }
+  }
+  return all;
 }
 
 }  // namespace
 
-void removeLeftovers(int folder) {
-  for (const auto& name : namesIn(folder, [](const std::string& name) { return name.starts_with('.'); })) {
-    if (removeAbandonedClaim(folder, name)) continue;
-    const auto told = readPassingName(name);
-    if (told && ofEndedRun(*told)) takeAway(folder, name, *told);
+std::vector<GivenBack> takeAwayEndedRuns(const PlaceUnderFreeName& placeElsewhere) {
+  std::vector<GivenBack> given;
+  const fileio::FileDescriptor records = openRecordsFolder(false);
+  if (!records.valid()) return given;
+  std::vector<std::string> names;
+  forEachName(records.get(), [&](const std::string& name) {
+    if (isRecordName(name) || isUnusedRecordName(name)) names.push_back(name);
+  });
+  for (const auto& name : names) {
+    const fileio::FileDescriptor record(::openat(records.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // A living run holds its record locked; another sweep may hold an ended one.
+    if (!record.valid() || ::flock(record.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (!namesFile(records.get(), name, record.get())) continue;
+    if (isUnusedRecordName(name) || takeAwayListed(record.get(), placeElsewhere, given)) {
+      ::unlinkat(records.get(), name.c_str(), 0);
+    }
   }
-}
-
-void removeLeftovers(const std::filesystem::path& folder) {
-  const fileio::FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (opened.valid()) removeLeftovers(opened.get());
-}
-
-void removeLeftoverFolders(const std::filesystem::path& folder, const std::string& start) {
-  const fileio::FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!opened.valid()) return;
-  for (const auto& name : namesIn(opened.get(), [&](const std::string& name) { return name.starts_with(start); })) {
-    const auto told = readRunFolderName(start, name);
-    if (told && ofEndedRun(*told)) removeFolder(opened.get(), name);
-  }
+  return given;
 }
 
 }  // namespace qm::platform

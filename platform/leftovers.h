@@ -1,35 +1,40 @@
-// What a killed run of this user left in a folder it works in: the hidden
-// names its files passed through, and the folders it kept in a shared
-// folder, taken away by a later run.
+// What killed runs of this user left in the folders they worked in, taken
+// away by a later run through the killed runs' own records (run_record.h):
+// only the very entries a record lists, each where the record says and
+// still the file or folder it was (device and inode), never an entry for
+// the look of its name.
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace qm::platform {
 
-// In the open folder `folder`, through its descriptor and never following a
-// link, the hidden names of runs of this user that no longer run (never
-// this process's): a file on its way out (passing_names.h) is removed; a
-// file another program put under a name just before it passed (not the
-// file the name tells) gets the name it bore back where that is free, else
-// stays; a copy made before it had its name is removed, as is a claim that
-// no program holds (claimed_file.h). What a passing folder holds gets its
-// own name back in `folder` where that is free, else stays, and the folder
-// goes once empty: it holds a recording not converted yet, never removed. A
-// passing folder that is not a real folder of this user's that nobody else
-// may write (private_folder.h) is left as it is. Only the hidden names of
-// those kinds are looked at: a folder of many outputs costs the reading of
-// their names.
-void removeLeftovers(int folder);
-// The same in the folder at `folder`.
-void removeLeftovers(const std::filesystem::path& folder);
+// A recording a killed run left on its way, given a name of its own because
+// another file had taken the one it came from.
+struct GivenBack {
+  std::filesystem::path name;   // the name it came from
+  std::filesystem::path given;  // the name it has now
+};
 
-// In the folder at `folder`, the folders named by runFolderPrefix(start)
-// (passing_names.h) of runs of this user that no longer run (never this
-// process's) go with what they hold, removed through their descriptors,
-// links never followed; a link under such a name, or a folder that is not a
-// real folder of this user's that nobody else may write, is left.
-void removeLeftoverFolders(const std::filesystem::path& folder, const std::string& start);
+// How a recording whose name is taken gets another: `place` is tried with
+// free names after `name` (as the program numbers a taken name) until it is
+// not std::errc::file_exists; the name it took, or nothing.
+using PlaceUnderFreeName = std::function<std::optional<std::string>(
+    const std::string& name, const std::function<std::error_code(const std::string& path)>& place)>;
+
+// Takes away what the records of this user's ended runs list (never a
+// living run's, nor this process's): a file of the run's is removed; a
+// recording on its way gets back the name it came from, or where that is
+// taken one `placeElsewhere` finds; a folder of the run's own goes with what
+// it holds; any other folder it made goes once empty and unused. Links are
+// never followed. A record goes once nothing it lists is left; an entry
+// that cannot be reached now (an unreadable folder) keeps it for a later
+// run. What was given another name is returned.
+std::vector<GivenBack> takeAwayEndedRuns(const PlaceUnderFreeName& placeElsewhere);
 
 }  // namespace qm::platform

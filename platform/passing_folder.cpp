@@ -8,14 +8,13 @@
 
 #include "fileio/posix_file.h"
 #include "platform/file_moves.h"
-#include "platform/passing_names.h"
 #include "platform/private_folder.h"
-#include "platform/random_name.h"
+#include "platform/run_record.h"
 
 namespace qm::platform {
 namespace {
 
-constexpr unsigned kNameAttempts = 100;
+constexpr char kPassingFolderPrefix[] = ".qm-passing-";
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
@@ -27,24 +26,17 @@ std::optional<PassingFolder> PassingFolder::makeIn(int folder, std::error_code& 
     error = lastError();
     return std::nullopt;
   }
-  for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-    // The name tells whose run made it, so that a later run can give back
-    // what a killed one left inside; its random end keeps others from taking
-    // it first.
-    const std::string name = randomName(passingFolderPrefix());
-    if (::mkdirat(folder, name.c_str(), 0700) != 0) {
-      if (errno == EEXIST) continue;
-      error = lastError();
-      return std::nullopt;
-    }
-    const char* why = nullptr;
-    fileio::FileDescriptor opened = openOwnFolder(folder, name, error, why);
-    if (!opened.valid()) return std::nullopt;
-    return PassingFolder(std::move(parent), name, std::move(opened));
-  }
+  // Its random name keeps others from taking it first; the run's record
+  // lets a later run give back what a killed one left inside.
+  std::string name;
+  error = makeRecordedFolder(folder, kPassingFolderPrefix, RecordedEntry::Kind::Folder, name);
   // Not a taken name of the step's own: a caller must not try the next one.
-  error = noPassingFolder();
-  return std::nullopt;
+  if (error == std::errc::file_exists) error = noPassingFolder();
+  if (error) return std::nullopt;
+  const char* why = nullptr;
+  fileio::FileDescriptor opened = openOwnFolder(folder, name, error, why);
+  if (!opened.valid()) return std::nullopt;
+  return PassingFolder(std::move(parent), name, std::move(opened));
 }
 
 PassingFolder::~PassingFolder() {
@@ -53,10 +45,17 @@ PassingFolder::~PassingFolder() {
 }
 
 std::error_code PassingFolder::take(const HeldName& from) {
+  struct stat held {};
+  if (::fstat(from.fd, &held) != 0) return lastError();
+  recordReturning(folder_.get(), from.name, held, parent_.get(), from.name);
   if (const auto error = renameNoReplaceAt(from.folder, from.name, folder_.get(), from.name)) return error;
   taken_ = from.name;
   // Nobody else may write this folder: what it holds now stays what it is.
   if (namesFile(folder_.get(), taken_, from.fd)) return {};
+  struct stat caught {};
+  if (::fstatat(folder_.get(), taken_.c_str(), &caught, AT_SYMLINK_NOFOLLOW) == 0) {
+    recordReturning(folder_.get(), taken_, caught, parent_.get(), taken_);
+  }
   giveBack();
   return namesAnotherFile();
 }

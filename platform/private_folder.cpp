@@ -12,15 +12,13 @@
 #include "platform/file_moves.h"
 #include "platform/file_system_offers.h"
 #include "platform/folder_entries.h"
-#include "platform/random_name.h"
+#include "platform/run_record.h"
 
 namespace qm::platform {
 namespace {
 
 constexpr mode_t kPrivateFolder = 0700;
 constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
-// Names tried before giving up.
-constexpr int kNameAttempts = 100;
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
@@ -118,21 +116,13 @@ std::optional<PrivateFolder> PrivateFolder::createIn(int parent, const std::file
     error = lastError();
     return std::nullopt;
   }
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = randomName(prefix);
-    if (::mkdirat(parent, name.c_str(), kPrivateFolder) != 0) {
-      if (errno == EEXIST) continue;
-      error = lastError();
-      return std::nullopt;
-    }
-    const char* why = nullptr;
-    fileio::FileDescriptor folder = openOwnFolder(parent, name, error, why);
-    // Anything else in its place now is left as it is.
-    if (!folder.valid()) return std::nullopt;
-    return PrivateFolder(parentPath / name, std::move(ownParent), std::move(folder));
-  }
-  error = std::make_error_code(std::errc::file_exists);
-  return std::nullopt;
+  std::string name;
+  if ((error = makeRecordedFolder(parent, prefix, RecordedEntry::Kind::OwnFolder, name))) return std::nullopt;
+  const char* why = nullptr;
+  fileio::FileDescriptor folder = openOwnFolder(parent, name, error, why);
+  // Anything else in its place now is left as it is.
+  if (!folder.valid()) return std::nullopt;
+  return PrivateFolder(parentPath / name, std::move(ownParent), std::move(folder));
 }
 
 PrivateFolder::~PrivateFolder() {

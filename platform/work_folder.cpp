@@ -7,8 +7,9 @@
 #include <cerrno>
 
 #include "fileio/posix_file.h"
-#include "platform/claimed_file.h"
 #include "platform/folder_entries.h"
+#include "platform/held_names.h"
+#include "platform/run_record.h"
 
 namespace qm::platform {
 namespace {
@@ -36,11 +37,18 @@ fileio::FileDescriptor openParent(const fs::path& folder) {
 // invalid descriptor when it went before it could be opened.
 fileio::FileDescriptor openChecked(int parent, const fs::path& folder) {
   const std::string name = folder.filename().string();
-  if (::mkdirat(parent, name.c_str(), kPrivateFolder) != 0 && errno != EEXIST) refuse(folder, "cannot be made", errno);
+  recordIntent(RecordedEntry::Kind::Folder, parent, name);
+  const bool made = ::mkdirat(parent, name.c_str(), kPrivateFolder) == 0;
+  if (!made && errno != EEXIST) refuse(folder, "cannot be made", errno);
   std::error_code error;
   const char* why = "";
   fileio::FileDescriptor fd = openOwnFolder(parent, name, error, why);
   if (!fd.valid() && error != std::errc::no_such_file_or_directory) refuse(folder, why, error.value());
+  // A killed last run leaves it to a later one, which removes it once empty.
+  struct stat status {};
+  if (made && fd.valid() && ::fstat(fd.get(), &status) == 0 && isEmptyFolder(fd.get())) {
+    recordMade(RecordedEntry::Kind::Folder, parent, name, status);
+  }
   return fd;
 }
 
@@ -53,7 +61,6 @@ WorkFolder::WorkFolder(const fs::path& path) : path_(path), parent_(openParent(p
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     fileio::FileDescriptor folder = openChecked(parent_.get(), path);
     if (!folder.valid()) continue;
-    if (fileio::lockFile(folder.get(), fileio::LockKind::Exclusive, false)) removeContents(folder.get());
     if (!fileio::lockFile(folder.get(), fileio::LockKind::Shared)) refuse(path, "cannot be locked", errno);
     if (namesFile(parent_.get(), name, folder.get())) {
       folder_ = std::move(folder);

@@ -7,10 +7,10 @@
 // each other. Each run works in a folder of its own inside (runFolder), so
 // that what one run leaves there is never taken for another's.
 //
-// Every run that uses the folder holds a shared lock on it. A run that finds
-// itself alone there removes what killed runs left (their files and folders,
-// the office's lock and save files); the last run out removes the folder
-// when empty.
+// Every run that uses the folder holds a shared lock on it; the last run out
+// removes the folder when empty. What a killed run left there (its run's
+// folder and what the office put in it) goes by the run's record
+// (leftovers.h).
 #pragma once
 
 #include <filesystem>

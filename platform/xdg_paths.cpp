@@ -32,4 +32,9 @@ std::filesystem::path xdgDataHome() {
   return configured.empty() ? homeFolder() / ".local" / "share" : configured;
 }
 
+std::filesystem::path xdgStateHome() {
+  const auto configured = absoluteFromEnvironment("XDG_STATE_HOME");
+  return configured.empty() ? homeFolder() / ".local" / "state" : configured;
+}
+
 }  // namespace qm::platform

@@ -14,4 +14,7 @@ std::filesystem::path xdgConfigHome();
 // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
 std::filesystem::path xdgDataHome();
 
+// $XDG_STATE_HOME when it is an absolute path, else $HOME/.local/state.
+std::filesystem::path xdgStateHome();
+
 }  // namespace qm::platform

@@ -1,5 +1,6 @@
-// A temporary folder (TMPDIR) and runtime folder (XDG_RUNTIME_DIR) of the
-// test program's own, made under the shared temporary folder before main
+// A temporary folder (TMPDIR), runtime folder (XDG_RUNTIME_DIR) and state
+// folder (XDG_STATE_HOME, where runs keep their records) of the test
+// program's own, made under the shared temporary folder before main
 // and removed with everything in it when the program ends: what the test,
 // the programs it starts and the office they start put there never stays in
 // the shared folder. Linked as an object so that it runs in every test
@@ -25,17 +26,20 @@ class TestFolders {
     root_ = name;
     const fs::path temporary = root_ / "tmp";
     const fs::path runtime = root_ / "runtime";
+    const fs::path state = root_ / "state";
     // Tests run programs as other users too (nobody): the temporary folder is
     // open to all of them as /tmp is. A runtime folder must be its user's
     // alone, so a run as another user is given its own (ProgramFolder).
     if (::chmod(root_.c_str(), 0755) != 0 || ::mkdir(temporary.c_str(), 0700) != 0 ||
-        ::chmod(temporary.c_str(), 01777) != 0 || ::mkdir(runtime.c_str(), 0700) != 0) {
+        ::chmod(temporary.c_str(), 01777) != 0 || ::mkdir(runtime.c_str(), 0700) != 0 ||
+        ::mkdir(state.c_str(), 0700) != 0) {
       const int error = errno;
       removeAll();
       throw std::system_error(error, std::generic_category(), "cannot set up " + root_.string());
     }
     ::setenv("TMPDIR", temporary.c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
   }
 
   ~TestFolders() {

@@ -31,7 +31,7 @@
 #include "platform/control_characters.h"
 #include "platform/file_hold.h"
 #include "platform/held_names.h"
-#include "platform/leftovers.h"
+#include "app/services/files/ended_runs.h"
 #include "platform/private_folder.h"
 #include "platform/subfolder.h"
 
@@ -181,9 +181,9 @@ class Conversion {
       trap.step(10);
       sourceFileName_ = Cls_APIFile::GetFileName(sourcePath_);
       trap.step(15);
-      // What a killed run of this user left in the source folder goes first:
-      // a recording it left on its way gets its name back to be held here.
-      platform::removeLeftovers(folderOf(sourcePath_));
+      // What killed runs of this user left goes first: a recording one left
+      // on its way gets its name back to be held here.
+      services::takeAwayEndedRuns(context_, kProcedure);
       // One conversion of a source at a time: a second run waits here, then
       // finds what the first one did.
       const platform::FileHold hold(sourcePath_, [this] { return engine_.interruptSignal() != 0; });
@@ -219,8 +219,6 @@ class Conversion {
       trap.step(100);
       chooseTargetBase();
       if (!subfoldersUsable()) return ConvertOutcome::Failed;
-      trap.step(105);
-      removeLeftovers();
       trap.step(110);
       const Outputs outputs = options_.noconversion == 0 ? convert(family) : Outputs::Final;
       if (outputs == Outputs::Interrupted) return interrupted();
@@ -395,13 +393,6 @@ class Conversion {
     }
     reportFault("the subfolder " + refused, error);
     return false;
-  }
-
-  // The hidden names a killed run of this user left in the other folders
-  // this run works in: the target's and the backup folder.
-  void removeLeftovers() const {
-    platform::removeLeftovers(folderOf(targetBase_));
-    if (options_.binfilemodus == kMoveSource) platform::removeLeftovers(backupFolder_ + subPath_);
   }
 
   // Output kinds 0 to 3.

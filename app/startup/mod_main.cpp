@@ -9,12 +9,12 @@
 #include "app/services/reports/event_source.h"
 #include "app/services/languages/language_file.h"
 #include "app/services/options/option_file.h"
+#include "app/services/files/ended_runs.h"
 #include "app/services/files/path_tests.h"
 #include "app/services/program/program_context.h"
 #include "app/services/program/program_name.h"
 #include "app/startup/command_line.h"
 #include "app/startup/exit_status.h"
-#include "platform/leftovers.h"
 #include "platform/named_mutex.h"
 
 namespace qm::startup {
@@ -67,7 +67,7 @@ int openForStartFile(services::ProgramContext& context, const StartupRequest& re
   if (services::fkt_pathfileexists(request.startfile)) return windows.showOneShot();
   // A killed run of this user may have left the recording on its way: given
   // back its name, it is converted now.
-  platform::removeLeftovers(std::filesystem::path(request.startfile).parent_path());
+  skipOnFailure([&] { services::takeAwayEndedRuns(context, "Main"); });
   if (services::fkt_pathfileexists(request.startfile)) return windows.showOneShot();
   // The service found the file just before it started this run: another run
   // (the tray's scan) has handled it meanwhile, which is no error.

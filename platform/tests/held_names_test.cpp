@@ -17,7 +17,6 @@
 
 #include "fileio/file_descriptor.h"
 #include "platform/file_replace.h"
-#include "platform/passing_names.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/intruder.h"
 #include "testsupport/other_file_system.h"
@@ -325,7 +324,7 @@ TEST_F(HeldNames, ABackupNameTakenWhileTheSourceLeavesLeavesTheSourceAsItWas) {
   fs::create_directory(dir / "backup");
   std::ofstream(dir / "backup" / "incoming") << "the other's file";
   // The source leaves through a folder of passing of this process.
-  const auto passing = [](const std::string& name) { return name.starts_with(passingFolderPrefix()); };
+  const auto passing = [](const std::string& name) { return name.starts_with(".qm-passing-"); };
   const Intruder intruder(dir.path(), kArrives, passing, [&] {
     fs::rename(dir / "backup" / "run.qnd", dir / "backup" / "taken-away.qnd");
     fs::rename(dir / "backup" / "incoming", dir / "backup" / "run.qnd");

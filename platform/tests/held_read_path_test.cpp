@@ -18,7 +18,7 @@
 #include <system_error>
 
 #include "fileio/file_descriptor.h"
-#include "platform/passing_names.h"
+#include "platform/leftovers.h"
 #include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 
@@ -107,52 +107,42 @@ TEST(HeldReadPath, RefusedInWordsWhereTheLinkDoesNotReachTheHeldFile) {
 }
 
 // A run killed while it read left its read folder, a link to a descriptor
-// of its own in it: the next read path made takes it away. Nothing else
-// goes: not a folder of a run that still runs (this process's, another's),
-// nor of another user (by its name or by whose it is), nor one others may
-// write, nor what lies behind a link named like one.
-TEST(HeldReadPath, TakesAwayTheReadFoldersOfThisUsersKilledRunsOnly) {
+// of its own in it: the next run takes it away by the run's record.
+// Folders named like it stay: another user's, the user's own, a link.
+TEST(HeldReadPath, AKilledRunsReadFolderGoesByItsRecordAlone) {
   HeldRecording recording;
   const fs::path tmp = recording.dir / "tmp";
-  const HeldReadPath own(tmp, "RUN0815.sdf", recording.held.get());
-  ASSERT_EQ(1u, namesIn(tmp).size());
-  const std::string ownFolder = *namesIn(tmp).begin();
-  EXPECT_TRUE(ownFolder.starts_with(runFolderPrefix(kReadFolderStart))) << ownFolder;
-  const pid_t killed = testsupport::inKilledRun([&] {
-    const HeldReadPath read(tmp, "RUN0815.sdf", recording.held.get());
-    ::raise(SIGKILL);
+  testsupport::inKilledRun([&] {
+    static const HeldReadPath read(tmp, "RUN0815.sdf", recording.held.get());
   });
-  const std::string ofKilled = kReadFolderStart + std::to_string(::geteuid()) + "-" + std::to_string(killed) + "-";
-  auto left = namesIn(tmp);
-  left.erase(ownFolder);
-  ASSERT_EQ(1u, left.size()) << "a killed run leaves its read folder";
-  const std::string killedFolder = *left.begin();
-  EXPECT_TRUE(killedFolder.starts_with(ofKilled)) << killedFolder;
-
-  const auto folderOfKilled = [&](const std::string& name, mode_t mode) {
+  ASSERT_EQ(1u, namesIn(tmp).size()) << "a killed run leaves its read folder";
+  const auto lookAlike = [&](const std::string& name, mode_t mode) {
     fs::create_directories(tmp / name);
     fs::permissions(tmp / name, static_cast<fs::perms>(mode));
     writeFile(tmp / name / "RUN0815.sdf", "kept");
     return tmp / name;
   };
-  ASSERT_EQ(0, ::chown(folderOfKilled(ofKilled + "Others", 0700).c_str(), kNobody, kNobody));
-  folderOfKilled(ofKilled + "Shared", 0777);
-  folderOfKilled(kReadFolderStart + std::to_string(kNobody) + "-" + std::to_string(killed) + "-Theirs", 0700);
+  ASSERT_EQ(0, ::chown(lookAlike(std::string(kReadFolderStart) + "Others", 0700).c_str(), kNobody, kNobody));
+  lookAlike(std::string(kReadFolderStart) + "Own", 0700);
   fs::create_directories(recording.dir / "outside");
   writeFile(recording.dir / "outside" / "RUN0815.sdf", "outside");
-  fs::create_directory_symlink(recording.dir / "outside", tmp / (ofKilled + "Linked"));
-  const testsupport::LiveRun running([&] { ::mkdir((tmp / (runFolderPrefix(kReadFolderStart) + "Living")).c_str(), 0700); });
+  fs::create_directory_symlink(recording.dir / "outside", tmp / (std::string(kReadFolderStart) + "Linked"));
+  const testsupport::LiveRun running([&] {
+    static const HeldReadPath read(tmp, "RUN0815.sdf", recording.held.get());
+  });
+  const HeldReadPath own(tmp, "RUN0815.sdf", recording.held.get());
   auto kept = namesIn(tmp);
-  kept.erase(killedFolder);
+  ASSERT_EQ(6u, kept.size());
 
-  {
-    const HeldReadPath next(tmp, "RUN0815.sdf", recording.held.get());
-    EXPECT_EQ("older recording", readFile(next.path()));
-  }
-  EXPECT_EQ(kept, namesIn(tmp));
+  takeAwayEndedRuns([](const std::string&, const auto&) { return std::nullopt; });
+  const auto left = namesIn(tmp);
+  EXPECT_EQ(5u, left.size()) << "the killed run's read folder goes";
+  for (const auto& name : left) EXPECT_TRUE(kept.contains(name)) << name;
   EXPECT_EQ("older recording", readFile(own.path()));
   EXPECT_EQ("outside", readFile(recording.dir / "outside" / "RUN0815.sdf"));
-  for (const char* name : {"Others", "Shared"}) EXPECT_EQ("kept", readFile(tmp / (ofKilled + name) / "RUN0815.sdf"));
+  for (const char* name : {"Others", "Own"}) {
+    EXPECT_EQ("kept", readFile(tmp / (std::string(kReadFolderStart) + name) / "RUN0815.sdf"));
+  }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-// The hidden names a killed run of this user left, taken away by a later
-// run; nothing of a run that still runs, of another user, or of a user's own.
+// What a killed run of this user left, taken away by a later run through
+// the killed run's record: only the very entries it lists, never anything
+// put under a listed name since, nothing of a run that still runs.
 #include "platform/leftovers.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,14 +12,19 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fileio/file_descriptor.h"
-#include "fileio/posix_file.h"
 #include "platform/claimed_file.h"
 #include "platform/file_replace.h"
-#include "platform/passing_names.h"
+#include "platform/held_names.h"
+#include "platform/passing_folder.h"
+#include "platform/private_folder.h"
+#include "platform/run_record.h"
+#include "platform/work_folder.h"
 #include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 
@@ -27,7 +32,6 @@ namespace qm::platform {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr uid_t kNobody = 65534;
 using testsupport::inKilledRun;
 using testsupport::LiveRun;
 using testsupport::namesIn;
@@ -48,189 +52,200 @@ std::map<std::string, std::string> contents(const fs::path& folder) {
   return found;
 }
 
-// The bytes under the hidden names, and the plain names with theirs.
-std::multiset<std::string> hiddenBytes(const fs::path& folder) {
-  std::multiset<std::string> found;
-  for (const auto& [name, bytes] : contents(folder)) {
-    if (name.starts_with('.')) found.insert(bytes);
+// A taken name gets the numbered name the program would give ("run1.qnd").
+std::optional<std::string> numbered(const std::string& name,
+                                    const std::function<std::error_code(const std::string&)>& place) {
+  const fs::path path = name;
+  for (int number = 1; number < 10; ++number) {
+    const auto to = (path.parent_path() / (path.stem().string() + std::to_string(number) + path.extension().string()));
+    const auto error = place(to.string());
+    if (!error) return to.string();
+    if (error != std::errc::file_exists) return std::nullopt;
   }
-  return found;
-}
-std::map<std::string, std::string> plainContents(const fs::path& folder) {
-  auto found = contents(folder);
-  std::erase_if(found, [](const auto& entry) { return entry.first.starts_with('.'); });
-  return found;
-}
-
-ino_t inodeOf(const fs::path& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+  return std::nullopt;
 }
 
 class Leftovers : public ::testing::Test {
- protected:
+ public:
   void write(const fs::path& name, const std::string& bytes) const { std::ofstream(dir / name) << bytes; }
-  // The folder a run of this process passes the recording `name` through,
-  // holding it, private to this user.
-  fs::path passing(const std::string& name, const std::string& bytes) const {
-    const fs::path folder = dir / (passingFolderPrefix() + "Ab12cd");
-    ::mkdir(folder.c_str(), 0700);
-    write(folder.filename() / name, bytes);
-    return folder;
+  fileio::FileDescriptor open(const fs::path& name) const {
+    return fileio::FileDescriptor(::open((dir / name).c_str(), O_RDONLY | O_CLOEXEC));
   }
-  // A removal of `name` that caught `caught` on its way: the name a
-  // removal's file passes, for `name`'s file, given to `caught`.
-  void catchOnTheWay(const std::string& name, const std::string& caught) const {
-    const ino_t removed = inodeOf(dir / name);
-    fs::remove(dir / name);
-    fs::rename(dir / caught, dir / leavingName(removed, name, NAME_MAX));
+  std::vector<GivenBack> sweep() const { return takeAwayEndedRuns(numbered); }
+  void afresh() const {
+    for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+  }
+  // The one name the killed run left in the folder.
+  std::string leftName() const {
+    auto names = namesIn(dir.path());
+    std::erase_if(names, [&](const std::string& name) { return before.contains(name); });
+    return names.size() == 1 ? *names.begin() : "<" + std::to_string(names.size()) + " names left>";
   }
 
   TempDir dir;
-  fileio::FileDescriptor folder{::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  const fileio::FileDescriptor folder{::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  std::set<std::string> before;
 };
 
-TEST_F(Leftovers, AKilledRunsHiddenNamesGoAndACaughtFileGetsItsNameBack) {
-  const std::string longName(NAME_MAX - 5, 'r');
+// A recording a run was passing through its folder when it was killed.
+void killedWhilePassing(int folder, int held) {
+  std::error_code error;
+  auto passing = PassingFolder::makeIn(folder, error);
+  ASSERT_TRUE(passing) << error.message();
+  ASSERT_FALSE(passing->take({folder, "run.qnd", held}));
+}
+
+// Each step a run can be killed at leaves only what the next run takes
+// away: a recording on its way gets back its name (or, taken, the next free
+// one, told), what the run made goes.
+TEST_F(Leftovers, WhatAKilledRunListsIsTakenAwayOrGivenBack) {
   const struct {
-    const char* label;
-    std::function<void()> step;
-    std::map<std::string, std::string> plain;
-    std::multiset<std::string> hidden;
-  } cases[] = {
-      {"a file on its way out",
-       [&] {
-         write("run.qnd", "converted");
-         fs::rename(dir / "run.qnd", dir / leavingName(inodeOf(dir / "run.qnd"), "run.qnd", NAME_MAX));
-       },
-       {},
-       {}},
-      {"a file caught on the way",
-       [&] {
-         write("run.qnd", "converted");
-         write("incoming", "newer recording");
-         catchOnTheWay("run.qnd", "incoming");
-       },
-       {{"run.qnd", "newer recording"}},
-       {}},
-      {"a file caught on the way whose name is taken again",
-       [&] {
-         write("run.qnd", "converted");
-         write("incoming", "newer recording");
-         catchOnTheWay("run.qnd", "incoming");
-         write("run.qnd", "newest recording");
-       },
-       {{"run.qnd", "newest recording"}},
-       {"newer recording"}},
-      {"a file caught on the way from a name too long to tell",
-       [&] {
-         write(longName, "converted");
-         write("incoming", "newer recording");
-         catchOnTheWay(longName, "incoming");
-       },
-       {},
-       {"newer recording"}},
-      {"a copy before it had its name",
-       [&] {
+    const char* step;
+    std::function<void(Leftovers&)> killedAt;
+    std::map<std::string, std::string> after;
+  } steps[] = {
+      {"passing the recording",
+       [](Leftovers& t) { killedWhilePassing(t.folder.get(), t.open("run.qnd").get()); },
+       {{"run.qnd", "recording"}}},
+      {"making a file of its own (a claim, a copy)",
+       [](Leftovers& t) {
          std::string name;
-         const fileio::FileDescriptor copy(fileio::createUniqueFile(folder.get(), copyPrefix(), name));
-         fileio::writeAll(copy.get(), "part of a recording");
+         const auto file = createRecordedFile(t.folder.get(), ".qm-copy-", 0600, name);
+         ASSERT_TRUE(file.valid());
+         ASSERT_EQ(4, ::write(file.get(), "copy", 4));
        },
-       {},
-       {}},
-      {"a claim before it had its name",
-       [&] {
+       {{"run.qnd", "recording"}}},
+      {"a folder of its own with what the office put there",
+       [](Leftovers& t) {
          std::error_code error;
-         const auto claim = ClaimedFile::claim(dir / "run.csv", error);
-         fs::rename(dir / "run.csv", dir / ".qm-claim-killed");
-         // The claim stays locked as long as the run.
-         [[maybe_unused]] const int held = ::dup(claim->fd());
+         // Kept beyond the step: the kill comes while the run holds it.
+         static auto own = PrivateFolder::createIn(t.folder.get(), t.dir.path(), ".qm-arriving-", error);
+         ASSERT_TRUE(own);
+         std::ofstream(own->path() / "x.csv") << "output";
+         fs::create_directory(own->path() / "profile");
+         std::ofstream(own->path() / "profile" / "lock") << "lock";
        },
-       {},
-       {}},
-      {"another user's file on its way out",
-       [&] {
-         write("run.qnd", "converted");
-         const std::string own = leavingName(inodeOf(dir / "run.qnd"), "run.qnd", NAME_MAX);
-         const std::string other = ".qm-leaving-" + std::to_string(::geteuid() + 1) +
-                                   own.substr(own.find('-', std::string(".qm-leaving-").size()));
-         fs::rename(dir / "run.qnd", dir / other);
+       {{"run.qnd", "recording"}}},
+      {"working in its work folder",
+       [](Leftovers& t) {
+         static std::optional<WorkFolder> work;
+         work.emplace(t.dir / userFolderName(".quillmark"));
+         static std::optional<PrivateFolder> run;
+         run.emplace(work->runFolder());
+         std::ofstream(run->path() / "book.xlsx") << "workbook";
        },
-       {},
-       {"converted"}},
-      {"a user's own file under a claim's name", [&] { write(".qm-claim-notes", "a user's own"); }, {}, {"a user's own"}},
-      {"a recording in a passing folder", [&] { passing("RUN0815.QND", "recording"); },
-       {{"RUN0815.QND", "recording"}},
-       {}},
-      {"recordings in a passing folder, the name of one taken",
-       [&] {
-         const fs::path folder = passing("RUN0815.QND", "recording");
-         write(folder.filename() / "RUN0816.QND", "next recording");
-         write("RUN0816.QND", "newer recording");
-       },
-       {{"RUN0815.QND", "recording"}, {"RUN0816.QND", "newer recording"}},
-       {"<folder>", "next recording"}},
-      {"outputs in the folder they arrive through",
-       [&] {
-         const fs::path arriving = dir / (arrivingFolderPrefix() + "Ef34gh");
-         ::mkdir(arriving.c_str(), 0700);
-         write(arriving.filename() / ".qm-arriving-1-0", "an output never delivered");
-       },
-       {},
-       {}},
-      {"another user's passing folder",
-       [&] { EXPECT_EQ(0, ::chown(passing("RUN0815.QND", "recording").c_str(), kNobody, kNobody)); },
-       {},
-       {"<folder>", "recording"}},
-      {"a passing folder others may write",
-       [&] { fs::permissions(passing("RUN0815.QND", "recording"), fs::perms::all); },
-       {},
-       {"<folder>", "recording"}},
+       {{"run.qnd", "recording"}}},
   };
-  for (const auto& [label, step, plain, hidden] : cases) {
-    SCOPED_TRACE(label);
-    fs::remove_all(dir.path());
-    fs::create_directory(dir.path());
-    folder = fileio::FileDescriptor(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    {
-      const LiveRun running(step);
-      const auto left = contents(dir.path());
-      removeLeftovers(folder.get());
-      EXPECT_EQ(left, contents(dir.path())) << "a run that still runs keeps its names";
-    }
-    removeLeftovers(dir.path());
-    EXPECT_EQ(plain, plainContents(dir.path()));
-    EXPECT_EQ(hidden, hiddenBytes(dir.path()));
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    afresh();
+    write("run.qnd", "recording");
+    inKilledRun([&] { step.killedAt(*this); });
+    EXPECT_NE(contents(dir.path()), step.after) << "the killed run left something";
+    EXPECT_TRUE(sweep().empty());
+    EXPECT_EQ(step.after, contents(dir.path()));
   }
 }
 
-TEST_F(Leftovers, NamesOfThisProcessStay) {
-  write("run.qnd", "converted");
-  fs::rename(dir / "run.qnd", dir / leavingName(inodeOf(dir / "run.qnd"), "run.qnd", NAME_MAX));
-  std::string copyName;
-  const fileio::FileDescriptor copy(fileio::createUniqueFile(folder.get(), copyPrefix(), copyName));
-  passing("RUN0816.QND", "recording");
+TEST_F(Leftovers, ARecordingWhoseNameWasTakenGetsTheNextFreeOneAndIsTold) {
+  write("run.qnd", "recording");
+  const fileio::FileDescriptor held = open("run.qnd");
+  inKilledRun([&] { killedWhilePassing(folder.get(), held.get()); });
+  write("run.qnd", "newer recording");
+  const auto given = sweep();
+  ASSERT_EQ(1u, given.size());
+  EXPECT_EQ(dir / "run.qnd", given[0].name);
+  EXPECT_EQ(dir / "run1.qnd", given[0].given);
+  EXPECT_EQ((std::map<std::string, std::string>{{"run.qnd", "newer recording"}, {"run1.qnd", "recording"}}),
+            contents(dir.path()));
+}
+
+// Anyone who may write the folder can rename anything to the name a killed
+// run left: what stands there now is not what the run made, and stays as
+// it is, whatever it holds; so does the leftover, renamed away.
+TEST_F(Leftovers, WhatStandsUnderAListedNameNowIsNeverTouched) {
+  const std::function<void(Leftovers&)> leftovers[] = {
+      [](Leftovers& t) { killedWhilePassing(t.folder.get(), t.open("run.qnd").get()); },
+      [](Leftovers& t) {
+        std::string name;
+        ASSERT_TRUE(createRecordedFile(t.folder.get(), ".qm-claim-", 0600, name).valid());
+      },
+      [](Leftovers& t) {
+        std::error_code error;
+        static auto own = PrivateFolder::createIn(t.folder.get(), t.dir.path(), ".qm-arriving-", error);
+        ASSERT_TRUE(own);
+      },
+  };
+  const std::function<void(const fs::path&)> planted[] = {
+      [](const fs::path& at) {  // the user's folder of recordings
+        fs::create_directory(at);
+        std::ofstream(at / "a.qnd") << "only copy";
+      },
+      [](const fs::path& at) {  // the user's private folder
+        fs::create_directory(at);
+        fs::permissions(at, fs::perms::owner_all);
+        std::ofstream(at / "private") << "private";
+      },
+      [](const fs::path& at) { std::ofstream(at) << "the user's file"; },
+  };
+  int row = 0;
+  for (const auto& leftover : leftovers) {
+    for (const auto& plant : planted) {
+      SCOPED_TRACE(row++);
+      afresh();
+      write("run.qnd", "recording");
+      before = namesIn(dir.path());
+      inKilledRun([&] { leftover(*this); });
+      const std::string name = leftName();
+      fs::rename(dir / name, dir / "moved-away");
+      plant(dir / name);
+      const auto planted = contents(dir.path());
+      sweep();
+      EXPECT_EQ(planted, contents(dir.path()));
+    }
+  }
+}
+
+// A run that still runs, and this process, keep all they made.
+TEST_F(Leftovers, NothingOfARunThatStillRunsGoes) {
+  write("run.qnd", "recording");
+  const fileio::FileDescriptor held = open("run.qnd");
+  const LiveRun running([&] {
+    std::error_code error;
+    static auto passing = PassingFolder::makeIn(folder.get(), error);
+    if (passing) passing->take({folder.get(), "run.qnd", held.get()});
+  });
+  std::error_code error;
+  const auto own = PrivateFolder::createIn(folder.get(), dir.path(), ".qm-arriving-", error);
+  ASSERT_TRUE(own);
+  std::ofstream(own->path() / "x.csv") << "output";
   const auto left = contents(dir.path());
-  removeLeftovers(folder.get());
+  ASSERT_EQ(4u, left.size()) << "the living run's passing folder and this process's own, each with a file";
+  sweep();
   EXPECT_EQ(left, contents(dir.path()));
 }
 
-TEST_F(Leftovers, AHiddenNameIsNeverFollowed) {
+// A listed folder is entered only as the folder it was: a link in its
+// place is never followed.
+TEST_F(Leftovers, ALinkUnderAListedNameIsNeverFollowed) {
   TempDir elsewhere;
   std::ofstream(elsewhere / "run.qnd") << "elsewhere";
-  std::ofstream(elsewhere / "RUN0815.QND") << "recording elsewhere";
+  write("run.qnd", "recording");
   inKilledRun([&] {
-    fs::create_symlink(elsewhere / "run.qnd", dir / leavingName(inodeOf(elsewhere / "run.qnd"), "run.qnd", NAME_MAX));
-    std::string name;
-    ::close(fileio::createUniqueFile(folder.get(), copyPrefix(), name));
-    fs::remove(dir / name);
-    fs::create_symlink(elsewhere / "run.qnd", dir / name);
-    fs::create_directory_symlink(elsewhere.path(), dir / (passingFolderPrefix() + "Ab12cd"));
+    std::error_code error;
+    static auto own = PrivateFolder::createIn(folder.get(), dir.path(), ".qm-arriving-", error);
+    ASSERT_TRUE(own);
   });
-  removeLeftovers(folder.get());
+  std::string name;
+  for (const auto& entry : namesIn(dir.path())) {
+    if (entry != "run.qnd") name = entry;
+  }
+  ASSERT_FALSE(name.empty());
+  fs::remove(dir / name);
+  fs::create_directory_symlink(elsewhere.path(), dir / name);
+  sweep();
   EXPECT_EQ("elsewhere", readWholeFile(elsewhere / "run.qnd").value_or("<missing>"));
-  EXPECT_EQ((std::set<std::string>{"run.qnd", "RUN0815.QND"}), namesIn(elsewhere.path()))
-      << "nothing given back from behind a link";
+  EXPECT_TRUE(fs::is_symlink(dir / name));
 }
 
 }  // namespace

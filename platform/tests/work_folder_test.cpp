@@ -1,7 +1,6 @@
 // The work folder that runs of one user share in a target folder: made
-// private, cleared of a killed run's files and folders by a run that is
-// alone there, a folder of each run's own inside, and removed by the last
-// run out when empty.
+// private, a folder of each run's own inside, removed by the last run out
+// when empty, and what a killed run left there taken away by its record.
 #include "platform/work_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,8 @@
 #include <optional>
 #include <set>
 
+#include "platform/leftovers.h"
+#include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {
@@ -43,35 +44,38 @@ TEST(WorkFolder, IsMadePrivateAndGoesWithTheLastRunWhenEmpty) {
   EXPECT_FALSE(fs::exists(path));
 }
 
-// A killed run leaves its files, and its folder with what it held; only a
-// run alone in the work folder removes them, never following a link.
-TEST(WorkFolder, RunAloneRemovesWhatKilledRunsLeft) {
+// A killed run leaves its folder with what the office put there, and the
+// work folder it made: a later run takes them away by the killed run's
+// record, never following a link, and leaves what no record lists, and
+// what a run still uses.
+TEST(WorkFolder, WhatAKilledRunLeftGoesByItsRecord) {
   TempDir dir;
   const fs::path path = dir / userFolderName(".work");
   fs::create_directories(dir / "outside");
   std::ofstream(dir / "outside" / "kept") << "outside";
-  const auto leaveFiles = [&] {
-    fs::create_directories(path / "run-Killed" / "sub");
-    for (const char* name : {"run.xlsx", ".~lock.run.xlsx#", "lu12345.tmp"}) std::ofstream(path / name) << "left";
-    fs::create_symlink(dir / "outside" / "kept", path / "link");
-    std::ofstream(path / "run-Killed" / "run.xlsx") << "left";
-    std::ofstream(path / "run-Killed" / "sub" / "summary.csv") << "left";
-    fs::create_directory_symlink(dir / "outside", path / "run-Killed" / "folder link");
+  const auto killedRun = [&] {
+    testsupport::inKilledRun([&] {
+      static std::optional<WorkFolder> work(std::in_place, path);
+      static std::optional<PrivateFolder> run(work->runFolder());
+      fs::create_directories(run->path() / "sub");
+      for (const char* name : {"run.xlsx", ".~lock.run.xlsx#"}) std::ofstream(run->path() / name) << "left";
+      std::ofstream(run->path() / "sub" / "summary.csv") << "left";
+      fs::create_directory_symlink(dir / "outside", run->path() / "folder link");
+    });
   };
+  const auto sweep = [] { takeAwayEndedRuns([](const std::string&, const auto&) { return std::nullopt; }); };
+  killedRun();
+  ASSERT_EQ(1u, namesIn(path).size());
+  sweep();
+  EXPECT_FALSE(fs::exists(path)) << "the killed run's folder, then the emptied work folder";
   {
-    leaveFiles();
-    const WorkFolder alone(path);
-    EXPECT_EQ(Names{}, namesIn(path));
+    const WorkFolder using_(path);
+    killedRun();
+    std::ofstream(path / "unlisted") << "not a run's";
+    sweep();
+    EXPECT_EQ(Names{"unlisted"}, namesIn(path)) << "the killed run's folder goes, the work folder is in use";
   }
-  fs::remove_all(path);
-  {
-    const WorkFolder first(path);
-    leaveFiles();
-    const WorkFolder second(path);
-    EXPECT_EQ((Names{"run-Killed", "run.xlsx", ".~lock.run.xlsx#", "lu12345.tmp", "link"}), namesIn(path))
-        << "another run may be using them";
-    EXPECT_EQ((Names{"run.xlsx", "sub", "folder link"}), namesIn(path / "run-Killed"));
-  }
+  EXPECT_EQ(Names{"unlisted"}, namesIn(path));
   EXPECT_EQ(Names{"kept"}, namesIn(dir / "outside"));
   std::ifstream kept(dir / "outside" / "kept");
   EXPECT_EQ("outside", std::string(std::istreambuf_iterator<char>(kept), {}));

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "platform/descriptor_path.h"
-#include "platform/passing_names.h"
 
 namespace qm::engine {
 namespace {
@@ -12,6 +11,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr unsigned kMaxNumberedNames = 100000;
+// The folder of the run's own the outputs pass through to their final names.
+constexpr char kArrivingFolderPrefix[] = ".qm-arriving-";
 // Temporary names tried for one output beside files the program did not write.
 constexpr unsigned kMaxWrittenNames = 100;
 
@@ -62,7 +63,7 @@ void OutputClaims::openPassage() {
   std::error_code ignored;
   // Where none can be made, the final name is made without it.
   auto passage = platform::PrivateFolder::create(fs::path(target_.files.front().final).parent_path(),
-                                                 platform::arrivingFolderPrefix(), ignored);
+                                                 kArrivingFolderPrefix, ignored);
   if (passage) passage_.emplace(std::move(*passage));
 }
 

@@ -32,7 +32,7 @@
 #include "platform/claimed_file.h"
 #include "platform/control_characters.h"
 #include "platform/file_hold.h"
-#include "platform/passing_names.h"
+#include "platform/run_record.h"
 #include "platform/work_folder.h"
 #include "testsupport/eventually.h"
 #include "testsupport/folder_watch.h"
@@ -282,19 +282,29 @@ TEST_F(ConvertMain, HiddenNamesAKilledRunLeftGoWithTheNextRun) {
   writeFile(sandbox / "out" / "old.csv", "delivered output");
   const pid_t killed = ::fork();
   if (killed == 0) {
-    const auto hide = [](const fs::path& file, ino_t inode, const std::string& name, bool keep) {
-      const fs::path hidden = file.parent_path() / platform::leavingName(inode, name, NAME_MAX);
-      return keep ? ::link(file.c_str(), hidden.c_str()) : ::rename(file.c_str(), hidden.c_str());
+    // Each step as the run takes it: listed in its record first.
+    const auto folderOf = [](const fs::path& path) {
+      return fileio::FileDescriptor(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY));
     };
-    struct stat old {};
-    ::stat((sandbox / "in" / "old.QND").c_str(), &old);
-    hide(sandbox / "in" / "old.QND", old.st_ino, "old.QND", false);
-    hide(sandbox / "in" / "new.QND", old.st_ino, "old.QND", false);
-    ::stat((sandbox / "out" / "old.csv").c_str(), &old);
-    hide(sandbox / "out" / "old.csv", old.st_ino, "old.csv", true);
+    const auto statusOf = [](const fs::path& path) {
+      struct stat status {};
+      ::stat(path.c_str(), &status);
+      return status;
+    };
+    const auto hide = [&](const fs::path& file, const std::string& hidden, bool keep) {
+      const auto folder = folderOf(file);
+      platform::recordMade(platform::RecordedEntry::Kind::File, folder.get(), hidden, statusOf(file));
+      return keep ? ::linkat(folder.get(), file.filename().c_str(), folder.get(), hidden.c_str(), 0)
+                  : ::renameat(folder.get(), file.filename().c_str(), folder.get(), hidden.c_str());
+    };
+    hide(sandbox / "in" / "old.QND", ".qm-leaving-a", false);
+    const auto in = folderOf(sandbox / "in" / "new.QND");
+    platform::recordReturning(in.get(), ".qm-leaving-b", statusOf(sandbox / "in" / "new.QND"), in.get(), "old.QND");
+    ::renameat(in.get(), "new.QND", in.get(), ".qm-leaving-b");
+    hide(sandbox / "out" / "old.csv", ".qm-leaving-c", true);
     const fileio::FileDescriptor backup(::open((sandbox / "backup").c_str(), O_RDONLY | O_DIRECTORY));
     std::string copy;
-    const fileio::FileDescriptor partial(fileio::createUniqueFile(backup.get(), platform::copyPrefix(), copy));
+    const fileio::FileDescriptor partial = platform::createRecordedFile(backup.get(), ".qm-copy-", 0600, copy);
     ::_exit(0);
   }
   int status = 0;

@@ -262,9 +262,14 @@ const KillPoint kKillPoints[] = {
     // source, still in in/, is converted again beside it.
     {"BackupCopy", {"TargetAndBackupFolders", false, true}, 0, "utimensat", "/\\.qm-copy-", kExitConverted,
      {"x.csv", "x1.csv"}},
+    // The recording in the run's passing folder on its way to bak/ (the card
+    // makes no second name of a file): the rerun gives it back its name by
+    // the killed run's record, and converts it again.
+    {"Passing", {"AllFolders", true, true}, 0, "renameat2", "qm-passing-[^>]*>, \"x\\.lds\", [0-9]+<[^>]*/bak>",
+     kExitConverted, {"x.csv", "x1.csv"}},
     // The source's removal, once its copy has its name in bak/: the rerun finds
     // no x.lds.
-    {"SourceRemoval", {"SourceFolder", true, false}, 0, "unlinkat", "\"\\.qm-leaving-[^\"]*-x\\.lds\"",
+    {"SourceRemoval", {"SourceFolder", true, false}, 0, "unlinkat", "/in>, \"\\.qm-leaving-",
      kExitStartFileMissing, {"x.csv"}},
 };
 
@@ -316,6 +321,9 @@ class KilledRun : public FileSystemRun, public ::testing::WithParamInterface<Kil
     }
     fs::remove(folder_ / "program" / "error.log");
     fs::remove(folder_ / "program" / "sourcefiledb.dat");
+    // The first run's record, which the next run would take away with calls
+    // of its own before the step.
+    fs::remove_all(folder_ / "state" / "quillmark");
     writeSource(bytes);
   }
 

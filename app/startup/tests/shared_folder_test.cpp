@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -420,6 +421,80 @@ INSTANTIATE_TEST_SUITE_P(PlantedNames, PlantedEntry,
                          [](const ::testing::TestParamInfo<PlantedCase>& info) {
                            return std::string(std::get<0>(info.param).label) + "_" + std::get<1>(info.param).label +
                                   (std::get<2>(info.param) & kSticky ? "_Sticky1777" : "_Open0777");
+                         });
+
+// ---------------------------------------------------------------------------
+// The user's own entries under names like those a run makes for itself, as
+// another user who may rename in the shared folder can put them there: the
+// user's next run leaves each where it is, with all it holds.
+
+// Names of each kind a run gives its own hidden entries, also as earlier
+// versions made them (whose run, and a process that no longer runs).
+constexpr const char* kLookAlikeNames[] = {
+    ".qm-passing-65534-31999-", ".qm-arriving-65534-31980-abcdef", ".qm-leaving-65534-31999-0-1234-x.lds-",
+    ".qm-copy-65534-31999-",    ".qm-claim-31999-",                 ".qm-probe-Ab12cd",
+    "quillmark-read-65534-31999-Ab12cd",
+};
+
+struct SharedPlace {
+  const char* label;
+  Ownership ownership;
+};
+
+void PrintTo(const SharedPlace& place, std::ostream* out) { *out << place.label; }
+
+constexpr SharedPlace kSharedPlaces[] = {
+    {"Root0777", kRootsOpen}, {"OtherUsersGroup2775", kGroupShare}, {"RootSticky1777", kRootsSticky}};
+
+enum class Where { Source, Target, Backup };
+
+using LookAlikeCase = std::tuple<Where, SharedPlace>;
+
+class LookAlikeNames : public SharedFolderRun, public ::testing::WithParamInterface<LookAlikeCase> {};
+
+TEST_P(LookAlikeNames, TheUsersEntriesUnderThemStayWithAllTheyHold) {
+  const auto& [where, place] = GetParam();
+  const fs::path shared = where == Where::Source ? in_ : where == Where::Target ? out_ : bak_;
+  own(shared, place.ownership);
+  // Under each name: a folder of the user's recordings, a folder only the
+  // user may enter, a file of the user's.
+  std::map<fs::path, Entry> planted;
+  const auto plantAll = [&](const std::string& name, int what) {
+    const fs::path at = shared / name;
+    if (what == 2) {
+      writeOwned(at, recording(), kRunner);
+    } else {
+      makeFolder(at, what == 0 ? kRunnersFolder : Ownership{kRunner, kRunner, 0700});
+      writeOwned(at / (what == 0 ? "a.lds" : "private"), recording(), kRunner);
+    }
+    planted[at] = *entryAt(at);
+    if (what != 2) planted[at / (what == 0 ? "a.lds" : "private")] = *entryAt(at / (what == 0 ? "a.lds" : "private"));
+  };
+  for (const char* name : kLookAlikeNames) {
+    for (int what = 0; what < 3; ++what) plantAll(name + std::to_string(what), what);
+  }
+  plantAll(".quillmark-65534", 0);  // the user's work folder's name
+  writeOptions(0);
+  const Image bytes = recording();
+  writeOwned(source_, bytes, kRunner);
+
+  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput;
+
+  for (const auto& [path, before] : planted) EXPECT_EQ(before, entryAt(path)) << path;
+  EXPECT_TRUE(holds(bak_ / "x.lds", bytes));
+  EXPECT_NE("", readFile(out_ / "x.csv"));
+  EXPECT_EQ(std::vector<std::string>{}, reportedFaults());
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedFolders, LookAlikeNames,
+                         ::testing::Combine(::testing::Values(Where::Source, Where::Target, Where::Backup),
+                                            ::testing::ValuesIn(kSharedPlaces)),
+                         [](const ::testing::TestParamInfo<LookAlikeCase>& info) {
+                           const Where where = std::get<0>(info.param);
+                           return std::string(where == Where::Source   ? "Source"
+                                              : where == Where::Target ? "Target"
+                                                                       : "Backup") +
+                                  "_" + std::get<1>(info.param).label;
                          });
 
 // ---------------------------------------------------------------------------

@@ -26,7 +26,10 @@
 #include "app/services/program/tests/test_context.h"
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
+#include "platform/claimed_file.h"
 #include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/work_folder.h"
+#include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::templates {
@@ -237,9 +240,15 @@ TEST_F(TemplateExportTest, OnlyWhatTheMacroSavedLeavesWithIt) {
 // has its final name only once it is whole. What a killed run left there is
 // no hindrance to the next run of the name.
 TEST_F(TemplateExportTest, WorkbookHasItsFinalNameOnlyWhenWhole) {
-  fs::create_directories(workFolder() / "run-Killed");
-  std::ofstream(workFolder() / "RUN0815.xlsx") << "left by a killed run";
-  std::ofstream(workFolder() / "run-Killed" / "RUN0815.xlsx") << "left by a killed run";
+  testsupport::inKilledRun([&] {
+    // Held as a run holds them when it is killed.
+    static platform::WorkFolder work(workFolder());
+    static platform::PrivateFolder run = work.runFolder();
+    std::error_code error;
+    static auto name = platform::ClaimedFile::claimIn(work.fd(), workFolder() / "RUN0815.xlsx", error);
+    std::ofstream(run.path() / "RUN0815.xlsx") << "left by a killed run";
+  });
+  ASSERT_EQ(2u, filesIn(workFolder())) << "the killed run's name of the workbook and its folder";
   bool finalNameSeen = true;
   bool filledInTheWorkFolder = false;
   FakeWorkbook book;

@@ -1,0 +1,24 @@
+#include "app/services/files/ended_runs.h"
+
+#include "app/services/files/cls_apifile.h"
+#include "app/services/reports/error_report.h"
+#include "platform/leftovers.h"
+
+namespace qm::services {
+
+void takeAwayEndedRuns(ProgramContext& context, const std::string& procedure) {
+  Cls_APIFile files(context);
+  const auto given = platform::takeAwayEndedRuns([&](const std::string& name, const auto& place) {
+    std::string target = name;
+    return files.RenameFile(target, place) ? std::optional(target) : std::nullopt;
+  });
+  for (const auto& recording : given) {
+    sub_errorlog(context, procedure, "",
+                 {kProgramError, kProgramErrorSource,
+                  "the recording " + recording.name.string() + ", left on its way by a run that was stopped, is now " +
+                      recording.given.string() + ": another file had taken its name",
+                  0});
+  }
+}
+
+}  // namespace qm::services

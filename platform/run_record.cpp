@@ -1,0 +1,307 @@
+#include "platform/run_record.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <limits.h>
+#include <mutex>
+#include <sstream>
+
+#include "fileio/posix_file.h"
+#include "platform/folder_entries.h"
+#include "platform/private_folder.h"
+#include "platform/random_name.h"
+#include "platform/xdg_paths.h"
+
+namespace qm::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = RecordedEntry::Kind;
+
+constexpr char kRecordsFolder[] = "runs";
+constexpr char kRecordEnd[] = ".run";
+// A record is made under this end and gets kRecordEnd once locked, so that
+// no sweep ever finds a record of a living run unlocked.
+constexpr char kUnusedEnd[] = ".new";
+constexpr int kNameAttempts = 100;
+constexpr mode_t kPrivate = 0700;
+
+char letterOf(Kind kind) {
+  switch (kind) {
+    case Kind::File: return 'F';
+    case Kind::Returning: return 'R';
+    case Kind::OwnFolder: return 'O';
+    case Kind::Folder: return 'D';
+  }
+  return '?';
+}
+
+std::optional<Kind> kindOf(const std::string& letter) {
+  if (letter == "F") return Kind::File;
+  if (letter == "R") return Kind::Returning;
+  if (letter == "O") return Kind::OwnFolder;
+  if (letter == "D") return Kind::Folder;
+  return std::nullopt;
+}
+
+// Names and paths may hold any byte but NUL: blanks, line ends and the
+// escape itself are written as %XX, so that a line splits at its blanks.
+std::string encoded(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) {
+    if (c <= ' ' || c == '%' || c == 0x7f) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> decoded(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    unsigned value = 0;
+    if (i + 2 >= text.size() ||
+        std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16).ptr != text.data() + i + 3) {
+      return std::nullopt;
+    }
+    out += static_cast<char>(value);
+    i += 2;
+  }
+  return out;
+}
+
+// The folder's place: its path as the system knows it now, and its identity.
+std::optional<RecordedEntry::Place> placeOf(int folder) {
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) return std::nullopt;
+  char path[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(folder);
+  const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
+  // Without the path a later run could not find the entry.
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path || path[0] != '/') return std::nullopt;
+  return RecordedEntry::Place{std::string(path, static_cast<std::size_t>(length)), status.st_dev, status.st_ino};
+}
+
+std::string placeText(const RecordedEntry::Place& place) {
+  return std::to_string(place.device) + " " + std::to_string(place.inode) + " " + encoded(place.path.string());
+}
+
+// The run's record: made at its first entry, locked while the process
+// lives, written one whole line at a time.
+class Record {
+ public:
+  void write(const std::string& line) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    if (owner_ != ::getpid()) open();
+    if (!file_.valid()) return;
+    const std::string whole = line + "\n";
+    // One write of a file opened to append: lines of threads never mix.
+    [[maybe_unused]] const ssize_t written = ::write(file_.get(), whole.data(), whole.size());
+  }
+
+ private:
+  void open() {
+    owner_ = ::getpid();
+    // A forked child's copy of its parent's record is not its own.
+    file_ = fileio::FileDescriptor(-1);
+    const fileio::FileDescriptor folder = openRecordsFolder(true);
+    if (!folder.valid()) return;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+      const std::string stem = randomName("", 16);
+      const std::string unused = stem + kUnusedEnd;
+      fileio::FileDescriptor file(
+          ::openat(folder.get(), unused.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (!file.valid() && errno == EEXIST) continue;
+      if (!file.valid()) return;
+      const std::string used = stem + kRecordEnd;
+      if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ||
+          ::renameat2(folder.get(), unused.c_str(), folder.get(), used.c_str(), RENAME_NOREPLACE) != 0) {
+        ::unlinkat(folder.get(), unused.c_str(), 0);
+        return;
+      }
+      file_ = std::move(file);
+      return;
+    }
+  }
+
+  std::mutex lock_;
+  pid_t owner_ = 0;
+  fileio::FileDescriptor file_{-1};
+};
+
+Record& record() {
+  // Never destroyed: threads and static objects may record until the process ends.
+  static Record* const only = new Record();
+  return *only;
+}
+
+void writeEntry(char mark, Kind kind, int folder, const std::string& name, const std::string& rest) {
+  const auto place = placeOf(folder);
+  if (!place) return;
+  std::string line;
+  line += mark;
+  line += ' ';
+  line += letterOf(kind);
+  line += " " + placeText(*place) + " " + encoded(name);
+  if (!rest.empty()) line += " " + rest;
+  record().write(line);
+}
+
+std::string identity(const struct stat& status) {
+  return std::to_string(status.st_dev) + " " + std::to_string(status.st_ino);
+}
+
+template <typename Number>
+bool readNumber(const std::string& text, Number& number) {
+  unsigned long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value > std::numeric_limits<Number>::max()) {
+    return false;
+  }
+  number = static_cast<Number>(value);
+  return true;
+}
+
+bool readPlace(const std::vector<std::string>& fields, std::size_t at, RecordedEntry::Place& place) {
+  const auto path = decoded(fields[at + 2]);
+  if (!path || !readNumber(fields[at], place.device) || !readNumber(fields[at + 1], place.inode)) return false;
+  place.path = *path;
+  return true;
+}
+
+bool samePlace(const RecordedEntry::Place& a, const RecordedEntry::Place& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
+bool sameEntry(const RecordedEntry& a, const RecordedEntry& b) {
+  return a.kind == b.kind && samePlace(a.folder, b.folder) && a.name == b.name && a.device == b.device &&
+         a.inode == b.inode;
+}
+
+// An entry of a made ("M") or released ("X") line: kind, folder (3 fields),
+// name, device and inode, and for a returning file its way back (folder,
+// name).
+std::optional<RecordedEntry> readLine(const std::string& line, char mark) {
+  std::istringstream words(line);
+  std::vector<std::string> fields;
+  for (std::string field; words >> field;) fields.push_back(field);
+  if (fields.size() < 8 || fields[0] != std::string(1, mark)) return std::nullopt;
+  RecordedEntry entry;
+  const auto kind = kindOf(fields[1]);
+  const auto name = decoded(fields[5]);
+  if (!kind || !name || !readPlace(fields, 2, entry.folder) || !readNumber(fields[6], entry.device) ||
+      !readNumber(fields[7], entry.inode)) {
+    return std::nullopt;
+  }
+  entry.kind = *kind;
+  entry.name = *name;
+  if (entry.kind != Kind::Returning) return fields.size() == 8 ? std::optional(entry) : std::nullopt;
+  const auto to = fields.size() == 12 ? decoded(fields[11]) : std::nullopt;
+  if (!to || !readPlace(fields, 8, entry.toFolder)) return std::nullopt;
+  entry.to = *to;
+  return entry;
+}
+
+}  // namespace
+
+void recordIntent(Kind kind, int folder, const std::string& name) { writeEntry('I', kind, folder, name, ""); }
+
+void recordMade(Kind kind, int folder, const std::string& name, const struct stat& made) {
+  writeEntry('M', kind, folder, name, identity(made));
+}
+
+void recordReleased(int folder, const std::string& name, const struct stat& file) {
+  writeEntry('X', Kind::File, folder, name, identity(file));
+}
+
+void recordReturning(int folder, const std::string& name, const struct stat& file, int toFolder,
+                     const std::string& to) {
+  const auto back = placeOf(toFolder);
+  if (back) writeEntry('M', Kind::Returning, folder, name, identity(file) + " " + placeText(*back) + " " + encoded(to));
+}
+
+fileio::FileDescriptor createRecordedFile(int folder, const std::string& prefix, mode_t mode, std::string& name) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    name = randomName(prefix);
+    recordIntent(Kind::File, folder, name);
+    fileio::FileDescriptor file(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!file.valid() && errno == EEXIST) continue;
+    struct stat made {};
+    if (file.valid() && ::fstat(file.get(), &made) == 0) recordMade(Kind::File, folder, name, made);
+    return file;
+  }
+  errno = EEXIST;
+  return fileio::FileDescriptor(-1);
+}
+
+std::error_code makeRecordedFolder(int folder, const std::string& prefix, Kind kind, std::string& name) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    name = randomName(prefix);
+    recordIntent(kind, folder, name);
+    if (::mkdirat(folder, name.c_str(), kPrivate) != 0) {
+      if (errno == EEXIST) continue;
+      return {errno, std::generic_category()};
+    }
+    // What the name holds now counts as made only while it is the empty
+    // folder just made: a folder put in its place is not the run's.
+    const fileio::FileDescriptor made(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (made.valid() && ::fstat(made.get(), &status) == 0 && isEmptyFolder(made.get())) {
+      recordMade(kind, folder, name, status);
+    }
+    return {};
+  }
+  return std::make_error_code(std::errc::file_exists);
+}
+
+fileio::FileDescriptor openRecordsFolder(bool make) {
+  const fs::path state = xdgStateHome() / "quillmark";
+  std::error_code ignored;
+  if (make) fs::create_directories(state, ignored);
+  const fileio::FileDescriptor parent(::open(state.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!parent.valid()) return fileio::FileDescriptor(-1);
+  if (make) ::mkdirat(parent.get(), kRecordsFolder, kPrivate);
+  std::error_code error;
+  const char* why = nullptr;
+  return openOwnFolder(parent.get(), kRecordsFolder, error, why);
+}
+
+bool isRecordName(const std::string& name) { return name.ends_with(kRecordEnd); }
+
+bool isUnusedRecordName(const std::string& name) { return name.ends_with(kUnusedEnd); }
+
+std::vector<RecordedEntry> readRecord(int record) {
+  std::vector<RecordedEntry> entries;
+  std::string text;
+  char buffer[65536];
+  for (ssize_t got = 0; (got = ::pread(record, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  // A line the run was writing when it was killed is not read: a cut
+  // number could name another file.
+  text.erase(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (auto entry = readLine(line, 'M')) entries.push_back(std::move(*entry));
+    if (const auto released = readLine(line, 'X')) {
+      std::erase_if(entries, [&](const RecordedEntry& entry) { return sameEntry(entry, *released); });
+    }
+  }
+  return entries;
+}
+
+}  // namespace qm::platform

@@ -256,6 +256,10 @@ const KillPoint kKillPoints[] = {
     // The output's naming: the no-replace rename tried from its hidden
     // arriving folder to x.csv, which the card refuses before the plain one.
     {"OutputNaming", {"AllFolders", true, true}, 1, "renameat2", "\"x\\.csv\", RENAME_NOREPLACE", kExitConverted, {"x.csv"}},
+    // The output claimed under its written name on the card, where a claim is
+    // made under that name itself: the rerun removes it by the killed run's
+    // record and writes the plain name.
+    {"OutputClaim", {"AllFolders", true, true}, 1, "fsetxattr", "/out/[^>]*\\.tmp>", kExitConverted, {"x.csv"}},
     // The copy into bak/ on the card, its bytes written but not yet whole
     // (times, flush, name): no write of the copy's own can be singled out, as
     // the program's other thread writes too. The output had arrived, and the

@@ -12,6 +12,7 @@
 #include "platform/ascii_case.h"
 #include "platform/control_characters.h"
 #include "platform/file_replace.h"
+#include "platform/percent_escapes.h"
 
 namespace qm::platform {
 namespace {
@@ -31,36 +32,9 @@ constexpr char kKeySeparator = '\\';
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
 std::string escaped(std::string_view text, bool blanksToo) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (isControlCharacter(c) || c == '%' || (blanksToo && c == ' ')) {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::optional<std::string> unescaped(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    unsigned value = 0;
-    if (text.size() - i < 3) return std::nullopt;
-    const auto [end, error] = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
-    if (error != std::errc() || end != text.data() + i + 3) return std::nullopt;
-    out += static_cast<char>(value);
-    i += 2;
-  }
-  return out;
+  return percentEscaped(text, [&](unsigned char c) {
+    return isControlCharacter(static_cast<char>(c)) || c == '%' || (blanksToo && c == ' ');
+  });
 }
 
 struct NamedValue {
@@ -105,7 +79,7 @@ class Tree {
       const auto line = text.substr(0, end);
       text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
       if (line.starts_with(kKeyTag)) {
-        const auto path = unescaped(line.substr(kKeyTag.size()));
+        const auto path = percentUnescaped(line.substr(kKeyTag.size()));
         current = path && validKeyPath(*path) ? &tree.ensureKey(*path) : nullptr;
       } else if (current && (line.starts_with(kStringTag) || line.starts_with(kNumberTag))) {
         tree.parseValue(*current, line);
@@ -165,11 +139,11 @@ class Tree {
     line.remove_prefix(isText ? kStringTag.size() : kNumberTag.size());
     const auto blank = line.find(' ');
     if (blank == std::string_view::npos) return;
-    const auto name = unescaped(line.substr(0, blank));
+    const auto name = percentUnescaped(line.substr(0, blank));
     const auto data = line.substr(blank + 1);
     if (!name) return;
     if (isText) {
-      if (const auto text = unescaped(data)) setValue(key, *name, *text);
+      if (const auto text = percentUnescaped(data)) setValue(key, *name, *text);
       return;
     }
     std::uint32_t number = 0;

@@ -13,6 +13,7 @@
 
 #include "fileio/posix_file.h"
 #include "platform/folder_entries.h"
+#include "platform/percent_escapes.h"
 #include "platform/private_folder.h"
 #include "platform/random_name.h"
 #include "platform/xdg_paths.h"
@@ -52,36 +53,7 @@ std::optional<Kind> kindOf(const std::string& letter) {
 // Names and paths may hold any byte but NUL: blanks, line ends and the
 // escape itself are written as %XX, so that a line splits at its blanks.
 std::string encoded(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char c : text) {
-    if (c <= ' ' || c == '%' || c == 0x7f) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xf];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-std::optional<std::string> decoded(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    unsigned value = 0;
-    if (i + 2 >= text.size() ||
-        std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16).ptr != text.data() + i + 3) {
-      return std::nullopt;
-    }
-    out += static_cast<char>(value);
-    i += 2;
-  }
-  return out;
+  return percentEscaped(text, [](unsigned char c) { return c <= ' ' || c == '%' || c == 0x7f; });
 }
 
 // The folder's place: its path as the system knows it now, and its identity.
@@ -177,7 +149,7 @@ bool readNumber(const std::string& text, Number& number) {
 }
 
 bool readPlace(const std::vector<std::string>& fields, std::size_t at, RecordedEntry::Place& place) {
-  const auto path = decoded(fields[at + 2]);
+  const auto path = percentUnescaped(fields[at + 2]);
   if (!path || !readNumber(fields[at], place.device) || !readNumber(fields[at + 1], place.inode)) return false;
   place.path = *path;
   return true;
@@ -202,7 +174,7 @@ std::optional<RecordedEntry> readLine(const std::string& line, char mark) {
   if (fields.size() < 8 || fields[0] != std::string(1, mark)) return std::nullopt;
   RecordedEntry entry;
   const auto kind = kindOf(fields[1]);
-  const auto name = decoded(fields[5]);
+  const auto name = percentUnescaped(fields[5]);
   if (!kind || !name || !readPlace(fields, 2, entry.folder) || !readNumber(fields[6], entry.device) ||
       !readNumber(fields[7], entry.inode)) {
     return std::nullopt;
@@ -210,7 +182,7 @@ std::optional<RecordedEntry> readLine(const std::string& line, char mark) {
   entry.kind = *kind;
   entry.name = *name;
   if (entry.kind != Kind::Returning) return fields.size() == 8 ? std::optional(entry) : std::nullopt;
-  const auto to = fields.size() == 12 ? decoded(fields[11]) : std::nullopt;
+  const auto to = fields.size() == 12 ? percentUnescaped(fields[11]) : std::nullopt;
   if (!to || !readPlace(fields, 8, entry.toFolder)) return std::nullopt;
   entry.to = *to;
   return entry;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/file_moves.h"
+#include "platform/percent_escapes.h"
 #include "platform/xdg_paths.h"
 
 namespace qm::platform {
@@ -19,21 +20,11 @@ constexpr unsigned kMaxNameAttempts = 10000;
 // Percent escapes for every byte but the unreserved ones and "/", as the
 // Path key of a trash entry is written.
 std::string escapedPath(const std::string& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-    if (plain) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    }
-  }
-  return out;
+  return percentEscaped(path, [](unsigned char c) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '.' || c == '_' || c == '~' || c == '/';
+    return !plain;
+  });
 }
 
 std::string deletionDate() {

@@ -322,6 +322,33 @@ INSTANTIATE_TEST_SUITE_P(SourceSteps, SharedSourceFolder,
                                   (std::get<2>(info.param) == kRunner ? "_RunnersFile" : "_OtherUsersFile");
                          });
 
+// Another user makes, ahead of the run, the passing-folder names an earlier
+// version gave (whose run, the next process ids, a count): the run's own
+// carry a random part, so the move of the other account's recording, which
+// passes through one, goes as usual.
+TEST_F(SharedFolderRun, PlantedPassingNamesLeaveAStepThroughThePassingFolderAsUsual) {
+  own(in_, kRootsOpen);
+  Names planted;
+  for (pid_t pid = ::getpid(); pid < ::getpid() + 50; ++pid) {
+    for (int count = 0; count < 10; ++count) {
+      const std::string name = ".qm-passing-" + std::to_string(kRunner) + "-" + std::to_string(pid) + "-" +
+                               std::to_string(count);
+      plant(Kind::Folder, in_ / name, theirs_);
+      planted.insert(name);
+    }
+  }
+  writeOptions(0);
+  const Image bytes = recording();
+  writeOwned(source_, bytes, kOther);
+
+  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput;
+
+  EXPECT_EQ(planted, namesIn(in_));
+  EXPECT_TRUE(holds(bak_ / "x.lds", bytes));
+  EXPECT_EQ(Names{"x.csv"}, namesIn(out_));
+  EXPECT_EQ(std::vector<std::string>{}, reportedFaults());
+}
+
 // ---------------------------------------------------------------------------
 // An entry of the other user's at each name the run gives in a shared folder.
 

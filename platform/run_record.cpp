@@ -1,17 +1,17 @@
 #include "platform/run_record.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
-#include <limits.h>
+#include <limits>
 #include <mutex>
 #include <sstream>
 
-#include "fileio/posix_file.h"
 #include "platform/folder_entries.h"
 #include "platform/percent_escapes.h"
 #include "platform/private_folder.h"

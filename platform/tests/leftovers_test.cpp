@@ -160,6 +160,24 @@ TEST_F(Leftovers, ARecordingWhoseNameWasTakenGetsTheNextFreeOneAndIsTold) {
             contents(dir.path()));
 }
 
+// A name may hold blanks, line ends and the escape itself: the record gives
+// it back whole.
+TEST_F(Leftovers, ANameOfAnyBytesIsGivenBackWhole) {
+  const std::string name = "run 1\n%41 .qnd";
+  write(name, "recording");
+  const fileio::FileDescriptor held = open(name);
+  inKilledRun([&] {
+    std::error_code error;
+    static auto passing = PassingFolder::makeIn(folder.get(), error);
+    ASSERT_TRUE(passing);
+    passing->take({folder.get(), name, held.get()});
+  });
+  ASSERT_EQ(1u, namesIn(dir.path()).size());
+  ASSERT_NE(std::set<std::string>{name}, namesIn(dir.path()));
+  EXPECT_TRUE(sweep().empty());
+  EXPECT_EQ((std::map<std::string, std::string>{{name, "recording"}}), contents(dir.path()));
+}
+
 // Anyone who may write the folder can rename anything to the name a killed
 // run left: what stands there now is not what the run made, and stays as
 // it is, whatever it holds; so does the leftover, renamed away.

@@ -56,6 +56,7 @@ constexpr Ownership kRunnersFolder{kRunner, kRunner, 0755};
 constexpr Ownership kRootsOpen{0, 0, 0777};
 constexpr Ownership kRootsSticky{0, 0, 01777};
 constexpr Ownership kGroupShare{kOther, kRunner, 02775};  // the other user's, shared with the run's group
+constexpr Ownership kStickyGroupShare{kOther, kRunner, 03775};
 
 Image recording() { return lumoRecording("TI601", 200); }
 
@@ -357,19 +358,35 @@ struct KindName {
 
 void PrintTo(const KindName& kind, std::ostream* out) { *out << kind.label; }
 
-constexpr KindName kKinds[] = {
-    {Kind::File, "File"}, {Kind::Folder, "Folder"}, {Kind::Link, "LinkToTheirFolder"}, {Kind::Fifo, "Fifo"}};
+constexpr KindName kLinkToTheirFolder{Kind::Link, "LinkToTheirFolder"};
 
-using PlantedCase = std::tuple<PlantedName, KindName, mode_t>;
+constexpr KindName kKinds[] = {
+    {Kind::File, "File"}, {Kind::Folder, "Folder"}, kLinkToTheirFolder, {Kind::Fifo, "Fifo"}};
+
+// The rows of kPlantedNames at a subfolder level.
+std::vector<PlantedName> plantedSubfolders() {
+  std::vector<PlantedName> rows;
+  for (const PlantedName& place : kPlantedNames) {
+    if (place.outcome == Outcome::SubfolderFault) rows.push_back(place);
+  }
+  return rows;
+}
+
+constexpr FolderKind kRootsSharedFolders[] = {{"Sticky1777", kRootsSticky}, {"Open0777", kRootsOpen}};
+// A member of the run's group plants the link: its own real folder would
+// be trusted as the group is, a link never.
+constexpr FolderKind kGroupShares[] = {{"OtherUsersGroup2775", kGroupShare},
+                                       {"OtherUsersGroupSticky3775", kStickyGroupShare}};
+
+using PlantedCase = std::tuple<PlantedName, KindName, FolderKind>;
 
 class PlantedEntry : public SharedFolderRun, public ::testing::WithParamInterface<PlantedCase> {};
 
 TEST_P(PlantedEntry, NeverReceivesTheRunsFilesAndStaysAsItWas) {
-  const auto& [place, kind, sharedMode] = GetParam();
-  SCOPED_TRACE(std::string(kind.label) + " at the " + place.label + " in a root's folder of mode " +
-               (sharedMode & kSticky ? "1777" : "0777"));
+  const auto& [place, kind, sharedFolder] = GetParam();
+  SCOPED_TRACE(std::string(kind.label) + " at the " + place.label + " in " + sharedFolder.label);
   const fs::path shared = place.inBackup ? bak_ : out_;
-  own(shared, 0, 0, sharedMode);
+  own(shared, sharedFolder.ownership);
   const fs::path planted = shared / place.name;
   plant(kind.kind, planted, theirs_);
   const auto plantedBefore = entryAt(planted);
@@ -414,13 +431,20 @@ TEST_P(PlantedEntry, NeverReceivesTheRunsFilesAndStaysAsItWas) {
   expectNoHiddenLeftovers({in_, out_, bak_});
 }
 
+std::string plantedCaseName(const ::testing::TestParamInfo<PlantedCase>& info) {
+  return std::string(std::get<0>(info.param).label) + "_" + std::get<1>(info.param).label + "_" +
+         std::get<2>(info.param).label;
+}
+
 INSTANTIATE_TEST_SUITE_P(PlantedNames, PlantedEntry,
                          ::testing::Combine(::testing::ValuesIn(kPlantedNames), ::testing::ValuesIn(kKinds),
-                                            ::testing::Values(mode_t{01777}, mode_t{0777})),
-                         [](const ::testing::TestParamInfo<PlantedCase>& info) {
-                           return std::string(std::get<0>(info.param).label) + "_" + std::get<1>(info.param).label +
-                                  (std::get<2>(info.param) & kSticky ? "_Sticky1777" : "_Open0777");
-                         });
+                                            ::testing::ValuesIn(kRootsSharedFolders)),
+                         plantedCaseName);
+
+INSTANTIATE_TEST_SUITE_P(GroupShares, PlantedEntry,
+                         ::testing::Combine(::testing::ValuesIn(plantedSubfolders()),
+                                            ::testing::Values(kLinkToTheirFolder), ::testing::ValuesIn(kGroupShares)),
+                         plantedCaseName);
 
 // ---------------------------------------------------------------------------
 // Target folders every user may write, with a real subfolder in them, and a

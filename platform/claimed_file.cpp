@@ -185,26 +185,23 @@ void ClaimedFile::remove() {
   file_.close();
 }
 
-std::error_code ClaimedFile::removeName(const std::filesystem::path& path) const {
-  const fileio::FileDescriptor folder = fileio::openFolderOf(path);
-  if (!folder.valid()) return lastError();
-  return removeHeld({folder.get(), path.filename().string(), file_.get()});
+std::error_code ClaimedFile::removeName(int folder, const std::string& name) const {
+  return removeHeld({folder, name, file_.get()});
 }
 
-std::error_code ClaimedFile::renameTo(const std::filesystem::path& to, int via) {
-  const fileio::FileDescriptor toFolder = fileio::openFolderOf(to);
-  if (!toFolder.valid() || !fileio::syncFile(file_.get())) return lastError();
+std::error_code ClaimedFile::renameTo(int toFolder, const std::string& to, int via) {
+  if (!fileio::syncFile(file_.get())) return lastError();
   std::error_code error = via >= 0 ? enter(via) : std::error_code();
   if (!error) {
     // A delivered file bears no mark: parked under a written name again, it
     // is never removed as a killed run's.
     unmark(file_.get());
     // Nobody else writes `via`: the name there still names the held file.
-    error = via >= 0 ? renameUnshared(written(), toFolder.get(), to.filename()) : arriveDirectly(toFolder.get(), to.filename());
+    error = via >= 0 ? renameUnshared(written(), toFolder, to) : arriveDirectly(toFolder, to);
     if (error) mark(file_.get());
   }
   if (error) return gone() ? std::make_error_code(std::errc::no_such_file_or_directory) : error;
-  return fileio::syncFile(toFolder.get()) ? std::error_code() : lastError();
+  return fileio::syncFile(toFolder) ? std::error_code() : lastError();
 }
 
 std::error_code ClaimedFile::enter(int via) {

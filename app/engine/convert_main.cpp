@@ -539,11 +539,15 @@ class Conversion {
     const platform::PrivateFolder* folder = claims.runFolder();
     if (!folder) return;
     const std::string targetFolder = folderOf(finalWorkbook);
+    const fileio::FileDescriptor to = fileio::openFolderOf(finalWorkbook);
     std::string unmoved;
     std::error_code firstReason;
     for (const platform::FolderEntry& entry : engine_.macroFiles) {
       std::string target = targetFolder + entry.name;
-      if (files_.RenameFile(target, [&](const std::string& to) { return folder->moveOut(entry, to); })) continue;
+      const bool moved = files_.RenameFile(to.get(), target, [&](const std::string& path) {
+        return folder->moveOut(entry, to.get(), Cls_APIFile::GetFileName(path));
+      });
+      if (moved) continue;
       if (unmoved.empty()) firstReason = files_.LastError();
       unmoved += (unmoved.empty() ? "" : ", ") + entry.name;
       if (entry.kind == platform::FolderEntry::Kind::Other) unmoved += " (no file, folder or link)";
@@ -658,7 +662,7 @@ class Conversion {
     if (!named()) sourceStepDone(platform::namesAnotherFile(), {});
     std::string tried;
     std::optional<std::string> taken;  // from the recording once the source had gone
-    const auto moved = files_.MoveFile(sourcePath_, target, [&](const std::string& to) {
+    const auto moved = files_.MoveFile(backup.get(), target, [&](const std::string& to) {
       tried = to;
       const auto result = platform::moveHeld(source, hold.fd(), backup.get(), Cls_APIFile::GetFileName(to));
       if (result != platform::nameTaken() || named()) return result;
@@ -689,7 +693,7 @@ class Conversion {
     if (sourceReplaced_ || target == current) return true;
     const platform::HeldName from = hold.heldName(Cls_APIFile::GetFileName(current));
     const std::string requested = target;
-    const bool done = files_.RenameFile(target, [&](const std::string& to) {
+    const bool done = files_.RenameFile(from.folder, target, [&](const std::string& to) {
       return platform::renameHeld(from, from.folder, Cls_APIFile::GetFileName(to));
     });
     if (done) current = target;

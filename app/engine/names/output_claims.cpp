@@ -1,8 +1,10 @@
 #include "app/engine/names/output_claims.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 
+#include "fileio/posix_file.h"
 #include "platform/descriptor_path.h"
 #include "platform/passing_names.h"
 
@@ -148,11 +150,15 @@ std::error_code OutputClaims::name(const std::vector<bool>& failed, std::vector<
 std::error_code OutputClaims::rename(std::size_t index, const std::string& to) {
   // A workbook leaves the run's folder straight from its claimed name.
   const int via = runFolder_ ? runFolder_->fd() : passage_ ? passage_->fd() : -1;
-  return files_.at(index).renameTo(to, via);
+  const fileio::FileDescriptor folder = fileio::openFolderOf(to);
+  if (!folder.valid()) return {errno, std::generic_category()};
+  return files_.at(index).renameTo(folder.get(), nameOf(to), via);
 }
 
 std::error_code OutputClaims::removeName(std::size_t index, const std::string& path) const {
-  return files_.at(index).removeName(path);
+  const fileio::FileDescriptor folder = fileio::openFolderOf(path);
+  if (!folder.valid()) return {errno, std::generic_category()};
+  return files_.at(index).removeName(folder.get(), nameOf(path));
 }
 
 void OutputClaims::discard() {

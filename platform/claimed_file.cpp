@@ -248,11 +248,18 @@ bool ClaimedFile::gone() const {
 
 bool removeAbandoned(const std::filesystem::path& path) {
   const fileio::FileDescriptor folder = fileio::openFolderOf(path);
-  return removeUnheldClaim(folder.get(), path.filename().string());
+  return removeAbandoned(folder.get(), path.filename().string());
 }
 
+bool removeAbandoned(int folder, const std::string& name) { return removeUnheldClaim(folder, name); }
+
 bool isClaimed(const std::filesystem::path& path) {
-  const fileio::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const fileio::FileDescriptor folder = fileio::openFolderOf(path);
+  return isClaimed(folder.get(), path.filename().string());
+}
+
+bool isClaimed(int folder, const std::string& name) {
+  const fileio::FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat status {};
   return file.valid() && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
          claimedByThisUser(file.get());

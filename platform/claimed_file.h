@@ -108,8 +108,12 @@ fileio::FileDescriptor lockUnheld(int folder, const std::string& name, std::erro
 // no program holds (left by a program that was killed); false when it is
 // held, missing, not a plain file or not one of ours.
 bool removeAbandoned(const std::filesystem::path& path);
+// The same for `name` in the open folder `folder`.
+bool removeAbandoned(int folder, const std::string& name);
 // Whether the file at `path` is a claimed file of this user's, held or not.
 bool isClaimed(const std::filesystem::path& path);
+// The same for `name` in the open folder `folder`.
+bool isClaimed(int folder, const std::string& name);
 
 // Removes the hidden name a claim is made under before it has its name, in
 // the open folder `folder`, when the file is a claimed file of this user's

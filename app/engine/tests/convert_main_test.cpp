@@ -675,7 +675,7 @@ TEST_F(ConvertMain, OutputThatCannotBeMadeLeavesTheSourceAsItWas) {
     std::string reported;
   } cases[] = {
       {"a file in the target folder's place", (sandbox / "taken").string(), "",
-       "the output " + (sandbox / "taken" / "RUN0815.tmp").string() + " cannot be created: Not a directory"},
+       "the target folder " + (sandbox / "taken").string() + "/ cannot be opened: Not a directory"},
       {"a file in the subfolder's place", (sandbox / "out").string(), "line1/",
        "the subfolder " + (sandbox / "out" / "line1").string() + " is no folder: Not a directory"},
   };

@@ -491,6 +491,68 @@ INSTANTIATE_TEST_SUITE_P(TargetFolders, SharedTargetFolder, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<TargetFolder>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------
+// The other user renaming a subfolder of the run's away the moment the run
+// has checked it, and putting a link to their own folder in its place: the
+// run goes on in the folder it checked, wherever that went, and nothing of
+// it lands behind the link.
+
+struct SwappedSubfolder {
+  const char* label;
+  bool inBackup;  // the backup subfolder is swapped, else the target subfolder
+  int binfilemodus;
+};
+
+void PrintTo(const SwappedSubfolder& swap, std::ostream* out) { *out << swap.label; }
+
+constexpr SwappedSubfolder kSwappedSubfolders[] = {
+    {"TargetSubfolderTheSourceDeleted", false, 1},
+    {"TargetSubfolderTheSourceMoved", false, 0},
+    {"BackupSubfolder", true, 0},
+};
+
+class SwappedCheckedSubfolder : public SharedFolderRun, public ::testing::WithParamInterface<SwappedSubfolder> {};
+
+TEST_P(SwappedCheckedSubfolder, IsUsedAsCheckedAndTheLinkReceivesNothing) {
+  const SwappedSubfolder& c = GetParam();
+  SCOPED_TRACE(c.label);
+  const fs::path shared = c.inBackup ? bak_ : out_;
+  own(shared, kRootsOpen);
+  makeFolder(shared / "sub", kRunnersFolder);
+  writeOptions(c.binfilemodus);
+  const Image bytes = recording();
+  writeOwned(source_, bytes, kRunner);
+  std::optional<Entry> link;
+  // The run's first open of the subfolder is its check.
+  const testsupport::Intruder other(shared, IN_OPEN, "sub", [&] {
+    fs::rename(shared / "sub", shared / "checked");
+    plant(Kind::Link, shared / "sub", theirs_);
+    link = entryAt(shared / "sub");
+  });
+  if (!other.ready()) GTEST_SKIP() << "no real-time priority for the other user";
+
+  const int status = run(source_, "sub/");
+
+  ASSERT_TRUE(other.acted()) << folder_.lastOutput;
+  EXPECT_EQ(Names{}, namesIn(theirs_));
+  EXPECT_EQ(link, entryAt(shared / "sub"));
+  EXPECT_EQ(kExitConverted, status) << folder_.lastOutput;
+  EXPECT_EQ(std::vector<std::string>{}, reportedFaults());
+  EXPECT_EQ(Names{}, namesIn(in_));
+  const fs::path outputs = out_ / (c.inBackup ? "sub" : "checked");
+  EXPECT_EQ(Names{"x.csv"}, namesIn(outputs));
+  EXPECT_NE("", readFile(outputs / "x.csv"));
+  if (c.binfilemodus == 0) {
+    const fs::path backup = bak_ / (c.inBackup ? "checked" : "sub");
+    EXPECT_EQ(Names{"x.lds"}, namesIn(backup));
+    EXPECT_TRUE(holds(backup / "x.lds", bytes));
+  }
+  expectNoHiddenLeftovers({in_, out_, bak_, shared / "checked"});
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckedSubfolders, SwappedCheckedSubfolder, ::testing::ValuesIn(kSwappedSubfolders),
+                         [](const ::testing::TestParamInfo<SwappedSubfolder>& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------
 // The other user swapping the backup name the moment the run gives it.
 
 // The other user taking the backup name the moment the run gives it: the

@@ -21,6 +21,19 @@ constexpr unsigned kMaxWrittenNames = 100;
 
 std::string nameOf(const std::string& path) { return fs::path(path).filename().string(); }
 
+// Refuses a target whose names leave the folder of its base: a "/" in a
+// part of a name that the options give (an extension) would name a folder
+// below it that no check reached.
+void refuseOtherFolders(const std::string& targetBase, const OutputTarget& target) {
+  const fs::path folder = fs::path(targetBase).parent_path();
+  for (const OutputFile& file : target.files) {
+    for (const std::string* name : {&file.final, &file.failed}) {
+      if (fs::path(*name).parent_path() == folder) continue;
+      throw std::invalid_argument("the output name " + *name + " leaves the folder " + folder.string());
+    }
+  }
+}
+
 // This user's work folder of the folder of the output's final name.
 fs::path workFolderOf(const OutputFile& file) { return fs::path(writtenWorkbook(file.final)).parent_path(); }
 
@@ -35,8 +48,11 @@ OutputClaims::OutputClaims(const OutputNaming& naming, int folder, const std::st
   for (number_ = 0; number_ < kMaxNumberedNames; ++number_) {
     for (unsigned written = 0; written < kMaxWrittenNames; ++written) {
       OutputTarget candidate = outputTarget(naming, targetBase, number_, written);
-      // Every numbered name lies in the same folders: they are opened once.
-      if (number_ == 0 && written == 0) openRunFolder(candidate);
+      // Every numbered name lies in the same folders: they are checked and opened once.
+      if (number_ == 0 && written == 0) {
+        refuseOtherFolders(targetBase, candidate);
+        openRunFolder(candidate);
+      }
       const Names names = namesOf(candidate);
       if (names == Names::Free && claim(candidate)) {
         target_ = std::move(candidate);

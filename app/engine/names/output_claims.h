@@ -42,7 +42,8 @@ class OutputClaims {
   // output when its file cannot be made, or the work folder when it cannot
   // be used (a fault of the target folder) or the office could not reach it
   // through /proc, std::length_error when no name fits,
-  // std::runtime_error when no free name is found.
+  // std::invalid_argument when a name lies in another folder (a "/" in an
+  // extension), std::runtime_error when no free name is found.
   OutputClaims(const OutputNaming& naming, int folder, const std::string& targetBase);
   OutputClaims(const OutputClaims&) = delete;
   OutputClaims& operator=(const OutputClaims&) = delete;

@@ -1034,6 +1034,32 @@ TEST_F(ConvertMain, SubfolderPlantedWhereEveryUserWritesIsAFault) {
   }
 }
 
+// An extension that holds a "/" would put the output in a folder below the
+// target folder that no check reached, one another user may have put a
+// link at: refused before anything is converted, the source as it was.
+TEST_F(ConvertMain, OutputNameWithAFolderLevelIsRefused) {
+  const fs::path theirs = sandbox / "theirs";
+  fs::create_directory(theirs);
+  fs::create_directory_symlink(theirs, sandbox / "out" / "RUN0815.csv");
+  context->options.fileextension = "csv/report";
+  for (const double mode : {0.0, 1.0}) {
+    SCOPED_TRACE("binfilemodus " + std::to_string(int(mode)));
+    context->options.binfilemodus = mode;
+    const std::string logBefore = context.errorLog();
+
+    EXPECT_EQ(ConvertOutcome::Failed, convert());
+    EXPECT_EQ(Files{}, testsupport::namesIn(theirs)) << "nothing behind the link";
+    EXPECT_EQ(with(kFolders, {"in/RUN0815.QND", "out/RUN0815.csv/", "theirs/"}), sandboxFiles());
+    EXPECT_EQ(kSourceText, readFile(source()));
+    const std::string reported = context.errorLog().substr(logBefore.size());
+    EXPECT_NE(std::string::npos, reported.find("the output name " + (sandbox / "out" / "RUN0815.csv/report").string() +
+                                                " leaves the folder " + (sandbox / "out").string()))
+        << reported;
+    EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
+  }
+  EXPECT_TRUE(calls.empty());
+}
+
 // A name taken while the last workbook is saved moves both workbooks of the
 // run to the next number free for both: they keep one number.
 TEST_F(ConvertMain, NameTakenAtTheEndNumbersEveryWorkbookOfTheRunAlike) {

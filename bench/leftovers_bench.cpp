@@ -25,7 +25,7 @@ void BM_SweepAnEndedRunsRecord(benchmark::State& state) {
   const qm::testsupport::TempDir dir;
   ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
   const qm::fileio::FileDescriptor folder(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  const auto none = [](const std::string&, const auto&) { return std::optional<std::string>(); };
+  const auto none = [](int, const std::string&, const auto&) { return std::optional<std::string>(); };
   for (auto _ : state) {
     state.PauseTiming();
     qm::testsupport::inKilledRun([&] {

@@ -72,6 +72,11 @@ std::size_t nameLengthLimit(const std::filesystem::path& folder) {
   return limit > 0 ? static_cast<std::size_t>(limit) : kUsualNameLimit;
 }
 
+std::size_t nameLengthLimit(int folder) {
+  const long limit = ::fpathconf(folder, _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : kUsualNameLimit;
+}
+
 int openForWriting(const std::filesystem::path& path) {
   // O_TRUNC only once it is known to be ours.
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kNewFileMode));

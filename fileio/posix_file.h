@@ -36,6 +36,8 @@ FileDescriptor openFolderOf(int folder, const std::filesystem::path& path);
 
 // The longest file name, in bytes, that the folder's file system takes.
 std::size_t nameLengthLimit(const std::filesystem::path& folder);
+// The same for the open folder `folder`.
+std::size_t nameLengthLimit(int folder);
 
 // A file opened for writing from its start: created when missing, emptied
 // when there, never through a symbolic link, and only a plain file of this

@@ -193,15 +193,12 @@ void ClaimedFile::remove() {
   file_.close();
 }
 
-std::error_code ClaimedFile::removeName(const std::filesystem::path& path) const {
-  const fileio::FileDescriptor folder = fileio::openFolderOf(path);
-  if (!folder.valid()) return lastError();
-  return removeHeld({folder.get(), path.filename().string(), file_.get()});
+std::error_code ClaimedFile::removeName(int folder, const std::string& name) const {
+  return removeHeld({folder, name, file_.get()});
 }
 
-std::error_code ClaimedFile::renameTo(const std::filesystem::path& to, int via) {
-  const fileio::FileDescriptor toFolder = fileio::openFolderOf(to);
-  if (!toFolder.valid() || !fileio::syncFile(file_.get())) return lastError();
+std::error_code ClaimedFile::renameTo(int toFolder, const std::string& to, int via) {
+  if (!fileio::syncFile(file_.get())) return lastError();
   // Where it was claimed, for the run's record once it is delivered.
   const fileio::FileDescriptor claimedIn(::fcntl(folder_.get(), F_DUPFD_CLOEXEC, 0));
   const std::string claimedName = name();
@@ -211,13 +208,13 @@ std::error_code ClaimedFile::renameTo(const std::filesystem::path& to, int via) 
     // is never removed as a killed run's.
     unmark(file_.get());
     // Nobody else writes `via`: the name there still names the held file.
-    error = via >= 0 ? renameUnshared(written(), toFolder.get(), to.filename()) : arriveDirectly(toFolder.get(), to.filename());
+    error = via >= 0 ? renameUnshared(written(), toFolder, to) : arriveDirectly(toFolder, to);
     if (error) mark(file_.get());
   }
   if (error) return gone() ? std::make_error_code(std::errc::no_such_file_or_directory) : error;
   struct stat delivered {};
   if (::fstat(file_.get(), &delivered) == 0) recordReleased(claimedIn.get(), claimedName, delivered);
-  return fileio::syncFile(toFolder.get()) ? std::error_code() : lastError();
+  return fileio::syncFile(toFolder) ? std::error_code() : lastError();
 }
 
 std::error_code ClaimedFile::enter(int via) {
@@ -264,11 +261,18 @@ bool ClaimedFile::gone() const {
 
 bool removeAbandoned(const std::filesystem::path& path) {
   const fileio::FileDescriptor folder = fileio::openFolderOf(path);
-  return removeUnheldClaim(folder.get(), path.filename().string());
+  return removeAbandoned(folder.get(), path.filename().string());
 }
 
+bool removeAbandoned(int folder, const std::string& name) { return removeUnheldClaim(folder, name); }
+
 bool isClaimed(const std::filesystem::path& path) {
-  const fileio::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const fileio::FileDescriptor folder = fileio::openFolderOf(path);
+  return isClaimed(folder.get(), path.filename().string());
+}
+
+bool isClaimed(int folder, const std::string& name) {
+  const fileio::FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat status {};
   return file.valid() && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
          claimedByThisUser(file.get());

@@ -56,12 +56,14 @@ class ClaimedFile {
   bool follow();
   // Removes the file when its name still names it, and lets it go.
   void remove();
-  // Removes the name `path`, in any folder, only while it names the held file.
-  std::error_code removeName(const std::filesystem::path& path) const;
-  // Gives the held file the name `to`, in any folder of its file system,
-  // never replacing a file (std::errc::file_exists), and takes its written
-  // name from it when that still names it: a file put under the written name
-  // meanwhile neither gets `to` nor goes. `via` is an open folder nobody else
+  // Removes the name `name` in the open folder `folder` (any folder) only
+  // while it names the held file.
+  std::error_code removeName(int folder, const std::string& name) const;
+  // Gives the held file the name `to` in the open folder `toFolder` (any
+  // folder of its file system), never replacing a file
+  // (std::errc::file_exists), and takes its written name from it when that
+  // still names it: a file put under the written name meanwhile neither
+  // gets `to` nor goes. `via` is an open folder nobody else
   // may write, on the file system of `to`: the file first moves there under
   // a fresh name (a further name there, then its written name taken from it;
   // where no further name can be made, the written name itself passes there
@@ -75,7 +77,7 @@ class ClaimedFile {
   // std::errc::no_such_file_or_directory. The hold stays on the file. The
   // file is flushed to the disk before it gets `to` and the folder of `to`
   // after, so a machine stop never leaves a short file under `to`.
-  std::error_code renameTo(const std::filesystem::path& to, int via = -1);
+  std::error_code renameTo(int toFolder, const std::string& to, int via = -1);
 
  private:
   ClaimedFile(std::filesystem::path path, fileio::FileDescriptor folder, fileio::FileDescriptor file);
@@ -106,7 +108,11 @@ fileio::FileDescriptor lockUnheld(int folder, const std::string& name, std::erro
 // no program holds (left by a program that was killed); false when it is
 // held, missing, not a plain file or not one of ours.
 bool removeAbandoned(const std::filesystem::path& path);
+// The same for `name` in the open folder `folder`.
+bool removeAbandoned(int folder, const std::string& name);
 // Whether the file at `path` is a claimed file of this user's, held or not.
 bool isClaimed(const std::filesystem::path& path);
+// The same for `name` in the open folder `folder`.
+bool isClaimed(int folder, const std::string& name);
 
 }  // namespace qm::platform

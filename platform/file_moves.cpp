@@ -90,11 +90,10 @@ std::error_code renameNoReplaceAt(int fromFolder, const std::filesystem::path& f
   return renameIfFree(fromFolder, from, folder.get(), to.filename());
 }
 
-std::error_code renameFlushedAt(int fromFolder, const std::string& from, int fd, const std::filesystem::path& to) {
-  const fileio::FileDescriptor toFolder = fileio::openFolderOf(to);
-  if (!toFolder.valid() || !fileio::syncFile(fd)) return lastError();
-  if (const auto error = renameNoReplaceAt(fromFolder, from, toFolder.get(), to.filename())) return error;
-  return fileio::syncFile(toFolder.get()) ? std::error_code() : lastError();
+std::error_code renameFlushedAt(int fromFolder, const std::string& from, int fd, int toFolder, const std::string& to) {
+  if (!fileio::syncFile(fd)) return lastError();
+  if (const auto error = renameNoReplaceAt(fromFolder, from, toFolder, to)) return error;
+  return fileio::syncFile(toFolder) ? std::error_code() : lastError();
 }
 
 std::error_code copyNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -16,10 +16,10 @@ std::error_code renameNoReplaceAt(int fromFolder, const std::filesystem::path& f
                                   const std::filesystem::path& to);
 
 // renameNoReplaceAt of the file open as `fd`, named `from` in the open folder
-// `fromFolder`, to the path `to`: the file is flushed to the disk before the
-// rename and the folder of `to` after it, so a machine stop never leaves a
-// short file under `to`.
-std::error_code renameFlushedAt(int fromFolder, const std::string& from, int fd, const std::filesystem::path& to);
+// `fromFolder`, to `to` in the open folder `toFolder`: the file is flushed
+// to the disk before the rename and `toFolder` after it, so a machine stop
+// never leaves a short file under `to`.
+std::error_code renameFlushedAt(int fromFolder, const std::string& from, int fd, int toFolder, const std::string& to);
 
 // Copies the file's bytes, permissions and modification time to a hidden
 // temporary file beside the target, flushes it to disk, then renames it to

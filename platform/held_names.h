@@ -79,7 +79,7 @@ std::error_code renameUnshared(const HeldName& from, int toFolder, const std::st
 std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to);
 
 // Removes the name only while it names the held file. The name passes
-// through a hidden name of its own (passing_names.h) on its way out.
+// through a hidden name of its own, in the run's record, on its way out.
 std::error_code removeHeld(const HeldName& from);
 
 // Moves the held file to `to` in the open folder `toFolder`, never replacing

@@ -71,7 +71,7 @@ Outcome giveBack(int folder, const RecordedEntry& entry, const PlaceUnderFreeNam
   const auto error = place(name);
   if (!error) return Outcome::Done;
   if (error != std::errc::file_exists) return Outcome::Kept;
-  const auto elsewhere = placeElsewhere(name, place);
+  const auto elsewhere = placeElsewhere(back.get(), name, place);
   if (!elsewhere) return Outcome::Kept;
   given.push_back({name, *elsewhere});
   return Outcome::Done;

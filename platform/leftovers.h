@@ -22,10 +22,11 @@ struct GivenBack {
 };
 
 // How a recording whose name is taken gets another: `place` is tried with
-// free names after `name` (as the program numbers a taken name) until it is
-// not std::errc::file_exists; the name it took, or nothing.
+// free names after `name` (as the program numbers a taken name) in the open
+// folder `folder` until it is not std::errc::file_exists; the name it took,
+// or nothing.
 using PlaceUnderFreeName = std::function<std::optional<std::string>(
-    const std::string& name, const std::function<std::error_code(const std::string& path)>& place)>;
+    int folder, const std::string& name, const std::function<std::error_code(const std::string& path)>& place)>;
 
 // Takes away what the records of this user's ended runs list (never a
 // living run's, nor this process's): a file of the run's is removed; a

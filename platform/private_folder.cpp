@@ -144,29 +144,27 @@ std::vector<FolderEntry> PrivateFolder::entries() const {
   return found;
 }
 
-std::error_code PrivateFolder::moveOut(const FolderEntry& entry, const std::filesystem::path& to) const {
+std::error_code PrivateFolder::moveOut(const FolderEntry& entry, int toFolder, const std::string& to) const {
   if (entry.kind == FolderEntry::Kind::Other) return std::make_error_code(std::errc::not_supported);
-  if (entry.kind == FolderEntry::Kind::Link) return moveLinkOut(entry, to);
+  if (entry.kind == FolderEntry::Kind::Link) return moveLinkOut(entry, toFolder, to);
   std::error_code error;
   // A folder is renamed whole: the run's folder lies in the target folder,
   // on its file system.
   const fileio::FileDescriptor held = entry.kind == FolderEntry::Kind::File ? lockSeen(folder_.get(), entry, error)
                                                                              : openSeen(folder_.get(), entry, error);
   if (!error && entry.kind == FolderEntry::Kind::Folder && !flushedWithin(held.get())) error = lastError();
-  return error ? error : renameFlushedAt(folder_.get(), entry.name, held.get(), to);
+  return error ? error : renameFlushedAt(folder_.get(), entry.name, held.get(), toFolder, to);
 }
 
-std::error_code PrivateFolder::moveLinkOut(const FolderEntry& link, const std::filesystem::path& to) const {
+std::error_code PrivateFolder::moveLinkOut(const FolderEntry& link, int toFolder, const std::string& to) const {
   // Only the run writes its folder: the link seen is the link there now.
   struct stat status {};
   if (::fstatat(folder_.get(), link.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode) ||
       status.st_dev != link.device || status.st_ino != link.inode) {
     return std::make_error_code(std::errc::no_such_file_or_directory);
   }
-  const fileio::FileDescriptor toFolder = fileio::openFolderOf(to);
-  if (!toFolder.valid()) return lastError();
-  if (const auto error = renameNoReplaceAt(folder_.get(), link.name, toFolder.get(), to.filename())) return error;
-  return fileio::syncFile(toFolder.get()) ? std::error_code() : lastError();
+  if (const auto error = renameNoReplaceAt(folder_.get(), link.name, toFolder, to)) return error;
+  return fileio::syncFile(toFolder) ? std::error_code() : lastError();
 }
 
 }  // namespace qm::platform

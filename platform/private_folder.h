@@ -58,17 +58,17 @@ class PrivateFolder {
   std::string descriptorPath(const std::string& name) const;
   // The entries in the folder now, links not followed.
   std::vector<FolderEntry> entries() const;
-  // Moves `entry` to `to` (flushed, as renameFlushedAt) when its name still
-  // names it, never replacing anything (std::errc::file_exists;
-  // std::errc::no_such_file_or_directory when the name names another entry
-  // or none): a plain file only when no program holds it
-  // (device_or_resource_busy), a folder with what it holds (each file in it
-  // flushed first), a link as the link itself, never followed. Anything else
-  // stays (std::errc::not_supported).
-  std::error_code moveOut(const FolderEntry& entry, const std::filesystem::path& to) const;
+  // Moves `entry` to `to` in the open folder `toFolder` (flushed, as
+  // renameFlushedAt) when its name still names it, never replacing anything
+  // (std::errc::file_exists; std::errc::no_such_file_or_directory when the
+  // name names another entry or none): a plain file only when no program
+  // holds it (device_or_resource_busy), a folder with what it holds (each
+  // file in it flushed first), a link as the link itself, never followed.
+  // Anything else stays (std::errc::not_supported).
+  std::error_code moveOut(const FolderEntry& entry, int toFolder, const std::string& to) const;
 
  private:
-  std::error_code moveLinkOut(const FolderEntry& link, const std::filesystem::path& to) const;
+  std::error_code moveLinkOut(const FolderEntry& link, int toFolder, const std::string& to) const;
 
   PrivateFolder(std::filesystem::path path, fileio::FileDescriptor parent, fileio::FileDescriptor folder)
       : path_(std::move(path)), parent_(std::move(parent)), folder_(std::move(folder)) {}

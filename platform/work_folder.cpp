@@ -56,7 +56,11 @@ fileio::FileDescriptor openChecked(int parent, const fs::path& folder) {
 
 std::string userFolderName(const std::string& stem) { return stem + "-" + std::to_string(::geteuid()); }
 
-WorkFolder::WorkFolder(const fs::path& path) : path_(path), parent_(openParent(path)), folder_(-1) {
+WorkFolder::WorkFolder(const fs::path& path) : WorkFolder(openParent(path).get(), path) {}
+
+WorkFolder::WorkFolder(int parent, const fs::path& path)
+    : path_(path), parent_(::fcntl(parent, F_DUPFD_CLOEXEC, 0)), folder_(-1) {
+  if (!parent_.valid()) refuse(path, "cannot be made", errno);
   const std::string name = path.filename().string();
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     fileio::FileDescriptor folder = openChecked(parent_.get(), path);

@@ -29,6 +29,9 @@ class WorkFolder {
   // Opens the folder at `path`, making it when missing. Throws
   // std::system_error naming the folder and why it cannot be used.
   explicit WorkFolder(const std::filesystem::path& path);
+  // The same in the open folder `parent`, the folder of `path`, reached
+  // through that descriptor only.
+  WorkFolder(int parent, const std::filesystem::path& path);
   ~WorkFolder();
   WorkFolder(WorkFolder&&) noexcept = default;
   WorkFolder& operator=(WorkFolder&&) = delete;

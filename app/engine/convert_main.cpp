@@ -1,6 +1,7 @@
 #include "app/engine/convert_main.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -27,8 +28,10 @@
 #include "app/services/program/program_context.h"
 #include "app/services/reports/status_list.h"
 #include "app/services/helpers/text_helpers.h"
+#include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
 #include "platform/control_characters.h"
+#include "platform/descriptor_path.h"
 #include "platform/file_hold.h"
 #include "platform/held_names.h"
 #include "app/services/files/ended_runs.h"
@@ -218,7 +221,7 @@ class Conversion {
                                         : options_.targetpathsourcefile);
       trap.step(100);
       chooseTargetBase();
-      if (!subfoldersUsable()) return ConvertOutcome::Failed;
+      if (!foldersOpened()) return ConvertOutcome::Failed;
       trap.step(110);
       const Outputs outputs = options_.noconversion == 0 ? convert(family) : Outputs::Final;
       if (outputs == Outputs::Interrupted) return interrupted();
@@ -374,26 +377,49 @@ class Conversion {
     if (!targetName_.empty()) targetBase_ = targetName_;
   }
 
-  // The subfolder of the target folder (made even when a target name
-  // replaces it, unused then) and, when the source moves, of the backup folder: false,
-  // reported, when one that is used cannot be: another user's folder or a
-  // link where every user may write could take the run's files.
-  bool subfoldersUsable() {
-    if (subPath_.empty()) return true;
+  // Opens the folder of the outputs and, when the source moves, the backup
+  // folder, each with the subfolder and checked once: every later step
+  // there goes through these descriptors, so a folder or link another user
+  // puts in a checked folder's place meanwhile is never followed. A target
+  // name replaces folder and subfolder (made all the same, unused then):
+  // its folder is opened as its path says. False, reported, when one that
+  // is used cannot be: another user's folder or a link where others may
+  // write could take the run's files.
+  bool foldersOpened() {
+    // Print-only mode writes into the run's own folder in the temporary folder alone.
+    if (!context_.startup.FDA) {
+      fileio::FileDescriptor subfolder = checkedFolder(targetFolder_, "the target folder ", targetName_.empty());
+      targetFolderOpened_ = targetName_.empty() ? std::move(subfolder) : namedTargetFolder();
+      if (!targetFolderOpened_.valid()) return false;
+    }
+    if (options_.binfilemodus != kMoveSource) return true;
+    backupFolderOpened_ = checkedFolder(backupFolder_, "the backup folder ", true);
+    return backupFolderOpened_.valid();
+  }
+
+  // The folder of the target name, opened as its path says; invalid,
+  // reported, when it cannot be.
+  fileio::FileDescriptor namedTargetFolder() {
+    fileio::FileDescriptor folder = fileio::openFolderOf(targetName_);
+    if (folder.valid()) return folder;
+    const std::error_code error(errno, std::generic_category());
+    reportFault("the folder of the target " + targetName_ + " cannot be opened", error);
+    return folder;
+  }
+
+  // The subfolder below `root`, or `root` itself without one, opened as
+  // platform::openSubfolder checks it; invalid, reported when `report` says
+  // so (`root` as `what`), when it cannot be used.
+  fileio::FileDescriptor checkedFolder(const std::string& root, const std::string& what, bool report) {
     std::error_code error;
     std::string refused;
-    // Print-only mode writes into the temporary folder alone.
-    if (!context_.startup.FDA && !platform::openSubfolder(targetFolder_, subPath_, error, refused).valid() &&
-        targetName_.empty()) {
-      reportFault("the subfolder " + refused, error);
-      return false;
-    }
-    if (options_.binfilemodus != kMoveSource || platform::openSubfolder(backupFolder_, subPath_, error, refused).valid()) {
-      return true;
-    }
-    reportFault("the subfolder " + refused, error);
-    return false;
+    fileio::FileDescriptor folder = platform::openSubfolder(root, subPath_, error, refused);
+    if (!folder.valid() && report) reportFault((subPath_.empty() ? what : "the subfolder ") + refused, error);
+    return folder;
   }
+
+  // The folder of the outputs as opened.
+  int outputFolder() const { return fdaFolder_ ? fdaFolder_->fd() : targetFolderOpened_.get(); }
 
   // Output kinds 0 to 3.
   Outputs convert(const FamilyConverters& family) {
@@ -403,7 +429,7 @@ class Conversion {
     naming.kind = kind;
     naming.explicitTarget = !targetName_.empty() && !context_.startup.FDA;
     naming.fileextension = options_.fileextension;
-    naming.nameLimit = fileio::nameLengthLimit(folderOf(targetBase_));
+    naming.nameLimit = fileio::nameLengthLimit(outputFolder());
     if (kind == kKindTemplate) {
       naming.workbookExtension =
           converters_.workbooks.GetExcelTargetFormat(engine_, options_.excelsourcefile, options_.runexcelmakro != 0);
@@ -415,13 +441,16 @@ class Conversion {
     }
     // An output that cannot be made is the target's fault: the error ends
     // the call with its report, before the source is touched.
-    OutputClaims claims(naming, targetBase_);
+    OutputClaims claims(naming, outputFolder(), targetBase_);
     targetBase_ = claims.target().base;
     const std::vector<OutputFile>& outputs = claims.target().files;
     const LentClaims lent(engine_, claims);
     // The run's folder is new: a stale lock can only lie beside a final name.
     if (kind == kKindTemplate && converters_.workbooks.removeStaleLock) {
-      for (const OutputFile& output : outputs) converters_.workbooks.removeStaleLock(output.final);
+      for (const OutputFile& output : outputs) {
+        converters_.workbooks.removeStaleLock(
+            platform::descriptorPath(outputFolder(), Cls_APIFile::GetFileName(output.final)));
+      }
     }
 
     engine_.targetFault = false;
@@ -534,7 +563,10 @@ class Conversion {
     std::error_code firstReason;
     for (const platform::FolderEntry& entry : engine_.macroFiles) {
       std::string target = targetFolder + entry.name;
-      if (files_.RenameFile(target, [&](const std::string& to) { return folder->moveOut(entry, to); })) continue;
+      const bool moved = files_.RenameFile(outputFolder(), target, [&](const std::string& to) {
+        return folder->moveOut(entry, outputFolder(), Cls_APIFile::GetFileName(to));
+      });
+      if (moved) continue;
       if (unmoved.empty()) firstReason = files_.LastError();
       unmoved += (unmoved.empty() ? "" : ", ") + entry.name;
       if (entry.kind == platform::FolderEntry::Kind::Other) unmoved += " (no file, folder or link)";
@@ -636,22 +668,17 @@ class Conversion {
     status(services::fkt_translatemsg(context_, "movefile"));
     const platform::HeldName source = hold.heldName(sourceFileName_);
     const std::string folder = backupFolder_ + subPath_;
-    std::error_code error;
-    std::string refused;
-    const fileio::FileDescriptor backup = platform::openSubfolder(backupFolder_, subPath_, error, refused);
-    if (!backup.valid()) {
-      reportFault("the subfolder " + refused, error);
-      return false;
-    }
-    const std::string target =
-        patternNamed ? fittedName(folder + namePart_, "." + sourceExtension_) : folder + sourceFileName_;
+    const int backup = backupFolderOpened_.get();
+    const std::string target = patternNamed ? fittedName(folder + namePart_, "." + sourceExtension_,
+                                                         fileio::nameLengthLimit(backup))
+                                            : folder + sourceFileName_;
     const auto named = [&] { return platform::namesFile(source.folder, source.name, source.fd); };
     if (!named()) sourceStepDone(platform::namesAnotherFile(), {});
     std::string tried;
     std::optional<std::string> taken;  // from the recording once the source had gone
-    const auto moved = files_.MoveFile(sourcePath_, target, [&](const std::string& to) {
+    const auto moved = files_.MoveFile(backup, target, [&](const std::string& to) {
       tried = to;
-      const auto result = platform::moveHeld(source, hold.fd(), backup.get(), Cls_APIFile::GetFileName(to));
+      const auto result = platform::moveHeld(source, hold.fd(), backup, Cls_APIFile::GetFileName(to));
       if (result != platform::nameTaken() || named()) return result;
       taken = to;
       return std::make_error_code(std::errc::file_exists);
@@ -680,7 +707,7 @@ class Conversion {
     if (sourceReplaced_ || target == current) return true;
     const platform::HeldName from = hold.heldName(Cls_APIFile::GetFileName(current));
     const std::string requested = target;
-    const bool done = files_.RenameFile(target, [&](const std::string& to) {
+    const bool done = files_.RenameFile(from.folder, target, [&](const std::string& to) {
       return platform::renameHeld(from, from.folder, Cls_APIFile::GetFileName(to));
     });
     if (done) current = target;
@@ -750,6 +777,8 @@ class Conversion {
   std::string namePart_;
   std::string targetBase_;
   std::optional<platform::PrivateFolder> fdaFolder_;  // FDA mode: where the outputs go
+  fileio::FileDescriptor targetFolderOpened_{-1};     // otherwise: the outputs' folder as checked
+  fileio::FileDescriptor backupFolderOpened_{-1};     // the backup folder with the subfolder as checked
   std::int16_t result_ = 0;
   bool alertShown_ = false;
   bool sourceReplaced_ = false;  // another file came under the source's name

@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/fake_spreadsheet.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -357,6 +358,13 @@ class FakeSpreadsheetSession : public SpreadsheetSession {
 SheetValue FakeWorkbook::cell(int sheet, int row, int column) const {
   const auto found = cells.find({sheet, row, column});
   return found == cells.end() ? SheetValue{} : found->second;
+}
+
+void FakeSpreadsheetOffice::removeStaleLock(const std::string& document) {
+  const std::filesystem::path path(document);
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::canonical(path.parent_path(), error);
+  staleLockChecks.push_back(((error ? path.parent_path() : folder) / path.filename()).string());
 }
 
 void FakeSpreadsheetOffice::place(const std::string& path, FakeWorkbook book) {

@@ -36,7 +36,7 @@ class FakeSpreadsheetOffice : public SpreadsheetOffice {
  public:
   SessionStart start() override;
   std::vector<std::string> storableExtensions() const override { return storable; }
-  void removeStaleLock(const std::string& document) override { staleLockChecks.push_back(document); }
+  void removeStaleLock(const std::string& document) override;
   bool ownsFileName(const std::string&) const override { return false; }
 
   // The files the office can open and the ones its sessions stored.
@@ -44,7 +44,8 @@ class FakeSpreadsheetOffice : public SpreadsheetOffice {
   std::vector<std::string> storable{".xls", ".xlt", ".xlsx", ".xlsm", ".xltx", ".ods", ".ots"};
   // Every call of every session, one line each ("write 1 8 2 12.5").
   std::vector<std::string> log;
-  // The documents whose stale lock the office was asked to remove.
+  // The documents whose stale lock the office was asked to remove, each in
+  // the folder its path reached then (a descriptor's path: the folder open).
   std::vector<std::string> staleLockChecks;
   // The PDF exports: file and sheet (0 for all sheets).
   std::vector<std::pair<std::string, int>> pdfs;

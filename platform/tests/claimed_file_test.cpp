@@ -99,11 +99,15 @@ TEST(ClaimedFile, FollowsAFileStoredOverItsName) {
   EXPECT_EQ(std::set<std::string>{}, namesIn(dir.path()));
 }
 
+fileio::FileDescriptor openFolder(const fs::path& path) {
+  return fileio::FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 // A folder of the test's own that nobody else may write, open.
 fileio::FileDescriptor ownFolder(const fs::path& path, fs::perms permissions = fs::perms::owner_all) {
   fs::create_directory(path);
   fs::permissions(path, permissions);
-  return fileio::FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return openFolder(path);
 }
 
 std::string readFile(const fs::path& path) {
@@ -131,13 +135,14 @@ TEST(ClaimedFile, FinalNameGoesToTheHeldFileWhateverStandsAtItsWrittenName) {
       SCOPED_TRACE(std::string(what) + (throughOwnFolder ? ", through a folder of its own" : ", a further name"));
       TempDir dir;
       const fileio::FileDescriptor via = ownFolder(dir / "via");
+      const fileio::FileDescriptor target = openFolder(dir.path());
       std::error_code error;
       auto held = ClaimedFile::claim(dir / "x.tmp", error);
       ASSERT_TRUE(held) << error.message();
       ASSERT_EQ(6, ::write(held->fd(), "output", 6));
       swap(dir.path());
       FolderWatch watch(dir.path());
-      ASSERT_FALSE(held->renameTo(dir / "x.csv", throughOwnFolder ? via.get() : -1));
+      ASSERT_FALSE(held->renameTo(target.get(), "x.csv", throughOwnFolder ? via.get() : -1));
       EXPECT_EQ("output", readFile(dir / "x.csv"));
       EXPECT_FALSE(isClaimed(dir / "x.csv")) << "a delivered file bears no mark";
       if (fs::exists(dir / "x.tmp")) {
@@ -158,17 +163,18 @@ TEST(ClaimedFile, FinalNameGoesToTheHeldFileWhateverStandsAtItsWrittenName) {
 TEST(ClaimedFile, FileClaimedInTheFolderItPassesThroughLeavesItByARename) {
   TempDir dir;
   const fileio::FileDescriptor run = ownFolder(dir / "run");
+  const fileio::FileDescriptor target = openFolder(dir.path());
   std::error_code error;
   auto held = ClaimedFile::claimIn(run.get(), dir / "run" / "x.xlsx", error);
   ASSERT_TRUE(held) << error.message();
   ASSERT_EQ(8, ::write(held->fd(), "workbook", 8));
   std::ofstream(dir / "x.xlsx") << "taken";
 
-  EXPECT_EQ(std::errc::file_exists, held->renameTo(dir / "x.xlsx", run.get()));
+  EXPECT_EQ(std::errc::file_exists, held->renameTo(target.get(), "x.xlsx", run.get()));
   EXPECT_TRUE(isClaimed(dir / "run" / "x.xlsx")) << "held as it was, to be named further on";
 
   FolderWatch watch(dir.path());
-  ASSERT_FALSE(held->renameTo(dir / "x1.xlsx", run.get()));
+  ASSERT_FALSE(held->renameTo(target.get(), "x1.xlsx", run.get()));
   EXPECT_EQ("workbook", readFile(dir / "x1.xlsx"));
   EXPECT_EQ("taken", readFile(dir / "x.xlsx"));
   EXPECT_TRUE(fs::is_empty(dir / "run"));
@@ -186,12 +192,13 @@ TEST(ClaimedFile, TakenFinalNameLeavesTheFileMarkedWhereItWaits) {
     SCOPED_TRACE(throughOwnFolder ? "through a folder of its own" : "a further name");
     TempDir dir;
     const fileio::FileDescriptor via = ownFolder(dir / "via");
+    const fileio::FileDescriptor target = openFolder(dir.path());
     std::error_code error;
     auto held = ClaimedFile::claim(dir / "x.tmp", error);
     ASSERT_TRUE(held) << error.message();
     std::ofstream(dir / "x.csv") << "taken";
 
-    EXPECT_EQ(std::errc::file_exists, held->renameTo(dir / "x.csv", throughOwnFolder ? via.get() : -1));
+    EXPECT_EQ(std::errc::file_exists, held->renameTo(target.get(), "x.csv", throughOwnFolder ? via.get() : -1));
     EXPECT_EQ("taken", readFile(dir / "x.csv"));
     EXPECT_EQ(!throughOwnFolder, isClaimed(dir / "x.tmp"));
     const std::set<std::string> waiting = namesIn(dir / "via");
@@ -200,7 +207,7 @@ TEST(ClaimedFile, TakenFinalNameLeavesTheFileMarkedWhereItWaits) {
       EXPECT_TRUE(isClaimed(dir / "via" / *waiting.begin()));
     }
 
-    ASSERT_FALSE(held->renameTo(dir / "x1.csv", throughOwnFolder ? via.get() : -1));
+    ASSERT_FALSE(held->renameTo(target.get(), "x1.csv", throughOwnFolder ? via.get() : -1));
     EXPECT_EQ((std::set<std::string>{"via", "x.csv", "x1.csv"}), namesIn(dir.path()));
     EXPECT_TRUE(fs::is_empty(dir / "via"));
     EXPECT_FALSE(isClaimed(dir / "x1.csv"));
@@ -257,7 +264,7 @@ TEST(ClaimedFile, HeldFileNoFolderNamesGetsNoFinalName) {
   ASSERT_TRUE(held) << error.message();
   fs::remove(dir / "x.tmp");
   std::ofstream(dir / "x.tmp") << "foreign";
-  EXPECT_EQ(std::errc::no_such_file_or_directory, held->renameTo(dir / "x.csv"));
+  EXPECT_EQ(std::errc::no_such_file_or_directory, held->renameTo(openFolder(dir.path()).get(), "x.csv"));
   EXPECT_EQ((std::set<std::string>{"x.tmp"}), namesIn(dir.path()));
 }
 
@@ -268,7 +275,7 @@ TEST(ClaimedFile, DeliveredFileIsNeverTakenForAKilledRunsLeftover) {
   std::error_code error;
   auto held = ClaimedFile::claim(dir / "x.tmp", error);
   ASSERT_TRUE(held) << error.message();
-  ASSERT_FALSE(held->renameTo(dir / "x.csv"));
+  ASSERT_FALSE(held->renameTo(openFolder(dir.path()).get(), "x.csv"));
   held.reset();
   fs::rename(dir / "x.csv", dir / "x.tmp");
   EXPECT_FALSE(removeAbandoned(dir / "x.tmp"));

@@ -134,7 +134,7 @@ TEST(HeldReadPath, AKilledRunsReadFolderGoesByItsRecordAlone) {
   auto kept = namesIn(tmp);
   ASSERT_EQ(6u, kept.size());
 
-  takeAwayEndedRuns([](const std::string&, const auto&) { return std::nullopt; });
+  takeAwayEndedRuns([](int, const std::string&, const auto&) { return std::nullopt; });
   const auto left = namesIn(tmp);
   EXPECT_EQ(5u, left.size()) << "the killed run's read folder goes";
   for (const auto& name : left) EXPECT_TRUE(kept.contains(name)) << name;

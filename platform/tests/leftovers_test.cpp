@@ -53,7 +53,7 @@ std::map<std::string, std::string> contents(const fs::path& folder) {
 }
 
 // A taken name gets the numbered name the program would give ("run1.qnd").
-std::optional<std::string> numbered(const std::string& name,
+std::optional<std::string> numbered(int, const std::string& name,
                                     const std::function<std::error_code(const std::string&)>& place) {
   const fs::path path = name;
   for (int number = 1; number < 10; ++number) {

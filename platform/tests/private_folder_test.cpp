@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <set>
 
+#include "fileio/file_descriptor.h"
 #include "platform/claimed_file.h"
 #include "testsupport/temp_dir.h"
 
@@ -78,6 +80,7 @@ TEST(PrivateFolder, MovesOutOnlyTheFileSeenThatNoProgramHolds) {
   ASSERT_TRUE(folder) << error.message();
   const auto held = ClaimedFile::claimIn(folder->fd(), folder->path() / "held.xlsx", error);
   ASSERT_TRUE(held) << error.message();
+  const fileio::FileDescriptor to(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   std::ofstream(folder->path() / "report.pdf") << "saved by a macro";
   std::ofstream(folder->path() / "chart.pdf") << "saved by a macro";
   std::ofstream(dir / "taken.pdf") << "taken";
@@ -87,10 +90,10 @@ TEST(PrivateFolder, MovesOutOnlyTheFileSeenThatNoProgramHolds) {
   fs::rename(folder->path() / "chart.pdf", folder->path() / "old-chart.pdf");
   std::ofstream(folder->path() / "chart.pdf") << "put there since";
 
-  EXPECT_EQ(std::errc::device_or_resource_busy, folder->moveOut(find("held.xlsx"), dir / "held.xlsx"));
-  EXPECT_EQ(std::errc::no_such_file_or_directory, folder->moveOut(find("chart.pdf"), dir / "chart.pdf"));
-  EXPECT_EQ(std::errc::file_exists, folder->moveOut(find("report.pdf"), dir / "taken.pdf"));
-  EXPECT_FALSE(folder->moveOut(find("report.pdf"), dir / "report.pdf"));
+  EXPECT_EQ(std::errc::device_or_resource_busy, folder->moveOut(find("held.xlsx"), to.get(), "held.xlsx"));
+  EXPECT_EQ(std::errc::no_such_file_or_directory, folder->moveOut(find("chart.pdf"), to.get(), "chart.pdf"));
+  EXPECT_EQ(std::errc::file_exists, folder->moveOut(find("report.pdf"), to.get(), "taken.pdf"));
+  EXPECT_FALSE(folder->moveOut(find("report.pdf"), to.get(), "report.pdf"));
   EXPECT_EQ((Names{"held.xlsx", "chart.pdf", "old-chart.pdf"}), namesIn(folder->path()));
   EXPECT_EQ("saved by a macro", readFile(dir / "report.pdf"));
   EXPECT_EQ("taken", readFile(dir / "taken.pdf"));
@@ -106,6 +109,7 @@ TEST(PrivateFolder, MovesOutAFolderOrLinkSeenWholeAndNothingElse) {
   const auto folder = PrivateFolder::create(dir.path(), "run-", error);
   ASSERT_TRUE(folder) << error.message();
   const fs::path run = folder->path();
+  const fileio::FileDescriptor to(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   fs::create_directories(dir / "outside");
   std::ofstream(dir / "outside" / "kept") << "outside";
   fs::create_directories(dir / "taken");
@@ -138,10 +142,10 @@ TEST(PrivateFolder, MovesOutAFolderOrLinkSeenWholeAndNothingElse) {
       {"fifo", "fifo", std::errc::not_supported},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.error, folder->moveOut(entryNamed(seen, c.name), dir / c.to)) << c.name;
+    EXPECT_EQ(c.error, folder->moveOut(entryNamed(seen, c.name), to.get(), c.to)) << c.name;
   }
-  EXPECT_FALSE(folder->moveOut(entryNamed(seen, "charts"), dir / "charts"));
-  EXPECT_FALSE(folder->moveOut(entryNamed(seen, "link"), dir / "link"));
+  EXPECT_FALSE(folder->moveOut(entryNamed(seen, "charts"), to.get(), "charts"));
+  EXPECT_FALSE(folder->moveOut(entryNamed(seen, "link"), to.get(), "link"));
 
   EXPECT_EQ((Names{"replaced", "old-replaced", "linked", "old-linked", "fifo"}), namesIn(run));
   EXPECT_EQ((Names{"charts", "link", "outside", "taken", run.filename().string()}), namesIn(dir.path()));

@@ -63,7 +63,7 @@ TEST(WorkFolder, WhatAKilledRunLeftGoesByItsRecord) {
       fs::create_directory_symlink(dir / "outside", run->path() / "folder link");
     });
   };
-  const auto sweep = [] { takeAwayEndedRuns([](const std::string&, const auto&) { return std::nullopt; }); };
+  const auto sweep = [] { takeAwayEndedRuns([](int, const std::string&, const auto&) { return std::nullopt; }); };
   killedRun();
   ASSERT_EQ(1u, namesIn(path).size());
   sweep();

@@ -1,9 +1,13 @@
 #include "app/engine/names/output_claims.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 
 #include "platform/descriptor_path.h"
+#include "platform/held_names.h"
 
 namespace qm::engine {
 namespace {
@@ -16,25 +20,40 @@ constexpr char kArrivingFolderPrefix[] = ".qm-arriving-";
 // Temporary names tried for one output beside files the program did not write.
 constexpr unsigned kMaxWrittenNames = 100;
 
-bool taken(const std::string& path) {
-  std::error_code error;
-  return fs::exists(fs::symlink_status(path, error));
-}
-
 std::string nameOf(const std::string& path) { return fs::path(path).filename().string(); }
+
+// Refuses a target whose names leave the folder of its base: a "/" in a
+// part of a name that the options give (an extension) would name a folder
+// below it that no check reached.
+void refuseOtherFolders(const std::string& targetBase, const OutputTarget& target) {
+  const fs::path folder = fs::path(targetBase).parent_path();
+  for (const OutputFile& file : target.files) {
+    for (const std::string* name : {&file.final, &file.failed}) {
+      if (fs::path(*name).parent_path() == folder) continue;
+      throw std::invalid_argument("the output name " + *name + " leaves the folder " + folder.string());
+    }
+  }
+}
 
 // This user's work folder of the folder of the output's final name.
 fs::path workFolderOf(const OutputFile& file) { return fs::path(writtenWorkbook(file.final)).parent_path(); }
 
 }  // namespace
 
-OutputClaims::OutputClaims(const OutputNaming& naming, const std::string& targetBase)
-    : naming_(naming), targetBase_(targetBase) {
+OutputClaims::OutputClaims(const OutputNaming& naming, int folder, const std::string& targetBase)
+    : naming_(naming), folder_(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), targetBase_(targetBase) {
+  if (!folder_.valid()) {
+    throw std::system_error(errno, std::generic_category(),
+                            "the folder of the output " + targetBase + " cannot be used");
+  }
   for (number_ = 0; number_ < kMaxNumberedNames; ++number_) {
     for (unsigned written = 0; written < kMaxWrittenNames; ++written) {
       OutputTarget candidate = outputTarget(naming, targetBase, number_, written);
-      // Every numbered name lies in the same folders: they are opened once.
-      if (number_ == 0 && written == 0) openRunFolder(candidate);
+      // Every numbered name lies in the same folders: they are checked and opened once.
+      if (number_ == 0 && written == 0) {
+        refuseOtherFolders(targetBase, candidate);
+        openRunFolder(candidate);
+      }
       const Names names = namesOf(candidate);
       if (names == Names::Free && claim(candidate)) {
         target_ = std::move(candidate);
@@ -52,7 +71,7 @@ OutputClaims::OutputClaims(const OutputNaming& naming, const std::string& target
 
 void OutputClaims::openRunFolder(const OutputTarget& target) {
   if (naming_.kind != kKindTemplate || target.files.empty()) return;
-  workFolder_.emplace(workFolderOf(target.files.front()));
+  workFolder_.emplace(folder_.get(), workFolderOf(target.files.front()));
   runFolder_.emplace(workFolder_->runFolder());
   // The office reaches the workbooks only through this descriptor.
   if (auto fault = platform::descriptorPathFault(runFolder_->fd())) throw *fault;
@@ -62,8 +81,8 @@ void OutputClaims::openPassage() {
   if (runFolder_ || passage_ || target_.files.empty()) return;
   std::error_code ignored;
   // Where none can be made, the final name is made without it.
-  auto passage = platform::PrivateFolder::create(fs::path(target_.files.front().final).parent_path(),
-                                                 kArrivingFolderPrefix, ignored);
+  auto passage = platform::PrivateFolder::createIn(folder_.get(), fs::path(target_.files.front().final).parent_path(),
+                                                   kArrivingFolderPrefix, ignored);
   if (passage) passage_.emplace(std::move(*passage));
 }
 
@@ -79,14 +98,16 @@ OutputClaims::Names OutputClaims::namesOf(const OutputTarget& candidate) const {
       // A killed run's temporary output goes; a live run's is a taken name;
       // a file the program did not write stays, and the output is written
       // under another temporary name.
-      platform::removeAbandoned(file.written);
+      platform::removeAbandoned(folder_.get(), nameOf(file.written));
       if (!taken(file.written)) continue;
-      if (platform::isClaimed(file.written)) return Names::Taken;
+      if (platform::isClaimed(folder_.get(), nameOf(file.written))) return Names::Taken;
       writtenTaken = true;
     }
   }
   return writtenTaken ? Names::WrittenTaken : Names::Free;
 }
+
+bool OutputClaims::taken(const std::string& path) const { return platform::namesAnEntry(folder_.get(), nameOf(path)); }
 
 bool OutputClaims::inWorkFolder(const OutputFile& file) const {
   return workFolder_ && fs::path(file.written).parent_path() == workFolder_->path();
@@ -95,7 +116,8 @@ bool OutputClaims::inWorkFolder(const OutputFile& file) const {
 bool OutputClaims::claim(const OutputTarget& target) {
   for (const OutputFile& file : target.files) {
     std::error_code error;
-    auto claimed = inWorkFolder(file) ? claimWorkbook(file, error) : platform::ClaimedFile::claim(file.written, error);
+    auto claimed = inWorkFolder(file) ? claimWorkbook(file, error)
+                                      : platform::ClaimedFile::claimIn(folder_.get(), file.written, error);
     if (!claimed) {
       discard();  // another run was quicker
       if (error == std::errc::file_exists) return false;
@@ -149,11 +171,11 @@ std::error_code OutputClaims::name(const std::vector<bool>& failed, std::vector<
 std::error_code OutputClaims::rename(std::size_t index, const std::string& to) {
   // A workbook leaves the run's folder straight from its claimed name.
   const int via = runFolder_ ? runFolder_->fd() : passage_ ? passage_->fd() : -1;
-  return files_.at(index).renameTo(to, via);
+  return files_.at(index).renameTo(folder_.get(), nameOf(to), via);
 }
 
 std::error_code OutputClaims::removeName(std::size_t index, const std::string& path) const {
-  return files_.at(index).removeName(path);
+  return files_.at(index).removeName(folder_.get(), nameOf(path));
 }
 
 void OutputClaims::discard() {

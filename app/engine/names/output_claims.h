@@ -14,7 +14,10 @@
 // folder, any other output through a hidden folder the run makes for it
 // beside its final name (ClaimedFile::renameTo), whatever another user put
 // in the folder; where none can be made, such an output gets its final name
-// as a further name of the file instead.
+// as a further name of the file instead. Every name in the target folder is
+// made, looked at and given through the descriptor of that folder as the
+// caller opened and checked it, never by its path again, where another user
+// may have put a link meanwhile.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "app/engine/names/output_names.h"
+#include "fileio/file_descriptor.h"
 #include "platform/claimed_file.h"
 #include "platform/private_folder.h"
 #include "platform/work_folder.h"
@@ -33,12 +37,14 @@ namespace qm::engine {
 class OutputClaims {
  public:
   // Claims the first free target from `targetBase` on, numbered as a taken
-  // file name is. Throws std::system_error naming the output when its file
-  // cannot be made, or the work folder when it cannot be used (a fault of
-  // the target folder) or the office could not reach it through /proc,
-  // std::length_error when no name fits,
-  // std::runtime_error when no free name is found.
-  OutputClaims(const OutputNaming& naming, const std::string& targetBase);
+  // file name is, in the open folder `folder` (the folder of `targetBase`,
+  // whose descriptor is duplicated). Throws std::system_error naming the
+  // output when its file cannot be made, or the work folder when it cannot
+  // be used (a fault of the target folder) or the office could not reach it
+  // through /proc, std::length_error when no name fits,
+  // std::invalid_argument when a name lies in another folder (a "/" in an
+  // extension), std::runtime_error when no free name is found.
+  OutputClaims(const OutputNaming& naming, int folder, const std::string& targetBase);
   OutputClaims(const OutputClaims&) = delete;
   OutputClaims& operator=(const OutputClaims&) = delete;
   // Lets the workbooks' names in the work folder go.
@@ -76,6 +82,8 @@ class OutputClaims {
   // temporary name a file the program did not write takes; taken.
   enum class Names { Free, WrittenTaken, Taken };
   Names namesOf(const OutputTarget& candidate) const;
+  // Whether the name of `path` in the folder names anything, a link too.
+  bool taken(const std::string& path) const;
   // True when every output of the target is held; false when a name is taken.
   bool claim(const OutputTarget& target);
   bool inWorkFolder(const OutputFile& file) const;
@@ -93,6 +101,7 @@ class OutputClaims {
   void releaseWorkbookNames();
 
   const OutputNaming naming_;
+  const fileio::FileDescriptor folder_;  // of the target base
   const std::string targetBase_;
   unsigned number_ = 0;  // of the claimed target
   OutputTarget target_;

@@ -685,7 +685,7 @@ TEST_F(ConvertMain, OutputThatCannotBeMadeLeavesTheSourceAsItWas) {
     std::string reported;
   } cases[] = {
       {"a file in the target folder's place", (sandbox / "taken").string(), "",
-       "the output " + (sandbox / "taken" / "RUN0815.tmp").string() + " cannot be created: Not a directory"},
+       "the target folder " + (sandbox / "taken").string() + "/ cannot be opened: Not a directory"},
       {"a file in the subfolder's place", (sandbox / "out").string(), "line1/",
        "the subfolder " + (sandbox / "out" / "line1").string() + " is no folder: Not a directory"},
   };
@@ -1042,6 +1042,32 @@ TEST_F(ConvertMain, SubfolderPlantedWhereEveryUserWritesIsAFault) {
     EXPECT_NE(std::string::npos, reported.find("the subfolder " + (shared / "line1").string() + " ")) << reported;
     EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
   }
+}
+
+// An extension that holds a "/" would put the output in a folder below the
+// target folder that no check reached, one another user may have put a
+// link at: refused before anything is converted, the source as it was.
+TEST_F(ConvertMain, OutputNameWithAFolderLevelIsRefused) {
+  const fs::path theirs = sandbox / "theirs";
+  fs::create_directory(theirs);
+  fs::create_directory_symlink(theirs, sandbox / "out" / "RUN0815.csv");
+  context->options.fileextension = "csv/report";
+  for (const double mode : {0.0, 1.0}) {
+    SCOPED_TRACE("binfilemodus " + std::to_string(int(mode)));
+    context->options.binfilemodus = mode;
+    const std::string logBefore = context.errorLog();
+
+    EXPECT_EQ(ConvertOutcome::Failed, convert());
+    EXPECT_EQ(Files{}, testsupport::namesIn(theirs)) << "nothing behind the link";
+    EXPECT_EQ(with(kFolders, {"in/RUN0815.QND", "out/RUN0815.csv/", "theirs/"}), sandboxFiles());
+    EXPECT_EQ(kSourceText, readFile(source()));
+    const std::string reported = context.errorLog().substr(logBefore.size());
+    EXPECT_NE(std::string::npos, reported.find("the output name " + (sandbox / "out" / "RUN0815.csv/report").string() +
+                                                " leaves the folder " + (sandbox / "out").string()))
+        << reported;
+    EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
+  }
+  EXPECT_TRUE(calls.empty());
 }
 
 // A name taken while the last workbook is saved moves both workbooks of the

@@ -1,11 +1,14 @@
 #include "app/services/files/cls_apifile.h"
 
+#include <fcntl.h>
+
 #include <filesystem>
 #include <system_error>
 
 #include "app/services/reports/error_report.h"
 #include "platform/ascii_case.h"
 #include "platform/file_moves.h"
+#include "platform/held_names.h"
 #include "platform/trash.h"
 #include "platform/xdg_paths.h"
 
@@ -17,17 +20,18 @@ namespace fs = std::filesystem;
 constexpr unsigned kMaxNumberedNames = 100000;
 constexpr char kSeparator = '/';
 
-// The first free name of the series; the operation fails with file_exists
-// when another program took the name meanwhile, and the next name is tried.
-// `failure` gets the error of the operation that ended the search.
+// The first free name of the series, each looked at in the open folder
+// `folder` by its file name (AT_FDCWD: as its path says); the operation
+// fails with file_exists when another program took the name meanwhile, and
+// the next name is tried. `failure` gets the error of the operation that
+// ended the search.
 template <typename Namer, typename Operation>
-std::optional<std::string> placeUnderFreeName(const Namer& candidate, const Operation& operation,
+std::optional<std::string> placeUnderFreeName(int folder, const Namer& candidate, const Operation& operation,
                                               std::error_code& failure) {
   failure = std::make_error_code(std::errc::file_exists);
   for (unsigned number = 0; number < kMaxNumberedNames; ++number) {
     const std::string name = candidate(number);
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(name, error))) continue;
+    if (platform::namesAnEntry(folder, folder == AT_FDCWD ? name : fs::path(name).filename().string())) continue;
     failure = operation(name);
     if (!failure) return name;
     if (failure != std::errc::file_exists) return std::nullopt;
@@ -73,7 +77,7 @@ std::optional<std::string> Cls_APIFile::CopyFile(const std::string& FileName, co
   }
   const fs::path target = fs::path(ToDir) / fs::path(FileName).filename();
   if (!createParent(target, lastError_)) return std::nullopt;
-  return placeUnderFreeName([&](unsigned number) { return numberedPath(target, number); },
+  return placeUnderFreeName(AT_FDCWD, [&](unsigned number) { return numberedPath(target, number); },
                             [&](const std::string& name) { return platform::copyNoReplace(FileName, name); },
                             lastError_);
 }
@@ -102,33 +106,33 @@ std::optional<std::string> Cls_APIFile::MoveFile(const std::string& FileName, co
     return std::nullopt;
   }
   std::error_code error;
-  const bool intoFolder = !DestName.ends_with(kSeparator) && fs::is_directory(DestName, error);
-  return MoveFile(FileName, intoFolder ? DestName + kSeparator : DestName,
-                  [&](const std::string& name) { return platform::moveNoReplace(FileName, name); });
+  fs::path target = DestName;
+  if (DestName.ends_with(kSeparator) || fs::is_directory(DestName, error)) target /= fs::path(FileName).filename();
+  if (!createParent(target, lastError_)) return std::nullopt;
+  return placeUnderFreeName(AT_FDCWD, [&](unsigned number) { return numberedPath(target, number); },
+                            [&](const std::string& name) { return platform::moveNoReplace(FileName, name); },
+                            lastError_);
 }
 
-std::optional<std::string> Cls_APIFile::MoveFile(const std::string& FileName, const std::string& DestName,
-                                                 const Move& move) {
-  fs::path target = DestName;
-  if (DestName.ends_with(kSeparator)) target /= fs::path(FileName).filename();
-  if (!createParent(target, lastError_)) return std::nullopt;
-  return placeUnderFreeName([&](unsigned number) { return numberedPath(target, number); }, move, lastError_);
+std::optional<std::string> Cls_APIFile::MoveFile(int folder, const std::string& DestName, const Move& move) {
+  return placeUnderFreeName(folder, [&](unsigned number) { return numberedPath(DestName, number); }, move, lastError_);
 }
 
 bool Cls_APIFile::RenameFile(const std::string& FileName, std::string& Target) {
   if (!sourceFound(FileName, "APIFileOperations.RenameFile cannot execute because the file to be renamed (")) {
     return false;
   }
-  return RenameFile(Target, [&](const std::string& name) { return platform::renameNoReplace(FileName, name); });
+  return RenameFile(AT_FDCWD, Target,
+                    [&](const std::string& name) { return platform::renameNoReplace(FileName, name); });
 }
 
-bool Cls_APIFile::RenameFile(std::string& Target, const Rename& rename) {
+bool Cls_APIFile::RenameFile(int folder, std::string& Target, const Rename& rename) {
   const bool hasExtension = extensionDot(Target) != std::string::npos;
   const std::string stem = GetFileNoExtension(Target);
   const std::string extension = hasExtension ? "." + GetFileExtension(Target, true) : std::string();
   const std::string requested = Target;
   const auto used = placeUnderFreeName(
-      [&](unsigned number) { return number == 0 ? requested : stem + std::to_string(number) + extension; },
+      folder, [&](unsigned number) { return number == 0 ? requested : stem + std::to_string(number) + extension; },
       rename, lastError_);
   if (used) Target = *used;
   return used.has_value();

@@ -28,21 +28,23 @@ class Cls_APIFile {
   // Moves the file to the path (into it when it is a folder or ends with
   // "/"). The path used, or nothing when it failed; a missing source is reported.
   std::optional<std::string> MoveFile(const std::string& FileName, const std::string& DestName);
-  // The same with the move to a path done by `move`: a file held open is
-  // moved as the file held, and not looked for by path. Only a path ending
-  // with "/" is a folder to move into: whatever stands at any other path,
-  // a folder too, is a taken name.
+  // The same numbering for the path DestName in the open folder `folder`,
+  // with the move to a path done by `move`: a file held open is moved as the
+  // file held, and not looked for by path; the names are looked at through
+  // the folder's descriptor, and no folder is made. Whatever stands at a
+  // name, a folder too, is a taken name.
   using Move = std::function<std::error_code(const std::string& path)>;
-  std::optional<std::string> MoveFile(const std::string& FileName, const std::string& DestName, const Move& move);
+  std::optional<std::string> MoveFile(int folder, const std::string& DestName, const Move& move);
   // Renames the file to Target, which ends as the name used: when a file of
   // that name exists, the path without extension, a number from 1 on and the
   // extension in lower case. A missing source is reported.
   bool RenameFile(const std::string& FileName, std::string& Target);
-  // The same numbering with the rename to a name done by `rename`: a file
-  // held through the descriptor of its folder is renamed through it, and
-  // not looked for by path.
+  // The same numbering for Target in the open folder `folder`, with the
+  // rename to a name done by `rename`: a file held through the descriptor
+  // of its folder is renamed through it, and not looked for by path; the
+  // names are looked at through the descriptor of `folder`.
   using Rename = std::function<std::error_code(const std::string& name)>;
-  bool RenameFile(std::string& Target, const Rename& rename);
+  bool RenameFile(int folder, std::string& Target, const Rename& rename);
 
   // Why the last copy, move, rename or deletion that failed failed.
   const std::error_code& LastError() const { return lastError_; }

@@ -8,9 +8,9 @@ namespace qm::services {
 
 void takeAwayEndedRuns(ProgramContext& context, const std::string& procedure) {
   Cls_APIFile files(context);
-  const auto given = platform::takeAwayEndedRuns([&](const std::string& name, const auto& place) {
+  const auto given = platform::takeAwayEndedRuns([&](int folder, const std::string& name, const auto& place) {
     std::string target = name;
-    return files.RenameFile(target, place) ? std::optional(target) : std::nullopt;
+    return files.RenameFile(folder, target, place) ? std::optional(target) : std::nullopt;
   });
   for (const auto& recording : given) {
     sub_errorlog(context, procedure, "",

@@ -244,7 +244,9 @@ TEST_F(ConversionSafety, TargetFaultLeavesTheSourceUntouchedAndUnlisted) {
     EXPECT_EQ("", doneList());
     const std::string log = errorLog();
     EXPECT_EQ(1u, linesOf(log)) << log;
-    EXPECT_NE(std::string::npos, log.find("the output " + (out / "run.tmp").string() + " cannot be created")) << log;
+    const std::string fault = readOnly ? "the output " + (out / "run.tmp").string() + " cannot be created"
+                                       : "the target folder " + out.string() + "/ cannot be opened";
+    EXPECT_NE(std::string::npos, log.find(fault)) << log;
   }
 }
 

@@ -57,6 +57,7 @@ constexpr Ownership kRunnersFolder{kRunner, kRunner, 0755};
 constexpr Ownership kRootsOpen{0, 0, 0777};
 constexpr Ownership kRootsSticky{0, 0, 01777};
 constexpr Ownership kGroupShare{kOther, kRunner, 02775};  // the other user's, shared with the run's group
+constexpr Ownership kStickyGroupShare{kOther, kRunner, 03775};
 
 Image recording() { return lumoRecording("TI601", 200); }
 
@@ -385,19 +386,35 @@ struct KindName {
 
 void PrintTo(const KindName& kind, std::ostream* out) { *out << kind.label; }
 
-constexpr KindName kKinds[] = {
-    {Kind::File, "File"}, {Kind::Folder, "Folder"}, {Kind::Link, "LinkToTheirFolder"}, {Kind::Fifo, "Fifo"}};
+constexpr KindName kLinkToTheirFolder{Kind::Link, "LinkToTheirFolder"};
 
-using PlantedCase = std::tuple<PlantedName, KindName, mode_t>;
+constexpr KindName kKinds[] = {
+    {Kind::File, "File"}, {Kind::Folder, "Folder"}, kLinkToTheirFolder, {Kind::Fifo, "Fifo"}};
+
+// The rows of kPlantedNames at a subfolder level.
+std::vector<PlantedName> plantedSubfolders() {
+  std::vector<PlantedName> rows;
+  for (const PlantedName& place : kPlantedNames) {
+    if (place.outcome == Outcome::SubfolderFault) rows.push_back(place);
+  }
+  return rows;
+}
+
+constexpr FolderKind kRootsSharedFolders[] = {{"Sticky1777", kRootsSticky}, {"Open0777", kRootsOpen}};
+// A member of the run's group plants the link: its own real folder would
+// be trusted as the group is, a link never.
+constexpr FolderKind kGroupShares[] = {{"OtherUsersGroup2775", kGroupShare},
+                                       {"OtherUsersGroupSticky3775", kStickyGroupShare}};
+
+using PlantedCase = std::tuple<PlantedName, KindName, FolderKind>;
 
 class PlantedEntry : public SharedFolderRun, public ::testing::WithParamInterface<PlantedCase> {};
 
 TEST_P(PlantedEntry, NeverReceivesTheRunsFilesAndStaysAsItWas) {
-  const auto& [place, kind, sharedMode] = GetParam();
-  SCOPED_TRACE(std::string(kind.label) + " at the " + place.label + " in a root's folder of mode " +
-               (sharedMode & kSticky ? "1777" : "0777"));
+  const auto& [place, kind, sharedFolder] = GetParam();
+  SCOPED_TRACE(std::string(kind.label) + " at the " + place.label + " in " + sharedFolder.label);
   const fs::path shared = place.inBackup ? bak_ : out_;
-  own(shared, 0, 0, sharedMode);
+  own(shared, sharedFolder.ownership);
   const fs::path planted = shared / place.name;
   plant(kind.kind, planted, theirs_);
   const auto plantedBefore = entryAt(planted);
@@ -442,13 +459,20 @@ TEST_P(PlantedEntry, NeverReceivesTheRunsFilesAndStaysAsItWas) {
   expectNoHiddenLeftovers({in_, out_, bak_});
 }
 
+std::string plantedCaseName(const ::testing::TestParamInfo<PlantedCase>& info) {
+  return std::string(std::get<0>(info.param).label) + "_" + std::get<1>(info.param).label + "_" +
+         std::get<2>(info.param).label;
+}
+
 INSTANTIATE_TEST_SUITE_P(PlantedNames, PlantedEntry,
                          ::testing::Combine(::testing::ValuesIn(kPlantedNames), ::testing::ValuesIn(kKinds),
-                                            ::testing::Values(mode_t{01777}, mode_t{0777})),
-                         [](const ::testing::TestParamInfo<PlantedCase>& info) {
-                           return std::string(std::get<0>(info.param).label) + "_" + std::get<1>(info.param).label +
-                                  (std::get<2>(info.param) & kSticky ? "_Sticky1777" : "_Open0777");
-                         });
+                                            ::testing::ValuesIn(kRootsSharedFolders)),
+                         plantedCaseName);
+
+INSTANTIATE_TEST_SUITE_P(GroupShares, PlantedEntry,
+                         ::testing::Combine(::testing::ValuesIn(plantedSubfolders()),
+                                            ::testing::Values(kLinkToTheirFolder), ::testing::ValuesIn(kGroupShares)),
+                         plantedCaseName);
 
 // ---------------------------------------------------------------------------
 // The user's own entries under names like those a run makes for itself, as
@@ -567,6 +591,68 @@ TEST_P(SharedTargetFolder, IsUsedAsBefore) {
 
 INSTANTIATE_TEST_SUITE_P(TargetFolders, SharedTargetFolder, ::testing::ValuesIn(kTargetFolders),
                          [](const ::testing::TestParamInfo<TargetFolder>& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------
+// The other user renaming a subfolder of the run's away the moment the run
+// has checked it, and putting a link to their own folder in its place: the
+// run goes on in the folder it checked, wherever that went, and nothing of
+// it lands behind the link.
+
+struct SwappedSubfolder {
+  const char* label;
+  bool inBackup;  // the backup subfolder is swapped, else the target subfolder
+  int binfilemodus;
+};
+
+void PrintTo(const SwappedSubfolder& swap, std::ostream* out) { *out << swap.label; }
+
+constexpr SwappedSubfolder kSwappedSubfolders[] = {
+    {"TargetSubfolderTheSourceDeleted", false, 1},
+    {"TargetSubfolderTheSourceMoved", false, 0},
+    {"BackupSubfolder", true, 0},
+};
+
+class SwappedCheckedSubfolder : public SharedFolderRun, public ::testing::WithParamInterface<SwappedSubfolder> {};
+
+TEST_P(SwappedCheckedSubfolder, IsUsedAsCheckedAndTheLinkReceivesNothing) {
+  const SwappedSubfolder& c = GetParam();
+  SCOPED_TRACE(c.label);
+  const fs::path shared = c.inBackup ? bak_ : out_;
+  own(shared, kRootsOpen);
+  makeFolder(shared / "sub", kRunnersFolder);
+  writeOptions(c.binfilemodus);
+  const Image bytes = recording();
+  writeOwned(source_, bytes, kRunner);
+  std::optional<Entry> link;
+  // The run's first open of the subfolder is its check.
+  const testsupport::Intruder other(shared, IN_OPEN, "sub", [&] {
+    fs::rename(shared / "sub", shared / "checked");
+    plant(Kind::Link, shared / "sub", theirs_);
+    link = entryAt(shared / "sub");
+  });
+  if (!other.ready()) GTEST_SKIP() << "no real-time priority for the other user";
+
+  const int status = run(source_, "sub/");
+
+  ASSERT_TRUE(other.acted()) << folder_.lastOutput;
+  EXPECT_EQ(Names{}, namesIn(theirs_));
+  EXPECT_EQ(link, entryAt(shared / "sub"));
+  EXPECT_EQ(kExitConverted, status) << folder_.lastOutput;
+  EXPECT_EQ(std::vector<std::string>{}, reportedFaults());
+  EXPECT_EQ(Names{}, namesIn(in_));
+  const fs::path outputs = out_ / (c.inBackup ? "sub" : "checked");
+  EXPECT_EQ(Names{"x.csv"}, namesIn(outputs));
+  EXPECT_NE("", readFile(outputs / "x.csv"));
+  if (c.binfilemodus == 0) {
+    const fs::path backup = bak_ / (c.inBackup ? "checked" : "sub");
+    EXPECT_EQ(Names{"x.lds"}, namesIn(backup));
+    EXPECT_TRUE(holds(backup / "x.lds", bytes));
+  }
+  expectNoHiddenLeftovers({in_, out_, bak_, shared / "checked"});
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckedSubfolders, SwappedCheckedSubfolder, ::testing::ValuesIn(kSwappedSubfolders),
+                         [](const ::testing::TestParamInfo<SwappedSubfolder>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------
 // The other user swapping the backup name the moment the run gives it.

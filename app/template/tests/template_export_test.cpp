@@ -214,7 +214,8 @@ TEST_F(TemplateExportTest, OnlyWhatTheMacroSavedLeavesWithIt) {
     engine::OutputNaming naming;
     naming.kind = engine::kKindTemplate;
     naming.workbookExtension = ".xlsx";
-    otherRun.emplace(naming, (dir / "out" / "other").string());
+    const fileio::FileDescriptor out(::open((dir / "out").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    otherRun.emplace(naming, out.get(), (dir / "out" / "other").string());
     ASSERT_TRUE(fileio::writeAll(otherRun->file(0).fd(), "the other run's workbook"));
     const std::string workbook = besideTheWorkbook("RUN0815.xlsx");
     fs::copy_file(workbook, besideTheWorkbook("RUN0815.new"));
@@ -268,8 +269,9 @@ TEST_F(TemplateExportTest, WorkbookHasItsFinalNameOnlyWhenWhole) {
   EXPECT_EQ(SheetValue(std::string("S1234")), workbookAt(workbook).cell(1, 1, 1));
   EXPECT_EQ(1u, filesIn(dir / "out")) << "the plain name, and no work folder left";
   // A lock a killed run's office left beside the final name goes as it is
-  // claimed; the run's own folder is new.
-  EXPECT_EQ(std::vector<std::string>{workbook}, office->staleLockChecks);
+  // claimed, in the target folder as the run opened it; the run's own
+  // folder is new.
+  EXPECT_EQ(std::vector<std::string>{(fs::canonical(dir / "out") / "RUN0815.xlsx").string()}, office->staleLockChecks);
 }
 
 // The office is handed the workbook through the work folder's descriptor:

@@ -101,6 +101,15 @@ Outcome takeAway(const RecordedEntry& entry, const PlaceUnderFreeName& placeElse
   return Outcome::Kept;
 }
 
+// Whether what the entry lists may still stand where it was: it does, or
+// its place cannot be reached now.
+bool stillStands(const RecordedEntry& entry) {
+  bool gone = false;
+  const fileio::FileDescriptor folder = openPlace(entry.folder, gone);
+  if (!folder.valid()) return !gone;
+  return openListed(folder.get(), entry, O_PATH, gone).valid() || !gone;
+}
+
 // Whether everything the record lists is taken away.
 bool takeAwayListed(int record, const PlaceUnderFreeName& placeElsewhere, std::vector<GivenBack>& given) {
   const auto entries = readRecord(record);
@@ -119,6 +128,9 @@ bool takeAwayListed(int record, const PlaceUnderFreeName& placeElsewhere, std::v
 
 std::vector<GivenBack> takeAwayEndedRuns(const PlaceUnderFreeName& placeElsewhere) {
   std::vector<GivenBack> given;
+  // Between two runs of a process that runs on, its own record keeps only
+  // what still stands.
+  compactRecord(stillStands);
   const fileio::FileDescriptor records = openRecordsFolder(false);
   if (!records.valid()) return given;
   std::vector<std::string> names;

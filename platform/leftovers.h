@@ -35,7 +35,8 @@ using PlaceUnderFreeName = std::function<std::optional<std::string>(
 // it holds; any other folder it made goes once empty and unused. Links are
 // never followed. A record goes once nothing it lists is left; an entry
 // that cannot be reached now (an unreadable folder) keeps it for a later
-// run. What was given another name is returned.
+// run. What was given another name is returned. Called between runs: this
+// process's own record is made anew (compactRecord) once it is large.
 std::vector<GivenBack> takeAwayEndedRuns(const PlaceUnderFreeName& placeElsewhere);
 
 }  // namespace qm::platform

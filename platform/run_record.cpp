@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <sstream>
@@ -31,6 +32,8 @@ constexpr char kRecordEnd[] = ".run";
 constexpr char kUnusedEnd[] = ".new";
 constexpr int kNameAttempts = 100;
 constexpr mode_t kPrivate = 0700;
+// A record past this size (some hundred entries) is made anew.
+constexpr off_t kCompactAt = 64 * 1024;
 
 char letterOf(Kind kind) {
   switch (kind) {
@@ -70,67 +73,6 @@ std::optional<RecordedEntry::Place> placeOf(int folder) {
 
 std::string placeText(const RecordedEntry::Place& place) {
   return std::to_string(place.device) + " " + std::to_string(place.inode) + " " + encoded(place.path.string());
-}
-
-// The run's record: made at its first entry, locked while the process
-// lives, written one whole line at a time.
-class Record {
- public:
-  void write(const std::string& line) {
-    const std::lock_guard<std::mutex> guard(lock_);
-    if (owner_ != ::getpid()) open();
-    if (!file_.valid()) return;
-    const std::string whole = line + "\n";
-    // One write of a file opened to append: lines of threads never mix.
-    [[maybe_unused]] const ssize_t written = ::write(file_.get(), whole.data(), whole.size());
-  }
-
- private:
-  void open() {
-    owner_ = ::getpid();
-    // A forked child's copy of its parent's record is not its own.
-    file_ = fileio::FileDescriptor(-1);
-    const fileio::FileDescriptor folder = openRecordsFolder(true);
-    if (!folder.valid()) return;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      const std::string stem = randomName("", 16);
-      const std::string unused = stem + kUnusedEnd;
-      fileio::FileDescriptor file(
-          ::openat(folder.get(), unused.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-      if (!file.valid() && errno == EEXIST) continue;
-      if (!file.valid()) return;
-      const std::string used = stem + kRecordEnd;
-      if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ||
-          ::renameat2(folder.get(), unused.c_str(), folder.get(), used.c_str(), RENAME_NOREPLACE) != 0) {
-        ::unlinkat(folder.get(), unused.c_str(), 0);
-        return;
-      }
-      file_ = std::move(file);
-      return;
-    }
-  }
-
-  std::mutex lock_;
-  pid_t owner_ = 0;
-  fileio::FileDescriptor file_{-1};
-};
-
-Record& record() {
-  // Never destroyed: threads and static objects may record until the process ends.
-  static Record* const only = new Record();
-  return *only;
-}
-
-void writeEntry(char mark, Kind kind, int folder, const std::string& name, const std::string& rest) {
-  const auto place = placeOf(folder);
-  if (!place) return;
-  std::string line;
-  line += mark;
-  line += ' ';
-  line += letterOf(kind);
-  line += " " + placeText(*place) + " " + encoded(name);
-  if (!rest.empty()) line += " " + rest;
-  record().write(line);
 }
 
 std::string identity(const struct stat& status) {
@@ -186,6 +128,131 @@ std::optional<RecordedEntry> readLine(const std::string& line, char mark) {
   if (!to || !readPlace(fields, 8, entry.toFolder)) return std::nullopt;
   entry.to = *to;
   return entry;
+}
+
+// What the text of a record lists as made: intents, released entries and
+// a line the run was writing when it was killed (a cut number could name
+// another file) left out.
+std::vector<RecordedEntry> entriesOf(std::string text) {
+  std::vector<RecordedEntry> entries;
+  text.erase(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (auto entry = readLine(line, 'M')) entries.push_back(std::move(*entry));
+    if (const auto released = readLine(line, 'X')) {
+      std::erase_if(entries, [&](const RecordedEntry& entry) { return sameEntry(entry, *released); });
+    }
+  }
+  return entries;
+}
+
+std::string textOf(int record) {
+  std::string text;
+  char buffer[65536];
+  for (ssize_t got = 0; (got = ::pread(record, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
+// The made line of an entry, as readLine reads it.
+std::string madeLine(const RecordedEntry& entry) {
+  std::string line = std::string("M ") + letterOf(entry.kind) + " " + placeText(entry.folder) + " " +
+                     encoded(entry.name) + " " + std::to_string(entry.device) + " " + std::to_string(entry.inode);
+  if (entry.kind == Kind::Returning) line += " " + placeText(entry.toFolder) + " " + encoded(entry.to);
+  return line + "\n";
+}
+
+// The run's record: made at its first entry, locked while the process
+// lives, written one whole line at a time.
+class Record {
+ public:
+  void write(const std::string& line) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    if (owner_ != ::getpid()) open();
+    if (!file_.valid()) return;
+    const std::string whole = line + "\n";
+    // One write of a file opened to append: lines of threads never mix.
+    [[maybe_unused]] const ssize_t written = ::write(file_.get(), whole.data(), whole.size());
+  }
+
+  // A process that runs on (a scheduler's window) records on: once its
+  // record is large, it is made anew with only what still stands.
+  void compact(const std::function<bool(const RecordedEntry&)>& stands) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    struct stat status {};
+    if (owner_ != ::getpid() || !file_.valid() || ::fstat(file_.get(), &status) != 0 || status.st_size < kCompactAt) {
+      return;
+    }
+    std::string kept;
+    for (const auto& entry : entriesOf(textOf(file_.get()))) {
+      if (stands(entry)) kept += madeLine(entry);
+    }
+    const fileio::FileDescriptor folder = openRecordsFolder(false);
+    std::string name;
+    fileio::FileDescriptor fresh = folder.valid() ? newRecord(folder.get(), name) : fileio::FileDescriptor(-1);
+    if (!fresh.valid() || ::write(fresh.get(), kept.data(), kept.size()) != static_cast<ssize_t>(kept.size())) {
+      if (fresh.valid()) ::unlinkat(folder.get(), name.c_str(), 0);
+      return;
+    }
+    // The old record goes only once the new one lists all it still had.
+    ::unlinkat(folder.get(), name_.c_str(), 0);
+    file_ = std::move(fresh);
+    name_ = name;
+  }
+
+ private:
+  void open() {
+    owner_ = ::getpid();
+    // A forked child's copy of its parent's record is not its own.
+    file_ = fileio::FileDescriptor(-1);
+    const fileio::FileDescriptor folder = openRecordsFolder(true);
+    if (folder.valid()) file_ = newRecord(folder.get(), name_);
+  }
+
+  // A new record in the records folder, locked before any sweep can find
+  // it; `name` gets its name.
+  static fileio::FileDescriptor newRecord(int folder, std::string& name) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+      const std::string stem = randomName("", 16);
+      const std::string unused = stem + kUnusedEnd;
+      fileio::FileDescriptor file(
+          ::openat(folder, unused.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (!file.valid() && errno == EEXIST) continue;
+      if (!file.valid()) break;
+      name = stem + kRecordEnd;
+      if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ||
+          ::renameat2(folder, unused.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0) {
+        ::unlinkat(folder, unused.c_str(), 0);
+        break;
+      }
+      return file;
+    }
+    return fileio::FileDescriptor(-1);
+  }
+
+  std::mutex lock_;
+  pid_t owner_ = 0;
+  fileio::FileDescriptor file_{-1};
+  std::string name_;
+};
+
+Record& record() {
+  // Never destroyed: threads and static objects may record until the process ends.
+  static Record* const only = new Record();
+  return *only;
+}
+
+void writeEntry(char mark, Kind kind, int folder, const std::string& name, const std::string& rest) {
+  const auto place = placeOf(folder);
+  if (!place) return;
+  std::string line;
+  line += mark;
+  line += ' ';
+  line += letterOf(kind);
+  line += " " + placeText(*place) + " " + encoded(name);
+  if (!rest.empty()) line += " " + rest;
+  record().write(line);
 }
 
 }  // namespace
@@ -256,24 +323,8 @@ bool isRecordName(const std::string& name) { return name.ends_with(kRecordEnd); 
 
 bool isUnusedRecordName(const std::string& name) { return name.ends_with(kUnusedEnd); }
 
-std::vector<RecordedEntry> readRecord(int record) {
-  std::vector<RecordedEntry> entries;
-  std::string text;
-  char buffer[65536];
-  for (ssize_t got = 0; (got = ::pread(record, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  // A line the run was writing when it was killed is not read: a cut
-  // number could name another file.
-  text.erase(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (auto entry = readLine(line, 'M')) entries.push_back(std::move(*entry));
-    if (const auto released = readLine(line, 'X')) {
-      std::erase_if(entries, [&](const RecordedEntry& entry) { return sameEntry(entry, *released); });
-    }
-  }
-  return entries;
-}
+std::vector<RecordedEntry> readRecord(int record) { return entriesOf(textOf(record)); }
+
+void compactRecord(const std::function<bool(const RecordedEntry&)>& stands) { record().compact(stands); }
 
 }  // namespace qm::platform

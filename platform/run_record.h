@@ -17,6 +17,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -92,5 +93,9 @@ bool isUnusedRecordName(const std::string& name);
 // The entries the record open as `record` lists as made (intents and
 // released entries left out).
 std::vector<RecordedEntry> readRecord(int record);
+// Makes this process's record anew with only the entries `stands` says
+// still stand, once it has grown large: a process that runs on (a
+// scheduler's window) records on while nothing of its earlier runs is left.
+void compactRecord(const std::function<bool(const RecordedEntry&)>& stands);
 
 }  // namespace qm::platform

@@ -25,6 +25,7 @@
 #include "platform/private_folder.h"
 #include "platform/run_record.h"
 #include "platform/work_folder.h"
+#include "platform/xdg_paths.h"
 #include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 
@@ -158,6 +159,33 @@ TEST_F(Leftovers, ARecordingWhoseNameWasTakenGetsTheNextFreeOneAndIsTold) {
   EXPECT_EQ(dir / "run1.qnd", given[0].given);
   EXPECT_EQ((std::map<std::string, std::string>{{"run.qnd", "newer recording"}, {"run1.qnd", "recording"}}),
             contents(dir.path()));
+}
+
+// A process that runs on records on: between its runs its record keeps
+// only what still stands, and a kill after that leaves nothing unlisted.
+TEST_F(Leftovers, ARecordOfAProcessThatRunsOnKeepsWhatStillStands) {
+  const fs::path runs = xdgStateHome() / "quillmark" / "runs";
+  fs::create_directories(runs);
+  const auto before = namesIn(runs);
+  write("run.qnd", "recording");
+  const fileio::FileDescriptor held = open("run.qnd");
+  inKilledRun([&] {
+    for (int run = 0; run < 2000; ++run) {
+      std::string name;
+      createRecordedFile(folder.get(), ".qm-claim-", 0600, name);
+      ::unlinkat(folder.get(), name.c_str(), 0);
+    }
+    killedWhilePassing(folder.get(), held.get());
+    takeAwayEndedRuns(numbered);
+  });
+  auto records = namesIn(runs);
+  for (const auto& name : before) records.erase(name);
+  ASSERT_EQ(1u, records.size());
+  EXPECT_GT(4096u, fs::file_size(runs / *records.begin())) << "what still stands: the passing folder and its recording";
+
+  EXPECT_TRUE(sweep().empty());
+  EXPECT_EQ((std::map<std::string, std::string>{{"run.qnd", "recording"}}), contents(dir.path()));
+  EXPECT_EQ(before, namesIn(runs));
 }
 
 // A name may hold blanks, line ends and the escape itself: the record gives

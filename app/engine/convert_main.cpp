@@ -78,6 +78,28 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A target or backup folder as the run enters it: the root opened by its
+// path, and the levels below it, each entered only as a checked real folder
+// (platform::openSubfolder). The levels a folder template's tokens give
+// (from its first component with a token on) are the run's to make and
+// check; the fixed root before them is the folder the user chose.
+struct FolderLevels {
+  std::string root;
+  std::string levels;  // empty, or ending with a separator
+};
+
+// An empty folder (a template that expands to nothing) has no root.
+FolderLevels levelsOf(const std::string& folderTemplate, const std::string& folder) {
+  if (folder.empty()) return {};
+  const std::size_t token = folderTemplate.find('$');
+  const std::size_t cut = token == std::string::npos ? std::string::npos : folderTemplate.rfind(kSeparator, token);
+  if (cut == std::string::npos || folder.compare(0, cut + 1, folderTemplate, 0, cut + 1) != 0) {
+    return {withSeparator(folder), ""};
+  }
+  const std::string below = folder.substr(cut + 1);
+  return {folder.substr(0, cut + 1), below.empty() ? below : withSeparator(below)};
+}
+
 bool climbsOut(const std::string& subPath) {
   std::size_t start = 0;
   for (;;) {
@@ -334,7 +356,7 @@ class Conversion {
     const bool moveSource = options_.binfilemodus == kMoveSource;
     if (options_.targetpathtemplate.find('$') != std::string::npos) {
       options_.targetpath = fkt_FormatName(context_, options_.targetpathtemplate, true);
-      if (!existsOrMade(options_.targetpath)) {
+      if (!existsOrMade(targetLevels())) {
         return options_.targetpath.empty() ? options_.targetpathtemplate : options_.targetpath;
       }
       if (moveSource) {
@@ -350,14 +372,29 @@ class Conversion {
       return options_.targetpath;
     }
     if (!moveSource || options_.targetpathsourcefile.size() < kShortestBackupFolder ||
-        existsOrMade(options_.targetpathsourcefile)) {
+        existsOrMade(levelsOf(options_.targetpathsourcefiletemplate, options_.targetpathsourcefile))) {
       return std::nullopt;
     }
     return options_.targetpathsourcefile;
   }
 
-  bool existsOrMade(const std::string& folder) {
-    return services::fkt_direxists(folder) || files_.MakeFolderPath(folder);
+  // The folder, made where missing: the root by its path, the levels below
+  // it only as real folders, never through a link another user put there.
+  bool existsOrMade(const FolderLevels& folder) {
+    if (folder.root.empty()) return false;
+    if (!services::fkt_direxists(folder.root) && !files_.MakeFolderPath(folder.root)) return false;
+    std::error_code error;
+    std::string refused;
+    return folder.levels.empty() || platform::openSubfolder(folder.root, folder.levels, error, refused).valid();
+  }
+
+  FolderLevels targetLevels() const { return levelsOf(options_.targetpathtemplate, options_.targetpath); }
+
+  // The backup folder is the target folder where none is set.
+  FolderLevels backupLevels() const {
+    return options_.targetpathsourcefile.size() < kShortestBackupFolder
+               ? targetLevels()
+               : levelsOf(options_.targetpathsourcefiletemplate, options_.targetpathsourcefile);
   }
 
   void chooseTargetBase() {
@@ -388,12 +425,12 @@ class Conversion {
   bool foldersOpened() {
     // Print-only mode writes into the run's own folder in the temporary folder alone.
     if (!context_.startup.FDA) {
-      fileio::FileDescriptor subfolder = checkedFolder(targetFolder_, "the target folder ", targetName_.empty());
+      fileio::FileDescriptor subfolder = checkedFolder(targetLevels(), "the target folder ", targetName_.empty());
       targetFolderOpened_ = targetName_.empty() ? std::move(subfolder) : namedTargetFolder();
       if (!targetFolderOpened_.valid()) return false;
     }
     if (options_.binfilemodus != kMoveSource) return true;
-    backupFolderOpened_ = checkedFolder(backupFolder_, "the backup folder ", true);
+    backupFolderOpened_ = checkedFolder(backupLevels(), "the backup folder ", true);
     return backupFolderOpened_.valid();
   }
 
@@ -407,13 +444,14 @@ class Conversion {
     return folder;
   }
 
-  // The subfolder below `root`, or `root` itself without one, opened as
-  // platform::openSubfolder checks it; invalid, reported when `report` says
-  // so (`root` as `what`), when it cannot be used.
-  fileio::FileDescriptor checkedFolder(const std::string& root, const std::string& what, bool report) {
+  // The folder's levels and the subfolder below its root, or the root
+  // itself without any, opened as platform::openSubfolder checks them;
+  // invalid, reported when `report` says so (the folder as `what`), when it
+  // cannot be used.
+  fileio::FileDescriptor checkedFolder(const FolderLevels& at, const std::string& what, bool report) {
     std::error_code error;
     std::string refused;
-    fileio::FileDescriptor folder = platform::openSubfolder(root, subPath_, error, refused);
+    fileio::FileDescriptor folder = platform::openSubfolder(at.root, at.levels + subPath_, error, refused);
     if (!folder.valid() && report) reportFault((subPath_.empty() ? what : "the subfolder ") + refused, error);
     return folder;
   }

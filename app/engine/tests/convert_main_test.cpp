@@ -1510,6 +1510,30 @@ TEST_F(ConvertMain, MissingFolderStopsBeforeAnyOutput) {
   EXPECT_EQ("", doneList());
 }
 
+// The levels a folder template's tokens give below a folder others may
+// write are entered only as real folders: a link another user put at one
+// receives nothing, and the source stays as it was.
+TEST_F(ConvertMain, ALinkAtALevelOfAFolderTemplateReceivesNothing) {
+  auto& o = context->options;
+  const fs::path elsewhere = sandbox / "elsewhere";
+  fs::create_directories(elsewhere);
+  for (const char* shared : {"out", "backup"}) {
+    SCOPED_TRACE(shared);
+    fs::permissions(sandbox / shared, fs::perms::all);
+    fs::create_directory_symlink(elsewhere, sandbox / shared / "2009");
+    o.targetpath = o.targetpathtemplate = (sandbox / "out" / "$YYYY").string();
+    o.targetpathsourcefile = o.targetpathsourcefiletemplate = (sandbox / "backup" / "$YYYY").string();
+    o.binfilemodus = 0;
+
+    EXPECT_NE(ConvertOutcome::Converted, convert());
+    EXPECT_EQ(std::set<std::string>{}, testsupport::namesIn(elsewhere));
+    EXPECT_EQ(kSourceText, readFile(source()));
+    EXPECT_EQ("", doneList());
+    fs::remove(sandbox / shared / "2009");
+  }
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(ConvertMain, TraversalCreatesNothingOutsideTheTargetRoot) {
   auto& o = context->options;
   o.targetpathtemplate = (sandbox / "out" / "$1" / "$F").string();

@@ -8,7 +8,6 @@
 
 #include "fileio/posix_file.h"
 #include "platform/file_moves.h"
-#include "platform/private_folder.h"
 #include "platform/run_record.h"
 
 namespace qm::platform {
@@ -29,13 +28,12 @@ std::optional<PassingFolder> PassingFolder::makeIn(int folder, std::error_code& 
   // Its random name keeps others from taking it first; the run's record
   // lets a later run give back what a killed one left inside.
   std::string name;
-  error = makeRecordedFolder(folder, kPassingFolderPrefix, RecordedEntry::Kind::Folder, name);
-  // Not a taken name of the step's own: a caller must not try the next one.
-  if (error == std::errc::file_exists) error = noPassingFolder();
-  if (error) return std::nullopt;
-  const char* why = nullptr;
-  fileio::FileDescriptor opened = openOwnFolder(folder, name, error, why);
-  if (!opened.valid()) return std::nullopt;
+  fileio::FileDescriptor opened = makeRecordedFolder(folder, kPassingFolderPrefix, RecordedEntry::Kind::Folder, name, error);
+  if (!opened.valid()) {
+    // Not a taken name of the step's own: a caller must not try the next one.
+    if (error == std::errc::file_exists) error = noPassingFolder();
+    return std::nullopt;
+  }
   return PassingFolder(std::move(parent), name, std::move(opened));
 }
 

@@ -17,7 +17,6 @@
 namespace qm::platform {
 namespace {
 
-constexpr mode_t kPrivateFolder = 0700;
 constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
@@ -117,9 +116,7 @@ std::optional<PrivateFolder> PrivateFolder::createIn(int parent, const std::file
     return std::nullopt;
   }
   std::string name;
-  if ((error = makeRecordedFolder(parent, prefix, RecordedEntry::Kind::OwnFolder, name))) return std::nullopt;
-  const char* why = nullptr;
-  fileio::FileDescriptor folder = openOwnFolder(parent, name, error, why);
+  fileio::FileDescriptor folder = makeRecordedFolder(parent, prefix, RecordedEntry::Kind::OwnFolder, name, error);
   // Anything else in its place now is left as it is.
   if (!folder.valid()) return std::nullopt;
   return PrivateFolder(parentPath / name, std::move(ownParent), std::move(folder));

@@ -75,10 +75,6 @@ std::string placeText(const RecordedEntry::Place& place) {
   return std::to_string(place.device) + " " + std::to_string(place.inode) + " " + encoded(place.path.string());
 }
 
-std::string identity(const struct stat& status) {
-  return std::to_string(status.st_dev) + " " + std::to_string(status.st_ino);
-}
-
 template <typename Number>
 bool readNumber(const std::string& text, Number& number) {
   unsigned long long value = 0;
@@ -155,10 +151,12 @@ std::string textOf(int record) {
   return text;
 }
 
-// The made line of an entry, as readLine reads it.
-std::string madeLine(const RecordedEntry& entry) {
-  std::string line = std::string("M ") + letterOf(entry.kind) + " " + placeText(entry.folder) + " " +
-                     encoded(entry.name) + " " + std::to_string(entry.device) + " " + std::to_string(entry.inode);
+// A line of a record, as readLine reads it: an intent ("I") without the
+// entry's device and inode, a made ("M") or released ("X") entry with them.
+std::string lineOf(char mark, const RecordedEntry& entry) {
+  std::string line = std::string(1, mark) + " " + letterOf(entry.kind) + " " + placeText(entry.folder) + " " +
+                     encoded(entry.name);
+  if (mark != 'I') line += " " + std::to_string(entry.device) + " " + std::to_string(entry.inode);
   if (entry.kind == Kind::Returning) line += " " + placeText(entry.toFolder) + " " + encoded(entry.to);
   return line + "\n";
 }
@@ -171,9 +169,8 @@ class Record {
     const std::lock_guard<std::mutex> guard(lock_);
     if (owner_ != ::getpid()) open();
     if (!file_.valid()) return;
-    const std::string whole = line + "\n";
     // One write of a file opened to append: lines of threads never mix.
-    [[maybe_unused]] const ssize_t written = ::write(file_.get(), whole.data(), whole.size());
+    [[maybe_unused]] const ssize_t written = ::write(file_.get(), line.data(), line.size());
   }
 
   // A process that runs on (a scheduler's window) records on: once its
@@ -186,7 +183,7 @@ class Record {
     }
     std::string kept;
     for (const auto& entry : entriesOf(textOf(file_.get()))) {
-      if (stands(entry)) kept += madeLine(entry);
+      if (stands(entry)) kept += lineOf('M', entry);
     }
     const fileio::FileDescriptor folder = openRecordsFolder(false);
     std::string name;
@@ -243,34 +240,35 @@ Record& record() {
   return *only;
 }
 
-void writeEntry(char mark, Kind kind, int folder, const std::string& name, const std::string& rest) {
+// Writes the entry `name` in the open folder `folder` of status `status`
+// (its device and inode; unused for an intent) with `mark`.
+void writeEntry(char mark, Kind kind, int folder, const std::string& name, const struct stat& status,
+                RecordedEntry::Place toFolder = {}, const std::string& to = {}) {
   const auto place = placeOf(folder);
   if (!place) return;
-  std::string line;
-  line += mark;
-  line += ' ';
-  line += letterOf(kind);
-  line += " " + placeText(*place) + " " + encoded(name);
-  if (!rest.empty()) line += " " + rest;
-  record().write(line);
+  record().write(lineOf(mark, {kind, *place, name, status.st_dev, status.st_ino, std::move(toFolder), to}));
 }
 
 }  // namespace
 
-void recordIntent(Kind kind, int folder, const std::string& name) { writeEntry('I', kind, folder, name, ""); }
+void recordIntent(Kind kind, int folder, const std::string& name) { writeEntry('I', kind, folder, name, {}); }
 
 void recordMade(Kind kind, int folder, const std::string& name, const struct stat& made) {
-  writeEntry('M', kind, folder, name, identity(made));
+  writeEntry('M', kind, folder, name, made);
+}
+
+void recordMadeFolder(Kind kind, int folder, const std::string& name, int opened) {
+  struct stat status {};
+  if (::fstat(opened, &status) == 0 && isEmptyFolder(opened)) recordMade(kind, folder, name, status);
 }
 
 void recordReleased(int folder, const std::string& name, const struct stat& file) {
-  writeEntry('X', Kind::File, folder, name, identity(file));
+  writeEntry('X', Kind::File, folder, name, file);
 }
 
 void recordReturning(int folder, const std::string& name, const struct stat& file, int toFolder,
                      const std::string& to) {
-  const auto back = placeOf(toFolder);
-  if (back) writeEntry('M', Kind::Returning, folder, name, identity(file) + " " + placeText(*back) + " " + encoded(to));
+  if (auto back = placeOf(toFolder)) writeEntry('M', Kind::Returning, folder, name, file, std::move(*back), to);
 }
 
 fileio::FileDescriptor createRecordedFile(int folder, const std::string& prefix, mode_t mode, std::string& name) {
@@ -287,24 +285,23 @@ fileio::FileDescriptor createRecordedFile(int folder, const std::string& prefix,
   return fileio::FileDescriptor(-1);
 }
 
-std::error_code makeRecordedFolder(int folder, const std::string& prefix, Kind kind, std::string& name) {
+fileio::FileDescriptor makeRecordedFolder(int folder, const std::string& prefix, Kind kind, std::string& name,
+                                          std::error_code& error) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = randomName(prefix);
     recordIntent(kind, folder, name);
     if (::mkdirat(folder, name.c_str(), kPrivate) != 0) {
       if (errno == EEXIST) continue;
-      return {errno, std::generic_category()};
+      error = {errno, std::generic_category()};
+      return fileio::FileDescriptor(-1);
     }
-    // What the name holds now counts as made only while it is the empty
-    // folder just made: a folder put in its place is not the run's.
-    const fileio::FileDescriptor made(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status {};
-    if (made.valid() && ::fstat(made.get(), &status) == 0 && isEmptyFolder(made.get())) {
-      recordMade(kind, folder, name, status);
-    }
-    return {};
+    const char* why = nullptr;
+    fileio::FileDescriptor made = openOwnFolder(folder, name, error, why);
+    if (made.valid()) recordMadeFolder(kind, folder, name, made.get());
+    return made;
   }
-  return std::make_error_code(std::errc::file_exists);
+  error = std::make_error_code(std::errc::file_exists);
+  return fileio::FileDescriptor(-1);
 }
 
 fileio::FileDescriptor openRecordsFolder(bool make) {

@@ -61,6 +61,10 @@ void recordIntent(RecordedEntry::Kind kind, int folder, const std::string& name)
 // status `made` (taken from the run's own descriptor of it, never from the
 // name, which another may have given to something else meanwhile).
 void recordMade(RecordedEntry::Kind kind, int folder, const std::string& name, const struct stat& made);
+// recordMade of the folder open as `opened`, `name` in the open folder
+// `folder`, only while it is the empty folder just made: a folder another
+// put in its place meanwhile is not the run's.
+void recordMadeFolder(RecordedEntry::Kind kind, int folder, const std::string& name, int opened);
 // Writes that the file of status `file` under `name` in the open folder
 // `folder`, recorded as made, is no longer the run's to take away (an output
 // that has its final name, under which it may come back).
@@ -76,10 +80,12 @@ void recordReturning(int folder, const std::string& name, const struct stat& fil
 // can be made.
 fileio::FileDescriptor createRecordedFile(int folder, const std::string& prefix, mode_t mode, std::string& name);
 // A new folder (0700) named `prefix` and random characters in the open
-// folder `folder`, recorded as `kind`; `name` gets its name. The system's
-// error when none can be made; std::errc::file_exists when every name
-// tried was taken.
-std::error_code makeRecordedFolder(int folder, const std::string& prefix, RecordedEntry::Kind kind, std::string& name);
+// folder `folder`, opened and checked as openOwnFolder checks it, and
+// recorded as `kind`; `name` gets its name. An invalid descriptor and the
+// error where none can be made (std::errc::file_exists: every name tried
+// was taken) or what stands there now is not the run's folder.
+fileio::FileDescriptor makeRecordedFolder(int folder, const std::string& prefix, RecordedEntry::Kind kind,
+                                          std::string& name, std::error_code& error);
 
 // The folder this user's records are kept in, opened and checked as a real
 // folder of this user's that nobody else may write; made when `make`.

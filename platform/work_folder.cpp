@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #include "fileio/posix_file.h"
-#include "platform/folder_entries.h"
 #include "platform/held_names.h"
 #include "platform/run_record.h"
 
@@ -45,10 +44,7 @@ fileio::FileDescriptor openChecked(int parent, const fs::path& folder) {
   fileio::FileDescriptor fd = openOwnFolder(parent, name, error, why);
   if (!fd.valid() && error != std::errc::no_such_file_or_directory) refuse(folder, why, error.value());
   // A killed last run leaves it to a later one, which removes it once empty.
-  struct stat status {};
-  if (made && fd.valid() && ::fstat(fd.get(), &status) == 0 && isEmptyFolder(fd.get())) {
-    recordMade(RecordedEntry::Kind::Folder, parent, name, status);
-  }
+  if (made && fd.valid()) recordMadeFolder(RecordedEntry::Kind::Folder, parent, name, fd.get());
   return fd;
 }
 

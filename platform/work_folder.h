@@ -41,7 +41,7 @@ class WorkFolder {
   // Whether `name` in the folder is taken by anything, a link too.
   bool holds(const std::string& name) const;
   // A new folder of this run's own in the folder, gone with the object (or,
-  // when the run is killed, with the next run alone here). Throws
+  // when the run is killed, with a later run, by the run's record). Throws
   // std::system_error naming the work folder when none can be made.
   PrivateFolder runFolder() const;
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <thread>
 
 namespace qm::fileio {
@@ -51,6 +52,26 @@ std::optional<std::string> readAll(int fd) {
     if (got == 0) return bytes;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
+}
+
+bool sameContent(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  if (::fstat(a, &first) != 0 || ::fstat(b, &second) != 0 || !S_ISREG(first.st_mode) || !S_ISREG(second.st_mode) ||
+      first.st_size != second.st_size) {
+    return false;
+  }
+  char left[64 * 1024];
+  char right[sizeof left];
+  for (off_t at = 0; at < first.st_size;) {
+    const ssize_t got = ::pread(a, left, sizeof left, at);
+    if (got <= 0 || ::pread(b, right, static_cast<std::size_t>(got), at) != got ||
+        std::memcmp(left, right, static_cast<std::size_t>(got)) != 0) {
+      return false;
+    }
+    at += got;
+  }
+  return true;
 }
 
 bool syncFile(int fd) { return ::fsync(fd) == 0; }

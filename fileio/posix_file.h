@@ -22,6 +22,9 @@ namespace qm::fileio {
 bool writeAll(int fd, std::string_view bytes);
 // Reads from the current position to the end; nothing on a read fault.
 std::optional<std::string> readAll(int fd);
+// Whether the regular files open as `a` and `b` hold the same bytes (read
+// from their starts, positions unchanged); false on a read fault.
+bool sameContent(int a, int b);
 // Flushes the file's data and metadata to the disk.
 bool syncFile(int fd);
 // The same for the file or folder at `path`; for a folder its entries, so

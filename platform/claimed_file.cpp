@@ -78,16 +78,13 @@ bool removeUnheldClaim(int folder, const std::string& name) {
 // links): as any new file is made. Some drivers of such media also lose
 // what is written to a file after it was renamed open.
 fileio::FileDescriptor claimInPlace(int folder, const std::string& name, std::error_code& error) {
-  recordIntent(RecordedEntry::Kind::File, folder, name);
   fileio::FileDescriptor file(
       ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
-  struct stat made {};
-  if (!file.valid() || !fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false) ||
-      ::fstat(file.get(), &made) != 0) {
+  if (!file.valid() || !fileio::lockFile(file.get(), fileio::LockKind::Exclusive, false)) {
     error = lastError();
     return fileio::FileDescriptor(-1);
   }
-  recordMade(RecordedEntry::Kind::File, folder, name, made);
+  recordMade(RecordedEntry::Kind::File, folder, name, identityOf(file.get()));
   mark(file.get());
   error.clear();
   return file;
@@ -111,16 +108,21 @@ fileio::FileDescriptor claimName(int folder, const std::string& name, std::error
   }
   mark(file.get());
   // Under its name too the claim is the run's until it is delivered.
-  struct stat made {};
-  if (::fstat(file.get(), &made) == 0) recordMade(RecordedEntry::Kind::File, folder, name, made);
-  if (::renameat2(folder, hidden.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+  const EntryIdentity made = identityOf(file.get());
+  recordMade(RecordedEntry::Kind::File, folder, name, made);
+  bool renamed = ::renameat2(folder, hidden.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0;
+  const bool inPlace = !renamed && (errno == EINVAL || errno == ENOSYS) && !offersOf(folder).hardLinks;
+  if (!renamed && !inPlace) {
+    error = renameNoReplaceAt(folder, hidden, folder, name);
+    renamed = !error;
+  }
+  if (!renamed) ::unlinkat(folder, hidden.c_str(), 0);
+  recordStruck(folder, hidden, made);
+  if (renamed) {
     error.clear();
     return file;
   }
-  const bool inPlace = (errno == EINVAL || errno == ENOSYS) && !offersOf(folder).hardLinks;
-  if (!inPlace) error = renameNoReplaceAt(folder, hidden, folder, name);
-  if (!inPlace && !error) return file;
-  ::unlinkat(folder, hidden.c_str(), 0);
+  recordStruck(folder, name, made);
   return inPlace ? claimInPlace(folder, name, error) : fileio::FileDescriptor(-1);
 }
 
@@ -202,6 +204,7 @@ std::error_code ClaimedFile::renameTo(int toFolder, const std::string& to, int v
   // Where it was claimed, for the run's record once it is delivered.
   const fileio::FileDescriptor claimedIn(::fcntl(folder_.get(), F_DUPFD_CLOEXEC, 0));
   const std::string claimedName = name();
+  const EntryIdentity claimed = identityOf(file_.get());
   std::error_code error = via >= 0 ? enter(via) : std::error_code();
   if (!error) {
     // A delivered file bears no mark: parked under a written name again, it
@@ -212,8 +215,9 @@ std::error_code ClaimedFile::renameTo(int toFolder, const std::string& to, int v
     if (error) mark(file_.get());
   }
   if (error) return gone() ? std::make_error_code(std::errc::no_such_file_or_directory) : error;
-  struct stat delivered {};
-  if (::fstat(file_.get(), &delivered) == 0) recordReleased(claimedIn.get(), claimedName, delivered);
+  // Delivered: no longer the run's to take away, under any name it passed.
+  recordStruck(claimedIn.get(), claimedName, claimed);
+  recordStruck(folder_.get(), name_, claimed);
   return fileio::syncFile(toFolder) ? std::error_code() : lastError();
 }
 
@@ -222,7 +226,16 @@ std::error_code ClaimedFile::enter(int via) {
   fileio::FileDescriptor passage(::fcntl(via, F_DUPFD_CLOEXEC, 0));
   if (!passage.valid()) return lastError();
   std::string fresh;
-  std::error_code error = underAFreshName(fresh, [&](const std::string& name) { return linkHeld(file_.get(), via, name); });
+  const EntryIdentity held = identityOf(file_.get());
+  // Each name tried in the passage is in the run's record before it is given.
+  const auto recorded = [&](const std::string& name, const std::error_code& error) {
+    if (error) recordStruck(via, name, held);
+    return error;
+  };
+  std::error_code error = underAFreshName(fresh, [&](const std::string& name) {
+    recordMade(RecordedEntry::Kind::File, via, name, held);
+    return recorded(name, linkHeld(file_.get(), via, name));
+  });
   if (!error) {
     // A file put under the written name meanwhile stays; so does a name
     // another program gave the held file, a further name of the output.
@@ -233,13 +246,16 @@ std::error_code ClaimedFile::enter(int via) {
     // No further name to be had here: the written name itself passes into
     // `via`, where it is checked as the held file's.
     error = underAFreshName(fresh, [&](const std::string& name) {
-      return renameNoReplaceAt(folder_.get(), name_, via, name);
+      recordMade(RecordedEntry::Kind::File, via, name, held);
+      return recorded(name, renameNoReplaceAt(folder_.get(), name_, via, name));
     });
     if (error) return error;
     if (!namesFile(via, fresh, file_.get())) {
       renameNoReplaceAt(via, fresh, folder_.get(), name_);
+      recordStruck(via, fresh, held);
       return namesAnotherFile();
     }
+    recordStruck(folder_.get(), name_, held);
   }
   folder_ = std::move(passage);
   name_ = fresh;

@@ -60,10 +60,12 @@ std::error_code renameIfFree(int fromFolder, const std::filesystem::path& from, 
   return ::renameat(fromFolder, from.c_str(), toFolder, name.c_str()) == 0 ? std::error_code() : lastError();
 }
 
-// Whether a change of a file's mode or times was made, or refused by a file
-// system that keeps none to change (some media drivers).
+// Whether a change of a new file's mode or times was made, or refused by a
+// file system that keeps none to change (some media drivers) or that gives
+// every file to the user who mounted it (EPERM: only the owner may change a
+// mode there, and the copy is not this user's).
 bool keptOrNotOffered(int result) {
-  return result == 0 || errno == ENOSYS || errno == EOPNOTSUPP;
+  return result == 0 || errno == ENOSYS || errno == EOPNOTSUPP || errno == EPERM;
 }
 
 }  // namespace

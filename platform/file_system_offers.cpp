@@ -30,14 +30,14 @@ FileSystemOffers probe(int folder) {
   FileSystemOffers offers;
   std::string name;
   const fileio::FileDescriptor file = createRecordedFile(folder, kProbePrefix, kFirstMode, name);
-  struct stat made {};
-  if (!file.valid() || ::fstat(file.get(), &made) != 0) return offers;
+  if (!file.valid()) return offers;
+  const EntryIdentity made = identityOf(file.get());
   offers.ownersAndModes = showsMode(file.get(), kFirstMode) && showsMode(file.get(), kSecondMode);
   const std::string linked = name + "-link";
   recordMade(RecordedEntry::Kind::File, folder, linked, made);
   offers.hardLinks = ::linkat(folder, name.c_str(), folder, linked.c_str(), 0) == 0;
-  if (offers.hardLinks) ::unlinkat(folder, linked.c_str(), 0);
-  ::unlinkat(folder, name.c_str(), 0);
+  if (!offers.hardLinks || ::unlinkat(folder, linked.c_str(), 0) == 0) recordStruck(folder, linked, made);
+  if (::unlinkat(folder, name.c_str(), 0) == 0) recordStruck(folder, name, made);
   return offers;
 }
 

@@ -26,7 +26,7 @@ constexpr char kCopyPrefix[] = ".qm-copy-";
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-enum class HeldNameError { AnotherFile = 1, NoSecondName, NameTaken, NoPassingFolder };
+enum class HeldNameError { AnotherFile = 1, NoSecondName, NameTaken };
 
 class HeldNameCategory final : public std::error_category {
  public:
@@ -39,8 +39,6 @@ class HeldNameCategory final : public std::error_category {
         return "no second name can be made for the file here, and others may put a file under its name";
       case HeldNameError::NameTaken:
         return "another file took the name";
-      case HeldNameError::NoPassingFolder:
-        return "no folder of the run's own can be made beside the file: every name tried was taken";
     }
     return "held name error " + std::to_string(value);
   }
@@ -48,6 +46,22 @@ class HeldNameCategory final : public std::error_category {
 
 const std::error_category& heldNameCategory() {
   static const HeldNameCategory category;
+  return category;
+}
+
+// The system's reasons a folder of the run's own could not be made beside a
+// file, said of that folder.
+class PassingFolderCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "passing folder"; }
+  std::string message(int value) const override {
+    return "the file's own folder takes no folder of the run's: " +
+           (value == EEXIST ? std::string("every name tried was taken") : std::generic_category().message(value));
+  }
+};
+
+const std::error_category& passingFolderCategory() {
+  static const PassingFolderCategory category;
   return category;
 }
 
@@ -80,10 +94,11 @@ std::error_code leaveSource(const HeldName& from, int toFolder, const std::strin
   if (!fileio::syncFile(toFolder)) return lastError();
   if (!namesFile(toFolder, to, moved)) return nameTaken();
   std::error_code error;
-  // A file system that tells no users apart keeps nobody out of a folder of
-  // the run's own, and some drivers keep a removed file that is still open
-  // there until it closes: the source's name goes as any held name does.
-  if (!offersOf(from.folder).ownersAndModes) {
+  // Where a record would not find a folder of the run's own after a kill
+  // (none is kept, or the file system counts its entries afresh per mount,
+  // as FUSE drivers do, which also keep a removed file that is still open
+  // until it closes), the source's name goes as any held name does.
+  if (!recordHoldsIn(from.folder)) {
     error = removeHeld(from);
     if (error == namesAnotherFile() || error == std::errc::no_such_file_or_directory) return {};
     if (error) return error;
@@ -124,6 +139,7 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
     error = copyContent(content, copy.get());
     if (!error) {
       error = nameless ? linkHeld(copy.get(), toFolder, to) : renameHeld({toFolder, hidden, copy.get()}, toFolder, to);
+      if (!nameless && !error) recordStruck(toFolder, hidden, identityOf(copy.get()));
       // A nameless file that cannot be linked (no /proc) goes as it closes.
       if (nameless && noLinkHere(error)) continue;
       if (!error && !leave) return fileio::syncFile(toFolder) ? std::error_code() : lastError();
@@ -143,13 +159,24 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
   return error;
 }
 
-// renameHeld where no second name of the file can be made.
-std::error_code renameThroughPassing(const HeldName& from, int toFolder, const std::string& to) {
+// renameHeld where no second name of the file can be made: a plain rename
+// where nobody else can put a file under the name, else through a folder of
+// the run's own, which a record finds again after a kill. Where none would,
+// the plain rename, checked after: a file caught in the held file's place
+// (which its owner could have renamed by hand) goes back to its name.
+std::error_code renameWithoutLink(const HeldName& from, int toFolder, const std::string& to) {
+  if (onlyThisUserNames(from.folder, from.fd)) return renameUnshared(from, toFolder, to);
   std::error_code error;
-  auto passing = PassingFolder::makeIn(from.folder, error);
-  if (!passing) return error;
-  if ((error = passing->take(from))) return error;
-  return passing->renameOut(toFolder, to);
+  if (recordHoldsIn(from.folder)) {
+    auto passing = PassingFolder::makeIn(from.folder, error);
+    if (!passing) return error;
+    if ((error = passing->take(from))) return error;
+    return passing->renameOut(toFolder, to);
+  }
+  if ((error = renameNoReplaceAt(from.folder, from.name, toFolder, to))) return error;
+  if (namesFile(toFolder, to, from.fd)) return {};
+  renameNoReplaceAt(toFolder, to, from.folder, from.name);
+  return namesAnotherFile();
 }
 
 // The held file placed at `to` from the hold, its other names as they are.
@@ -168,9 +195,9 @@ std::error_code noSecondName() { return {static_cast<int>(HeldNameError::NoSecon
 
 std::error_code nameTaken() { return {static_cast<int>(HeldNameError::NameTaken), heldNameCategory()}; }
 
-std::error_code noPassingFolder() {
-  return {static_cast<int>(HeldNameError::NoPassingFolder), heldNameCategory()};
-}
+std::error_code noPassingFolder(int error) { return {error, passingFolderCategory()}; }
+
+bool isNoPassingFolder(const std::error_code& error) { return error.category() == passingFolderCategory(); }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -220,7 +247,7 @@ std::error_code linkHeld(int fd, int toFolder, const std::string& to) {
 std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to) {
   if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
   const auto linked = linkHeld(from.fd, toFolder, to);
-  if (linked) return noLinkHere(linked) ? renameThroughPassing(from, toFolder, to) : linked;
+  if (linked) return noLinkHere(linked) ? renameWithoutLink(from, toFolder, to) : linked;
   const auto removed = removeHeld(from);
   if (!removed || removed == namesAnotherFile() || removed == std::errc::no_such_file_or_directory) return {};
   // The old name stays: the new one goes again, so the file is as it was.
@@ -232,16 +259,25 @@ std::error_code removeHeld(const HeldName& from) {
   struct stat held {};
   if (::fstat(from.fd, &held) != 0) return lastError();
   if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
+  const EntryIdentity identity = identityOf(from.fd);
   std::string leaving;
   std::error_code renamed = std::make_error_code(std::errc::file_exists);
   for (unsigned attempt = 0; attempt < kNameAttempts && renamed == std::errc::file_exists; ++attempt) {
     leaving = randomName(kLeavingPrefix);
-    recordMade(RecordedEntry::Kind::File, from.folder, leaving, held);
+    recordMade(RecordedEntry::Kind::File, from.folder, leaving, identity);
     renamed = renameNoReplaceAt(from.folder, from.name, from.folder, leaving);
+    if (renamed) recordStruck(from.folder, leaving, identity);
   }
   if (renamed) return renamed;
-  if (namesFile(from.folder, leaving, from.fd)) {
-    return ::unlinkat(from.folder, leaving.c_str(), 0) == 0 ? std::error_code() : lastError();
+  // Looked at as the file was before the step: some drivers (NTFS) show a
+  // file that passed through a link and an unlink as deleted through a
+  // descriptor opened before.
+  struct stat named {};
+  if (::fstatat(from.folder, leaving.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named)) {
+    if (::unlinkat(from.folder, leaving.c_str(), 0) != 0) return lastError();
+    recordStruck(from.folder, leaving, identity);
+    recordStruck(from.folder, from.name, identity);
+    return {};
   }
   // Another file was put under the name between the look and the rename.
   // Linux removes a name whatever file it names, so the name passes to a
@@ -249,11 +285,12 @@ std::error_code removeHeld(const HeldName& from) {
   // replacing one, as the only way not to remove another's file. When its
   // name is taken again meanwhile, it stays under the passing name, which
   // the run's record gives back later.
-  struct stat caught {};
-  if (::fstatat(from.folder, leaving.c_str(), &caught, AT_SYMLINK_NOFOLLOW) == 0) {
-    recordReturning(from.folder, leaving, caught, from.folder, from.name);
+  const auto caught = identityAt(from.folder, leaving);
+  if (caught) recordReturning(from.folder, leaving, *caught, from.folder, from.name);
+  recordStruck(from.folder, leaving, identity);
+  if (!renameNoReplaceAt(from.folder, leaving, from.folder, from.name) && caught) {
+    recordStruck(from.folder, leaving, *caught);
   }
-  renameNoReplaceAt(from.folder, leaving, from.folder, from.name);
   return namesAnotherFile();
 }
 

@@ -33,8 +33,11 @@ std::error_code noSecondName();
 // before the move was done.
 std::error_code nameTaken();
 // The error of a step whose folder of the run's own (passing_folder.h)
-// could not be made: every name tried was taken.
-std::error_code noPassingFolder();
+// could not be made beside the file, for the system's reason `error`
+// (EEXIST: every name tried was taken); its message says it was the file's
+// own folder that refused.
+std::error_code noPassingFolder(int error);
+bool isNoPassingFolder(const std::error_code& error);
 
 // Whether two statuses are of one file.
 bool sameFile(const struct stat& a, const struct stat& b);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/held_names.h"
+#include "platform/run_record.h"
 
 namespace qm::platform {
 namespace {
@@ -38,6 +39,10 @@ HeldReadPath::HeldReadPath(const fs::path& parent, const std::string& name, int 
   const std::string target = (descriptors / std::to_string(fd)).string();
   if (::symlinkat(target.c_str(), folder_.fd(), name.c_str()) != 0) {
     refuse(name, "through a link in " + folder_.path().string(), errno);
+  }
+  // Only what the record lists in the folder goes with it after a kill.
+  if (const auto link = identityAt(folder_.fd(), name)) {
+    recordMade(RecordedEntry::Kind::File, folder_.fd(), name, *link);
   }
   // Readers follow the link: it must end at the held file itself.
   struct stat held {};

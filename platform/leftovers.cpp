@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -27,12 +28,11 @@ enum class Outcome { Done, Kept };
 // which nothing can be done in again, from one that cannot be reached now.
 fileio::FileDescriptor openPlace(const RecordedEntry::Place& place, bool& gone) {
   fileio::FileDescriptor folder(::open(place.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  struct stat status {};
   if (!folder.valid()) {
     gone = errno == ENOENT || errno == ENOTDIR;
     return folder;
   }
-  gone = ::fstat(folder.get(), &status) != 0 || status.st_dev != place.device || status.st_ino != place.inode;
+  gone = identityOf(folder.get()) != place.identity;
   return gone ? fileio::FileDescriptor(-1) : std::move(folder);
 }
 
@@ -40,12 +40,11 @@ fileio::FileDescriptor openPlace(const RecordedEntry::Place& place, bool& gone) 
 // what the record lists; `gone` as for openPlace.
 fileio::FileDescriptor openListed(int folder, const RecordedEntry& entry, int flags, bool& gone) {
   fileio::FileDescriptor opened(::openat(folder, entry.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC));
-  struct stat status {};
   if (!opened.valid()) {
     gone = errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
     return opened;
   }
-  gone = ::fstat(opened.get(), &status) != 0 || status.st_dev != entry.device || status.st_ino != entry.inode;
+  gone = identityOf(opened.get()) != entry.identity;
   return gone ? fileio::FileDescriptor(-1) : std::move(opened);
 }
 
@@ -77,15 +76,23 @@ Outcome giveBack(int folder, const RecordedEntry& entry, const PlaceUnderFreeNam
   return Outcome::Done;
 }
 
+// A folder goes only once empty: what the record lists in it went first,
+// and anything else in it is not the run's to remove.
 Outcome removeFolder(int folder, const RecordedEntry& entry) {
   bool gone = false;
   const fileio::FileDescriptor listed = openListed(folder, entry, O_RDONLY | O_DIRECTORY, gone);
   if (!listed.valid()) return gone ? Outcome::Done : Outcome::Kept;
   // A folder in use (a work folder) is locked by each run that uses it.
-  if (::flock(listed.get(), LOCK_EX | LOCK_NB) != 0) return Outcome::Kept;
-  if (entry.kind == Kind::OwnFolder) removeContents(listed.get());
+  if (::flock(listed.get(), LOCK_EX | LOCK_NB) != 0 || !isEmptyFolder(listed.get())) return Outcome::Kept;
   if (!namesFile(folder, entry.name, listed.get())) return Outcome::Done;
   return ::unlinkat(folder, entry.name.c_str(), AT_REMOVEDIR) == 0 ? Outcome::Done : Outcome::Kept;
+}
+
+// A converted source whose step an ended run left waits for the next run of
+// it (takeOverSourceStep) while it is still there.
+Outcome awaitStep(int folder, const RecordedEntry& entry) {
+  bool gone = false;
+  return openListed(folder, entry, O_PATH, gone).valid() || !gone ? Outcome::Kept : Outcome::Done;
 }
 
 Outcome takeAway(const RecordedEntry& entry, const PlaceUnderFreeName& placeElsewhere, std::vector<GivenBack>& given) {
@@ -97,28 +104,34 @@ Outcome takeAway(const RecordedEntry& entry, const PlaceUnderFreeName& placeElse
     case Kind::Returning: return giveBack(folder.get(), entry, placeElsewhere, given);
     case Kind::OwnFolder:
     case Kind::Folder: return removeFolder(folder.get(), entry);
+    case Kind::SourceStep: return awaitStep(folder.get(), entry);
   }
   return Outcome::Kept;
 }
 
-// Whether what the entry lists may still stand where it was: it does, or
-// its place cannot be reached now.
-bool stillStands(const RecordedEntry& entry) {
-  bool gone = false;
-  const fileio::FileDescriptor folder = openPlace(entry.folder, gone);
-  if (!folder.valid()) return !gone;
-  return openListed(folder.get(), entry, O_PATH, gone).valid() || !gone;
+// How deep an entry lies: a folder goes after the folders inside it.
+std::size_t depthOf(const RecordedEntry& entry) {
+  const std::string path = entry.folder.path.string();
+  return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
 }
 
-// Whether everything the record lists is taken away.
+// Whether everything the record lists is taken away; what is, is struck
+// from it.
 bool takeAwayListed(int record, const PlaceUnderFreeName& placeElsewhere, std::vector<GivenBack>& given) {
-  const auto entries = readRecord(record);
   bool all = true;
-  // What passes through a folder leaves it before the folder goes; what a
-  // folder of the run's own holds goes before the folder it lies in.
-  for (const Kind kind : {Kind::Returning, Kind::File, Kind::OwnFolder, Kind::Folder}) {
-    for (const auto& entry : entries) {
-      if (entry.kind == kind && takeAway(entry, placeElsewhere, given) == Outcome::Kept) all = false;
+  auto entries = readRecord(record, all);
+  // What passes through a folder leaves it before the folder goes; the
+  // files in a folder go before it, and a folder before the one it lies in.
+  const auto rank = [](Kind kind) { return kind == Kind::Returning ? 0 : kind == Kind::OwnFolder || kind == Kind::Folder ? 2 : 1; };
+  std::stable_sort(entries.begin(), entries.end(), [&](const RecordedEntry& a, const RecordedEntry& b) {
+    if (rank(a.kind) != rank(b.kind)) return rank(a.kind) < rank(b.kind);
+    return rank(a.kind) == 2 && depthOf(a) > depthOf(b);
+  });
+  for (const auto& entry : entries) {
+    if (takeAway(entry, placeElsewhere, given) == Outcome::Kept) {
+      all = false;
+    } else {
+      strikeFromRecord(record, entry);
     }
   }
   return all;
@@ -128,22 +141,17 @@ bool takeAwayListed(int record, const PlaceUnderFreeName& placeElsewhere, std::v
 
 std::vector<GivenBack> takeAwayEndedRuns(const PlaceUnderFreeName& placeElsewhere) {
   std::vector<GivenBack> given;
-  // Between two runs of a process that runs on, its own record keeps only
-  // what still stands.
-  compactRecord(stillStands);
-  const fileio::FileDescriptor records = openRecordsFolder(false);
-  if (!records.valid()) return given;
-  std::vector<std::string> names;
-  forEachName(records.get(), [&](const std::string& name) {
-    if (isRecordName(name) || isUnusedRecordName(name)) names.push_back(name);
-  });
-  for (const auto& name : names) {
-    const fileio::FileDescriptor record(::openat(records.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    // A living run holds its record locked; another sweep may hold an ended one.
-    if (!record.valid() || ::flock(record.get(), LOCK_EX | LOCK_NB) != 0) continue;
-    if (!namesFile(records.get(), name, record.get())) continue;
-    if (isUnusedRecordName(name) || takeAwayListed(record.get(), placeElsewhere, given)) {
-      ::unlinkat(records.get(), name.c_str(), 0);
+  for (const fileio::FileDescriptor& records : openRecordsFolders()) {
+    std::vector<std::string> names;
+    forEachName(records.get(), [&](const std::string& name) {
+      if (isRecordName(name) || isUnusedRecordName(name)) names.push_back(name);
+    });
+    for (const auto& name : names) {
+      const fileio::FileDescriptor record = lockEndedRecord(records.get(), name);
+      if (!record.valid()) continue;
+      if (isUnusedRecordName(name) || takeAwayListed(record.get(), placeElsewhere, given)) {
+        ::unlinkat(records.get(), name.c_str(), 0);
+      }
     }
   }
   return given;

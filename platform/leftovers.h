@@ -1,7 +1,7 @@
 // What killed runs of this user left in the folders they worked in, taken
 // away by a later run through the killed runs' own records (run_record.h):
 // only the very entries a record lists, each where the record says and
-// still the file or folder it was (device and inode), never an entry for
+// still the file or folder it was (its identity), never an entry for
 // the look of its name.
 #pragma once
 
@@ -31,12 +31,12 @@ using PlaceUnderFreeName = std::function<std::optional<std::string>(
 // Takes away what the records of this user's ended runs list (never a
 // living run's, nor this process's): a file of the run's is removed; a
 // recording on its way gets back the name it came from, or where that is
-// taken one `placeElsewhere` finds; a folder of the run's own goes with what
-// it holds; any other folder it made goes once empty and unused. Links are
-// never followed. A record goes once nothing it lists is left; an entry
-// that cannot be reached now (an unreadable folder) keeps it for a later
-// run. What was given another name is returned. Called between runs: this
-// process's own record is made anew (compactRecord) once it is large.
+// taken one `placeElsewhere` finds; a folder it made goes once empty (of
+// what the record lists in it: nothing else in it is ever removed) and
+// unused. A source whose step is still to come waits for its next run.
+// Links are never followed. A record goes once nothing it lists is left; an
+// entry that cannot be reached now (an unreadable folder) keeps it for a
+// later run. What was given another name is returned.
 std::vector<GivenBack> takeAwayEndedRuns(const PlaceUnderFreeName& placeElsewhere);
 
 }  // namespace qm::platform

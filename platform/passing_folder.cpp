@@ -30,8 +30,9 @@ std::optional<PassingFolder> PassingFolder::makeIn(int folder, std::error_code& 
   std::string name;
   fileio::FileDescriptor opened = makeRecordedFolder(folder, kPassingFolderPrefix, RecordedEntry::Kind::Folder, name, error);
   if (!opened.valid()) {
-    // Not a taken name of the step's own: a caller must not try the next one.
-    if (error == std::errc::file_exists) error = noPassingFolder();
+    // The source's folder refused, not the step's destination: a caller
+    // must not try the next name there.
+    error = noPassingFolder(error.category() == std::generic_category() ? error.value() : EEXIST);
     return std::nullopt;
   }
   return PassingFolder(std::move(parent), name, std::move(opened));
@@ -39,20 +40,27 @@ std::optional<PassingFolder> PassingFolder::makeIn(int folder, std::error_code& 
 
 PassingFolder::~PassingFolder() {
   if (!folder_.valid()) return;
-  if (namesFile(parent_.get(), name_, folder_.get())) ::unlinkat(parent_.get(), name_.c_str(), AT_REMOVEDIR);
+  if (!namesFile(parent_.get(), name_, folder_.get()) ||
+      ::unlinkat(parent_.get(), name_.c_str(), AT_REMOVEDIR) == 0) {
+    recordStruck(parent_.get(), name_, identityOf(folder_.get()));
+  }
 }
 
 std::error_code PassingFolder::take(const HeldName& from) {
-  struct stat held {};
-  if (::fstat(from.fd, &held) != 0) return lastError();
+  const EntryIdentity held = identityOf(from.fd);
   recordReturning(folder_.get(), from.name, held, parent_.get(), from.name);
-  if (const auto error = renameNoReplaceAt(from.folder, from.name, folder_.get(), from.name)) return error;
+  if (const auto error = renameNoReplaceAt(from.folder, from.name, folder_.get(), from.name)) {
+    recordStruck(folder_.get(), from.name, held);
+    return error;
+  }
   taken_ = from.name;
+  takenIdentity_ = held;
   // Nobody else may write this folder: what it holds now stays what it is.
   if (namesFile(folder_.get(), taken_, from.fd)) return {};
-  struct stat caught {};
-  if (::fstatat(folder_.get(), taken_.c_str(), &caught, AT_SYMLINK_NOFOLLOW) == 0) {
-    recordReturning(folder_.get(), taken_, caught, parent_.get(), taken_);
+  recordStruck(folder_.get(), taken_, held);
+  if (const auto caught = identityAt(folder_.get(), taken_)) {
+    takenIdentity_ = *caught;
+    recordReturning(folder_.get(), taken_, *caught, parent_.get(), taken_);
   }
   giveBack();
   return namesAnotherFile();
@@ -61,7 +69,7 @@ std::error_code PassingFolder::take(const HeldName& from) {
 std::error_code PassingFolder::renameOut(int toFolder, const std::string& to) {
   const auto error = renameNoReplaceAt(folder_.get(), taken_, toFolder, to);
   if (!error) {
-    taken_.clear();
+    left();
     return {};
   }
   giveBack();
@@ -70,14 +78,19 @@ std::error_code PassingFolder::renameOut(int toFolder, const std::string& to) {
 
 std::error_code PassingFolder::remove() {
   if (::unlinkat(folder_.get(), taken_.c_str(), 0) != 0) return lastError();
-  taken_.clear();
+  left();
   return {};
 }
 
 std::error_code PassingFolder::giveBack() {
   if (const auto error = renameNoReplaceAt(folder_.get(), taken_, parent_.get(), taken_)) return error;
-  taken_.clear();
+  left();
   return {};
+}
+
+void PassingFolder::left() {
+  recordStruck(folder_.get(), taken_, takenIdentity_);
+  taken_.clear();
 }
 
 }  // namespace qm::platform

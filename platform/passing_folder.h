@@ -12,6 +12,7 @@
 
 #include "fileio/file_descriptor.h"
 #include "platform/held_names.h"
+#include "platform/run_record.h"
 
 namespace qm::platform {
 
@@ -47,11 +48,14 @@ class PassingFolder {
  private:
   PassingFolder(fileio::FileDescriptor parent, std::string name, fileio::FileDescriptor folder)
       : parent_(std::move(parent)), name_(std::move(name)), folder_(std::move(folder)) {}
+  // The file taken has left the folder: no longer in the run's record.
+  void left();
 
   fileio::FileDescriptor parent_;
   std::string name_;
   fileio::FileDescriptor folder_;
   std::string taken_;  // the name of the file inside; empty: none
+  EntryIdentity takenIdentity_;
 };
 
 }  // namespace qm::platform

@@ -76,6 +76,32 @@ bool tellsNoUsersApart(int parent, const struct stat& status) {
          !offersOf(parent).ownersAndModes;
 }
 
+// recordEntries of the open folder `folder`: files and links as the run's
+// files, folders as folders it made, with what they hold.
+void recordEntriesIn(int folder) {
+  forEachEntry(folder, [&](const std::string& name, const struct stat& status) {
+    if (!S_ISDIR(status.st_mode)) {
+      if (const auto identity = identityAt(folder, name)) recordMade(RecordedEntry::Kind::File, folder, name, *identity);
+      return;
+    }
+    const fileio::FileDescriptor inner(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!inner.valid()) return;
+    recordMade(RecordedEntry::Kind::Folder, folder, name, identityOf(inner.get()));
+    recordEntriesIn(inner.get());
+  });
+}
+
+// Strikes from the run's record what it lists in the open folder `folder`
+// and in the folders below it: gone with it, or moved on with it.
+void strikeEntriesIn(int folder) {
+  forEachEntry(folder, [&](const std::string& name, const struct stat& status) {
+    if (!S_ISDIR(status.st_mode)) return;
+    const fileio::FileDescriptor inner(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (inner.valid()) strikeEntriesIn(inner.get());
+  });
+  recordStruckIn(folder);
+}
+
 }  // namespace
 
 fileio::FileDescriptor openOwnFolder(int parent, const std::string& name, std::error_code& error, const char*& why) {
@@ -124,9 +150,14 @@ std::optional<PrivateFolder> PrivateFolder::createIn(int parent, const std::file
 
 PrivateFolder::~PrivateFolder() {
   if (!folder_.valid()) return;
+  // What the run recorded in it goes with it.
+  strikeEntriesIn(folder_.get());
   removeContents(folder_.get());
   const std::string name = path_.filename().string();
-  if (namesFile(parent_.get(), name, folder_.get())) ::unlinkat(parent_.get(), name.c_str(), AT_REMOVEDIR);
+  if (!namesFile(parent_.get(), name, folder_.get()) ||
+      ::unlinkat(parent_.get(), name.c_str(), AT_REMOVEDIR) == 0) {
+    recordStruck(parent_.get(), name, identityOf(folder_.get()));
+  }
 }
 
 std::string PrivateFolder::descriptorPath(const std::string& name) const {
@@ -141,6 +172,8 @@ std::vector<FolderEntry> PrivateFolder::entries() const {
   return found;
 }
 
+void PrivateFolder::recordEntries() const { recordEntriesIn(folder_.get()); }
+
 std::error_code PrivateFolder::moveOut(const FolderEntry& entry, int toFolder, const std::string& to) const {
   if (entry.kind == FolderEntry::Kind::Other) return std::make_error_code(std::errc::not_supported);
   if (entry.kind == FolderEntry::Kind::Link) return moveLinkOut(entry, toFolder, to);
@@ -150,7 +183,11 @@ std::error_code PrivateFolder::moveOut(const FolderEntry& entry, int toFolder, c
   const fileio::FileDescriptor held = entry.kind == FolderEntry::Kind::File ? lockSeen(folder_.get(), entry, error)
                                                                              : openSeen(folder_.get(), entry, error);
   if (!error && entry.kind == FolderEntry::Kind::Folder && !flushedWithin(held.get())) error = lastError();
-  return error ? error : renameFlushedAt(folder_.get(), entry.name, held.get(), toFolder, to);
+  if (!error) error = renameFlushedAt(folder_.get(), entry.name, held.get(), toFolder, to);
+  // Delivered beside the workbook: no longer the run's to take away.
+  if (!error && entry.kind == FolderEntry::Kind::Folder) strikeEntriesIn(held.get());
+  if (!error) recordStruck(folder_.get(), entry.name, identityOf(held.get()));
+  return error;
 }
 
 std::error_code PrivateFolder::moveLinkOut(const FolderEntry& link, int toFolder, const std::string& to) const {
@@ -160,7 +197,9 @@ std::error_code PrivateFolder::moveLinkOut(const FolderEntry& link, int toFolder
       status.st_dev != link.device || status.st_ino != link.inode) {
     return std::make_error_code(std::errc::no_such_file_or_directory);
   }
+  const auto identity = identityAt(folder_.get(), link.name);
   if (const auto error = renameNoReplaceAt(folder_.get(), link.name, toFolder, to)) return error;
+  if (identity) recordStruck(folder_.get(), link.name, *identity);
   return fileio::syncFile(toFolder) ? std::error_code() : lastError();
 }
 

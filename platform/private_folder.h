@@ -58,6 +58,10 @@ class PrivateFolder {
   std::string descriptorPath(const std::string& name) const;
   // The entries in the folder now, links not followed.
   std::vector<FolderEntry> entries() const;
+  // Writes every entry below the folder now into the run's record: what a
+  // program the folder was handed to made there for the run goes with the
+  // folder after a kill. Only the run writes its folder.
+  void recordEntries() const;
   // Moves `entry` to `to` in the open folder `toFolder` (flushed, as
   // renameFlushedAt) when its name still names it, never replacing anything
   // (std::errc::file_exists; std::errc::no_such_file_or_directory when the

@@ -1,19 +1,22 @@
 // What a run makes in the folders it works in (hidden names, folders of its
-// own, files it passes through them), written down before it is made, in a
+// own, files it passes through them), written down as it is made, in a
 // record of the run's own in a folder only its user may write. A later run
 // of the user takes away what a killed run left by that record alone
-// (leftovers.h): an entry is known by its folder, name, device and inode,
-// never by the look of its name, which anyone who may write the folder can
-// give to anything.
+// (leftovers.h): an entry is known by its folder, name and identity, never
+// by the look of its name, which anyone who may write the folder can give
+// to anything.
 //
-// The record is locked for as long as the process runs: a record whose lock
-// can be taken is an ended run's. A process writes its own record, made at
-// its first entry; a forked child that records makes one of its own. Where
-// no record can be written (no usable state folder) the steps go on
-// unrecorded: what a killed run left then stays, and is never touched.
+// A record lists only what still stands: what the run removes, delivers or
+// gives back itself is struck at once, and a record with nothing left in it
+// goes, so a run that ends normally leaves none. The record is locked for as
+// long as the process runs: a record whose lock can be taken is an ended
+// run's. A forked child that records makes a record of its own.
+//
+// Where no record can be kept (no usable records folder) the run is told so
+// (whyUnrecorded) and takes no step whose leftover only a record could find
+// (recordHoldsIn).
 #pragma once
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -27,52 +30,69 @@
 
 namespace qm::platform {
 
+// What tells an entry from every other, now and after a kill: device and
+// inode, which a new entry can be given again as soon as this one is gone,
+// with what the file system gives that a new entry cannot share: its birth
+// time, else the mount it was seen on (which a card mounted again is not).
+struct EntryIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string lasting;  // "b<birth>", "m<mount>", or "-" where neither is given
+
+  bool operator==(const EntryIdentity&) const = default;
+};
+
+// The identity of the open entry `fd`; of `name` in the open folder
+// `folder` (a link not followed), nothing when there is none.
+EntryIdentity identityOf(int fd);
+std::optional<EntryIdentity> identityAt(int folder, const std::string& name);
+
 // One entry of a record: what was made, where, and what a later run does
 // with it when the run was killed.
 struct RecordedEntry {
   enum class Kind {
     File,        // a file of the run's: removed
     Returning,   // a file on its way through a name of the run's: back to `to` in `toFolder`
-    OwnFolder,   // a folder of the run's own, nobody else may write: removed with what it holds
+    OwnFolder,   // a folder of the run's own: removed once what it lists in it is gone
     Folder,      // a folder the run made: removed once empty and nobody uses it
+    SourceStep,  // a converted source whose step is still to come: `to` says which (takeOverSourceStep)
   };
   // Where an entry lies: a folder's path when it was recorded, and the
   // folder's identity, which the path must still lead to.
   struct Place {
     std::filesystem::path path;
-    dev_t device = 0;
-    ino_t inode = 0;
+    EntryIdentity identity;
   };
 
   Kind kind = Kind::File;
   Place folder;
   std::string name;
-  dev_t device = 0;
-  ino_t inode = 0;
+  EntryIdentity identity;
   // Returning only: where the file goes back to.
   Place toFolder;
+  // Returning: the name it goes back to; SourceStep: the step.
   std::string to;
 };
 
-// Writes, before the run makes `name` in the open folder `folder`, that it
-// is about to; the entry counts once recordMade names what was made.
-void recordIntent(RecordedEntry::Kind kind, int folder, const std::string& name);
 // Writes that `name` in the open folder `folder` is what the run made, of
-// status `made` (taken from the run's own descriptor of it, never from the
+// identity `made` (taken from the run's own descriptor of it, never from the
 // name, which another may have given to something else meanwhile).
-void recordMade(RecordedEntry::Kind kind, int folder, const std::string& name, const struct stat& made);
+void recordMade(RecordedEntry::Kind kind, int folder, const std::string& name, const EntryIdentity& made);
 // recordMade of the folder open as `opened`, `name` in the open folder
 // `folder`, only while it is the empty folder just made: a folder another
 // put in its place meanwhile is not the run's.
 void recordMadeFolder(RecordedEntry::Kind kind, int folder, const std::string& name, int opened);
-// Writes that the file of status `file` under `name` in the open folder
-// `folder`, recorded as made, is no longer the run's to take away (an output
-// that has its final name, under which it may come back).
-void recordReleased(int folder, const std::string& name, const struct stat& file);
-// Writes, before the file of status `file` passes to `name` in the open
+// Writes, before the file of identity `file` passes to `name` in the open
 // folder `folder`, that it is to go back to `to` in the open folder
 // `toFolder` should the run end before it goes on.
-void recordReturning(int folder, const std::string& name, const struct stat& file, int toFolder, const std::string& to);
+void recordReturning(int folder, const std::string& name, const EntryIdentity& file, int toFolder,
+                     const std::string& to);
+// Strikes the entry `name` of identity `identity` in the open folder
+// `folder` from the record: removed, delivered or given back by the run.
+void recordStruck(int folder, const std::string& name, const EntryIdentity& identity);
+// Strikes every entry the record lists in the open folder `folder`: the
+// folder is emptied, or moved on with what it holds.
+void recordStruckIn(int folder);
 
 // A new file named `prefix` and random characters in the open folder
 // `folder`, created exclusively with `mode` and recorded as a File of the
@@ -80,28 +100,50 @@ void recordReturning(int folder, const std::string& name, const struct stat& fil
 // can be made.
 fileio::FileDescriptor createRecordedFile(int folder, const std::string& prefix, mode_t mode, std::string& name);
 // A new folder (0700) named `prefix` and random characters in the open
-// folder `folder`, opened and checked as openOwnFolder checks it, and
-// recorded as `kind`; `name` gets its name. An invalid descriptor and the
-// error where none can be made (std::errc::file_exists: every name tried
-// was taken) or what stands there now is not the run's folder.
+// folder `folder`, recorded as `kind` and checked as openOwnFolder checks
+// it; `name` gets its name. An invalid descriptor and the error where none
+// can be made (std::errc::file_exists: every name tried was taken) or it
+// fails the check (it is then removed again).
 fileio::FileDescriptor makeRecordedFolder(int folder, const std::string& prefix, RecordedEntry::Kind kind,
                                           std::string& name, std::error_code& error);
 
-// The folder this user's records are kept in, opened and checked as a real
-// folder of this user's that nobody else may write; made when `make`.
-// An invalid descriptor when there is none or it cannot be used.
-fileio::FileDescriptor openRecordsFolder(bool make);
-// Whether `name` in the records folder is a record a run writes in.
+// Why this process keeps no record, in words naming the folder that could
+// not serve; nothing when it keeps one. The records folder is a real 0700
+// folder of the user's: the state folder's, else the runtime folder's. Only
+// levels below an existing home, state or runtime folder are made.
+std::optional<std::string> whyUnrecorded();
+// Whether a record finds again, after a kill, what the run makes in the
+// open folder `folder`: a record is kept, and the folder's file system
+// knows its entries by their birth (FUSE file systems count entries afresh
+// per mount). Where not, a step takes no folder of its own there.
+bool recordHoldsIn(int folder);
+
+// Writes that the source `name` in the open folder `folder`, held as `fd`,
+// is converted and its step (`step`, the caller's words) still to come,
+// striking what an earlier call wrote of it.
+void recordSourceStep(int folder, const std::string& name, int fd, const std::string& step);
+// The step an ended run recorded for the source held as `fd`, `name` in the
+// open folder `folder`, taken over into this run's record (and struck from
+// the ended one's); nothing when no ended run left one.
+std::optional<std::string> takeOverSourceStep(int folder, const std::string& name, int fd);
+
+// The records folders of this user that pass the check, where ended runs'
+// records may lie.
+std::vector<fileio::FileDescriptor> openRecordsFolders();
+// Whether `name` in a records folder is a record a run writes in.
 bool isRecordName(const std::string& name);
-// Whether `name` in the records folder is a record a run was making when it
+// Whether `name` in a records folder is a record a run was making when it
 // ended, before it wrote in it.
 bool isUnusedRecordName(const std::string& name);
-// The entries the record open as `record` lists as made (intents and
-// released entries left out).
-std::vector<RecordedEntry> readRecord(int record);
-// Makes this process's record anew with only the entries `stands` says
-// still stand, once it has grown large: a process that runs on (a
-// scheduler's window) records on while nothing of its earlier runs is left.
-void compactRecord(const std::function<bool(const RecordedEntry&)>& stands);
+// The record `name` in the open records folder `folder`, opened without
+// blocking and locked when it is a regular file of this user's that no
+// living run holds; an invalid descriptor otherwise.
+fileio::FileDescriptor lockEndedRecord(int folder, const std::string& name);
+// The entries the record open as `record` still lists as made, read line by
+// line in bounded memory; a damaged line is skipped. `complete` tells
+// whether every entry was taken (a huge record is taken in part).
+std::vector<RecordedEntry> readRecord(int record, bool& complete);
+// Strikes `entry` from the ended record open (and locked) as `record`.
+void strikeFromRecord(int record, const RecordedEntry& entry);
 
 }  // namespace qm::platform

@@ -36,7 +36,6 @@ fileio::FileDescriptor openParent(const fs::path& folder) {
 // invalid descriptor when it went before it could be opened.
 fileio::FileDescriptor openChecked(int parent, const fs::path& folder) {
   const std::string name = folder.filename().string();
-  recordIntent(RecordedEntry::Kind::Folder, parent, name);
   const bool made = ::mkdirat(parent, name.c_str(), kPrivateFolder) == 0;
   if (!made && errno != EEXIST) refuse(folder, "cannot be made", errno);
   std::error_code error;
@@ -78,6 +77,9 @@ WorkFolder::~WorkFolder() {
       namesFile(parent_.get(), name, folder_.get())) {
     ::unlinkat(parent_.get(), name.c_str(), AT_REMOVEDIR);
   }
+  // Gone, or left to the runs still using it, each of which removes it as
+  // the last one out: no longer this run's to take away.
+  recordStruck(parent_.get(), name, identityOf(folder_.get()));
 }
 
 bool WorkFolder::holds(const std::string& name) const {

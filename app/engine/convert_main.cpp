@@ -1,5 +1,7 @@
 #include "app/engine/convert_main.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -14,6 +16,7 @@
 #include "app/engine/names/fitted_name.h"
 #include "app/engine/frame/held_source_reads.h"
 #include "app/engine/frame/message_loop.h"
+#include "app/engine/source_step.h"
 #include "app/engine/names/output_claims.h"
 #include "app/engine/names/output_names.h"
 #include "app/engine/names/target_names.h"
@@ -213,8 +216,16 @@ class Conversion {
       // finds what the first one did.
       const platform::FileHold hold(sourcePath_, [this] { return engine_.interruptSignal() != 0; });
       if (const auto ended = unheld(hold)) return *ended;
+      // A run killed once its outputs had their names left the source's step
+      // to this one: the recording is not converted again.
+      stepRecord_.emplace(hold.heldName(sourceFileName_).folder, hold.fd(), sourceFileName_);
+      pending_ = stepRecord_->takeOver();
+      originalName_ = pending_ ? pending_->original : sourceFileName_;
       trap.step(20);
-      if (endsAsListed()) return ConvertOutcome::SkippedAsListed;
+      if (endsAsListed()) {
+        stepRecord_->done();
+        return ConvertOutcome::SkippedAsListed;
+      }
       trap.step(25);
       // Every read of the source from here on, the header that names the
       // outputs too, reads the file held: never one renamed over it since.
@@ -245,13 +256,18 @@ class Conversion {
       chooseTargetBase();
       if (!foldersOpened()) return ConvertOutcome::Failed;
       trap.step(110);
-      const Outputs outputs = options_.noconversion == 0 ? convert(family) : Outputs::Final;
+      const Outputs outputs = pending_                        ? (pending_->failed ? Outputs::Failed : Outputs::Final)
+                              : options_.noconversion == 0 ? convert(family)
+                                                           : Outputs::Final;
       if (outputs == Outputs::Interrupted) return interrupted();
       // The target's fault, reported: the source stays as it was.
       if (outputs == Outputs::Unnamed || outputs == Outputs::TargetFault) return ConvertOutcome::Failed;
       const bool failed = outputs == Outputs::Failed;
+      // The outputs have their names: the source's step is the run's to finish.
+      if (!pending_) stepRecord_->write({failed, namePart_, originalName_, {}});
       trap.step(120);
       const bool handled = handleSource(failed, hold);
+      stepRecord_->done();
       trap.step(130);
       status(services::fkt_translatemsg(context_, "finished"));
       context_.timer.Halt();
@@ -398,7 +414,9 @@ class Conversion {
   }
 
   void chooseTargetBase() {
-    namePart_ = fkt_FormatName(context_, options_.targetnameformat, false);
+    // The name the outputs took when the recording was converted, for a
+    // source that takes their name.
+    namePart_ = pending_ ? pending_->namePart : fkt_FormatName(context_, options_.targetnameformat, false);
     if (context_.startup.FDA) {
       // Print-only mode: the output goes to a folder of this run's own in the
       // temporary folder, removed with what is left in it when the run ends.
@@ -668,10 +686,12 @@ class Conversion {
       return sourceStepDone(platform::removeHeld(source), "the source " + sourcePath_ + " cannot be deleted");
     }
 
+    // The names it takes come from the one it had when it was converted.
     std::string current = sourcePath_;
+    const std::string original = folderOf(sourcePath_) + originalName_;
     if (failed) {
-      const std::string stem = Cls_APIFile::GetFileNoExtension(sourcePath_);
-      if (!renameSource(hold, current, fittedName(stem, sourcePath_.substr(stem.size()) + errorSuffix))) return false;
+      const std::string stem = Cls_APIFile::GetFileNoExtension(original);
+      if (!renameSource(hold, current, fittedName(stem, original.substr(stem.size()) + errorSuffix))) return false;
     }
     if (patternNamed &&
         !renameSource(hold, current,
@@ -687,7 +707,7 @@ class Conversion {
     }
     if (sourceReplaced_) return true;
     // Both names the kept source may bear; the one it bears now as it is on disk.
-    const std::string line = (patternNamed ? sourceFileName_ + errorSuffix : currentName) + kDoneListSeparator +
+    const std::string line = (patternNamed ? originalName_ + errorSuffix : currentName) + kDoneListSeparator +
                              (patternNamed ? currentName : patternName + errorSuffix) + kLineEnd;
     if (!donelist::fkt_AddToFile(doneListPath(), line, doneListReport())) return false;
     if (!platform::namesFile(source.folder, currentName, source.fd)) {
@@ -709,13 +729,17 @@ class Conversion {
     const int backup = backupFolderOpened_.get();
     const std::string target = patternNamed ? fittedName(folder + namePart_, "." + sourceExtension_,
                                                          fileio::nameLengthLimit(backup))
-                                            : folder + sourceFileName_;
+                                            : folder + originalName_;
     const auto named = [&] { return platform::namesFile(source.folder, source.name, source.fd); };
+    if (pending_ && alreadyInBackup(source, backup, pending_->backupName)) {
+      return sourceStepDone(platform::removeHeld(source), "the source " + sourcePath_ + " cannot be deleted");
+    }
     if (!named()) sourceStepDone(platform::namesAnotherFile(), {});
     std::string tried;
     std::optional<std::string> taken;  // from the recording once the source had gone
     const auto moved = files_.MoveFile(backup, target, [&](const std::string& to) {
       tried = to;
+      stepRecord_->write({false, namePart_, originalName_, Cls_APIFile::GetFileName(to)});
       const auto result = platform::moveHeld(source, hold.fd(), backup, Cls_APIFile::GetFileName(to));
       if (result != platform::nameTaken() || named()) return result;
       taken = to;
@@ -740,6 +764,16 @@ class Conversion {
     return sourceStepDone(files_.LastError(), "the source " + sourcePath_ + " cannot be moved to " + target);
   }
 
+  // Whether a killed run's move left the source in the backup folder under
+  // `name` already, as the very file or a whole copy of it: only the
+  // source's name is left to go.
+  static bool alreadyInBackup(const platform::HeldName& source, int backup, const std::string& name) {
+    if (name.empty()) return false;
+    if (platform::namesFile(backup, name, source.fd)) return true;
+    const fileio::FileDescriptor copy(::openat(backup, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return copy.valid() && fileio::sameContent(copy.get(), source.fd);
+  }
+
   // Renames the held source within its folder; `current` ends as its name.
   bool renameSource(const platform::FileHold& hold, std::string& current, std::string target) {
     if (sourceReplaced_ || target == current) return true;
@@ -748,7 +782,10 @@ class Conversion {
     const bool done = files_.RenameFile(from.folder, target, [&](const std::string& to) {
       return platform::renameHeld(from, from.folder, Cls_APIFile::GetFileName(to));
     });
-    if (done) current = target;
+    if (done) {
+      current = target;
+      stepRecord_->renamed(Cls_APIFile::GetFileName(current));
+    }
     return sourceStepDone(done ? std::error_code() : files_.LastError(),
                           "the source " + current + " cannot be renamed to " + requested);
   }
@@ -758,6 +795,13 @@ class Conversion {
   // and no further step on the name). False after a failure, reported as `what`.
   bool sourceStepDone(const std::error_code& error, const std::string& what) {
     if (!error) return true;
+    // The source's own folder refused the step's folder, not where it was going.
+    if (platform::isNoPassingFolder(error)) {
+      reportFault("the source " + sourcePath_ + " stays as it was: its folder " + folderOf(sourcePath_) +
+                      " takes no folder of the run's own for the step",
+                  {error.value(), std::generic_category()});
+      return false;
+    }
     if (error != platform::namesAnotherFile()) {
       reportFault(what, error);
       return false;
@@ -820,6 +864,9 @@ class Conversion {
   std::int16_t result_ = 0;
   bool alertShown_ = false;
   bool sourceReplaced_ = false;  // another file came under the source's name
+  std::optional<SourceStepRecord> stepRecord_;  // the source's step while it is to come
+  std::optional<SourceStep> pending_;           // the step a killed run left to this one
+  std::string originalName_;                    // the source's name when it was converted
 
 };
 

@@ -180,6 +180,8 @@ void TemplateFill::openWorkbook(const std::string& path, int attempts, bool macr
     throw FillFailed("the workbook " + fs::path(path).filename().string() + " cannot be opened: " + opened.message);
   }
   excel_.excelbook = true;
+  // The office's lock beside the workbook goes with the run's folder after a kill.
+  if (engine_.runFolder) engine_.runFolder->recordEntries();
 }
 
 bool TemplateFill::writeOpeningKeys(ListFamily& family, const std::string& source, bool force) {
@@ -211,6 +213,7 @@ void TemplateFill::runMacro() {
   }
   const auto ran = excel_.excelapp->runMacro(kMacro);
   excel_.forgetNames();
+  if (folder) folder->recordEntries();
   // What the macro left beside its workbook, files and folders alike, goes
   // beside the final one: the entries as they are now, so nothing put under
   // their names later goes along. Only this run works in its folder: a name

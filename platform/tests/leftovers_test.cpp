@@ -125,6 +125,7 @@ TEST_F(Leftovers, WhatAKilledRunListsIsTakenAwayOrGivenBack) {
          std::ofstream(own->path() / "x.csv") << "output";
          fs::create_directory(own->path() / "profile");
          std::ofstream(own->path() / "profile" / "lock") << "lock";
+         own->recordEntries();
        },
        {{"run.qnd", "recording"}}},
       {"working in its work folder",
@@ -134,6 +135,7 @@ TEST_F(Leftovers, WhatAKilledRunListsIsTakenAwayOrGivenBack) {
          static std::optional<PrivateFolder> run;
          run.emplace(work->runFolder());
          std::ofstream(run->path() / "book.xlsx") << "workbook";
+         run->recordEntries();
        },
        {{"run.qnd", "recording"}}},
   };
@@ -161,27 +163,28 @@ TEST_F(Leftovers, ARecordingWhoseNameWasTakenGetsTheNextFreeOneAndIsTold) {
             contents(dir.path()));
 }
 
-// A process that runs on records on: between its runs its record keeps
-// only what still stands, and a kill after that leaves nothing unlisted.
+// A process that runs on records on: its record keeps only what still
+// stands, however much came and went, and a kill leaves nothing unlisted.
 TEST_F(Leftovers, ARecordOfAProcessThatRunsOnKeepsWhatStillStands) {
   const fs::path runs = xdgStateHome() / "quillmark" / "runs";
   fs::create_directories(runs);
+  fs::permissions(runs, fs::perms::owner_all, fs::perm_options::replace);
   const auto before = namesIn(runs);
   write("run.qnd", "recording");
   const fileio::FileDescriptor held = open("run.qnd");
   inKilledRun([&] {
+    killedWhilePassing(folder.get(), held.get());
     for (int run = 0; run < 2000; ++run) {
       std::string name;
-      createRecordedFile(folder.get(), ".qm-claim-", 0600, name);
-      ::unlinkat(folder.get(), name.c_str(), 0);
+      const auto file = createRecordedFile(folder.get(), ".qm-claim-", 0600, name);
+      removeHeld({folder.get(), name, file.get()});
     }
-    killedWhilePassing(folder.get(), held.get());
     takeAwayEndedRuns(numbered);
   });
   auto records = namesIn(runs);
   for (const auto& name : before) records.erase(name);
   ASSERT_EQ(1u, records.size());
-  EXPECT_GT(4096u, fs::file_size(runs / *records.begin())) << "what still stands: the passing folder and its recording";
+  EXPECT_GE(64u * 1024, fs::file_size(runs / *records.begin())) << "made anew with what still stands once large";
 
   EXPECT_TRUE(sweep().empty());
   EXPECT_EQ((std::map<std::string, std::string>{{"run.qnd", "recording"}}), contents(dir.path()));
@@ -250,6 +253,48 @@ TEST_F(Leftovers, WhatStandsUnderAListedNameNowIsNeverTouched) {
       EXPECT_EQ(planted, contents(dir.path()));
     }
   }
+}
+
+// Inside a listed folder only what the record lists goes: the folder and
+// anything else in it stay, and so does the record, for a later look.
+TEST_F(Leftovers, InAListedFolderOnlyListedEntriesGo) {
+  write("run.qnd", "recording");
+  before = namesIn(dir.path());
+  inKilledRun([&] {
+    std::error_code error;
+    static auto own = PrivateFolder::createIn(folder.get(), dir.path(), ".qm-arriving-", error);
+    ASSERT_TRUE(own);
+    std::ofstream(own->path() / "listed") << "the run's";
+    own->recordEntries();
+    std::ofstream(own->path() / "unlisted") << "not in the record";
+  });
+  const std::string name = leftName();
+  sweep();
+  EXPECT_EQ((std::map<std::string, std::string>{
+                {"run.qnd", "recording"}, {name, "<folder>"}, {name + "/unlisted", "not in the record"}}),
+            contents(dir.path()));
+  fs::remove(dir / name / "unlisted");
+  sweep();
+  EXPECT_EQ((std::map<std::string, std::string>{{"run.qnd", "recording"}}), contents(dir.path()));
+}
+
+// An entry is known by more than its inode number, which the file system
+// gives again as soon as the entry is gone: a folder of the user's with the
+// number of a listed leftover that went, renamed to its name by another
+// user, is not that leftover and stays whole.
+TEST_F(Leftovers, ANewEntryOnAReusedInodeIsNotTheListedOne) {
+  fs::create_directory(dir / "2024");
+  for (const char* file : {"a.csv", "b.csv", "c.csv"}) std::ofstream(dir / "2024" / file) << file;
+  inKilledRun([&] {
+    // As the run recorded its own folder that bore the number before.
+    EntryIdentity earlier = identityAt(folder.get(), "2024").value();
+    earlier.lasting = "b1.0";
+    recordMade(RecordedEntry::Kind::OwnFolder, folder.get(), ".qm-arriving-x", earlier);
+  });
+  fs::rename(dir / "2024", dir / ".qm-arriving-x");
+  const auto planted = contents(dir.path());
+  sweep();
+  EXPECT_EQ(planted, contents(dir.path()));
 }
 
 // A run that still runs, and this process, keep all they made.

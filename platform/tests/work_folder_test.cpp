@@ -61,6 +61,8 @@ TEST(WorkFolder, WhatAKilledRunLeftGoesByItsRecord) {
       for (const char* name : {"run.xlsx", ".~lock.run.xlsx#"}) std::ofstream(run->path() / name) << "left";
       std::ofstream(run->path() / "sub" / "summary.csv") << "left";
       fs::create_directory_symlink(dir / "outside", run->path() / "folder link");
+      // As a fill records what the office made there.
+      run->recordEntries();
     });
   };
   const auto sweep = [] { takeAwayEndedRuns([](int, const std::string&, const auto&) { return std::nullopt; }); };

@@ -286,10 +286,8 @@ TEST_F(ConvertMain, HiddenNamesAKilledRunLeftGoWithTheNextRun) {
     const auto folderOf = [](const fs::path& path) {
       return fileio::FileDescriptor(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY));
     };
-    const auto statusOf = [](const fs::path& path) {
-      struct stat status {};
-      ::stat(path.c_str(), &status);
-      return status;
+    const auto statusOf = [&](const fs::path& path) {
+      return platform::identityAt(folderOf(path).get(), path.filename()).value_or(platform::EntryIdentity{});
     };
     const auto hide = [&](const fs::path& file, const std::string& hidden, bool keep) {
       const auto folder = folderOf(file);

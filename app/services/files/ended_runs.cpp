@@ -3,10 +3,20 @@
 #include "app/services/files/cls_apifile.h"
 #include "app/services/reports/error_report.h"
 #include "platform/leftovers.h"
+#include "platform/run_record.h"
+
+#include <utility>
 
 namespace qm::services {
 
 void takeAwayEndedRuns(ProgramContext& context, const std::string& procedure) {
+  static bool told = false;
+  if (const auto why = platform::whyUnrecorded(); why && !std::exchange(told, true)) {
+    sub_errorlog(context, procedure, "",
+                 {kProgramError, kProgramErrorSource,
+                  "runs go unrecorded: " + *why + "; a killed run's leftovers will not be found, so no step waits in a folder of the run's own",
+                  0});
+  }
   Cls_APIFile files(context);
   const auto given = platform::takeAwayEndedRuns([&](int folder, const std::string& name, const auto& place) {
     std::string target = name;

@@ -10,7 +10,8 @@ struct ProgramContext;
 
 // Takes away what the records of this user's ended runs list; a recording
 // whose name another file took meanwhile gets the next free numbered name,
-// reported in one line under `procedure`.
+// reported in one line under `procedure`. Where this process keeps no
+// record, one line says so and why, once.
 void takeAwayEndedRuns(ProgramContext& context, const std::string& procedure);
 
 }  // namespace qm::services

@@ -262,10 +262,11 @@ const KillPoint kKillPoints[] = {
     {"OutputClaim", {"AllFolders", true, true}, 1, "fsetxattr", "/out/[^>]*\\.tmp>", kExitConverted, {"x.csv"}},
     // The copy into bak/ on the card, its bytes written but not yet whole
     // (times, flush, name): no write of the copy's own can be singled out, as
-    // the program's other thread writes too. The output had arrived, and the
-    // source, still in in/, is converted again beside it.
+    // the program's other thread writes too. The output had arrived: the
+    // rerun finishes the move of the source, still in in/, and converts
+    // nothing again.
     {"BackupCopy", {"TargetAndBackupFolders", false, true}, 0, "utimensat", "/\\.qm-copy-", kExitConverted,
-     {"x.csv", "x1.csv"}},
+     {"x.csv"}},
     // The recording in the run's passing folder on its way to bak/ (the card
     // makes no second name of a file): the rerun gives it back its name by
     // the killed run's record, and converts it again.

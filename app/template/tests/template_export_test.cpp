@@ -248,6 +248,8 @@ TEST_F(TemplateExportTest, WorkbookHasItsFinalNameOnlyWhenWhole) {
     std::error_code error;
     static auto name = platform::ClaimedFile::claimIn(work.fd(), workFolder() / "RUN0815.xlsx", error);
     std::ofstream(run.path() / "RUN0815.xlsx") << "left by a killed run";
+    // As the fill records what the office made in the run's folder.
+    run.recordEntries();
   });
   ASSERT_EQ(2u, filesIn(workFolder())) << "the killed run's name of the workbook and its folder";
   bool finalNameSeen = true;

@@ -349,7 +349,9 @@ class TemplateProgram : public ::testing::Test {
 
   // Waits until the office holds the workbook of that name open (its lock
   // file shows in the run's folder in the output folder's work folder).
-  bool awaitLock(const std::string& workbook) const {
+  // With `recorded`, until the run's record lists the lock too: the fill
+  // is under way.
+  bool awaitLock(const std::string& workbook, bool recorded = false) const {
     const std::string lock = ".~lock." + workbook + "#";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     for (;;) {
@@ -357,11 +359,20 @@ class TemplateProgram : public ::testing::Test {
       for (fs::directory_iterator run(dir_ / "out" / workFolder(), error), end; !error && run != end;
            run.increment(error)) {
         std::error_code notThere;
-        if (fs::exists(run->path() / lock, notThere)) return true;
+        if (fs::exists(run->path() / lock, notThere) && (!recorded || recordLists(lock))) return true;
       }
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+  }
+
+  bool recordLists(const std::string& name) const {
+    std::error_code error;
+    for (fs::directory_iterator record(dir_ / "state" / "quillmark" / "runs", error), end; !error && record != end;
+         record.increment(error)) {
+      if (startup::readFile(record->path()).find(" " + name + " ") != std::string::npos) return true;
+    }
+    return false;
   }
 
   // A case of a table as in a new folder: no output, nothing listed as done.
@@ -666,7 +677,7 @@ TEST_F(TemplateProgram, KilledRunLeavesNoWorkbookUnderTheFinalName) {
     writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "", c.separate);
     const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(awaitLock(c.killedIn)) << "the office never held the workbook";
+    ASSERT_TRUE(awaitLock(c.killedIn, true)) << "the office never held the workbook";
     ::kill(pid, SIGKILL);
     dir_.wait(pid);
     EXPECT_EQ(std::set<std::string>{workFolder()}, namesIn(dir_ / "out"));

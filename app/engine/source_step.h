@@ -1,0 +1,46 @@
+// The step on a converted source (moved, deleted, renamed, listed) while it
+// is still to come, in the run's record: a run killed once its outputs had
+// their final names leaves it to the next run of the same recording, which
+// takes that step instead of converting the recording a second time.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace qm::engine {
+
+// What the step needs of the conversion that came before it.
+struct SourceStep {
+  bool failed = false;      // the outputs bear ".Error." names
+  std::string namePart;     // the outputs' name, which a pattern-named source takes
+  std::string original;     // the source's name when it was converted
+  std::string backupName;   // the name the move into the backup folder was giving it; empty before
+};
+
+// The source held as `fd`, `name` in the open folder `folder`, while its step
+// is to come.
+class SourceStepRecord {
+ public:
+  SourceStepRecord(int folder, int fd, std::string name) : folder_(folder), fd_(fd), name_(std::move(name)) {}
+  SourceStepRecord(const SourceStepRecord&) = delete;
+  SourceStepRecord& operator=(const SourceStepRecord&) = delete;
+
+  // The step a killed run of this user left for the source, now this run's.
+  std::optional<SourceStep> takeOver();
+  // Writes that `step` is to come, in place of what was written before.
+  void write(const SourceStep& step);
+  // The source now bears `name`.
+  void renamed(const std::string& name);
+  // The step is over, whatever became of it.
+  void done();
+
+ private:
+  int folder_;
+  int fd_;
+  std::string name_;
+  bool written_ = false;
+  SourceStep step_;
+};
+
+}  // namespace qm::engine

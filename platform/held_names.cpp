@@ -208,6 +208,15 @@ bool namesFile(int folder, const std::string& name, int fd) {
          sameFile(held, named);
 }
 
+std::error_code whyNotNamed(const HeldName& held) {
+  if (namesFile(held.folder, held.name, held.fd)) return {};
+  struct stat named {};
+  if (::fstatat(held.folder, held.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 || errno == ENOENT) {
+    return namesAnotherFile();
+  }
+  return lastError();
+}
+
 bool namesAnEntry(int folder, const std::string& name) {
   struct stat named {};
   return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;

@@ -45,6 +45,10 @@ bool sameFile(const struct stat& a, const struct stat& b);
 // Whether `name` in the open folder `folder` names the file open as `fd`,
 // not following a link.
 bool namesFile(int folder, const std::string& name, int fd);
+// Why the held name no longer names the held file: nothing while it does;
+// namesAnotherFile() where another entry or none stands under it; the
+// system's error where the folder cannot be looked at (a medium pulled out).
+std::error_code whyNotNamed(const HeldName& held);
 // Whether `name` in the open folder `folder` names anything, a link too.
 bool namesAnEntry(int folder, const std::string& name);
 

@@ -483,13 +483,15 @@ std::optional<std::string> takeOverSourceStep(int folder, const std::string& nam
       const fileio::FileDescriptor ended = lockEndedRecord(recordsFolder.get(), record);
       if (!ended.valid()) continue;
       bool complete = true;
-      for (const RecordedEntry& entry : readRecord(ended.get(), complete)) {
+      const auto entries = readRecord(ended.get(), complete);
+      for (const RecordedEntry& entry : entries) {
         if (entry.kind != Kind::SourceStep || entry.identity != source || entry.folder.identity != sourceFolder) {
           continue;
         }
         // This run's record lists it before the ended one lets it go.
         recordSourceStep(folder, name, fd, entry.to);
         strikeFromRecord(ended.get(), entry);
+        if (complete && entries.size() == 1) ::unlinkat(recordsFolder.get(), record.c_str(), 0);
         return entry.to;
       }
     }

@@ -702,9 +702,9 @@ class Conversion {
     // The list names files by name alone: a name that names another file
     // than the one converted would keep that newer one from every later run.
     const std::string currentName = Cls_APIFile::GetFileName(current);
-    if (!sourceReplaced_ && !platform::namesFile(source.folder, currentName, source.fd)) {
-      sourceStepDone(platform::namesAnotherFile(), {});
-    }
+    const std::error_code named =
+        sourceReplaced_ ? std::error_code() : platform::whyNotNamed({source.folder, currentName, source.fd});
+    if (!sourceStepDone(named, "the source " + current + " cannot be looked at")) return false;
     if (sourceReplaced_) return true;
     // Both names the kept source may bear; the one it bears now as it is on disk.
     const std::string line = (patternNamed ? originalName_ + errorSuffix : currentName) + kDoneListSeparator +
@@ -734,7 +734,7 @@ class Conversion {
     if (pending_ && alreadyInBackup(source, backup, pending_->backupName)) {
       return sourceStepDone(platform::removeHeld(source), "the source " + sourcePath_ + " cannot be deleted");
     }
-    if (!named()) sourceStepDone(platform::namesAnotherFile(), {});
+    if (!sourceStepDone(platform::whyNotNamed(source), "the source " + sourcePath_ + " cannot be looked at")) return false;
     std::string tried;
     std::optional<std::string> taken;  // from the recording once the source had gone
     const auto moved = files_.MoveFile(backup, target, [&](const std::string& to) {

@@ -78,11 +78,14 @@ std::error_code renameUnshared(const HeldName& from, int toFolder, const std::st
 // replacing a file, and then takes `from` from it as removeHeld does; only
 // while `from` names the held file to begin with. No step renames a file
 // back: a file put under `from` meanwhile keeps it. Where no second name can
-// be made (linkHeld's limits), the file passes through a folder of the run's
-// own (passing_folder.h) on its way to `to`: the step is refused only where
-// the system refuses this user the rename itself (a sticky folder and
-// another user's file, a folder this user may not write). Between file
-// systems std::errc::cross_device_link.
+// be made (linkHeld's limits), a plain rename serves where only this user
+// names the file (onlyThisUserNames); elsewhere the file passes through a
+// folder of the run's own (passing_folder.h) on its way to `to`, and where
+// the run's record would not find that folder after a kill (recordHoldsIn),
+// a plain rename checked after, a file caught in its place going back. The
+// step is refused only where the system refuses this user the rename itself
+// (a sticky folder and another user's file, a folder this user may not
+// write). Between file systems std::errc::cross_device_link.
 std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to);
 
 // Removes the name only while it names the held file. The name passes

@@ -19,8 +19,8 @@ namespace qm::platform {
 class PassingFolder {
  public:
   // A new passing folder in the open folder `folder`, the folder of the held
-  // names it takes; nothing, with the system's error, where none can be made
-  // (a folder this user may not write).
+  // names it takes; nothing, with noPassingFolder(the system's reason), where
+  // none can be made (a folder this user may not write, or full).
   static std::optional<PassingFolder> makeIn(int folder, std::error_code& error);
   PassingFolder(PassingFolder&&) noexcept = default;
   PassingFolder& operator=(PassingFolder&&) = delete;

@@ -23,8 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr auto kRunLimit = 120s;  // ends a hung program; no run comes near it
-
 // Where a run keeps what is its user's alone, as a login session gives it:
 // the variable that names each folder and the folder's name.
 constexpr std::pair<const char*, const char*> kUsersFolders[] = {
@@ -95,6 +93,10 @@ pid_t ProgramFolder::start(const std::vector<std::string>& arguments, const RunS
     environment.push_back(std::string(variable) + "=" + (dir_ / folder).string());
     if (setup.user) handOver(dir_ / folder, *setup.user);
   }
+  for (const auto& [variable, value] : setup.environment) {
+    std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(variable + "="); });
+    if (value) environment.push_back(variable + "=" + *value);
+  }
   const std::string program = (dir_ / "program" / "Quillmark").string();
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -128,12 +130,13 @@ pid_t ProgramFolder::start(const std::vector<std::string>& arguments, const RunS
     return -1;
   }
   outputs_[pid] = output;
+  limits_[pid] = setup.limit;
   return pid;
 }
 
 int ProgramFolder::wait(pid_t pid) {
   int status = 0;
-  const auto limit = std::chrono::steady_clock::now() + kRunLimit;
+  const auto limit = std::chrono::steady_clock::now() + (limits_.contains(pid) ? limits_.at(pid) : kRunLimit);
   while (::waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > limit) {
       ::kill(pid, SIGKILL);

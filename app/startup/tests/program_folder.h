@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -23,6 +24,9 @@ std::string readFile(const std::filesystem::path& path);
 // The exit status of a run whose setup (limit, user) the system refused.
 inline constexpr int kRunSetupFailed = 125;
 
+// How long a run may take before it counts as hung; no run comes near it.
+inline constexpr std::chrono::seconds kRunLimit{120};
+
 // What a run is given besides its arguments.
 struct RunSetup {
   // Files the run writes stop growing here, as on a full disk (EFBIG).
@@ -30,6 +34,11 @@ struct RunSetup {
   // Runs as this user and group instead of the test's (which may be root);
   // the run's own folders are handed to it.
   std::optional<uid_t> user;
+  // Variables of the run's environment set (nullopt: removed) over those it
+  // gets otherwise.
+  std::map<std::string, std::optional<std::string>> environment{};
+  // A run that has not ended by then is killed (wait gives -1).
+  std::chrono::seconds limit = kRunLimit;
 };
 
 class ProgramFolder {
@@ -58,6 +67,7 @@ class ProgramFolder {
  private:
   testsupport::TempDir dir_;
   std::map<pid_t, std::filesystem::path> outputs_;
+  std::map<pid_t, std::chrono::seconds> limits_;
 };
 
 }  // namespace qm::startup

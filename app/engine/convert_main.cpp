@@ -255,16 +255,27 @@ class Conversion {
       trap.step(100);
       chooseTargetBase();
       if (!foldersOpened()) return ConvertOutcome::Failed;
+      // A killed run that left the step before its outputs had their names
+      // left the conversion to be made again.
+      if (pending_ && !outputsNamed(*pending_, outputFolder())) {
+        stepRecord_->done();
+        pending_.reset();
+        originalName_ = sourceFileName_;
+        chooseTargetBase();
+      }
       trap.step(110);
       const Outputs outputs = pending_                        ? (pending_->failed ? Outputs::Failed : Outputs::Final)
                               : options_.noconversion == 0 ? convert(family)
                                                            : Outputs::Final;
+      if (outputs == Outputs::Interrupted || outputs == Outputs::Unnamed || outputs == Outputs::TargetFault) {
+        stepRecord_->done();
+      }
       if (outputs == Outputs::Interrupted) return interrupted();
       // The target's fault, reported: the source stays as it was.
       if (outputs == Outputs::Unnamed || outputs == Outputs::TargetFault) return ConvertOutcome::Failed;
       const bool failed = outputs == Outputs::Failed;
-      // The outputs have their names: the source's step is the run's to finish.
-      if (!pending_) stepRecord_->write({failed, namePart_, originalName_, {}});
+      // Without outputs the source's step is all there is to finish.
+      if (!pending_ && options_.noconversion != 0) stepRecord_->write({failed, namePart_, originalName_, {}, {}});
       trap.step(120);
       const bool handled = handleSource(failed, hold);
       stepRecord_->done();
@@ -649,6 +660,13 @@ class Conversion {
                  const std::vector<bool>& deleteReport) {
     std::vector<bool> failed;
     for (const std::int16_t result : results) failed.push_back(result >= 1);
+    // From the first name on, the source's step is the run's to finish: a
+    // killed run's is finished by the next run once these outputs are named.
+    SourceStep step{std::find(failed.begin(), failed.end(), true) != failed.end(), namePart_, originalName_, {}, {}};
+    for (std::size_t index = 0; index < failed.size(); ++index) {
+      step.outputs.push_back(outputIdentity(claims.file(index).fd()));
+    }
+    stepRecord_->write(step);
     std::vector<std::string> named;
     const std::error_code error = claims.name(failed, named);
     // The printed report as the run wrote it, never a file put under its name since.
@@ -739,7 +757,7 @@ class Conversion {
     std::optional<std::string> taken;  // from the recording once the source had gone
     const auto moved = files_.MoveFile(backup, target, [&](const std::string& to) {
       tried = to;
-      stepRecord_->write({false, namePart_, originalName_, Cls_APIFile::GetFileName(to)});
+      stepRecord_->write({false, namePart_, originalName_, Cls_APIFile::GetFileName(to), {}});
       const auto result = platform::moveHeld(source, hold.fd(), backup, Cls_APIFile::GetFileName(to));
       if (result != platform::nameTaken() || named()) return result;
       taken = to;

@@ -1,7 +1,14 @@
 #include "app/engine/source_step.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
 #include <string_view>
 #include <vector>
+
+#include "platform/folder_entries.h"
+#include "platform/own_hidden_names.h"
 
 #include "platform/percent_escapes.h"
 #include "platform/run_record.h"
@@ -15,23 +22,43 @@ std::string escaped(std::string_view text) {
 }
 
 std::string textOf(const SourceStep& step) {
-  return std::string(step.failed ? "1" : "0") + " " + escaped(step.namePart) + " " + escaped(step.original) + " " +
-         escaped(step.backupName);
+  std::string text = std::string(step.failed ? "1" : "0") + " " + escaped(step.namePart) + " " +
+                     escaped(step.original) + " " + escaped(step.backupName);
+  for (const std::string& output : step.outputs) text += " " + escaped(output);
+  return text;
+}
+
+std::string textOf(const platform::EntryIdentity& identity) {
+  return std::to_string(identity.device) + ":" + std::to_string(identity.inode) + ":" + identity.lasting;
 }
 
 std::optional<SourceStep> stepOf(std::string_view text) {
   std::vector<std::string> fields;
-  for (std::size_t blank; (blank = text.find(' ')) != std::string_view::npos; text.remove_prefix(blank + 1)) {
+  for (bool last = false; !last;) {
+    const std::size_t blank = text.find(' ');
+    last = blank == std::string_view::npos;
     const auto field = platform::percentUnescaped(text.substr(0, blank));
     if (!field) return std::nullopt;
     fields.push_back(*field);
+    if (!last) text.remove_prefix(blank + 1);
   }
-  const auto last = platform::percentUnescaped(text);
-  if (!last || fields.size() != 3 || (fields[0] != "0" && fields[0] != "1") || fields[2].empty()) return std::nullopt;
-  return SourceStep{fields[0] == "1", fields[1], fields[2], *last};
+  if (fields.size() < 4 || (fields[0] != "0" && fields[0] != "1") || fields[2].empty()) return std::nullopt;
+  return SourceStep{fields[0] == "1", fields[1], fields[2], fields[3], {fields.begin() + 4, fields.end()}};
 }
 
 }  // namespace
+
+std::string outputIdentity(int fd) { return textOf(platform::identityOf(fd)); }
+
+bool outputsNamed(const SourceStep& step, int folder) {
+  std::set<std::string> named;
+  platform::forEachEntry(folder, [&](const std::string& name, const struct stat& status) {
+    if (!S_ISREG(status.st_mode) || platform::isOwnHiddenName(name)) return;
+    if (const auto identity = platform::identityAt(folder, name)) named.insert(textOf(*identity));
+  });
+  return std::all_of(step.outputs.begin(), step.outputs.end(),
+                     [&](const std::string& output) { return named.contains(output); });
+}
 
 std::optional<SourceStep> SourceStepRecord::takeOver() {
   const auto text = platform::takeOverSourceStep(folder_, name_, fd_);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qm::engine {
 
@@ -16,7 +17,16 @@ struct SourceStep {
   std::string namePart;     // the outputs' name, which a pattern-named source takes
   std::string original;     // the source's name when it was converted
   std::string backupName;   // the name the move into the backup folder was giving it; empty before
+  std::vector<std::string> outputs;  // the outputs as they were given their names (outputIdentity)
 };
+
+// An output as a step names it: the file open as `fd`, whatever name it
+// takes. Nothing but the file itself bears it.
+std::string outputIdentity(int fd);
+// Whether every output of `step` has a name in the open folder `folder`
+// that no hidden name of the program's is: the outputs were named, and the
+// source's step is all that was left.
+bool outputsNamed(const SourceStep& step, int folder);
 
 // The source held as `fd`, `name` in the open folder `folder`, while its step
 // is to come.

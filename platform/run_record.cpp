@@ -41,7 +41,7 @@ constexpr off_t kCompactAt = 64 * 1024;
 // What a sweep takes of one record at most: a line longer than any the
 // program writes is damage, and a record never lists this many entries.
 constexpr std::size_t kLongestLine = 64 * 1024;
-constexpr std::size_t kMostEntries = 100000;
+constexpr std::size_t kMostEntries = 10000;
 
 char letterOf(Kind kind) {
   switch (kind) {
@@ -535,7 +535,6 @@ fileio::FileDescriptor lockEndedRecord(int folder, const std::string& name) {
 
 std::vector<RecordedEntry> readRecord(int record, bool& complete) {
   std::unordered_map<std::string, RecordedEntry> standing;
-  std::vector<std::string> order;  // made lines as they came, so entries keep it
   complete = true;
   const auto take = [&](std::string_view line) {
     const auto fields = fieldsOf(line);
@@ -544,14 +543,14 @@ std::vector<RecordedEntry> readRecord(int record, bool& complete) {
       return;
     }
     if (fields.empty() || fields[0] != "M") return;
-    auto entry = readMade(fields);
-    if (!entry) return;
     if (standing.size() >= kMostEntries) {
       complete = false;
       return;
     }
+    auto entry = readMade(fields);
+    if (!entry) return;
     const std::string key = keyOf(*entry);
-    if (standing.insert_or_assign(key, std::move(*entry)).second) order.push_back(key);
+    standing.insert_or_assign(key, std::move(*entry));
   };
   std::string pending;
   bool skipping = false;  // in a line too long to be one of the program's
@@ -574,12 +573,8 @@ std::vector<RecordedEntry> readRecord(int record, bool& complete) {
     if (!skipping) pending.append(chunk);
   }
   std::vector<RecordedEntry> entries;
-  for (const std::string& key : order) {
-    auto found = standing.find(key);
-    if (found == standing.end()) continue;
-    entries.push_back(std::move(found->second));
-    standing.erase(found);
-  }
+  entries.reserve(standing.size());
+  for (auto& [key, entry] : standing) entries.push_back(std::move(entry));
   return entries;
 }
 

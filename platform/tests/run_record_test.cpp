@@ -203,13 +203,13 @@ TEST(ReadRecord, SkipsDamageAndBoundsWhatItTakes) {
     EXPECT_EQ(c.complete, complete);
   }
   std::string huge;
-  for (int line = 0; line < 150000; ++line) {
+  for (int line = 0; line < 12000; ++line) {
     huge += "M F 1 2 b3.4 /work n" + std::to_string(line) + " 5 " + std::to_string(line) + " b7.8\n";
   }
   std::ofstream(dir / "record") << huge;
   const fileio::FileDescriptor record(::open((dir / "record").c_str(), O_RDONLY | O_CLOEXEC));
   bool complete = true;
-  EXPECT_EQ(100000u, readRecord(record.get(), complete).size());
+  EXPECT_EQ(10000u, readRecord(record.get(), complete).size());
   EXPECT_FALSE(complete);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/descriptor_path.h"
 #include "platform/held_names.h"
+#include "platform/run_record.h"
 
 namespace qm::engine {
 namespace {
@@ -79,8 +80,10 @@ void OutputClaims::openRunFolder(const OutputTarget& target) {
 
 void OutputClaims::openPassage() {
   if (runFolder_ || passage_ || target_.files.empty()) return;
+  // Where none can be made, or a record would not find it again after a
+  // kill, the final name is made without it.
+  if (!platform::recordHoldsIn(folder_.get())) return;
   std::error_code ignored;
-  // Where none can be made, the final name is made without it.
   auto passage = platform::PrivateFolder::createIn(folder_.get(), fs::path(target_.files.front().final).parent_path(),
                                                    kArrivingFolderPrefix, ignored);
   if (passage) passage_.emplace(std::move(*passage));

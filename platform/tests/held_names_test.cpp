@@ -18,6 +18,7 @@
 #include "fileio/file_descriptor.h"
 #include "platform/file_replace.h"
 #include "testsupport/file_size_limit.h"
+#include "testsupport/folder_watch.h"
 #include "testsupport/intruder.h"
 #include "testsupport/other_file_system.h"
 #include "testsupport/temp_dir.h"
@@ -139,6 +140,16 @@ TEST_F(HeldNames, MovePlacesTheHeldFileAndLeavesOneThatArrivedUnderItsName) {
       EXPECT_EQ("newer recording", bytes(dir / "run.qnd"));
     }
   }
+}
+
+// A local disk offers every held step: what its folders offer is never
+// probed with a file of the program's there.
+TEST_F(HeldNames, AMoveOnALocalDiskMakesNoProbe) {
+  fs::create_directory(dir / "backup");
+  testsupport::FolderWatch watch(dir.path());
+  ASSERT_FALSE(moveTo(dir / "backup" / "run.qnd"));
+  for (const std::string& name : watch.arrivals().created) EXPECT_FALSE(name.starts_with(".qm-probe-")) << name;
+  EXPECT_EQ("converted", bytes(dir / "backup" / "run.qnd"));
 }
 
 TEST_F(HeldNames, RenameNeverReplacesAFile) {

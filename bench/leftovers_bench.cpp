@@ -12,8 +12,8 @@
 #include <string>
 
 #include "fileio/file_descriptor.h"
-#include "platform/leftovers.h"
-#include "platform/run_record.h"
+#include "platform/held_files/leftovers.h"
+#include "platform/held_files/run_record.h"
 #include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 

@@ -16,7 +16,7 @@
 #include "indexer/grid/list_grid.h"
 #include "indexer/index_update.h"
 #include "indexer/mod_api_common_dialog.h"
-#include "platform/program_location.h"
+#include "platform/process/program_location.h"
 
 namespace qm::indexer {
 

@@ -5,7 +5,7 @@
 #include "app/engine/done_list/mod_comparestring.h"
 #include "app/services/files/cls_apifile.h"
 #include "indexer/source_walk.h"
-#include "platform/control_characters.h"
+#include "platform/text/control_characters.h"
 
 namespace qm::indexer {
 

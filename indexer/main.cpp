@@ -3,7 +3,7 @@
 
 #include "indexer/catalyn_dialogs.h"
 #include "indexer/frm_main.h"
-#include "platform/program_location.h"
+#include "platform/process/program_location.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

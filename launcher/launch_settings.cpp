@@ -1,7 +1,7 @@
 #include "launcher/launch_settings.h"
 
 #include "launcher/launchet_ini.h"
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::launchet {
 namespace {

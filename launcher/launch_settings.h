@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/services/program/program_version.h"
-#include "platform/file_starter.h"
+#include "platform/desktop/file_starter.h"
 
 namespace qm::launchet {
 

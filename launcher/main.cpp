@@ -6,8 +6,8 @@
 
 #include "launcher/launch_settings.h"
 #include "launcher/tfrm_main.h"
-#include "platform/file_starter.h"
-#include "platform/program_location.h"
+#include "platform/desktop/file_starter.h"
+#include "platform/process/program_location.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -8,7 +8,7 @@
 #include <QStyle>
 
 #include "launcher/color_text.h"
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::launchet {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "launcher/launch_settings.h"
-#include "platform/file_starter.h"
+#include "platform/desktop/file_starter.h"
 
 namespace qm::launchet {
 

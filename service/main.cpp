@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/services/program/program_context.h"
-#include "platform/control_signals.h"
-#include "platform/program_location.h"
+#include "platform/service_control/control_signals.h"
+#include "platform/process/program_location.h"
 #include "service/mod_main_service.h"
 
 int main(int argc, char** argv) {

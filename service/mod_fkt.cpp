@@ -14,7 +14,7 @@
 #include "app/services/ini_registry/cls_ini.h"
 #include "app/services/options/option_values.h"
 #include "app/services/program/program_name.h"
-#include "platform/append_file.h"
+#include "platform/files/append_file.h"
 
 namespace qm::service::mod_fkt {
 namespace {

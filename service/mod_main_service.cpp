@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "app/services/reports/event_source.h"
-#include "platform/control_signals.h"
-#include "platform/service_control.h"
-#include "platform/service_instance.h"
-#include "platform/service_notify.h"
+#include "platform/service_control/control_signals.h"
+#include "platform/service_control/service_control.h"
+#include "platform/service_control/service_instance.h"
+#include "platform/service_control/service_notify.h"
 #include "service/mod_fkt.h"
 #include "service/mod_searchroutine.h"
 #include "service/service_record.h"

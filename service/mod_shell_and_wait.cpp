@@ -7,7 +7,7 @@
 
 #include "app/services/helpers/clock_text.h"
 #include "app/services/reports/error_report.h"
-#include "platform/append_file.h"
+#include "platform/files/append_file.h"
 
 namespace qm::service {
 namespace {

@@ -18,7 +18,7 @@
 #include "app/services/program/program_context.h"
 #include "app/startup/automatic/schedule.h"
 #include "app/startup/automatic/search_engine.h"
-#include "platform/child_process.h"
+#include "platform/process/child_process.h"
 #include "service/service_options.h"
 
 namespace qm::service {

@@ -33,13 +33,13 @@
 #include "app/services/helpers/text_helpers.h"
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
-#include "platform/control_characters.h"
-#include "platform/descriptor_path.h"
-#include "platform/file_hold.h"
-#include "platform/held_names.h"
+#include "platform/text/control_characters.h"
+#include "platform/held_files/descriptor_path.h"
+#include "platform/held_files/file_hold.h"
+#include "platform/held_files/held_names.h"
 #include "app/services/files/ended_runs.h"
-#include "platform/private_folder.h"
-#include "platform/subfolder.h"
+#include "platform/held_files/private_folder.h"
+#include "platform/held_files/subfolder.h"
 
 namespace qm::engine {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "app/engine/frame/engine_context.h"
 #include "app/engine/frame/recorder_families.h"
-#include "platform/claimed_file.h"
+#include "platform/held_files/claimed_file.h"
 
 namespace qm::engine {
 

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/folder_entries.h"
-#include "platform/own_hidden_names.h"
+#include "platform/held_files/folder_entries.h"
+#include "platform/held_files/own_hidden_names.h"
 
-#include "platform/percent_escapes.h"
-#include "platform/run_record.h"
+#include "platform/text/percent_escapes.h"
+#include "platform/held_files/run_record.h"
 
 namespace qm::engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/services/files/path_tests.h"
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::startup {
 namespace {

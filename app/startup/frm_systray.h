@@ -22,7 +22,7 @@
 #include "app/startup/automatic/search_engine.h"
 #include "app/engine/convert_main.h"
 #include "app/startup/tray/cls_systray.h"
-#include "platform/interrupt_watch.h"
+#include "platform/process/interrupt_watch.h"
 
 class QLabel;
 class QMenu;

@@ -6,7 +6,7 @@
 #include "app/startup/mod_main.h"
 #include "app/startup/program_conversion.h"
 #include "app/startup/qt_startup_windows.h"
-#include "platform/program_location.h"
+#include "platform/process/program_location.h"
 
 int main(int argc, char** argv) {
   using namespace qm;

@@ -15,7 +15,7 @@
 #include "app/services/program/program_name.h"
 #include "app/startup/command_line.h"
 #include "app/startup/exit_status.h"
-#include "platform/named_mutex.h"
+#include "platform/process/named_mutex.h"
 
 namespace qm::startup {
 namespace {

@@ -10,8 +10,8 @@
 #include "app/services/program/program_context.h"
 #include "app/startup/conversion_lock.h"
 #include "app/template/template_export.h"
-#include "platform/cups_print_system.h"
-#include "platform/interrupt_watch.h"
+#include "platform/printing/cups_print_system.h"
+#include "platform/process/interrupt_watch.h"
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 
 namespace qm::startup {

@@ -14,7 +14,7 @@
 #include "app/startup/frm_systray_once.h"
 #include "app/startup/one_shot_conversion.h"
 #include "app/startup/settings_password_gate.h"
-#include "platform/display_presence.h"
+#include "platform/desktop/display_presence.h"
 
 namespace qm::startup {
 namespace {

@@ -14,7 +14,7 @@
 #include "app/startup/startup_request.h"
 #include "app/startup/startup_windows.h"
 #include "app/services/print/mod_print.h"
-#include "platform/cups_print_system.h"
+#include "platform/printing/cups_print_system.h"
 
 class QApplication;
 

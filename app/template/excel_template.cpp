@@ -17,8 +17,8 @@
 #include "app/template/temporary_folder.h"
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
-#include "platform/ascii_case.h"
-#include "platform/file_moves.h"
+#include "platform/text/ascii_case.h"
+#include "platform/held_files/file_moves.h"
 #include "platform/spreadsheet/workbook_format.h"
 
 namespace qm::templates {

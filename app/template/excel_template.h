@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/template/excel_session.h"
-#include "platform/claimed_file.h"
+#include "platform/held_files/claimed_file.h"
 
 namespace qm::templates {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/template/template_keys.h"
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::templates {
 namespace {

@@ -14,7 +14,7 @@
 #include "app/services/reports/error_report.h"
 #include "app/template/template_fill.h"
 #include "app/template/temporary_folder.h"
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::templates {
 namespace {

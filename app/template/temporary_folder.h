@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/private_folder.h"
+#include "platform/held_files/private_folder.h"
 
 namespace qm::templates {
 

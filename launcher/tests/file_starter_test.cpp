@@ -1,7 +1,7 @@
 // The GIO file starter against a desktop of the test's own: XDG folders with
 // one application that records its arguments, the default for text files and
 // for the scheme "qmtest".
-#include "platform/file_starter.h"
+#include "platform/desktop/file_starter.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/eventually.h"
 #include "testsupport/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "launcher/launchet_ini.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::launchet {

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "launcher/tfrm_main.h"
-#include "platform/file_starter.h"
+#include "platform/desktop/file_starter.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/command_output.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"

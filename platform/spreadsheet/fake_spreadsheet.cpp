@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 #include "platform/spreadsheet/cell_words.h"
 #include "platform/spreadsheet/workbook_format.h"
 

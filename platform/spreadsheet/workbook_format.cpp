@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::platform {
 

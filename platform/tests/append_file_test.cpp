@@ -1,5 +1,5 @@
 // Whole-line appends from several writers at once.
-#include "platform/append_file.h"
+#include "platform/files/append_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {

@@ -1,10 +1,10 @@
 // The autostart key kept as XDG autostart entries.
-#include "platform/autostart_registry_store.h"
+#include "platform/settings/autostart_registry_store.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/file_registry_store.h"
-#include "platform/file_replace.h"
+#include "platform/settings/file_registry_store.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {

@@ -1,6 +1,6 @@
 // Detached program start: arguments as given, nothing of ours inherited, the
 // exec failure's cause reported.
-#include "platform/child_process.h"
+#include "platform/process/child_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/eventually.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"

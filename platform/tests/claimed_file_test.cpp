@@ -1,6 +1,6 @@
 // Names held by the run that created their file, and the files of a holder
 // that was killed.
-#include "platform/claimed_file.h"
+#include "platform/held_files/claimed_file.h"
 
 #include <fcntl.h>
 #include <sys/xattr.h>

@@ -2,7 +2,7 @@
 // was opened when its name is renamed away or taken by a link, name this
 // process as the mounted /proc does, and are checked before another program
 // is handed one.
-#include "platform/descriptor_path.h"
+#include "platform/held_files/descriptor_path.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/program_location.h"
-#include "platform/service_instance.h"
+#include "platform/process/program_location.h"
+#include "platform/service_control/service_instance.h"
 
 int main(int argc, char** argv) {
   using qm::platform::ServiceInstance;

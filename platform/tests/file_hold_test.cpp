@@ -1,6 +1,6 @@
 // A file held by one program at a time; a second one waits, then finds it
 // still there or gone.
-#include "platform/file_hold.h"
+#include "platform/held_files/file_hold.h"
 
 #include <sys/inotify.h>
 
@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/intruder.h"
 #include "testsupport/temp_dir.h"
 

@@ -1,10 +1,10 @@
 // Renames, copies and moves that never replace a file.
-#include "platform/file_moves.h"
+#include "platform/held_files/file_moves.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {

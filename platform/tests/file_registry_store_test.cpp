@@ -1,10 +1,10 @@
 // The file-backed registry store.
-#include "platform/file_registry_store.h"
+#include "platform/settings/file_registry_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {

@@ -1,5 +1,5 @@
 // Whole-file reads, replacement and the locked read-modify-write.
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Names of a held file: renamed, moved or removed only as the file held.
-#include "platform/held_names.h"
+#include "platform/held_files/held_names.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -16,7 +16,7 @@
 #include <set>
 
 #include "fileio/file_descriptor.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/folder_watch.h"
 #include "testsupport/intruder.h"

@@ -1,6 +1,6 @@
 // The read path of a held file: it reads the file held under the file's own
 // name, whatever comes under that name, and is refused where it would not.
-#include "platform/held_read_path.h"
+#include "platform/held_files/held_read_path.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,7 +18,7 @@
 #include <system_error>
 
 #include "fileio/file_descriptor.h"
-#include "platform/leftovers.h"
+#include "platform/held_files/leftovers.h"
 #include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // SIGTERM, SIGINT and SIGHUP: noted while a watch is alive, as before at any
 // other time.
-#include "platform/interrupt_watch.h"
+#include "platform/process/interrupt_watch.h"
 
 #include <signal.h>
 

@@ -1,7 +1,7 @@
 // What a killed run of this user left, taken away by a later run through
 // the killed run's record: only the very entries it lists, never anything
 // put under a listed name since, nothing of a run that still runs.
-#include "platform/leftovers.h"
+#include "platform/held_files/leftovers.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "fileio/file_descriptor.h"
-#include "platform/claimed_file.h"
-#include "platform/file_replace.h"
-#include "platform/held_names.h"
-#include "platform/passing_folder.h"
-#include "platform/private_folder.h"
-#include "platform/run_record.h"
-#include "platform/work_folder.h"
-#include "platform/xdg_paths.h"
+#include "platform/held_files/claimed_file.h"
+#include "platform/files/file_replace.h"
+#include "platform/held_files/held_names.h"
+#include "platform/held_files/passing_folder.h"
+#include "platform/held_files/private_folder.h"
+#include "platform/held_files/run_record.h"
+#include "platform/held_files/work_folder.h"
+#include "platform/settings/xdg_paths.h"
 #include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 

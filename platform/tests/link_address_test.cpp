@@ -1,5 +1,5 @@
 // Links and mail addresses told from paths.
-#include "platform/link_address.h"
+#include "platform/desktop/link_address.h"
 
 #include <gtest/gtest.h>
 

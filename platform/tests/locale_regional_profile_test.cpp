@@ -1,5 +1,5 @@
 // Regional formats read from real locales (the setup script generates them).
-#include "platform/locale_regional_profile.h"
+#include "platform/settings/locale_regional_profile.h"
 
 #include <gtest/gtest.h>
 

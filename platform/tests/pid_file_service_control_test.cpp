@@ -1,13 +1,13 @@
 // The pid-file back-end with a stand-in service program.
-#include "platform/pid_file_service_control.h"
+#include "platform/service_control/pid_file_service_control.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "platform/file_replace.h"
-#include "platform/service_instance.h"
+#include "platform/files/file_replace.h"
+#include "platform/service_control/service_instance.h"
 #include "testsupport/eventually.h"
 #include "testsupport/temp_dir.h"
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/cups_print_system.h"
-#include "platform/pdf_text_document.h"
+#include "platform/printing/cups_print_system.h"
+#include "platform/printing/pdf_text_document.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/test_print_queue.h"
 

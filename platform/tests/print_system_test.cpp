@@ -1,4 +1,4 @@
-#include "platform/print_system.h"
+#include "platform/printing/print_system.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A folder of one run's own: made private under a fresh name, used through
 // its descriptor only, and gone with what it holds, never following a link.
-#include "platform/private_folder.h"
+#include "platform/held_files/private_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <set>
 
 #include "fileio/file_descriptor.h"
-#include "platform/claimed_file.h"
+#include "platform/held_files/claimed_file.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {

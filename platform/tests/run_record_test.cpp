@@ -3,7 +3,7 @@
 // home or state folder, else the runtime folder's; where neither serves the
 // run is told why and goes on; records are read without blocking, line by
 // line, a damaged line skipped and a huge record taken in part.
-#include "platform/run_record.h"
+#include "platform/held_files/run_record.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +18,7 @@
 #include <string>
 
 #include "fileio/file_descriptor.h"
-#include "platform/leftovers.h"
+#include "platform/held_files/leftovers.h"
 #include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 

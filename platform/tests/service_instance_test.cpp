@@ -1,5 +1,5 @@
 // The service's instance lock and state file, as another process sees them.
-#include "platform/service_instance.h"
+#include "platform/service_control/service_instance.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {

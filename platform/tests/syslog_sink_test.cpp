@@ -1,5 +1,5 @@
 // The message text and priority of system log entries.
-#include "platform/syslog_sink.h"
+#include "platform/process/syslog_sink.h"
 
 #include <gtest/gtest.h>
 #include <syslog.h>

@@ -1,6 +1,6 @@
 // The systemd back-end against a stub systemctl, and its unit against
 // systemd's own check.
-#include "platform/systemd_service_control.h"
+#include "platform/service_control/systemd_service_control.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 
 #include <cstdlib>
 
-#include "platform/child_process.h"
-#include "platform/file_replace.h"
+#include "platform/process/child_process.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 

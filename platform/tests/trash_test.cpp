@@ -1,9 +1,9 @@
 // The desktop trash.
-#include "platform/trash.h"
+#include "platform/desktop/trash.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 

@@ -1,7 +1,7 @@
 // The work folder that runs of one user share in a target folder: made
 // private, a folder of each run's own inside, removed by the last run out
 // when empty, and what a killed run left there taken away by its record.
-#include "platform/work_folder.h"
+#include "platform/held_files/work_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/leftovers.h"
+#include "platform/held_files/leftovers.h"
 #include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 

@@ -1,10 +1,10 @@
 // Starting the opener program with an argument list.
-#include "platform/xdg_open_launcher.h"
+#include "platform/desktop/xdg_open_launcher.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/eventually.h"
 #include "testsupport/temp_dir.h"
 

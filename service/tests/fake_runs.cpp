@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::service {
 

@@ -13,12 +13,12 @@
 #include <thread>
 
 #include "app/startup/tests/program_folder.h"
-#include "platform/child_process.h"
-#include "platform/file_replace.h"
-#include "platform/pid_file_service_control.h"
-#include "platform/service_control.h"
-#include "platform/service_instance.h"
-#include "platform/systemd_service_control.h"
+#include "platform/process/child_process.h"
+#include "platform/files/file_replace.h"
+#include "platform/service_control/pid_file_service_control.h"
+#include "platform/service_control/service_control.h"
+#include "platform/service_control/service_instance.h"
+#include "platform/service_control/systemd_service_control.h"
 #include "service/tests/fake_runs.h"
 #include "testsupport/qn_file_builder.h"
 #include "testsupport/scoped_env.h"

@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "platform/child_process.h"
-#include "platform/file_replace.h"
-#include "platform/service_instance.h"
+#include "platform/process/child_process.h"
+#include "platform/files/file_replace.h"
+#include "platform/service_control/service_instance.h"
 #include "service/tests/fake_runs.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"

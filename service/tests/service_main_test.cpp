@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/services/program/tests/test_context.h"
-#include "platform/service_instance.h"
+#include "platform/service_control/service_instance.h"
 #include "service/mod_main_service.h"
 
 namespace qm::service {

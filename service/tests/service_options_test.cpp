@@ -6,7 +6,7 @@
 
 #include "app/services/ini_registry/cls_ini.h"
 #include "app/services/program/tests/test_context.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "service/mod_fkt.h"
 #include "service/mod_searchroutine.h"
 #include "service/service_record.h"

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "app/services/program/tests/test_context.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "service/mod_searchroutine.h"
 #include "service/mod_shell_and_wait.h"
 #include "service/service_record.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/services/program/tests/test_context.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "service/mod_fkt.h"
 #include "service/mod_searchroutine.h"
 #include "service/service_record.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/shared_library.h"
+#include "platform/process/shared_library.h"
 
 namespace qm::bindings {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/services/helpers/twips.h"
-#include "platform/document_opener.h"
-#include "platform/registry_store.h"
+#include "platform/desktop/document_opener.h"
+#include "platform/settings/registry_store.h"
 
 namespace qm::services {
 struct ProgramContext;

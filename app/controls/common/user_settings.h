@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/registry_store.h"
+#include "platform/settings/registry_store.h"
 
 namespace qm::controls {
 

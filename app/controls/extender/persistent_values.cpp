@@ -7,7 +7,7 @@
 #include "app/controls/common/user_settings.h"
 #include "app/services/ini_registry/cls_ini.h"
 #include "app/services/options/option_values.h"
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::controls {
 namespace {

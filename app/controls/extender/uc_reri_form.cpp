@@ -23,7 +23,7 @@
 #include "app/controls/extender/caption_button_rect.h"
 #include "app/controls/extender/form_frame.h"
 #include "app/controls/extender/keep_aspect.h"
-#include "platform/code_page.h"
+#include "platform/text/code_page.h"
 
 namespace qm::controls {
 namespace {

@@ -14,8 +14,8 @@
 #include "app/controls/tools/gallery_input.h"
 #include "app/controls/tools/gallery_visual.h"
 #include "app/controls/tools/gallery_window.h"
-#include "platform/document_opener.h"
-#include "platform/file_registry_store.h"
+#include "platform/desktop/document_opener.h"
+#include "platform/settings/file_registry_store.h"
 
 namespace {
 

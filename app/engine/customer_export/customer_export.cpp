@@ -21,7 +21,7 @@
 #include "app/services/reports/status_list.h"
 #include "app/services/helpers/time_window.h"
 #include "fileio/file_descriptor.h"
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::engine {
 namespace {

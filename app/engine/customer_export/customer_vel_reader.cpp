@@ -6,7 +6,7 @@
 #include "app/engine/customer_export/customer_reader.h"
 #include "app/engine/outputs/regional_number.h"
 #include "app/engine/frame/sample_walk.h"
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::engine {
 namespace {

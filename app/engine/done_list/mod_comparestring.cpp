@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/locked_file.h"
+#include "platform/files/locked_file.h"
 
 namespace qm::donelist {
 namespace {

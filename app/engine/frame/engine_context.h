@@ -18,7 +18,7 @@
 #include "app/engine/outputs/cell_writer.h"
 #include "app/engine/outputs/excel_file.h"
 #include "app/engine/outputs/held_outputs.h"
-#include "platform/private_folder.h"
+#include "platform/held_files/private_folder.h"
 
 namespace qm::services {
 struct ProgramContext;

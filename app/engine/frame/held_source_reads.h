@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/engine/frame/engine_context.h"
-#include "platform/held_read_path.h"
+#include "platform/held_files/held_read_path.h"
 
 namespace qm::engine {
 

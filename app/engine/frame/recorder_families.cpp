@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "app/services/files/cls_apifile.h"
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::engine {
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/descriptor_path.h"
-#include "platform/held_names.h"
-#include "platform/run_record.h"
+#include "platform/held_files/descriptor_path.h"
+#include "platform/held_files/held_names.h"
+#include "platform/held_files/run_record.h"
 
 namespace qm::engine {
 namespace {

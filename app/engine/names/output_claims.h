@@ -28,9 +28,9 @@
 
 #include "app/engine/names/output_names.h"
 #include "fileio/file_descriptor.h"
-#include "platform/claimed_file.h"
-#include "platform/private_folder.h"
-#include "platform/work_folder.h"
+#include "platform/held_files/claimed_file.h"
+#include "platform/held_files/private_folder.h"
+#include "platform/held_files/work_folder.h"
 
 namespace qm::engine {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "app/engine/names/fitted_name.h"
-#include "platform/own_hidden_names.h"
-#include "platform/work_folder.h"
+#include "platform/held_files/own_hidden_names.h"
+#include "platform/held_files/work_folder.h"
 
 namespace qm::engine {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::engine {
 namespace {

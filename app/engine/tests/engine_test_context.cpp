@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/bindings/core/reader_library.h"
-#include "platform/shared_library.h"
+#include "platform/process/shared_library.h"
 
 namespace qm::engine::testing {
 

@@ -16,7 +16,7 @@
 #include "app/services/program/program_name.h"
 #include "app/services/program/program_version.h"
 #include "app/services/reports/error_report.h"
-#include "platform/append_file.h"
+#include "platform/files/append_file.h"
 
 namespace qm::pages {
 namespace {

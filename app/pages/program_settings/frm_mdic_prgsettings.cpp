@@ -22,7 +22,7 @@
 #include "app/services/options/option_file.h"
 #include "app/services/program/nt_service_control.h"
 #include "app/services/program/program_context.h"
-#include "platform/service_control.h"
+#include "platform/service_control/service_control.h"
 
 namespace qm::pages {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/pages/run_page/frm_mdic_run.h"
 #include "app/pages/run_page/run_manual_frame.h"
 #include "app/services/reports/error_report.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::pages {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "app/pages/tests/page_test_services.h"
 #include "app/services/program/program_version.h"
-#include "platform/document_opener.h"
+#include "platform/desktop/document_opener.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 

@@ -23,7 +23,7 @@
 #include "app/pages/tests/page_test_services.h"
 #include "app/services/forms/translate_form.h"
 #include "app/services/ini_registry/ini_document.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::pages {
 namespace {

@@ -17,7 +17,7 @@
 #include "app/pages/password/login_prompt.h"
 #include "app/pages/tests/page_test_services.h"
 #include "app/services/options/settings_protection.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm {
 namespace {

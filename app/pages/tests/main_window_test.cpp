@@ -23,7 +23,7 @@
 #include "app/services/options/option_file.h"
 #include "app/services/options/settings_protection.h"
 #include "app/services/program/program_version.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::pages {
 namespace {

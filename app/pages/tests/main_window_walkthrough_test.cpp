@@ -17,7 +17,7 @@
 #include "app/pages/settings_page/frm_mdic_settings.h"
 #include "app/pages/tests/page_test_services.h"
 #include "app/services/options/option_file.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::pages {
 namespace {

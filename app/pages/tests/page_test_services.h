@@ -10,7 +10,7 @@
 #include "app/pages/tests/fake_password_prompt.h"
 #include "app/pages/tests/fake_prompter.h"
 #include "app/services/program/tests/test_context.h"
-#include "platform/print_system.h"
+#include "platform/printing/print_system.h"
 
 namespace qm::pages {
 

@@ -45,7 +45,7 @@
 #include "app/services/options/option_file.h"
 #include "app/services/options/settings_protection.h"
 #include "app/services/program/program_context.h"
-#include "platform/print_system.h"
+#include "platform/printing/print_system.h"
 #include "testsupport/damage.h"
 
 namespace {

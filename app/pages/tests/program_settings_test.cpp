@@ -19,7 +19,7 @@
 #include "app/pages/tests/page_test_services.h"
 #include "app/services/ini_registry/cls_ini.h"
 #include "app/services/options/settings_protection.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::pages {
 namespace {

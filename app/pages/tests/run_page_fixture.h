@@ -15,7 +15,7 @@
 #include "app/pages/tests/page_test_services.h"
 #include "app/services/ini_registry/cls_ini.h"
 #include "app/services/options/option_file.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::pages {
 

@@ -39,7 +39,7 @@
 #include "app/services/languages/language_file.h"
 #include "app/services/options/option_file.h"
 #include "app/services/reports/status_list.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::pages {
 namespace {

@@ -15,7 +15,7 @@
 #include "app/pages/program_settings/frm_mdic_prgsettings.h"
 #include "app/pages/tests/page_test_services.h"
 #include "app/services/ini_registry/cls_ini.h"
-#include "platform/service_control.h"
+#include "platform/service_control/service_control.h"
 
 namespace qm::pages {
 namespace {

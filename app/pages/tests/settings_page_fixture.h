@@ -10,7 +10,7 @@
 #include "app/pages/settings_page/frm_mdic_settings.h"
 #include "app/pages/tests/page_test_services.h"
 #include "app/services/ini_registry/cls_ini.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::pages {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pdf_text_document.h"
+#include "platform/printing/pdf_text_document.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <system_error>
 
 #include "app/services/reports/error_report.h"
-#include "platform/ascii_case.h"
-#include "platform/file_moves.h"
-#include "platform/held_names.h"
-#include "platform/trash.h"
-#include "platform/xdg_paths.h"
+#include "platform/text/ascii_case.h"
+#include "platform/held_files/file_moves.h"
+#include "platform/held_files/held_names.h"
+#include "platform/desktop/trash.h"
+#include "platform/settings/xdg_paths.h"
 
 namespace qm::services {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "app/services/files/cls_apifile.h"
 #include "app/services/reports/error_report.h"
-#include "platform/leftovers.h"
-#include "platform/run_record.h"
+#include "platform/held_files/leftovers.h"
+#include "platform/held_files/run_record.h"
 
 #include <utility>
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/ascii_case.h"
-#include "platform/link_address.h"
+#include "platform/text/ascii_case.h"
+#include "platform/desktop/link_address.h"
 
 namespace qm::services {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/document_opener.h"
+#include "platform/desktop/document_opener.h"
 
 namespace qm::services {
 

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/regional_profile.h"
+#include "platform/settings/regional_profile.h"
 
 namespace qm::services {
 

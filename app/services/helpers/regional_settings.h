@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/services/reports/notifier.h"
-#include "platform/regional_profile.h"
+#include "platform/settings/regional_profile.h"
 
 namespace qm::services {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/ascii_case.h"
-#include "platform/control_characters.h"
+#include "platform/text/ascii_case.h"
+#include "platform/text/control_characters.h"
 
 namespace qm::services {
 namespace {

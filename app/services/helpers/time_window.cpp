@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::services {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/performance_counter.h"
+#include "platform/process/performance_counter.h"
 
 namespace qm::services {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/program_location.h"
+#include "platform/process/program_location.h"
 
 namespace qm::services {
 

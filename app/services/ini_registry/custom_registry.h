@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/services/reports/notifier.h"
-#include "platform/registry_store.h"
+#include "platform/settings/registry_store.h"
 
 namespace qm::services {
 

@@ -1,6 +1,6 @@
 #include "app/services/ini_registry/ini_document.h"
 
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::services {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::services::ini {
 namespace {

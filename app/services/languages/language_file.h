@@ -9,7 +9,7 @@
 
 #include "app/services/ini_registry/ini_document.h"
 #include "app/services/languages/message_ids.h"
-#include "platform/program_location.h"
+#include "platform/process/program_location.h"
 
 namespace qm::services {
 

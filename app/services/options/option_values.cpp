@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::services {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/services/reports/error_report.h"
 #include "app/services/program/program_context.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::services {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/print_system.h"
+#include "platform/printing/print_system.h"
 
 namespace qm::services {
 

@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "app/services/program/program_name.h"
-#include "platform/locale_regional_profile.h"
-#include "platform/syslog_sink.h"
-#include "platform/system_registry_store.h"
-#include "platform/xdg_open_launcher.h"
-#include "platform/xdg_paths.h"
+#include "platform/settings/locale_regional_profile.h"
+#include "platform/process/syslog_sink.h"
+#include "platform/settings/system_registry_store.h"
+#include "platform/desktop/xdg_open_launcher.h"
+#include "platform/settings/xdg_paths.h"
 
 namespace qm::services {
 namespace {

@@ -18,13 +18,13 @@
 #include "app/services/program/target_name_elements.h"
 #include "app/services/helpers/twips.h"
 #include "app/services/helpers/x_timer.h"
-#include "platform/document_opener.h"
-#include "platform/performance_counter.h"
-#include "platform/program_location.h"
-#include "platform/regional_profile.h"
-#include "platform/service_control.h"
-#include "platform/registry_store.h"
-#include "platform/system_log.h"
+#include "platform/desktop/document_opener.h"
+#include "platform/process/performance_counter.h"
+#include "platform/process/program_location.h"
+#include "platform/settings/regional_profile.h"
+#include "platform/service_control/service_control.h"
+#include "platform/settings/registry_store.h"
+#include "platform/process/system_log.h"
 
 namespace qm::services {
 

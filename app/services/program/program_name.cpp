@@ -1,6 +1,6 @@
 #include "app/services/program/program_name.h"
 
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::services {
 

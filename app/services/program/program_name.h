@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/program_location.h"
+#include "platform/process/program_location.h"
 
 namespace qm::services {
 

@@ -9,8 +9,8 @@
 #include "app/services/helpers/clock_text.h"
 #include "app/services/program/program_context.h"
 #include "app/services/program/program_version.h"
-#include "platform/append_file.h"
-#include "platform/control_characters.h"
+#include "platform/files/append_file.h"
+#include "platform/text/control_characters.h"
 
 namespace qm::services {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/regional_profile.h"
+#include "platform/settings/regional_profile.h"
 
 namespace qm::services {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system_log.h"
+#include "platform/process/system_log.h"
 
 namespace qm::services {
 

@@ -5,7 +5,7 @@
 #include "app/services/helpers/clock_text.h"
 #include "app/services/reports/error_report.h"
 #include "app/services/program/program_context.h"
-#include "platform/append_file.h"
+#include "platform/files/append_file.h"
 
 namespace qm::services {
 namespace {

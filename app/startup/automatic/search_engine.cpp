@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/ascii_case.h"
-#include "platform/control_characters.h"
-#include "platform/own_hidden_names.h"
+#include "platform/text/ascii_case.h"
+#include "platform/text/control_characters.h"
+#include "platform/held_files/own_hidden_names.h"
 
 namespace qm::automatic {
 namespace {

@@ -15,9 +15,9 @@
 
 #include "app/startup/exit_status.h"
 #include "app/startup/tests/program_folder.h"
-#include "platform/control_characters.h"
-#include "platform/pid_file_service_control.h"
-#include "platform/service_instance.h"
+#include "platform/text/control_characters.h"
+#include "platform/service_control/pid_file_service_control.h"
+#include "platform/service_control/service_instance.h"
 #include "testsupport/data_image_builder.h"
 #include "testsupport/eventually.h"
 #include "testsupport/qn_file_builder.h"

@@ -12,8 +12,8 @@
 
 #include "app/services/program/tests/test_context.h"
 #include "app/startup/exit_status.h"
-#include "platform/named_mutex.h"
-#include "platform/system_log.h"
+#include "platform/process/named_mutex.h"
+#include "platform/process/system_log.h"
 
 namespace qm::startup {
 namespace {

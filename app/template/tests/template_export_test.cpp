@@ -26,9 +26,9 @@
 #include "app/services/program/tests/test_context.h"
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
-#include "platform/claimed_file.h"
+#include "platform/held_files/claimed_file.h"
 #include "platform/spreadsheet/fake_spreadsheet.h"
-#include "platform/work_folder.h"
+#include "platform/held_files/work_folder.h"
 #include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 

@@ -20,7 +20,7 @@
 #include "app/template/lumo/lumo_template.h"
 #include "app/template/qn/qn_template.h"
 #include "app/template/teal/teal_template.h"
-#include "platform/shared_library.h"
+#include "platform/process/shared_library.h"
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 #include "testsupport/command_output.h"
 #include "testsupport/damage.h"

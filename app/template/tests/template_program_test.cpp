@@ -18,7 +18,7 @@
 
 #include "app/startup/exit_status.h"
 #include "app/startup/tests/program_folder.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/command_output.h"
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"

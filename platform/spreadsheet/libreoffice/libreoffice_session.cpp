@@ -34,7 +34,7 @@
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
 
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 #include "platform/spreadsheet/cell_words.h"
 #include "platform/spreadsheet/libreoffice/file_url.h"
 #include "platform/spreadsheet/libreoffice/macro_search.h"

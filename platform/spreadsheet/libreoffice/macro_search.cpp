@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace qm::platform::libreoffice {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/file_times.h"
+#include "platform/files/file_times.h"
 
 namespace qm::services {
 struct ProgramContext;

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/file_registry_store.h"
+#include "platform/settings/file_registry_store.h"
 
 namespace qm::bindings::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/bindings/core/tests/binding_test_context.h"
 #include "app/bindings/lumo/tests/fake_lumo_library.h"
 #include "app/bindings/core/file_info/tests/recording_list.h"
-#include "platform/shared_library.h"
+#include "platform/process/shared_library.h"
 
 namespace qm::bindings {
 namespace {

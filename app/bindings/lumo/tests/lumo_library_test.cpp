@@ -4,7 +4,7 @@
 
 #include "app/bindings/lumo/lumo_binding.h"
 #include "app/bindings/core/tests/binding_test_context.h"
-#include "platform/shared_library.h"
+#include "platform/process/shared_library.h"
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
 #include "testsupport/scoped_env.h"

@@ -6,7 +6,7 @@
 
 #include "app/bindings/sorrel/sorrel_binding.h"
 #include "app/bindings/core/tests/binding_test_context.h"
-#include "platform/shared_library.h"
+#include "platform/process/shared_library.h"
 #include "testsupport/damage.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/sorrel_block_file_builder.h"

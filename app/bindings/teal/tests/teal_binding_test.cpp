@@ -14,7 +14,7 @@
 #include "app/bindings/sorrel/tests/fake_sorrel_library.h"
 #include "app/bindings/teal/tests/fake_teal_library.h"
 #include "app/bindings/core/file_info/tests/recording_list.h"
-#include "platform/shared_library.h"
+#include "platform/process/shared_library.h"
 
 namespace qm::bindings {
 namespace {

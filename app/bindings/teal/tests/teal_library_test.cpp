@@ -6,7 +6,7 @@
 #include "app/bindings/teal/teal_binding.h"
 #include "app/bindings/core/tests/binding_test_context.h"
 #include "app/bindings/core/file_info/tests/recording_list.h"
-#include "platform/shared_library.h"
+#include "platform/process/shared_library.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/teal_container_builder.h"
 #include "testsupport/temp_dir.h"

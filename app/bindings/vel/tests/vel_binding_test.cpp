@@ -10,7 +10,7 @@
 #include "app/bindings/vel/vel_code_texts.h"
 #include "app/bindings/vel/vel_time_texts.h"
 #include "app/services/reports/list_sink.h"
-#include "platform/shared_library.h"
+#include "platform/process/shared_library.h"
 
 namespace qm::bindings {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/bindings/core/tests/binding_test_context.h"
 #include "app/bindings/vel/vel_binding.h"
-#include "platform/shared_library.h"
+#include "platform/process/shared_library.h"
 #include "testsupport/damage.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"

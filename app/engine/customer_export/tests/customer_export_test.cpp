@@ -16,7 +16,7 @@
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/recording_run_page.h"
 #include "app/services/program/program_context.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/damage.h"
 #include "testsupport/data_image_builder.h"
 #include "testsupport/qn_file_builder.h"

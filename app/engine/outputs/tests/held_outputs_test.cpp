@@ -14,7 +14,7 @@
 
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::engine {

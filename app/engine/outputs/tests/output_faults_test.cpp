@@ -21,7 +21,7 @@
 #include "app/engine/qn/qn_converter.h"
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/recording_run_page.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/damage.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/qn_file_builder.h"

@@ -10,7 +10,7 @@
 #include "app/engine/tests/engine_test_context.h"
 #include "app/engine/tests/grid_compare.h"
 #include "app/services/program/program_context.h"
-#include "platform/shared_library.h"
+#include "platform/process/shared_library.h"
 
 namespace qm::engine {
 namespace {

@@ -16,7 +16,7 @@
 #include "app/engine/tests/grid_compare.h"
 #include "app/engine/tests/reference_files.h"
 #include "app/engine/tests/xls_readers.h"
-#include "platform/shared_library.h"
+#include "platform/process/shared_library.h"
 #include "testsupport/damage.h"
 #include "testsupport/vel_file_builder.h"
 

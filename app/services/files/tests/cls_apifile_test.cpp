@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/services/program/tests/test_context.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/scoped_env.h"
 
 namespace qm::services {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::services {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/locale_regional_profile.h"
+#include "platform/settings/locale_regional_profile.h"
 
 namespace qm::services {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <system_error>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::services {

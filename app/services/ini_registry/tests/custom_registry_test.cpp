@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/file_registry_store.h"
+#include "platform/settings/file_registry_store.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::services {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/services/program/tests/test_context.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::services {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/services/ini_registry/ini_document.h"
 #include "app/services/languages/message_ids.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::services {
 namespace {

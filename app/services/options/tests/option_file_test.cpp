@@ -10,7 +10,7 @@
 #include "app/services/ini_registry/cls_ini.h"
 #include "app/services/options/settings_protection.h"
 #include "app/services/program/tests/test_context.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::services {
 namespace {

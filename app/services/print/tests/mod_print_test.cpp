@@ -13,8 +13,8 @@
 #include "app/services/program/tests/test_context.h"
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
-#include "platform/file_replace.h"
-#include "platform/print_system.h"
+#include "platform/files/file_replace.h"
+#include "platform/printing/print_system.h"
 
 namespace qm::services {
 namespace {

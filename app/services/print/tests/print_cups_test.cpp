@@ -16,8 +16,8 @@
 #include "app/services/print/mod_print.h"
 #include "app/services/program/tests/test_context.h"
 #include "fileio/file_descriptor.h"
-#include "platform/cups_print_system.h"
-#include "platform/file_replace.h"
+#include "platform/printing/cups_print_system.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/test_print_queue.h"
 
 namespace qm::services {

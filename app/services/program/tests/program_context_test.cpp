@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/file_registry_store.h"
+#include "platform/settings/file_registry_store.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 

@@ -2,11 +2,11 @@
 
 #include <chrono>
 
-#include "platform/document_opener.h"
-#include "platform/file_replace.h"
-#include "platform/performance_counter.h"
-#include "platform/regional_profile.h"
-#include "platform/system_registry_store.h"
+#include "platform/desktop/document_opener.h"
+#include "platform/files/file_replace.h"
+#include "platform/process/performance_counter.h"
+#include "platform/settings/regional_profile.h"
+#include "platform/settings/system_registry_store.h"
 
 namespace qm::services {
 TestContext::TestContext(const std::string& programName) {

@@ -8,8 +8,8 @@
 
 #include "app/services/reports/alert_display.h"
 #include "app/services/program/program_context.h"
-#include "platform/service_control.h"
-#include "platform/system_log.h"
+#include "platform/service_control/service_control.h"
+#include "platform/process/system_log.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 

@@ -7,8 +7,8 @@
 
 #include "app/services/reports/event_log_gate.h"
 #include "app/services/program/program_context.h"
-#include "platform/performance_counter.h"
-#include "platform/registry_store.h"
+#include "platform/process/performance_counter.h"
+#include "platform/settings/registry_store.h"
 
 namespace qm::services {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/services/program/tests/test_context.h"
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 
 namespace qm::services {
 namespace {

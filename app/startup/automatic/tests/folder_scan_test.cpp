@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::automatic {

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "fileio/file_descriptor.h"
-#include "platform/descriptor_path.h"
-#include "platform/file_replace.h"
+#include "platform/held_files/descriptor_path.h"
+#include "platform/files/file_replace.h"
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 #include "testsupport/command_output.h"
 #include "testsupport/temp_dir.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fileio/posix_file.h"
-#include "platform/descriptor_path.h"
-#include "platform/file_replace.h"
+#include "platform/held_files/descriptor_path.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform::libreoffice {

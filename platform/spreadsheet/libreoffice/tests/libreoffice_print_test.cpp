@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/cups_print_system.h"
+#include "platform/printing/cups_print_system.h"
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/test_print_queue.h"

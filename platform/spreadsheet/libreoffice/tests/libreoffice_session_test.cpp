@@ -14,7 +14,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "testsupport/command_output.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/uno_template_builder.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_replace.h"
+#include "platform/files/file_replace.h"
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 #include "platform/spreadsheet/libreoffice/office_profile.h"
 

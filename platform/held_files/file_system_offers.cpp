@@ -1,0 +1,59 @@
+#include "platform/held_files/file_system_offers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "fileio/file_descriptor.h"
+#include "platform/held_files/run_record.h"
+
+namespace qm::platform {
+namespace {
+
+constexpr char kProbePrefix[] = ".qm-probe-";
+// Two modes no mount option sets both of: a fixed mode shows at most one.
+constexpr mode_t kFirstMode = 0600;
+constexpr mode_t kSecondMode = 0640;
+
+bool showsMode(int fd, mode_t mode) {
+  struct stat status {};
+  return ::fchmod(fd, mode) == 0 && ::fstat(fd, &status) == 0 && (status.st_mode & 07777) == mode &&
+         status.st_uid == ::geteuid();
+}
+
+FileSystemOffers probe(int folder) {
+  FileSystemOffers offers;
+  std::string name;
+  const fileio::FileDescriptor file = createRecordedFile(folder, kProbePrefix, kFirstMode, name);
+  if (!file.valid()) return offers;
+  const EntryIdentity made = identityOf(file.get());
+  offers.ownersAndModes = showsMode(file.get(), kFirstMode) && showsMode(file.get(), kSecondMode);
+  const std::string linked = name + "-link";
+  recordMade(RecordedEntry::Kind::File, folder, linked, made);
+  offers.hardLinks = ::linkat(folder, name.c_str(), folder, linked.c_str(), 0) == 0;
+  if (!offers.hardLinks || ::unlinkat(folder, linked.c_str(), 0) == 0) recordStruck(folder, linked, made);
+  if (::unlinkat(folder, name.c_str(), 0) == 0) recordStruck(folder, name, made);
+  return offers;
+}
+
+}  // namespace
+
+const FileSystemOffers& offersOf(int folder) {
+  static std::mutex lock;
+  static std::map<std::pair<dev_t, ino_t>, FileSystemOffers> known;
+  static const FileSystemOffers everything;
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) return everything;
+  const std::lock_guard<std::mutex> guard(lock);
+  const auto key = std::make_pair(status.st_dev, status.st_ino);
+  auto found = known.find(key);
+  if (found == known.end()) found = known.emplace(key, probe(folder)).first;
+  return found->second;
+}
+
+}  // namespace qm::platform

@@ -1,0 +1,326 @@
+#include "platform/held_files/held_names.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "fileio/file_descriptor.h"
+#include "fileio/posix_file.h"
+#include "platform/held_files/file_moves.h"
+#include "platform/held_files/file_system_offers.h"
+#include "platform/held_files/passing_folder.h"
+#include "platform/held_files/random_name.h"
+#include "platform/held_files/run_record.h"
+
+namespace qm::platform {
+namespace {
+
+constexpr unsigned kNameAttempts = 100;
+// A held file on its way out, and a copy before it has its name.
+constexpr char kLeavingPrefix[] = ".qm-leaving-";
+constexpr char kCopyPrefix[] = ".qm-copy-";
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+enum class HeldNameError { AnotherFile = 1, NoSecondName, NameTaken };
+
+class HeldNameCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "held name"; }
+  std::string message(int value) const override {
+    switch (static_cast<HeldNameError>(value)) {
+      case HeldNameError::AnotherFile:
+        return "another file took the written name";
+      case HeldNameError::NoSecondName:
+        return "no second name can be made for the file here, and others may put a file under its name";
+      case HeldNameError::NameTaken:
+        return "another file took the name";
+    }
+    return "held name error " + std::to_string(value);
+  }
+};
+
+const std::error_category& heldNameCategory() {
+  static const HeldNameCategory category;
+  return category;
+}
+
+// The system's reasons a folder of the run's own could not be made beside a
+// file, said of that folder.
+class PassingFolderCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "passing folder"; }
+  std::string message(int value) const override {
+    return "the file's own folder takes no folder of the run's: " +
+           (value == EEXIST ? std::string("every name tried was taken") : std::generic_category().message(value));
+  }
+};
+
+const std::error_category& passingFolderCategory() {
+  static const PassingFolderCategory category;
+  return category;
+}
+
+// Why `name` does not name the held file.
+std::error_code notHeld(int folder, const std::string& name) {
+  struct stat named {};
+  if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return lastError();
+  return namesAnotherFile();
+}
+
+// Whether linkHeld failed because no second name of the file can be made
+// here, rather than because the name cannot be had.
+bool noLinkHere(const std::error_code& error) {
+  // EPERM: a file of another user that this user may not write
+  // (fs.protected_hardlinks); ENOENT, EACCES: no /proc to reach the file by.
+  // ENOTSUP is EOPNOTSUPP on Linux.
+  return error == std::errc::operation_not_permitted || error == std::errc::no_such_file_or_directory ||
+         error == std::errc::permission_denied || error == std::errc::too_many_links ||
+         error == std::errc::operation_not_supported;
+}
+
+// The last step of a move, once the file open as `moved` has the name `to`:
+// the held file's old name goes, only once the new one is on the disk and
+// only while it names the moved file. The source passes through a folder of
+// the run's own, where it is kept until `to` is looked at once more: taken
+// meanwhile, the source gets its name back. A source name that no longer
+// names the held file (another file arrived there, or none) is not the held
+// file's to take: the move is done all the same.
+std::error_code leaveSource(const HeldName& from, int toFolder, const std::string& to, int moved) {
+  if (!fileio::syncFile(toFolder)) return lastError();
+  if (!namesFile(toFolder, to, moved)) return nameTaken();
+  std::error_code error;
+  // Where a record would not find a folder of the run's own after a kill
+  // (none is kept, or the file system counts its entries afresh per mount,
+  // as FUSE drivers do, which also keep a removed file that is still open
+  // until it closes), the source's name goes as any held name does.
+  if (!recordHoldsIn(from.folder)) {
+    error = removeHeld(from);
+    if (error == namesAnotherFile() || error == std::errc::no_such_file_or_directory) return {};
+    if (error) return error;
+    return namesFile(toFolder, to, moved) ? std::error_code() : nameTaken();
+  }
+  auto passing = PassingFolder::makeIn(from.folder, error);
+  if (!passing) return error;
+  error = passing->take(from);
+  if (error == namesAnotherFile() || error == std::errc::no_such_file_or_directory) return {};
+  if (error) return error;
+  if (!namesFile(toFolder, to, moved)) {
+    passing->giveBack();
+    return nameTaken();
+  }
+  if ((error = passing->remove())) {
+    passing->giveBack();
+    return error;
+  }
+  return namesFile(toFolder, to, moved) ? std::error_code() : nameTaken();
+}
+
+// Moves the held file by a copy of it, made as a file held from the start
+// in the folder `toFolder`: nameless where the file system makes nameless
+// files, else under a hidden name only the copy is reached by. Whatever
+// names it on the way (another program may rename a name it can write,
+// and put a file of its own in its place), the copy is the file written,
+// flushed, named `to`, and checked before the source goes (not at all
+// without `leave`).
+std::error_code moveByCopy(const HeldName& from, int content, int toFolder, const std::string& to, bool leave) {
+  std::error_code error;
+  for (const bool nameless : {true, false}) {
+    std::string hidden;
+    // Unreadable by others until it has the source's permissions.
+    const fileio::FileDescriptor copy = nameless ? fileio::FileDescriptor(::openat(toFolder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600))
+                                                 : createRecordedFile(toFolder, kCopyPrefix, 0600, hidden);
+    if (!copy.valid() && nameless && (errno == EISDIR || errno == EOPNOTSUPP)) continue;
+    if (!copy.valid()) return lastError();
+    error = copyContent(content, copy.get());
+    if (!error) {
+      error = nameless ? linkHeld(copy.get(), toFolder, to) : renameHeld({toFolder, hidden, copy.get()}, toFolder, to);
+      if (!nameless && !error) recordStruck(toFolder, hidden, identityOf(copy.get()));
+      // A nameless file that cannot be linked (no /proc) goes as it closes.
+      if (nameless && noLinkHere(error)) continue;
+      if (!error && !leave) return fileio::syncFile(toFolder) ? std::error_code() : lastError();
+      if (!error) {
+        error = leaveSource(from, toFolder, to, copy.get());
+        // A source that lost its name on its way out keeps its copy.
+        if (!error || !namesFile(from.folder, from.name, from.fd)) return error;
+      }
+    }
+    // The copy's names may by now be names another program chose: its bytes
+    // go first, through the descriptor, then the names it still bears.
+    [[maybe_unused]] const bool emptied = ::ftruncate(copy.get(), 0) == 0;
+    if (!hidden.empty()) removeHeld({toFolder, hidden, copy.get()});
+    removeHeld({toFolder, to, copy.get()});
+    return error;
+  }
+  return error;
+}
+
+// renameHeld where no second name of the file can be made: a plain rename
+// where nobody else can put a file under the name, else through a folder of
+// the run's own, which a record finds again after a kill. Where none would,
+// the plain rename, checked after: a file caught in the held file's place
+// (which its owner could have renamed by hand) goes back to its name.
+std::error_code renameWithoutLink(const HeldName& from, int toFolder, const std::string& to) {
+  if (onlyThisUserNames(from.folder, from.fd)) return renameUnshared(from, toFolder, to);
+  std::error_code error;
+  if (recordHoldsIn(from.folder)) {
+    auto passing = PassingFolder::makeIn(from.folder, error);
+    if (!passing) return error;
+    if ((error = passing->take(from))) return error;
+    return passing->renameOut(toFolder, to);
+  }
+  if ((error = renameNoReplaceAt(from.folder, from.name, toFolder, to))) return error;
+  if (namesFile(toFolder, to, from.fd)) return {};
+  renameNoReplaceAt(toFolder, to, from.folder, from.name);
+  return namesAnotherFile();
+}
+
+// The held file placed at `to` from the hold, its other names as they are.
+std::error_code placeFromHold(const HeldName& from, int content, int toFolder, const std::string& to) {
+  const auto linked = linkHeld(from.fd, toFolder, to);
+  if (linked == std::errc::file_exists) return linked;
+  if (linked) return moveByCopy(from, content, toFolder, to, false);
+  return fileio::syncFile(toFolder) ? std::error_code() : lastError();
+}
+
+}  // namespace
+
+std::error_code namesAnotherFile() { return {static_cast<int>(HeldNameError::AnotherFile), heldNameCategory()}; }
+
+std::error_code noSecondName() { return {static_cast<int>(HeldNameError::NoSecondName), heldNameCategory()}; }
+
+std::error_code nameTaken() { return {static_cast<int>(HeldNameError::NameTaken), heldNameCategory()}; }
+
+std::error_code noPassingFolder(int error) { return {error, passingFolderCategory()}; }
+
+bool isNoPassingFolder(const std::error_code& error) { return error.category() == passingFolderCategory(); }
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool namesFile(int folder, const std::string& name, int fd) {
+  struct stat held {};
+  struct stat named {};
+  return fd >= 0 && ::fstat(fd, &held) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         sameFile(held, named);
+}
+
+std::error_code whyNotNamed(const HeldName& held) {
+  if (namesFile(held.folder, held.name, held.fd)) return {};
+  struct stat named {};
+  if (::fstatat(held.folder, held.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 || errno == ENOENT) {
+    return namesAnotherFile();
+  }
+  return lastError();
+}
+
+bool namesAnEntry(int folder, const std::string& name) {
+  struct stat named {};
+  return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool onlyThisUserNames(int folder, int fd) {
+  struct stat folderStatus {};
+  struct stat fileStatus {};
+  if (::fstat(folder, &folderStatus) != 0 || ::fstat(fd, &fileStatus) != 0) return false;
+  const uid_t user = ::geteuid();
+  if (folderStatus.st_uid == user && (folderStatus.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+  // With the sticky bit only the file's owner, the folder's and root may
+  // rename or remove an entry.
+  if ((folderStatus.st_mode & S_ISVTX) != 0 && fileStatus.st_uid == user &&
+      (folderStatus.st_uid == user || folderStatus.st_uid == 0)) {
+    return true;
+  }
+  // A file system that keeps no owners and modes tells no users apart:
+  // whoever may put a file under the name may as well take the file by hand.
+  return !offersOf(folder).ownersAndModes;
+}
+
+std::error_code renameUnshared(const HeldName& from, int toFolder, const std::string& to) {
+  if (!onlyThisUserNames(from.folder, from.fd)) return noSecondName();
+  // Nobody else can put a file under the name: what it names now stays named so.
+  if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
+  return renameNoReplaceAt(from.folder, from.name, toFolder, to);
+}
+
+std::error_code linkHeld(int fd, int toFolder, const std::string& to) {
+  // The process's own view of its descriptors, whatever pid namespace it runs in.
+  const std::string held = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, held.c_str(), toFolder, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
+  return lastError();
+}
+
+std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to) {
+  if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
+  const auto linked = linkHeld(from.fd, toFolder, to);
+  if (linked) return noLinkHere(linked) ? renameWithoutLink(from, toFolder, to) : linked;
+  const auto removed = removeHeld(from);
+  if (!removed || removed == namesAnotherFile() || removed == std::errc::no_such_file_or_directory) return {};
+  // The old name stays: the new one goes again, so the file is as it was.
+  removeHeld({toFolder, to, from.fd});
+  return removed;
+}
+
+std::error_code removeHeld(const HeldName& from) {
+  struct stat held {};
+  if (::fstat(from.fd, &held) != 0) return lastError();
+  if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
+  const EntryIdentity identity = identityOf(from.fd);
+  std::string leaving;
+  std::error_code renamed = std::make_error_code(std::errc::file_exists);
+  for (unsigned attempt = 0; attempt < kNameAttempts && renamed == std::errc::file_exists; ++attempt) {
+    leaving = randomName(kLeavingPrefix);
+    recordMade(RecordedEntry::Kind::File, from.folder, leaving, identity);
+    renamed = renameNoReplaceAt(from.folder, from.name, from.folder, leaving);
+    if (renamed) recordStruck(from.folder, leaving, identity);
+  }
+  if (renamed) return renamed;
+  // Looked at as the file was before the step: some drivers (NTFS) show a
+  // file that passed through a link and an unlink as deleted through a
+  // descriptor opened before.
+  struct stat named {};
+  if (::fstatat(from.folder, leaving.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named)) {
+    if (::unlinkat(from.folder, leaving.c_str(), 0) != 0) return lastError();
+    recordStruck(from.folder, leaving, identity);
+    recordStruck(from.folder, from.name, identity);
+    return {};
+  }
+  // Another file was put under the name between the look and the rename.
+  // Linux removes a name whatever file it names, so the name passes to a
+  // name of its own first; a file caught there gets its name back, never
+  // replacing one, as the only way not to remove another's file. When its
+  // name is taken again meanwhile, it stays under the passing name, which
+  // the run's record gives back later.
+  const auto caught = identityAt(from.folder, leaving);
+  if (caught) recordReturning(from.folder, leaving, *caught, from.folder, from.name);
+  recordStruck(from.folder, leaving, identity);
+  if (!renameNoReplaceAt(from.folder, leaving, from.folder, from.name) && caught) {
+    recordStruck(from.folder, leaving, *caught);
+  }
+  return namesAnotherFile();
+}
+
+std::error_code moveHeld(const HeldName& from, int content, int toFolder, const std::string& to) {
+  if (!namesFile(from.folder, from.name, from.fd)) return placeFromHold(from, content, toFolder, to);
+  const auto linked = linkHeld(from.fd, toFolder, to);
+  if (!linked) {
+    const auto error = leaveSource(from, toFolder, to, from.fd);
+    // The source as it was: the second name goes again (a name taken from it meanwhile is not its own).
+    if (error && namesFile(from.folder, from.name, from.fd)) removeHeld({toFolder, to, from.fd});
+    return error;
+  }
+  // Another file system, or a file that cannot have a second name here.
+  if (linked != std::errc::cross_device_link && !noLinkHere(linked)) return linked;
+  // A file system without links still moves a file within itself by a rename.
+  if (linked != std::errc::cross_device_link && !offersOf(toFolder).hardLinks) {
+    const auto renamed = renameHeld(from, toFolder, to);
+    if (renamed) return renamed;
+    return fileio::syncFile(toFolder) ? std::error_code() : lastError();
+  }
+  return moveByCopy(from, content, toFolder, to, true);
+}
+
+}  // namespace qm::platform

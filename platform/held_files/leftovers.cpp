@@ -1,0 +1,160 @@
+#include "platform/held_files/leftovers.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "fileio/file_descriptor.h"
+#include "platform/held_files/file_moves.h"
+#include "platform/held_files/folder_entries.h"
+#include "platform/held_files/held_names.h"
+#include "platform/held_files/run_record.h"
+
+namespace qm::platform {
+namespace {
+
+using Kind = RecordedEntry::Kind;
+
+// What became of an entry: Kept stays in the record for a later run.
+enum class Outcome { Done, Kept };
+
+// The folder the place names, opened, when its path still leads to it.
+// `gone` tells a folder that is no longer there (or another in its place),
+// which nothing can be done in again, from one that cannot be reached now.
+fileio::FileDescriptor openPlace(const RecordedEntry::Place& place, bool& gone) {
+  fileio::FileDescriptor folder(::open(place.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) {
+    gone = errno == ENOENT || errno == ENOTDIR;
+    return folder;
+  }
+  gone = identityOf(folder.get()) != place.identity;
+  return gone ? fileio::FileDescriptor(-1) : std::move(folder);
+}
+
+// The entry opened as `flags` adds to O_NOFOLLOW, when its name still names
+// what the record lists; `gone` as for openPlace.
+fileio::FileDescriptor openListed(int folder, const RecordedEntry& entry, int flags, bool& gone) {
+  fileio::FileDescriptor opened(::openat(folder, entry.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC));
+  if (!opened.valid()) {
+    gone = errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
+    return opened;
+  }
+  gone = identityOf(opened.get()) != entry.identity;
+  return gone ? fileio::FileDescriptor(-1) : std::move(opened);
+}
+
+Outcome removeFile(int folder, const RecordedEntry& entry) {
+  bool gone = false;
+  const fileio::FileDescriptor file = openListed(folder, entry, O_PATH, gone);
+  if (!file.valid()) return gone ? Outcome::Done : Outcome::Kept;
+  const auto error = removeHeld({folder, entry.name, file.get()});
+  return !error || error == namesAnotherFile() ? Outcome::Done : Outcome::Kept;
+}
+
+Outcome giveBack(int folder, const RecordedEntry& entry, const PlaceUnderFreeName& placeElsewhere,
+                 std::vector<GivenBack>& given) {
+  bool gone = false;
+  const fileio::FileDescriptor file = openListed(folder, entry, O_PATH, gone);
+  if (!file.valid()) return gone ? Outcome::Done : Outcome::Kept;
+  const fileio::FileDescriptor back = openPlace(entry.toFolder, gone);
+  if (!back.valid()) return Outcome::Kept;
+  const auto place = [&](const std::string& path) {
+    return renameNoReplaceAt(folder, entry.name, back.get(), std::filesystem::path(path).filename());
+  };
+  const std::string name = (entry.toFolder.path / entry.to).string();
+  const auto error = place(name);
+  if (!error) return Outcome::Done;
+  if (error != std::errc::file_exists) return Outcome::Kept;
+  const auto elsewhere = placeElsewhere(back.get(), name, place);
+  if (!elsewhere) return Outcome::Kept;
+  given.push_back({name, *elsewhere});
+  return Outcome::Done;
+}
+
+// A folder goes only once empty: what the record lists in it went first,
+// and anything else in it is not the run's to remove.
+Outcome removeFolder(int folder, const RecordedEntry& entry) {
+  bool gone = false;
+  const fileio::FileDescriptor listed = openListed(folder, entry, O_RDONLY | O_DIRECTORY, gone);
+  if (!listed.valid()) return gone ? Outcome::Done : Outcome::Kept;
+  // A folder in use (a work folder) is locked by each run that uses it.
+  if (::flock(listed.get(), LOCK_EX | LOCK_NB) != 0 || !isEmptyFolder(listed.get())) return Outcome::Kept;
+  if (!namesFile(folder, entry.name, listed.get())) return Outcome::Done;
+  return ::unlinkat(folder, entry.name.c_str(), AT_REMOVEDIR) == 0 ? Outcome::Done : Outcome::Kept;
+}
+
+// A converted source whose step an ended run left waits for the next run of
+// it (takeOverSourceStep) while it is still there.
+Outcome awaitStep(int folder, const RecordedEntry& entry) {
+  bool gone = false;
+  return openListed(folder, entry, O_PATH, gone).valid() || !gone ? Outcome::Kept : Outcome::Done;
+}
+
+Outcome takeAway(const RecordedEntry& entry, const PlaceUnderFreeName& placeElsewhere, std::vector<GivenBack>& given) {
+  bool gone = false;
+  const fileio::FileDescriptor folder = openPlace(entry.folder, gone);
+  if (!folder.valid()) return gone ? Outcome::Done : Outcome::Kept;
+  switch (entry.kind) {
+    case Kind::File: return removeFile(folder.get(), entry);
+    case Kind::Returning: return giveBack(folder.get(), entry, placeElsewhere, given);
+    case Kind::OwnFolder:
+    case Kind::Folder: return removeFolder(folder.get(), entry);
+    case Kind::SourceStep: return awaitStep(folder.get(), entry);
+  }
+  return Outcome::Kept;
+}
+
+// How deep an entry lies: a folder goes after the folders inside it.
+std::size_t depthOf(const RecordedEntry& entry) {
+  const std::string path = entry.folder.path.string();
+  return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
+}
+
+// Whether everything the record lists is taken away; what is, is struck
+// from it.
+bool takeAwayListed(int record, const PlaceUnderFreeName& placeElsewhere, std::vector<GivenBack>& given) {
+  bool all = true;
+  auto entries = readRecord(record, all);
+  // What passes through a folder leaves it before the folder goes; the
+  // files in a folder go before it, and a folder before the one it lies in.
+  const auto rank = [](Kind kind) { return kind == Kind::Returning ? 0 : kind == Kind::OwnFolder || kind == Kind::Folder ? 2 : 1; };
+  std::stable_sort(entries.begin(), entries.end(), [&](const RecordedEntry& a, const RecordedEntry& b) {
+    if (rank(a.kind) != rank(b.kind)) return rank(a.kind) < rank(b.kind);
+    return rank(a.kind) == 2 && depthOf(a) > depthOf(b);
+  });
+  for (const auto& entry : entries) {
+    if (takeAway(entry, placeElsewhere, given) == Outcome::Kept) {
+      all = false;
+    } else {
+      strikeFromRecord(record, entry);
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
+std::vector<GivenBack> takeAwayEndedRuns(const PlaceUnderFreeName& placeElsewhere) {
+  std::vector<GivenBack> given;
+  for (const fileio::FileDescriptor& records : openRecordsFolders()) {
+    std::vector<std::string> names;
+    forEachName(records.get(), [&](const std::string& name) {
+      if (isRecordName(name) || isUnusedRecordName(name)) names.push_back(name);
+    });
+    for (const auto& name : names) {
+      const fileio::FileDescriptor record = lockEndedRecord(records.get(), name);
+      if (!record.valid()) continue;
+      if (isUnusedRecordName(name) || takeAwayListed(record.get(), placeElsewhere, given)) {
+        ::unlinkat(records.get(), name.c_str(), 0);
+      }
+    }
+  }
+  return given;
+}
+
+}  // namespace qm::platform

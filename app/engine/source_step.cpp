@@ -9,9 +9,8 @@
 
 #include "platform/held_files/folder_entries.h"
 #include "platform/held_files/own_hidden_names.h"
-
-#include "platform/text/percent_escapes.h"
 #include "platform/held_files/run_record.h"
+#include "platform/text/percent_escapes.h"
 
 namespace qm::engine {
 namespace {

@@ -122,7 +122,9 @@ bool takeAwayListed(int record, const PlaceUnderFreeName& placeElsewhere, std::v
   auto entries = readRecord(record, all);
   // What passes through a folder leaves it before the folder goes; the
   // files in a folder go before it, and a folder before the one it lies in.
-  const auto rank = [](Kind kind) { return kind == Kind::Returning ? 0 : kind == Kind::OwnFolder || kind == Kind::Folder ? 2 : 1; };
+  const auto rank = [](Kind kind) {
+    return kind == Kind::Returning ? 0 : kind == Kind::OwnFolder || kind == Kind::Folder ? 2 : 1;
+  };
   std::stable_sort(entries.begin(), entries.end(), [&](const RecordedEntry& a, const RecordedEntry& b) {
     if (rank(a.kind) != rank(b.kind)) return rank(a.kind) < rank(b.kind);
     return rank(a.kind) == 2 && depthOf(a) > depthOf(b);
@@ -141,19 +143,12 @@ bool takeAwayListed(int record, const PlaceUnderFreeName& placeElsewhere, std::v
 
 std::vector<GivenBack> takeAwayEndedRuns(const PlaceUnderFreeName& placeElsewhere) {
   std::vector<GivenBack> given;
-  for (const fileio::FileDescriptor& records : openRecordsFolders()) {
-    std::vector<std::string> names;
-    forEachName(records.get(), [&](const std::string& name) {
-      if (isRecordName(name) || isUnusedRecordName(name)) names.push_back(name);
-    });
-    for (const auto& name : names) {
-      const fileio::FileDescriptor record = lockEndedRecord(records.get(), name);
-      if (!record.valid()) continue;
-      if (isUnusedRecordName(name) || takeAwayListed(record.get(), placeElsewhere, given)) {
-        ::unlinkat(records.get(), name.c_str(), 0);
-      }
+  forEachEndedRecord([&](int records, const std::string& name, int record) {
+    if (isUnusedRecordName(name) || takeAwayListed(record, placeElsewhere, given)) {
+      ::unlinkat(records, name.c_str(), 0);
     }
-  }
+    return true;
+  });
   return given;
 }
 

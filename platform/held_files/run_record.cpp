@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <limits>
@@ -216,10 +217,6 @@ fileio::FileDescriptor openLevels(fileio::FileDescriptor root, const std::vector
   return fileio::FileDescriptor(-1);
 }
 
-fileio::FileDescriptor openFolder(const fs::path& path) {
-  return fileio::FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
 // Where records may be kept, in the order they are tried: the state
 // folder's "quillmark/runs", made below the home folder or an existing state
 // folder only, then the runtime folder's.
@@ -243,16 +240,22 @@ std::vector<RecordsPlace> recordsPlaces() {
   return places;
 }
 
+// The records folder of `place`, its levels made where missing when
+// `make`; `why` gets why it does not serve.
+fileio::FileDescriptor openRecordsPlace(const RecordsPlace& place, bool make, std::string& why) {
+  fileio::FileDescriptor root(::open(place.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root.valid()) return openLevels(std::move(root), place.levels, make, why);
+  why = "has no folder " + place.root.string() + " to lie in";
+  return root;
+}
+
 // The first records folder that serves, made where missing when `make`;
 // `why` gets why none serves.
 fileio::FileDescriptor openRecordsFolder(bool make, std::string& why) {
   for (const RecordsPlace& place : recordsPlaces()) {
     std::string refused;
-    fileio::FileDescriptor root = openFolder(place.root);
-    fileio::FileDescriptor folder =
-        root.valid() ? openLevels(std::move(root), place.levels, make, refused) : fileio::FileDescriptor(-1);
+    fileio::FileDescriptor folder = openRecordsPlace(place, make, refused);
     if (folder.valid()) return folder;
-    if (!root.valid() && refused.empty()) refused = "has no folder " + place.root.string() + " to lie in";
     why += (why.empty() ? "" : ", ") + place.path.string() + " " + refused;
   }
   if (why.empty()) why = "no folder for them is known";
@@ -354,12 +357,14 @@ class Record {
       name = stem + kRecordEnd;
       const bool locked = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
       bool renamed = locked && ::renameat2(folder, unused.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0;
-      if (locked && !renamed && (errno == EINVAL || errno == ENOSYS) && ::faccessat(folder, name.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (locked && !renamed && (errno == EINVAL || errno == ENOSYS) &&
+          ::faccessat(folder, name.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0) {
         renamed = ::renameat(folder, unused.c_str(), folder, name.c_str()) == 0;
       }
       if (renamed) return file;
+      const bool taken = locked && errno == EEXIST;
       ::unlinkat(folder, unused.c_str(), 0);
-      if (locked && errno == EEXIST) continue;
+      if (taken) continue;
       break;
     }
     return fileio::FileDescriptor(-1);
@@ -381,6 +386,29 @@ Record& record() {
   return *only;
 }
 
+// The record `name` in the open records folder `folder`, opened without
+// blocking and locked when it is a regular file of this user's that no
+// living run holds; an invalid descriptor otherwise.
+fileio::FileDescriptor lockEndedRecord(int folder, const std::string& name) {
+  // Without blocking: whatever else bears a record's name (a FIFO) is no record.
+  fileio::FileDescriptor record(::openat(folder, name.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  if (!record.valid() || ::fstat(record.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_uid != ::geteuid()) {
+    return fileio::FileDescriptor(-1);
+  }
+  // A living run holds its record locked; another sweep may hold an ended one.
+  if (::flock(record.get(), LOCK_EX | LOCK_NB) != 0) return fileio::FileDescriptor(-1);
+  struct stat named {};
+  if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != status.st_dev ||
+      named.st_ino != status.st_ino) {
+    return fileio::FileDescriptor(-1);
+  }
+  return record;
+}
+
+void writeMade(const RecordedEntry& entry) { record().made(keyOf(entry), madeLine(entry)); }
+
 }  // namespace
 
 EntryIdentity identityOf(int fd) {
@@ -392,10 +420,7 @@ std::optional<EntryIdentity> identityAt(int folder, const std::string& name) {
 }
 
 void recordMade(Kind kind, int folder, const std::string& name, const EntryIdentity& made) {
-  const auto place = placeOf(folder);
-  if (!place) return;
-  RecordedEntry entry{kind, *place, name, made, {}, {}};
-  record().made(keyOf(entry), madeLine(entry));
+  if (const auto place = placeOf(folder)) writeMade({kind, *place, name, made, {}, {}});
 }
 
 void recordMadeFolder(Kind kind, int folder, const std::string& name, int opened) {
@@ -406,9 +431,7 @@ void recordReturning(int folder, const std::string& name, const EntryIdentity& f
                      const std::string& to) {
   const auto place = placeOf(folder);
   const auto back = placeOf(toFolder);
-  if (!place || !back) return;
-  RecordedEntry entry{Kind::Returning, *place, name, file, *back, to};
-  record().made(keyOf(entry), madeLine(entry));
+  if (place && back) writeMade({Kind::Returning, *place, name, file, *back, to});
 }
 
 void recordStruck(int folder, const std::string& name, const EntryIdentity& identity) {
@@ -464,74 +487,48 @@ bool recordHoldsIn(int folder) {
 }
 
 void recordSourceStep(int folder, const std::string& name, int fd, const std::string& step) {
-  const auto place = placeOf(folder);
-  if (!place) return;
   // A later line of the same source replaces an earlier one.
-  RecordedEntry entry{Kind::SourceStep, *place, name, identityOf(fd), {}, step};
-  record().made(keyOf(entry), madeLine(entry));
+  if (const auto place = placeOf(folder)) writeMade({Kind::SourceStep, *place, name, identityOf(fd), {}, step});
 }
 
 std::optional<std::string> takeOverSourceStep(int folder, const std::string& name, int fd) {
   const EntryIdentity source = identityOf(fd);
   const EntryIdentity sourceFolder = identityOf(folder);
-  for (const fileio::FileDescriptor& recordsFolder : openRecordsFolders()) {
-    std::vector<std::string> records;
-    forEachName(recordsFolder.get(), [&](const std::string& record) {
-      if (isRecordName(record)) records.push_back(record);
+  std::optional<std::string> step;
+  forEachEndedRecord([&](int records, const std::string& record, int ended) {
+    bool complete = true;
+    const auto entries = readRecord(ended, complete);
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](const RecordedEntry& entry) {
+      return entry.kind == Kind::SourceStep && entry.identity == source && entry.folder.identity == sourceFolder;
     });
-    for (const std::string& record : records) {
-      const fileio::FileDescriptor ended = lockEndedRecord(recordsFolder.get(), record);
-      if (!ended.valid()) continue;
-      bool complete = true;
-      const auto entries = readRecord(ended.get(), complete);
-      for (const RecordedEntry& entry : entries) {
-        if (entry.kind != Kind::SourceStep || entry.identity != source || entry.folder.identity != sourceFolder) {
-          continue;
-        }
-        // This run's record lists it before the ended one lets it go.
-        recordSourceStep(folder, name, fd, entry.to);
-        strikeFromRecord(ended.get(), entry);
-        if (complete && entries.size() == 1) ::unlinkat(recordsFolder.get(), record.c_str(), 0);
-        return entry.to;
-      }
-    }
-  }
-  return std::nullopt;
+    if (found == entries.end()) return true;
+    // This run's record lists it before the ended one lets it go.
+    recordSourceStep(folder, name, fd, found->to);
+    strikeFromRecord(ended, *found);
+    if (complete && entries.size() == 1) ::unlinkat(records, record.c_str(), 0);
+    step = found->to;
+    return false;
+  });
+  return step;
 }
 
-std::vector<fileio::FileDescriptor> openRecordsFolders() {
-  std::vector<fileio::FileDescriptor> folders;
+void forEachEndedRecord(const std::function<bool(int folder, const std::string& name, int record)>& visit) {
   for (const RecordsPlace& place : recordsPlaces()) {
     std::string why;
-    fileio::FileDescriptor root = openFolder(place.root);
-    if (!root.valid()) continue;
-    fileio::FileDescriptor folder = openLevels(std::move(root), place.levels, false, why);
-    if (folder.valid()) folders.push_back(std::move(folder));
+    const fileio::FileDescriptor folder = openRecordsPlace(place, false, why);
+    if (!folder.valid()) continue;
+    std::vector<std::string> names;
+    forEachName(folder.get(), [&](const std::string& name) {
+      if (name.ends_with(kRecordEnd) || name.ends_with(kUnusedEnd)) names.push_back(name);
+    });
+    for (const std::string& name : names) {
+      const fileio::FileDescriptor record = lockEndedRecord(folder.get(), name);
+      if (record.valid() && !visit(folder.get(), name, record.get())) return;
+    }
   }
-  return folders;
 }
-
-bool isRecordName(const std::string& name) { return name.ends_with(kRecordEnd); }
 
 bool isUnusedRecordName(const std::string& name) { return name.ends_with(kUnusedEnd); }
-
-fileio::FileDescriptor lockEndedRecord(int folder, const std::string& name) {
-  // Without blocking: whatever else bears a record's name (a FIFO) is no record.
-  fileio::FileDescriptor record(::openat(folder, name.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat status {};
-  if (!record.valid() || ::fstat(record.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_uid != ::geteuid()) {
-    return fileio::FileDescriptor(-1);
-  }
-  // A living run holds its record locked; another sweep may hold an ended one.
-  if (::flock(record.get(), LOCK_EX | LOCK_NB) != 0) return fileio::FileDescriptor(-1);
-  struct stat named {};
-  if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != status.st_dev ||
-      named.st_ino != status.st_ino) {
-    return fileio::FileDescriptor(-1);
-  }
-  return record;
-}
 
 std::vector<RecordedEntry> readRecord(int record, bool& complete) {
   std::unordered_map<std::string, RecordedEntry> standing;

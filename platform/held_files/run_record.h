@@ -119,26 +119,21 @@ std::optional<std::string> whyUnrecorded();
 bool recordHoldsIn(int folder);
 
 // Writes that the source `name` in the open folder `folder`, held as `fd`,
-// is converted and its step (`step`, the caller's words) still to come,
-// striking what an earlier call wrote of it.
+// is converted and its step (`step`, the caller's words) still to come, in
+// place of what an earlier call wrote of it under that name.
 void recordSourceStep(int folder, const std::string& name, int fd, const std::string& step);
 // The step an ended run recorded for the source held as `fd`, `name` in the
 // open folder `folder`, taken over into this run's record (and struck from
 // the ended one's); nothing when no ended run left one.
 std::optional<std::string> takeOverSourceStep(int folder, const std::string& name, int fd);
 
-// The records folders of this user that pass the check, where ended runs'
-// records may lie.
-std::vector<fileio::FileDescriptor> openRecordsFolders();
-// Whether `name` in a records folder is a record a run writes in.
-bool isRecordName(const std::string& name);
+// Calls `visit` with each record of this user's ended runs in the records
+// folders that pass the check (a regular file of this user's that no living
+// run holds, opened without blocking and locked), until it returns false.
+void forEachEndedRecord(const std::function<bool(int folder, const std::string& name, int record)>& visit);
 // Whether `name` in a records folder is a record a run was making when it
 // ended, before it wrote in it.
 bool isUnusedRecordName(const std::string& name);
-// The record `name` in the open records folder `folder`, opened without
-// blocking and locked when it is a regular file of this user's that no
-// living run holds; an invalid descriptor otherwise.
-fileio::FileDescriptor lockEndedRecord(int folder, const std::string& name);
 // The entries the record open as `record` still lists as made, read line by
 // line in bounded memory; a damaged line is skipped. `complete` tells
 // whether every entry was taken (a huge record is taken in part).

@@ -1,11 +1,11 @@
 #include "app/services/files/ended_runs.h"
 
+#include <utility>
+
 #include "app/services/files/cls_apifile.h"
 #include "app/services/reports/error_report.h"
 #include "platform/held_files/leftovers.h"
 #include "platform/held_files/run_record.h"
-
-#include <utility>
 
 namespace qm::services {
 
@@ -14,7 +14,8 @@ void takeAwayEndedRuns(ProgramContext& context, const std::string& procedure) {
   if (const auto why = platform::whyUnrecorded(); why && !std::exchange(told, true)) {
     sub_errorlog(context, procedure, "",
                  {kProgramError, kProgramErrorSource,
-                  "runs go unrecorded: " + *why + "; a killed run's leftovers will not be found, so no step waits in a folder of the run's own",
+                  "runs go unrecorded: " + *why +
+                      "; a killed run's leftovers will not be found, so no step waits in a folder of the run's own",
                   0});
   }
   Cls_APIFile files(context);

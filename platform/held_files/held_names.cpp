@@ -72,6 +72,18 @@ std::error_code notHeld(int folder, const std::string& name) {
   return namesAnotherFile();
 }
 
+// Whether the system lets this user take a name of the file open as `fd` in
+// the open folder `folder`: in a folder with the sticky bit only the file's
+// owner, the folder's and root may.
+bool mayTakeName(int folder, int fd) {
+  struct stat folderStatus {};
+  struct stat fileStatus {};
+  if (::fstat(folder, &folderStatus) != 0 || ::fstat(fd, &fileStatus) != 0) return true;
+  const uid_t user = ::geteuid();
+  return (folderStatus.st_mode & S_ISVTX) == 0 || user == 0 || fileStatus.st_uid == user ||
+         folderStatus.st_uid == user;
+}
+
 // Whether linkHeld failed because no second name of the file can be made
 // here, rather than because the name cannot be had.
 bool noLinkHere(const std::error_code& error) {
@@ -255,6 +267,9 @@ std::error_code linkHeld(int fd, int toFolder, const std::string& to) {
 
 std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to) {
   if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
+  // A second name the system would let this user give but never take away
+  // again would outlast the refused step.
+  if (!mayTakeName(from.folder, from.fd)) return std::make_error_code(std::errc::operation_not_permitted);
   const auto linked = linkHeld(from.fd, toFolder, to);
   if (linked) return noLinkHere(linked) ? renameWithoutLink(from, toFolder, to) : linked;
   const auto removed = removeHeld(from);

@@ -329,6 +329,38 @@ TEST_F(HeldNames, WithoutASecondNameEveryStepTheFolderAllowsIsTaken) {
   }
 }
 
+// In a sticky folder the system lets only the file's owner, the folder's
+// and root take a name of the file. A file of another user that this user
+// may write can still be given a second name there, which this user could
+// then never take away again: the step is refused before it, the file keeps
+// its one name.
+TEST_F(HeldNames, InAStickyFolderAnotherUsersFileKeepsItsOneName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to others";
+  const struct {
+    const char* label;
+    std::function<std::error_code()> step;
+  } steps[] = {
+      {"rename", [&] { return renameHeld(held(), folder.get(), "run.qnd.Error.qnd"); }},
+      {"remove", [&] { return removeHeld(held()); }},
+      {"move", [&] { return moveTo(dir / "backup" / "run.qnd"); }},
+  };
+  for (const auto& [label, step] : steps) {
+    SCOPED_TRACE(label);
+    reset();
+    fs::create_directory(dir / "backup");
+    ASSERT_EQ(0, ::chown((dir / "backup").c_str(), kNobody, kNobody));
+    // Root's file, written by the user's group; root's sticky folder.
+    ASSERT_EQ(0, ::chown((dir / "run.qnd").c_str(), 0, kNobody));
+    ASSERT_EQ(0, ::chmod((dir / "run.qnd").c_str(), 0664));
+    ASSERT_EQ(0, ::chmod(dir.path().c_str(), 01777));
+    EXPECT_EQ(1, asNobody(step));
+    EXPECT_EQ((std::set<std::string>{"backup", "run.qnd"}), namesIn(dir.path()));
+    EXPECT_EQ(std::set<std::string>{}, namesIn(dir / "backup"));
+    EXPECT_EQ("converted", bytes(dir / "run.qnd"));
+    ASSERT_EQ(0, ::chmod(dir.path().c_str(), 0700));
+  }
+}
+
 // The backup name is taken after the move's first look at it, while the
 // source is on its way out: the source gets its name back.
 TEST_F(HeldNames, ABackupNameTakenWhileTheSourceLeavesLeavesTheSourceAsItWas) {

@@ -19,11 +19,18 @@ void takeAwayEndedRuns(ProgramContext& context, const std::string& procedure) {
                   0});
   }
   Cls_APIFile files(context);
-  const auto given = platform::takeAwayEndedRuns([&](int folder, const std::string& name, const auto& place) {
+  const auto ended = platform::takeAwayEndedRuns([&](int folder, const std::string& name, const auto& place) {
     std::string target = name;
     return files.RenameFile(folder, target, place) ? std::optional(target) : std::nullopt;
   });
-  for (const auto& recording : given) {
+  for (const auto& record : ended.setAside) {
+    sub_errorlog(context, procedure, "",
+                 {kProgramError, kProgramErrorSource,
+                  "the notes of a stopped run cannot be read whole: kept as " + record.string() +
+                      "; what they list stays as it is",
+                  0});
+  }
+  for (const auto& recording : ended.given) {
     sub_errorlog(context, procedure, "",
                  {kProgramError, kProgramErrorSource,
                   "the recording " + recording.name.string() + ", left on its way by a run that was stopped, is now " +

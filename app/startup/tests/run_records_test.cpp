@@ -9,12 +9,14 @@
 // without a second conversion; a killed run's hidden names on NTFS go with
 // the next run. A user's backup folder on a disk root mounted (every entry
 // root's, 0777) is filled as a local one.
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -222,13 +224,15 @@ const KilledStep kKilledSteps[] = {
      {kExitConverted, kExitStartFileMissing}, Names{"x.csv"}, {}},
     // NTFS gives a file a second name but renames none without replacing:
     // each step links the new name, then takes away the old. Killed between
-    // the two, for the output's claim, its arrival and the source's leaving.
+    // the two, for the output's claim, its arrival and the source's leaving
+    // (whose further name moved the recording's change time: the rerun
+    // cannot tell it unchanged, and converts it again).
     {"NtfsClaim", MountedKind::Ntfs, kAllFolders, 1, false, "unlinkat", "/out>, \"\\.qm-claim-", {kExitConverted},
      Names{"x.csv"}, {}},
     {"NtfsArrival", MountedKind::Ntfs, kAllFolders, 1, false, "unlinkat", "/\\.qm-arriving-[^/>]*>, \"\\.qm-arriving-",
      {kExitConverted}, Names{"x.csv"}, {}},
     {"NtfsSourceLeaving", MountedKind::Ntfs, kAllFolders, 0, false, "unlinkat", "/in>, \"x\\.lds\", 0\\)",
-     {kExitConverted, kExitStartFileMissing}, Names{"x.csv"}, {}},
+     {kExitConverted}, Names{"x.csv", "x1.csv"}, {}},
 };
 
 class KilledRunRecord : public RunRecords, public ::testing::WithParamInterface<KilledStep> {};
@@ -276,6 +280,181 @@ TEST_P(KilledRunRecord, RerunEndsTheStep) {
 
 INSTANTIATE_TEST_SUITE_P(KilledSteps, KilledRunRecord, ::testing::ValuesIn(kKilledSteps),
                          [](const ::testing::TestParamInfo<KilledStep>& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------
+// A state folder on a full disk: the records folder is fine, but the record
+// cannot take a line. The run goes unrecorded from there, says so, and
+// leaves nothing hidden at any kill.
+
+// A small tmpfs, filled up, unmounted with the object.
+class FullDisk {
+ public:
+  explicit FullDisk(const fs::path& at) : at_(at) {
+    fs::create_directories(at);
+    if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) return;
+    mounted_ = true;
+    std::ofstream fill(at / "fill", std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 64 && fill.write(block.data(), block.size()); ++i) fill.flush();
+  }
+  ~FullDisk() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+struct FullStateKill {
+  const char* label;
+  const char* syscall;  // nullptr: not killed
+  const char* marker;
+};
+
+void PrintTo(const FullStateKill& kill, std::ostream* out) { *out << kill.label; }
+
+// The damaged recording makes no output: its one step is the ".Error."
+// name, which a recorded run takes through a folder of its own.
+constexpr FullStateKill kFullStateKills[] = {
+    {"NotKilled", nullptr, nullptr},
+    {"AtTheErrorName", "renameat2", ", \"x\\.lds\\.Error\\.lds\""},
+};
+
+class FullStateFolder : public RunRecords, public ::testing::WithParamInterface<FullStateKill> {};
+
+TEST_P(FullStateFolder, TheRunGoesUnrecordedAndLeavesNothingHidden) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting and running as another user need root";
+  const FullDisk state(folder_ / "fullstate");
+  if (!state.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const fs::path runs = runsBelow(folder_ / "fullstate");
+  fs::create_directories(runs);
+  for (const fs::path& level : {runs.parent_path().parent_path(), runs.parent_path(), runs}) {
+    ASSERT_EQ(0, ::chown(level.c_str(), kCardUser, kCardUser));
+    fs::permissions(level, fs::perms::owner_all, fs::perm_options::replace);
+  }
+  place(kAllLocal);
+  runAs(kCardUser);
+  environment_["XDG_STATE_HOME"] = (folder_ / "fullstate").string();
+  environment_["XDG_RUNTIME_DIR"] = std::nullopt;
+  ASSERT_EQ(0, ::chown(in_.c_str(), 0, 0));
+  ASSERT_EQ(0, ::chmod(in_.c_str(), 0777));
+  sourceOwner_ = kOther;
+  const Image bytes = damaged(recording());
+  writeOptions(1);
+  writeSource(bytes);
+  const FullStateKill& kill = GetParam();
+  if (kill.syscall) {
+    killAt(kill.syscall, kill.marker, kExitConversionFailed, bytes);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string left = namesLeft();
+    EXPECT_EQ(Names{}, hiddenIn(in_)) << left;
+    EXPECT_EQ(Names{}, hiddenIn(out_)) << left;
+    EXPECT_TRUE(holds(in_ / "x.lds", bytes) || holds(in_ / "x.lds.Error.lds", bytes)) << left;
+  }
+
+  EXPECT_EQ(kExitConversionFailed, run(source_)) << folder_.lastOutput << namesLeft();
+
+  EXPECT_EQ(Names{"x.lds.Error.lds"}, namesIn(in_)) << namesLeft();
+  EXPECT_TRUE(holds(in_ / "x.lds.Error.lds", bytes));
+  EXPECT_EQ(Names{}, hiddenIn(out_)) << namesLeft();
+  EXPECT_NE(std::string::npos, errorLog().find(kUnrecordedNote)) << errorLog();
+  EXPECT_NE(std::string::npos, errorLog().find("cannot take the run's record")) << errorLog();
+  EXPECT_EQ(Names{}, recordsIn(runs));
+}
+
+INSTANTIATE_TEST_SUITE_P(FullStateFolders, FullStateFolder, ::testing::ValuesIn(kFullStateKills),
+                         [](const ::testing::TestParamInfo<FullStateKill>& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------
+// A run killed once its outputs have their names, and the recording changed
+// before the next run: the next run finishes the killed run's step only on
+// the very recording it converted, unchanged since, with every output it
+// made; in doubt it converts again.
+
+struct LateKill {
+  const char* label;
+  int binfilemodus;
+  const char* converts;  // the killed run's noconversion
+  const char* syscall;
+  const char* marker;
+};
+
+void PrintTo(const LateKill& kill, std::ostream* out) { *out << kill.label; }
+
+constexpr LateKill kLateKills[] = {
+    {"MoveAtTheLinkIntoBackup", 0, "0", "linkat", "/bak>, \"x\\.lds\""},
+    {"DeleteAsTheSourceLeaves", 1, "0", "renameat2", "/in>, \"x\\.lds\", [0-9]+<[^>]*/in>, \"\\.qm-leaving-"},
+    {"ListAtTheArrivingFolderRemoval", 2, "0", "unlinkat", "/out>, \"\\.qm-arriving-[^\"]*\", AT_REMOVEDIR"},
+    {"NoConversionAtTheLinkIntoBackup", 0, "1", "linkat", "/bak>, \"x\\.lds\""},
+};
+
+class LateKilledRun : public RunRecords, public ::testing::WithParamInterface<LateKill> {
+ protected:
+  // The killed run as the row says; then the converting options for the rerun.
+  void killLate(const Image& bytes) {
+    const LateKill& kill = GetParam();
+    place(kAllLocal);
+    writeOptions(kill.binfilemodus, std::string("noconversion=") + kill.converts + "\r\n");
+    writeSource(bytes);
+    killAt(kill.syscall, kill.marker, kExitConverted, bytes);
+    writeOptions(kill.binfilemodus);
+  }
+
+  // The CSV outputs holding `tag`.
+  std::size_t outputsHolding(const std::string& tag) const {
+    std::size_t holding = 0;
+    for (const std::string& name : namesIn(out_)) holding += readFile(out_ / name).find(tag) != std::string::npos;
+    return holding;
+  }
+};
+
+// Written over in place (same file, same birth): a newer recording that no
+// run converted yet is converted, never deleted, moved or listed as done.
+TEST_P(LateKilledRun, ARecordingRewrittenInPlaceIsConvertedAgain) {
+  const Image older = recording();
+  killLate(older);
+  if (IsSkipped() || HasFatalFailure()) return;
+  const Image newer = lumoRecording("TI802", 900);
+  ASSERT_TRUE(fs::exists(source_)) << namesLeft();
+  const fs::file_status before = fs::status(source_);
+  {
+    std::ofstream rewrite(source_, std::ios::binary | std::ios::in | std::ios::out);
+    rewrite.write(reinterpret_cast<const char*>(newer.data()), static_cast<std::streamsize>(newer.size()));
+  }
+  ASSERT_EQ(before.permissions(), fs::status(source_).permissions());
+
+  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput << namesLeft();
+
+  EXPECT_EQ(1u, outputsHolding("TI802")) << namesLeft();
+  switch (GetParam().binfilemodus) {
+    case 0: EXPECT_TRUE(holds(bak_ / "x.lds", newer)) << namesLeft(); break;
+    case 1: EXPECT_EQ(Names{}, namesIn(in_)); break;
+    default: EXPECT_TRUE(holds(source_, newer)); break;
+  }
+  EXPECT_EQ("", errorLog());
+}
+
+// Every output is there before the recording leaves its folder: one the
+// killed run made and that is gone since, or none at all where the killed
+// run converted nothing, makes the next run convert again.
+TEST_P(LateKilledRun, EveryOutputIsThereBeforeTheStepIsFinished) {
+  const Image bytes = recording();
+  killLate(bytes);
+  if (IsSkipped() || HasFatalFailure()) return;
+  for (const std::string& name : namesIn(out_)) fs::remove(out_ / name);
+
+  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput << namesLeft();
+
+  EXPECT_EQ(Names{"x.csv"}, namesIn(out_)) << namesLeft();
+  EXPECT_EQ(1u, outputsHolding("TI801"));
+}
+
+INSTANTIATE_TEST_SUITE_P(LateKills, LateKilledRun, ::testing::ValuesIn(kLateKills),
+                         [](const ::testing::TestParamInfo<LateKill>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------
 // A user's run moving its own recording from a local in/ to a backup folder

@@ -270,9 +270,16 @@ std::vector<RecordsPlace> recordsPlaces() {
 // `make`; `why` gets why it does not serve.
 fileio::FileDescriptor openRecordsPlace(const RecordsPlace& place, bool make, std::string& why) {
   fileio::FileDescriptor root(::open(place.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (root.valid()) return openLevels(std::move(root), place.levels, make, why);
-  why = "has no folder " + place.root.string() + " to lie in";
-  return root;
+  struct stat status {};
+  if (!root.valid()) {
+    why = "has no folder " + place.root.string() + " to lie in";
+  } else if (::fstat(root.get(), &status) != 0 || status.st_uid != ::geteuid()) {
+    // Another's home (root's run with a user's HOME): nothing is made there.
+    why = "would lie in " + place.root.string() + ", which is not the user's own";
+  } else {
+    return openLevels(std::move(root), place.levels, make, why);
+  }
+  return fileio::FileDescriptor(-1);
 }
 
 // The first records folder that serves, made where missing when `make`;

@@ -141,6 +141,17 @@ TEST_F(RecordsFolder, NoHomeIsEverMade) {
   EXPECT_FALSE(fs::exists(dir / "nonexistent"));
 }
 
+// Root's run with a user's HOME (sudo -E, a unit without User=) makes no
+// folder of root's in that home, and no runtime folder of the user's either.
+TEST_F(RecordsFolder, NothingIsMadeInAnotherUsersFolders) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs root";
+  for (const char* folder : {"home", "runtime"}) ASSERT_EQ(0, ::chown((dir / folder).c_str(), 4242, 4242));
+  const std::string why = recordOf([&] { asUser(true); }, dir / "work");
+  EXPECT_NE(std::string::npos, why.find("not the user's own")) << why;
+  EXPECT_TRUE(fs::is_empty(dir / "home"));
+  EXPECT_TRUE(fs::is_empty(dir / "runtime"));
+}
+
 // A run that ends well leaves no record: what it made and removed, or
 // delivered, is struck as it goes.
 TEST_F(RecordsFolder, ARunThatEndsWellLeavesNone) {

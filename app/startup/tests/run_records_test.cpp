@@ -6,9 +6,11 @@
 // waits on the folder, and a run that ends leaves no record behind. Where
 // no record is kept, no recording ever waits in a hidden folder; a run
 // killed once its outputs have their final names is finished by the next
-// without a second conversion; a killed run's hidden names on NTFS go with
-// the next run. A user's backup folder on a disk root mounted (every entry
-// root's, 0777) is filled as a local one.
+// only on the very recording, unchanged, with every output it made, else
+// converted again; a killed run's hidden names on NTFS go with the next
+// run. A user's backup folder on a disk root mounted (every entry root's,
+// 0777) is filled as a local one. As root with a home that is missing or
+// another user's, nothing is made there.
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,6 +174,35 @@ TEST_F(RunRecords, WithoutAHomeTheRunsGoUnrecordedAndNoHomeIsMade) {
   expectListedConversion(run(source_), true, {runsBelow(folder_ / "state"), runsBelow(folder_ / "runtime")});
   EXPECT_FALSE(fs::exists("/nonexistent"));
 }
+
+// As root (sudo -E, a unit without User=) with a home that is missing or
+// another user's, the run keeps its settings for the run only and its
+// record in the runtime folder: nothing is made there, and the run converts
+// as ever.
+class HomeNotTheUsersOwn : public RunRecords, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HomeNotTheUsersOwn, GetsNothingMadeInIt) {
+  const bool missing = GetParam();
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's home needs root";
+  const fs::path home = missing ? fs::path("/nonexistent") : folder_ / "home";
+  if (missing && fs::exists(home)) GTEST_SKIP() << home << " exists on this machine";
+  if (!missing) {
+    fs::create_directory(home);
+    ASSERT_EQ(0, ::chown(home.c_str(), kOther, kOther));
+  }
+  environment_ = {{"HOME", home.string()}, {"XDG_CONFIG_HOME", std::nullopt}, {"XDG_STATE_HOME", std::nullopt}};
+  place(kAllLocal);
+  writeOptions(2);
+  writeSource(recording());
+
+  expectListedConversion(run(source_), false, {runsBelow(folder_ / "runtime")});
+  EXPECT_EQ(!missing, fs::exists(home));
+  if (!missing) EXPECT_EQ(Names{}, namesIn(home));
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, HomeNotTheUsersOwn, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "Missing" : "OfAnotherUser";
+});
 
 TEST_F(RunRecords, AFifoUnderARecordsNameStaysAndNoRunWaitsOnIt) {
   runLimit_ = kHangLimit;

@@ -197,7 +197,9 @@ TEST_P(HomeNotTheUsersOwn, GetsNothingMadeInIt) {
 
   expectListedConversion(run(source_), false, {runsBelow(folder_ / "runtime")});
   EXPECT_EQ(!missing, fs::exists(home));
-  if (!missing) EXPECT_EQ(Names{}, namesIn(home));
+  if (!missing) {
+    EXPECT_EQ(Names{}, namesIn(home));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Homes, HomeNotTheUsersOwn, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {

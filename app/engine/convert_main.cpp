@@ -229,8 +229,7 @@ class Conversion {
       trap.step(25);
       // Every read of the source from here on, the header that names the
       // outputs too, reads the file held: never one renamed over it since.
-      const HeldSourceReads reads(engine_, sourcePath_, hold.fd(),
-                                  Cls_APIFile::GetWindowsSpecialFolder(kTemporaryFolder));
+      const HeldSourceReads reads(engine_, sourcePath_, hold.fd(), heldReadsFolder());
       trap.step(30);
       context_.timer.Calibrieren();
       context_.timer.Start();

@@ -12,11 +12,14 @@ namespace qm::services {
 void takeAwayEndedRuns(ProgramContext& context, const std::string& procedure) {
   static bool told = false;
   if (const auto why = platform::whyUnrecorded(); why && !std::exchange(told, true)) {
-    sub_errorlog(context, procedure, "",
-                 {kProgramError, kProgramErrorSource,
-                  "runs go unrecorded: " + *why +
-                      "; a killed run's leftovers will not be found, so no step waits in a folder of the run's own",
-                  0});
+    // Every run of an account without a records folder meets it: said again
+    // only once other lines have pushed it out of error.log.
+    sub_errorlogUnlessRecent(
+        context, procedure,
+        {kProgramError, kProgramErrorSource,
+         "runs go unrecorded: " + *why +
+             "; a killed run's leftovers will not be found, so no step waits in a folder of the run's own",
+         0});
   }
   Cls_APIFile files(context);
   const auto ended = platform::takeAwayEndedRuns([&](int folder, const std::string& name, const auto& place) {

@@ -280,6 +280,8 @@ class Conversion {
       trap.step(120);
       const bool handled = handleSource(failed, hold);
       stepRecord_->done();
+      // A record that could not take a line meanwhile left the run unrecorded.
+      services::tellUnrecorded(context_, kProcedure);
       trap.step(130);
       status(services::fkt_translatemsg(context_, "finished"));
       context_.timer.Halt();

@@ -9,7 +9,7 @@
 
 namespace qm::services {
 
-void takeAwayEndedRuns(ProgramContext& context, const std::string& procedure) {
+void tellUnrecorded(ProgramContext& context, const std::string& procedure) {
   static bool told = false;
   if (const auto why = platform::whyUnrecorded(); why && !std::exchange(told, true)) {
     // Every run of an account without a records folder meets it: said again
@@ -21,6 +21,10 @@ void takeAwayEndedRuns(ProgramContext& context, const std::string& procedure) {
              "; a killed run's leftovers will not be found, so no step waits in a folder of the run's own",
          0});
   }
+}
+
+void takeAwayEndedRuns(ProgramContext& context, const std::string& procedure) {
+  tellUnrecorded(context, procedure);
   Cls_APIFile files(context);
   const auto ended = platform::takeAwayEndedRuns([&](int folder, const std::string& name, const auto& place) {
     std::string target = name;

@@ -175,6 +175,28 @@ TEST_F(RunRecords, WithoutAHomeTheRunsGoUnrecordedAndNoHomeIsMade) {
   EXPECT_FALSE(fs::exists("/nonexistent"));
 }
 
+// The service's account has no home, but the service manager gives it a
+// state folder (StateDirectory=), passed on to the runs the service starts:
+// they keep their records there.
+TEST_F(RunRecords, AServiceAccountWithoutAHomeKeepsRecordsInItsStateFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+  if (fs::exists("/nonexistent")) GTEST_SKIP() << "/nonexistent exists on this machine";
+  const fs::path state = folder_ / "service-state";
+  fs::create_directory(state);
+  ASSERT_EQ(0, ::chown(state.c_str(), kCardUser, kCardUser));
+  fs::permissions(state, fs::perms::owner_all, fs::perm_options::replace);
+  place(kAllLocal);
+  runAs(kCardUser);
+  withoutHome();
+  environment_["STATE_DIRECTORY"] = state.string();
+  writeOptions(2);
+  writeSource(recording());
+
+  expectListedConversion(run(source_), false, {state / "runs"});
+  EXPECT_TRUE(fs::is_directory(state / "runs"));
+  EXPECT_FALSE(fs::exists("/nonexistent"));
+}
+
 // As root (sudo -E, a unit without User=) with a home that is missing or
 // another user's, the run keeps its settings for the run only and its
 // record in the runtime folder: nothing is made there, and the run converts
@@ -351,10 +373,13 @@ struct FullStateKill {
 void PrintTo(const FullStateKill& kill, std::ostream* out) { *out << kill.label; }
 
 // The damaged recording makes no output: its one step is the ".Error."
-// name, which a recorded run takes through a folder of its own.
+// name, which a recorded run takes through a folder of its own once the
+// further name it tries first is refused (another user's file). (The
+// rename itself cannot be singled out: the record's own rename is the
+// main thread's one too.)
 constexpr FullStateKill kFullStateKills[] = {
     {"NotKilled", nullptr, nullptr},
-    {"AtTheErrorName", "renameat2", ", \"x\\.lds\\.Error\\.lds\""},
+    {"AtTheErrorName", "linkat", ", \"x\\.lds\\.Error\\.lds\", AT_SYMLINK_FOLLOW"},
 };
 
 class FullStateFolder : public RunRecords, public ::testing::WithParamInterface<FullStateKill> {};

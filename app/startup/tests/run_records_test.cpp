@@ -8,9 +8,11 @@
 // killed once its outputs have their final names is finished by the next
 // only on the very recording, unchanged, with every output it made, else
 // converted again; a killed run's hidden names on NTFS go with the next
-// run. A user's backup folder on a disk root mounted (every entry root's,
-// 0777) is filled as a local one. As root with a home that is missing or
-// another user's, nothing is made there.
+// run. A source folder that fails the step on the source (no inode left for
+// the run's folder there, a look at the source refused) leaves the source
+// as it was and says why. A user's backup folder on a disk root mounted
+// (every entry root's, 0777) is filled as a local one. As root with a home
+// that is missing or another user's, nothing is made there.
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -341,16 +343,16 @@ INSTANTIATE_TEST_SUITE_P(KilledSteps, KilledRunRecord, ::testing::ValuesIn(kKill
 // cannot take a line. The run goes unrecorded from there, says so, and
 // leaves nothing hidden at any kill.
 
-// A small tmpfs, filled up, unmounted with the object.
+// A small tmpfs, unmounted with the object, that fill() fills up: its bytes
+// with the file "fill", or its inodes with the folder "fill" of empty files.
 class FullDisk {
  public:
-  explicit FullDisk(const fs::path& at) : at_(at) {
+  enum class Runs { OutOfBytes, OutOfInodes };
+
+  explicit FullDisk(const fs::path& at, Runs runs = Runs::OutOfBytes) : at_(at), runs_(runs) {
     fs::create_directories(at);
-    if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) return;
-    mounted_ = true;
-    std::ofstream fill(at / "fill", std::ios::binary);
-    const std::string block(4096, 'x');
-    for (int i = 0; i < 64 && fill.write(block.data(), block.size()); ++i) fill.flush();
+    const char* options = runs == Runs::OutOfBytes ? "size=64k,mode=0755" : "nr_inodes=64,mode=0755";
+    mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options) == 0;
   }
   ~FullDisk() {
     if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
@@ -359,8 +361,21 @@ class FullDisk {
   FullDisk& operator=(const FullDisk&) = delete;
   bool mounted() const { return mounted_; }
 
+  void fill() const {
+    if (runs_ == Runs::OutOfInodes) {
+      fs::create_directory(at_ / "fill");
+      for (int i = 0; i < 64 && std::ofstream(at_ / "fill" / std::to_string(i)); ++i) {
+      }
+      return;
+    }
+    std::ofstream fill(at_ / "fill", std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 64 && fill.write(block.data(), block.size()); ++i) fill.flush();
+  }
+
  private:
   fs::path at_;
+  Runs runs_;
   bool mounted_ = false;
 };
 
@@ -388,6 +403,7 @@ TEST_P(FullStateFolder, TheRunGoesUnrecordedAndLeavesNothingHidden) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting and running as another user need root";
   const FullDisk state(folder_ / "fullstate");
   if (!state.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  state.fill();
   const fs::path runs = runsBelow(folder_ / "fullstate");
   fs::create_directories(runs);
   for (const fs::path& level : {runs.parent_path().parent_path(), runs.parent_path(), runs}) {
@@ -426,6 +442,86 @@ TEST_P(FullStateFolder, TheRunGoesUnrecordedAndLeavesNothingHidden) {
 
 INSTANTIATE_TEST_SUITE_P(FullStateFolders, FullStateFolder, ::testing::ValuesIn(kFullStateKills),
                          [](const ::testing::TestParamInfo<FullStateKill>& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------
+// A source folder that fails the step on the source: the recording stays as
+// it was under its name, unlisted, and error.log says why in one line.
+
+class FailedSourceFolder : public RunRecords {
+ protected:
+  void expectSourceAsItWas(const Image& bytes, const std::string& said, const Names& alsoInSource = {}) const {
+    Names inSource = alsoInSource;
+    inSource.insert("x.lds");
+    EXPECT_EQ(inSource, namesIn(in_));
+    EXPECT_TRUE(holds(source_, bytes));
+    EXPECT_EQ(Names{}, namesIn(bak_));
+    EXPECT_EQ("", doneList());
+    // Said of the source where it is: never as a file that replaced it.
+    const auto lines = linesOf(errorLog());
+    ASSERT_EQ(1u, lines.size()) << errorLog();
+    EXPECT_NE(std::string::npos, lines[0].find(said)) << lines[0];
+  }
+};
+
+// Another user's recording in a folder others may write, whose name this
+// user may not give a second time (fs.protected_hardlinks): its ".Error."
+// name passes through a folder of the run's own beside it, which a source
+// folder with no inode left cannot take.
+TEST_F(FailedSourceFolder, WithoutAnInodeForThePassingFolderLeavesTheSourceAsItWas) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting and running as another user need root";
+  if (readFile("/proc/sys/fs/protected_hardlinks") != "1\n") GTEST_SKIP() << "fs.protected_hardlinks is off";
+  const FullDisk source(folder_ / "in", FullDisk::Runs::OutOfInodes);
+  if (!source.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  place(kAllLocal);
+  runAs(kCardUser);
+  ASSERT_EQ(0, ::chown(in_.c_str(), 0, 0));
+  ASSERT_EQ(0, ::chmod(in_.c_str(), 0777));
+  sourceOwner_ = kOther;
+  const Image bytes = damaged(recording());
+  writeOptions(2);
+  writeSource(bytes);
+  source.fill();
+
+  EXPECT_EQ(kExitConversionFailed, run(source_)) << folder_.lastOutput;
+
+  expectSourceAsItWas(bytes,
+                      "the source " + source_.string() + " stays as it was: its folder " + in_.string() +
+                          "/ takes no folder of the run's own for the step: No space left on device",
+                      {"fill"});
+}
+
+// The look at the source just before its step, once the output has its
+// name, fails as on a medium pulled out (EIO): the look whether its name
+// still names the held file, and the one at whatever stands under it.
+// strace gives the error (FileSystemRun::failNextRunAt), counting the calls
+// on the source and target folders alone, where only the converting thread
+// works.
+class FailedLookAtTheSource : public FailedSourceFolder, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FailedLookAtTheSource, LeavesTheSourceAsItWas) {
+  const int binfilemodus = GetParam();
+  place(kAllLocal);
+  writeOptions(binfilemodus);
+  const Image bytes = recording();
+  writeSource(bytes);
+  failNextRunAt({.syscall = "newfstatat",
+                 .marker = "/in>, \"x\\.lds\", .*AT_SYMLINK_NOFOLLOW",
+                 .after = "\"x\\.csv\", RENAME_NOREPLACE\\) = 0",
+                 .on = {in_, out_},
+                 .count = 2},
+                "EIO", kExitConverted, bytes);
+  if (IsSkipped() || HasFatalFailure()) return;
+
+  EXPECT_EQ(kExitConversionFailed, run(source_)) << folder_.lastOutput;
+
+  expectSourceAsItWas(bytes, "the source " + source_.string() + " cannot be looked at: Input/output error");
+}
+
+// Before the listing and before the move into the backup folder.
+INSTANTIATE_TEST_SUITE_P(Steps, FailedLookAtTheSource, ::testing::Values(2, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == 2 ? "BeforeTheListing" : "BeforeTheMove";
+                         });
 
 // ---------------------------------------------------------------------------
 // A run killed once its outputs have their names, and the recording changed

@@ -229,8 +229,7 @@ class Conversion {
       trap.step(25);
       // Every read of the source from here on, the header that names the
       // outputs too, reads the file held: never one renamed over it since.
-      const HeldSourceReads reads(engine_, sourcePath_, hold.fd(),
-                                  Cls_APIFile::GetWindowsSpecialFolder(kTemporaryFolder));
+      const HeldSourceReads reads(engine_, sourcePath_, hold.fd(), heldReadsFolder());
       trap.step(30);
       context_.timer.Calibrieren();
       context_.timer.Start();
@@ -256,8 +255,10 @@ class Conversion {
       chooseTargetBase();
       if (!foldersOpened()) return ConvertOutcome::Failed;
       // A killed run that left the step before its outputs had their names
-      // left the conversion to be made again.
-      if (pending_ && !outputsNamed(*pending_, outputFolder())) {
+      // left the conversion to be made again; so did one that converted
+      // nothing, for a run that converts.
+      if (pending_ && (!outputsNamed(*pending_, outputFolder()) ||
+                       (pending_->outputs.empty() && options_.noconversion == 0))) {
         stepRecord_->done();
         pending_.reset();
         originalName_ = sourceFileName_;
@@ -279,6 +280,8 @@ class Conversion {
       trap.step(120);
       const bool handled = handleSource(failed, hold);
       stepRecord_->done();
+      // A record that could not take a line meanwhile left the run unrecorded.
+      services::tellUnrecorded(context_, kProcedure);
       trap.step(130);
       status(services::fkt_translatemsg(context_, "finished"));
       context_.timer.Halt();
@@ -749,7 +752,10 @@ class Conversion {
                                                          fileio::nameLengthLimit(backup))
                                             : folder + originalName_;
     const auto named = [&] { return platform::namesFile(source.folder, source.name, source.fd); };
-    if (pending_ && alreadyInBackup(source, backup, pending_->backupName)) {
+    // The very file under its backup name already (a killed run's further
+    // name): only the source's name is left to go.
+    if ((pending_ && alreadyInBackup(source, backup, pending_->backupName)) ||
+        platform::namesFile(backup, Cls_APIFile::GetFileName(target), source.fd)) {
       return sourceStepDone(platform::removeHeld(source), "the source " + sourcePath_ + " cannot be deleted");
     }
     if (!sourceStepDone(platform::whyNotNamed(source), "the source " + sourcePath_ + " cannot be looked at")) return false;
@@ -757,8 +763,10 @@ class Conversion {
     std::optional<std::string> taken;  // from the recording once the source had gone
     const auto moved = files_.MoveFile(backup, target, [&](const std::string& to) {
       tried = to;
-      stepRecord_->write({false, namePart_, originalName_, Cls_APIFile::GetFileName(to), {}});
-      const auto result = platform::moveHeld(source, hold.fd(), backup, Cls_APIFile::GetFileName(to));
+      stepRecord_->writeBackupName(Cls_APIFile::GetFileName(to));
+      // The further name moves the source's change time: the step keeps it as the run left it.
+      const auto result = platform::moveHeld(source, hold.fd(), backup, Cls_APIFile::GetFileName(to),
+                                             [&] { stepRecord_->touched(); });
       if (result != platform::nameTaken() || named()) return result;
       taken = to;
       return std::make_error_code(std::errc::file_exists);

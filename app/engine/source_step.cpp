@@ -20,8 +20,17 @@ std::string escaped(std::string_view text) {
   return platform::percentEscaped(text, [](unsigned char c) { return c == ' ' || c == '%'; });
 }
 
-std::string textOf(const SourceStep& step) {
-  std::string text = std::string(step.failed ? "1" : "0") + " " + escaped(step.namePart) + " " +
+// The source as the run left it: its change time, which every write moves
+// (also one that sets the modification time back), and its size.
+std::string stateOf(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return "-";
+  return std::to_string(status.st_ctim.tv_sec) + "." + std::to_string(status.st_ctim.tv_nsec) + ":" +
+         std::to_string(status.st_size);
+}
+
+std::string textOf(const SourceStep& step, int fd) {
+  std::string text = std::string(step.failed ? "1" : "0") + " " + stateOf(fd) + " " + escaped(step.namePart) + " " +
                      escaped(step.original) + " " + escaped(step.backupName);
   for (const std::string& output : step.outputs) text += " " + escaped(output);
   return text;
@@ -31,7 +40,8 @@ std::string textOf(const platform::EntryIdentity& identity) {
   return std::to_string(identity.device) + ":" + std::to_string(identity.inode) + ":" + identity.lasting;
 }
 
-std::optional<SourceStep> stepOf(std::string_view text) {
+// The step of `text` while the source open as `fd` is as the text says.
+std::optional<SourceStep> stepOf(std::string_view text, int fd) {
   std::vector<std::string> fields;
   for (bool last = false; !last;) {
     const std::size_t blank = text.find(' ');
@@ -41,8 +51,9 @@ std::optional<SourceStep> stepOf(std::string_view text) {
     fields.push_back(*field);
     if (!last) text.remove_prefix(blank + 1);
   }
-  if (fields.size() < 4 || (fields[0] != "0" && fields[0] != "1") || fields[2].empty()) return std::nullopt;
-  return SourceStep{fields[0] == "1", fields[1], fields[2], fields[3], {fields.begin() + 4, fields.end()}};
+  if (fields.size() < 5 || (fields[0] != "0" && fields[0] != "1") || fields[3].empty()) return std::nullopt;
+  if (fields[1] == "-" || fields[1] != stateOf(fd)) return std::nullopt;
+  return SourceStep{fields[0] == "1", fields[2], fields[3], fields[4], {fields.begin() + 5, fields.end()}};
 }
 
 }  // namespace
@@ -53,7 +64,9 @@ bool outputsNamed(const SourceStep& step, int folder) {
   std::set<std::string> named;
   platform::forEachEntry(folder, [&](const std::string& name, const struct stat& status) {
     if (!S_ISREG(status.st_mode) || platform::isOwnHiddenName(name)) return;
-    if (const auto identity = platform::identityAt(folder, name)) named.insert(textOf(*identity));
+    // An output known by nothing lasting is never certainly the one named.
+    const auto identity = platform::identityAt(folder, name);
+    if (identity && identity->lasts()) named.insert(textOf(*identity));
   });
   return std::all_of(step.outputs.begin(), step.outputs.end(),
                      [&](const std::string& output) { return named.contains(output); });
@@ -63,8 +76,9 @@ std::optional<SourceStep> SourceStepRecord::takeOver() {
   const auto text = platform::takeOverSourceStep(folder_, name_, fd_);
   if (!text) return std::nullopt;
   written_ = true;
-  const auto step = stepOf(*text);
-  // A step this version cannot read is not taken: the source is converted again.
+  const auto step = stepOf(*text, fd_);
+  // A step this version cannot read, or of a source changed since, is not
+  // taken: the source is converted again.
   if (!step) done();
   if (step) step_ = *step;
   return step;
@@ -73,7 +87,16 @@ std::optional<SourceStep> SourceStepRecord::takeOver() {
 void SourceStepRecord::write(const SourceStep& step) {
   step_ = step;
   written_ = true;
-  platform::recordSourceStep(folder_, name_, fd_, textOf(step));
+  platform::recordSourceStep(folder_, name_, fd_, textOf(step, fd_));
+}
+
+void SourceStepRecord::writeBackupName(const std::string& name) {
+  step_.backupName = name;
+  write(step_);
+}
+
+void SourceStepRecord::touched() {
+  if (written_) write(step_);
 }
 
 void SourceStepRecord::renamed(const std::string& name) {
@@ -81,7 +104,7 @@ void SourceStepRecord::renamed(const std::string& name) {
     name_ = name;
     return;
   }
-  platform::recordSourceStep(folder_, name, fd_, textOf(step_));
+  platform::recordSourceStep(folder_, name, fd_, textOf(step_, fd_));
   platform::recordStruck(folder_, name_, platform::identityOf(fd_));
   name_ = name;
 }

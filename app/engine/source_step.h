@@ -17,15 +17,15 @@ struct SourceStep {
   std::string namePart;     // the outputs' name, which a pattern-named source takes
   std::string original;     // the source's name when it was converted
   std::string backupName;   // the name the move into the backup folder was giving it; empty before
-  std::vector<std::string> outputs;  // the outputs as they were given their names (outputIdentity)
+  std::vector<std::string> outputs;  // the outputs as they were given their names (outputIdentity); none: not converted
 };
 
 // An output as a step names it: the file open as `fd`, whatever name it
 // takes. Nothing but the file itself bears it.
 std::string outputIdentity(int fd);
 // Whether every output of `step` has a name in the open folder `folder`
-// that no hidden name of the program's is: the outputs were named, and the
-// source's step is all that was left.
+// that no hidden name of the program's is, known by a lasting identity: the
+// outputs were named, and the source's step is all that was left.
 bool outputsNamed(const SourceStep& step, int folder);
 
 // The source held as `fd`, `name` in the open folder `folder`, while its step
@@ -36,10 +36,18 @@ class SourceStepRecord {
   SourceStepRecord(const SourceStepRecord&) = delete;
   SourceStepRecord& operator=(const SourceStepRecord&) = delete;
 
-  // The step a killed run of this user left for the source, now this run's.
+  // The step a killed run of this user left for the source, now this run's:
+  // only while the source is certainly as that run left it (its change time
+  // and size; a rewrite in place moves the change time whatever it does to
+  // the modification time). Else it is dropped and the source converted again.
   std::optional<SourceStep> takeOver();
   // Writes that `step` is to come, in place of what was written before.
   void write(const SourceStep& step);
+  // The move into the backup folder gives the source `name`: written with
+  // the rest of the step as it stands.
+  void writeBackupName(const std::string& name);
+  // The run changed the source's change time itself (a further name).
+  void touched();
   // The source now bears `name`.
   void renamed(const std::string& name);
   // The step is over, whatever became of it.

@@ -12,6 +12,7 @@
 #include "app/startup/exit_status.h"
 #include "app/startup/frm_systray.h"
 #include "app/startup/frm_systray_once.h"
+#include "app/startup/lent_runtime_folder.h"
 #include "app/startup/one_shot_conversion.h"
 #include "app/startup/settings_password_gate.h"
 #include "platform/desktop/display_presence.h"
@@ -49,7 +50,10 @@ bool QtStartupWindows::headless() const { return context_.startup.STARTSFROMSERV
 QApplication& QtStartupWindows::application() {
   if (!application_) {
     if (headless()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    application_ = std::make_unique<QApplication>(argc_, argv_);
+    {
+      const LentRuntimeFolder runtimeFolder;
+      application_ = std::make_unique<QApplication>(argc_, argv_);
+    }
     QApplication::setApplicationName(kProgramTitle);
     QApplication::setQuitOnLastWindowClosed(false);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

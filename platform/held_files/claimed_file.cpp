@@ -92,10 +92,13 @@ fileio::FileDescriptor claimInPlace(int folder, const std::string& name, std::er
 
 // A new file, locked and marked, under `name` in the open folder: made under
 // a hidden name and given `name` by a rename that never replaces, so that it
-// never shows unheld.
+// never shows unheld. Where no record would find the hidden name after a
+// kill, the claim is made under `name` itself.
 fileio::FileDescriptor claimName(int folder, const std::string& name, std::error_code& error) {
+  if (!recordHoldsIn(folder)) return claimInPlace(folder, name, error);
   std::string hidden;
   fileio::FileDescriptor file = createRecordedFile(folder, kHiddenPrefix, kNewFileMode, hidden);
+  if (!file.valid() && errno == ENOLCK) return claimInPlace(folder, name, error);
   if (!file.valid()) {
     error = lastError();
     return file;
@@ -206,6 +209,11 @@ std::error_code ClaimedFile::renameTo(int toFolder, const std::string& to, int v
   const std::string claimedName = name();
   const EntryIdentity claimed = identityOf(file_.get());
   std::error_code error = via >= 0 ? enter(via) : std::error_code();
+  // A passage the run's record no longer takes lines for is passed by.
+  if (error == std::errc::no_lock_available) {
+    via = -1;
+    error.clear();
+  }
   if (!error) {
     // A delivered file bears no mark: parked under a written name again, it
     // is never removed as a killed run's.
@@ -233,20 +241,22 @@ std::error_code ClaimedFile::enter(int via) {
     return error;
   };
   std::error_code error = underAFreshName(fresh, [&](const std::string& name) {
-    recordMade(RecordedEntry::Kind::File, via, name, held);
+    if (!recordMade(RecordedEntry::Kind::File, via, name, held)) return std::make_error_code(std::errc::no_lock_available);
     return recorded(name, linkHeld(file_.get(), via, name));
   });
   if (!error) {
     // A file put under the written name meanwhile stays; so does a name
     // another program gave the held file, a further name of the output.
     removeHeld(written());
-  } else if (error == std::errc::file_exists || gone()) {
+  } else if (error == std::errc::file_exists || error == std::errc::no_lock_available || gone()) {
     return error;
   } else {
     // No further name to be had here: the written name itself passes into
     // `via`, where it is checked as the held file's.
     error = underAFreshName(fresh, [&](const std::string& name) {
-      recordMade(RecordedEntry::Kind::File, via, name, held);
+      if (!recordMade(RecordedEntry::Kind::File, via, name, held)) {
+        return std::make_error_code(std::errc::no_lock_available);
+      }
       return recorded(name, renameNoReplaceAt(folder_.get(), name_, via, name));
     });
     if (error) return error;

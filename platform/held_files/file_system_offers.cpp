@@ -10,12 +10,14 @@
 #include <utility>
 
 #include "fileio/file_descriptor.h"
+#include "platform/held_files/random_name.h"
 #include "platform/held_files/run_record.h"
 
 namespace qm::platform {
 namespace {
 
 constexpr char kProbePrefix[] = ".qm-probe-";
+constexpr int kNameAttempts = 100;
 // Two modes no mount option sets both of: a fixed mode shows at most one.
 constexpr mode_t kFirstMode = 0600;
 constexpr mode_t kSecondMode = 0640;
@@ -26,10 +28,23 @@ bool showsMode(int fd, mode_t mode) {
          status.st_uid == ::geteuid();
 }
 
+// The probe's file, in the run's record where a record finds it again;
+// elsewhere under its random name alone, for the few calls it lives.
+fileio::FileDescriptor probeFile(int folder, std::string& name) {
+  if (recordHoldsIn(folder)) return createRecordedFile(folder, kProbePrefix, kFirstMode, name);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    name = randomName(kProbePrefix);
+    fileio::FileDescriptor file(
+        ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFirstMode));
+    if (file.valid() || errno != EEXIST) return file;
+  }
+  return fileio::FileDescriptor(-1);
+}
+
 FileSystemOffers probe(int folder) {
   FileSystemOffers offers;
   std::string name;
-  const fileio::FileDescriptor file = createRecordedFile(folder, kProbePrefix, kFirstMode, name);
+  const fileio::FileDescriptor file = probeFile(folder, name);
   if (!file.valid()) return offers;
   const EntryIdentity made = identityOf(file.get());
   offers.ownersAndModes = showsMode(file.get(), kFirstMode) && showsMode(file.get(), kSecondMode);

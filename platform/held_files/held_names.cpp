@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "fileio/file_descriptor.h"
@@ -95,6 +96,13 @@ bool noLinkHere(const std::error_code& error) {
          error == std::errc::operation_not_supported;
 }
 
+// Removes the name where it still names the held file, by a plain removal:
+// where nothing lasting tells a leaving name again after a kill.
+std::error_code removeNamed(const HeldName& from) {
+  if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
+  return ::unlinkat(from.folder, from.name.c_str(), 0) == 0 ? std::error_code() : lastError();
+}
+
 // The last step of a move, once the file open as `moved` has the name `to`:
 // the held file's old name goes, only once the new one is on the disk and
 // only while it names the moved file. The source passes through a folder of
@@ -110,15 +118,17 @@ std::error_code leaveSource(const HeldName& from, int toFolder, const std::strin
   // (none is kept, or the file system counts its entries afresh per mount,
   // as FUSE drivers do, which also keep a removed file that is still open
   // until it closes), the source's name goes as any held name does.
-  if (!recordHoldsIn(from.folder)) {
+  const bool held = recordHoldsIn(from.folder);
+  std::optional<PassingFolder> passing = held ? PassingFolder::makeIn(from.folder, error) : std::nullopt;
+  // A record that could not take the folder's line leaves the plain step.
+  if (held && !passing && recordHoldsIn(from.folder)) return error;
+  error = passing ? passing->take(from) : std::make_error_code(std::errc::no_lock_available);
+  if (error == std::errc::no_lock_available) {
     error = removeHeld(from);
     if (error == namesAnotherFile() || error == std::errc::no_such_file_or_directory) return {};
     if (error) return error;
     return namesFile(toFolder, to, moved) ? std::error_code() : nameTaken();
   }
-  auto passing = PassingFolder::makeIn(from.folder, error);
-  if (!passing) return error;
-  error = passing->take(from);
   if (error == namesAnotherFile() || error == std::errc::no_such_file_or_directory) return {};
   if (error) return error;
   if (!namesFile(toFolder, to, moved)) {
@@ -144,13 +154,21 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
   for (const bool nameless : {true, false}) {
     std::string hidden;
     // Unreadable by others until it has the source's permissions.
-    const fileio::FileDescriptor copy = nameless ? fileio::FileDescriptor(::openat(toFolder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600))
-                                                 : createRecordedFile(toFolder, kCopyPrefix, 0600, hidden);
+    // Where no record would find a hidden copy after a kill, the copy is
+    // made under its name itself, as any file is copied.
+    const bool visible = !nameless && !recordHoldsIn(toFolder);
+    const fileio::FileDescriptor copy =
+        nameless  ? fileio::FileDescriptor(::openat(toFolder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600))
+        : visible ? fileio::FileDescriptor(
+                        ::openat(toFolder, to.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600))
+                  : createRecordedFile(toFolder, kCopyPrefix, 0600, hidden);
     if (!copy.valid() && nameless && (errno == EISDIR || errno == EOPNOTSUPP)) continue;
     if (!copy.valid()) return lastError();
     error = copyContent(content, copy.get());
     if (!error) {
-      error = nameless ? linkHeld(copy.get(), toFolder, to) : renameHeld({toFolder, hidden, copy.get()}, toFolder, to);
+      error = nameless  ? linkHeld(copy.get(), toFolder, to)
+              : visible ? std::error_code()
+                        : renameHeld({toFolder, hidden, copy.get()}, toFolder, to);
       if (!nameless && !error) recordStruck(toFolder, hidden, identityOf(copy.get()));
       // A nameless file that cannot be linked (no /proc) goes as it closes.
       if (nameless && noLinkHere(error)) continue;
@@ -181,9 +199,11 @@ std::error_code renameWithoutLink(const HeldName& from, int toFolder, const std:
   std::error_code error;
   if (recordHoldsIn(from.folder)) {
     auto passing = PassingFolder::makeIn(from.folder, error);
-    if (!passing) return error;
-    if ((error = passing->take(from))) return error;
-    return passing->renameOut(toFolder, to);
+    if (!passing && recordHoldsIn(from.folder)) return error;
+    error = passing ? passing->take(from) : std::make_error_code(std::errc::no_lock_available);
+    if (!error) return passing->renameOut(toFolder, to);
+    // A record that could not take the file's line leaves the plain step.
+    if (error != std::errc::no_lock_available) return error;
   }
   if ((error = renameNoReplaceAt(from.folder, from.name, toFolder, to))) return error;
   if (namesFile(toFolder, to, from.fd)) return {};
@@ -288,7 +308,11 @@ std::error_code removeHeld(const HeldName& from) {
   std::error_code renamed = std::make_error_code(std::errc::file_exists);
   for (unsigned attempt = 0; attempt < kNameAttempts && renamed == std::errc::file_exists; ++attempt) {
     leaving = randomName(kLeavingPrefix);
-    recordMade(RecordedEntry::Kind::File, from.folder, leaving, identity);
+    // A leaving name no record would find after a kill stays for good:
+    // there the name goes as it is, looked at just before.
+    if (!recordHoldsIn(from.folder) || !recordMade(RecordedEntry::Kind::File, from.folder, leaving, identity)) {
+      return removeNamed(from);
+    }
     renamed = renameNoReplaceAt(from.folder, from.name, from.folder, leaving);
     if (renamed) recordStruck(from.folder, leaving, identity);
   }
@@ -318,19 +342,21 @@ std::error_code removeHeld(const HeldName& from) {
   return namesAnotherFile();
 }
 
-std::error_code moveHeld(const HeldName& from, int content, int toFolder, const std::string& to) {
+std::error_code moveHeld(const HeldName& from, int content, int toFolder, const std::string& to,
+                         const std::function<void()>& linked) {
   if (!namesFile(from.folder, from.name, from.fd)) return placeFromHold(from, content, toFolder, to);
-  const auto linked = linkHeld(from.fd, toFolder, to);
-  if (!linked) {
+  const auto link = linkHeld(from.fd, toFolder, to);
+  if (!link) {
+    if (linked) linked();
     const auto error = leaveSource(from, toFolder, to, from.fd);
     // The source as it was: the second name goes again (a name taken from it meanwhile is not its own).
     if (error && namesFile(from.folder, from.name, from.fd)) removeHeld({toFolder, to, from.fd});
     return error;
   }
   // Another file system, or a file that cannot have a second name here.
-  if (linked != std::errc::cross_device_link && !noLinkHere(linked)) return linked;
+  if (link != std::errc::cross_device_link && !noLinkHere(link)) return link;
   // A file system without links still moves a file within itself by a rename.
-  if (linked != std::errc::cross_device_link && !offersOf(toFolder).hardLinks) {
+  if (link != std::errc::cross_device_link && !offersOf(toFolder).hardLinks) {
     const auto renamed = renameHeld(from, toFolder, to);
     if (renamed) return renamed;
     return fileio::syncFile(toFolder) ? std::error_code() : lastError();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -107,7 +108,9 @@ std::error_code removeHeld(const HeldName& from);
 // under a name of the caller's. Where the source's name names another file
 // than the held one to begin with (a newer recording, or the source left on
 // an earlier try), the held file is placed at `to` from the hold and the
-// file under the source's name stays.
-std::error_code moveHeld(const HeldName& from, int content, int toFolder, const std::string& to);
+// file under the source's name stays. `linked`, where given, is called once
+// the held file itself bears `to`, before its old name goes.
+std::error_code moveHeld(const HeldName& from, int content, int toFolder, const std::string& to,
+                         const std::function<void()>& linked = {});
 
 }  // namespace qm::platform

@@ -32,7 +32,7 @@ fileio::FileDescriptor openPlace(const RecordedEntry::Place& place, bool& gone) 
     gone = errno == ENOENT || errno == ENOTDIR;
     return folder;
   }
-  gone = identityOf(folder.get()) != place.identity;
+  gone = !isListedEntry(identityOf(folder.get()), place.identity);
   return gone ? fileio::FileDescriptor(-1) : std::move(folder);
 }
 
@@ -44,7 +44,7 @@ fileio::FileDescriptor openListed(int folder, const RecordedEntry& entry, int fl
     gone = errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
     return opened;
   }
-  gone = identityOf(opened.get()) != entry.identity;
+  gone = !isListedEntry(identityOf(opened.get()), entry.identity);
   return gone ? fileio::FileDescriptor(-1) : std::move(opened);
 }
 
@@ -70,6 +70,12 @@ Outcome giveBack(int folder, const RecordedEntry& entry, const PlaceUnderFreeNam
   const auto error = place(name);
   if (!error) return Outcome::Done;
   if (error != std::errc::file_exists) return Outcome::Kept;
+  // Its name still names it (a further name the step made first, as NTFS
+  // renames): only the passing name goes.
+  if (namesFile(back.get(), entry.to, file.get())) {
+    const auto removed = removeHeld({folder, entry.name, file.get()});
+    return !removed || removed == namesAnotherFile() ? Outcome::Done : Outcome::Kept;
+  }
   const auto elsewhere = placeElsewhere(back.get(), name, place);
   if (!elsewhere) return Outcome::Kept;
   given.push_back({name, *elsewhere});
@@ -86,6 +92,18 @@ Outcome removeFolder(int folder, const RecordedEntry& entry) {
   if (::flock(listed.get(), LOCK_EX | LOCK_NB) != 0 || !isEmptyFolder(listed.get())) return Outcome::Kept;
   if (!namesFile(folder, entry.name, listed.get())) return Outcome::Done;
   return ::unlinkat(folder, entry.name.c_str(), AT_REMOVEDIR) == 0 ? Outcome::Done : Outcome::Kept;
+}
+
+// A folder the run was about to make goes while it is what the run makes:
+// an empty 0700 folder of the user's, unused. Losing it loses nothing.
+Outcome removeUnmade(int folder, const RecordedEntry& entry) {
+  const fileio::FileDescriptor made(::openat(folder, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (!made.valid() || ::fstat(made.get(), &status) != 0) return errno == EACCES ? Outcome::Kept : Outcome::Done;
+  if (status.st_uid != ::geteuid() || (status.st_mode & 07777) != 0700) return Outcome::Done;
+  if (::flock(made.get(), LOCK_EX | LOCK_NB) != 0 || !isEmptyFolder(made.get())) return Outcome::Done;
+  if (namesFile(folder, entry.name, made.get())) ::unlinkat(folder, entry.name.c_str(), AT_REMOVEDIR);
+  return Outcome::Done;
 }
 
 // A converted source whose step an ended run left waits for the next run of
@@ -105,6 +123,7 @@ Outcome takeAway(const RecordedEntry& entry, const PlaceUnderFreeName& placeElse
     case Kind::OwnFolder:
     case Kind::Folder: return removeFolder(folder.get(), entry);
     case Kind::SourceStep: return awaitStep(folder.get(), entry);
+    case Kind::Unmade: return removeUnmade(folder.get(), entry);
   }
   return Outcome::Kept;
 }
@@ -115,41 +134,53 @@ std::size_t depthOf(const RecordedEntry& entry) {
   return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
 }
 
-// Whether everything the record lists is taken away; what is, is struck
-// from it.
-bool takeAwayListed(int record, const PlaceUnderFreeName& placeElsewhere, std::vector<GivenBack>& given) {
-  bool all = true;
-  auto entries = readRecord(record, all);
+// What became of a record: every entry taken away, some kept for a later
+// run, or some that no run can tell (a line it cannot read, an entry known
+// by nothing lasting, more entries than a run takes).
+enum class RecordOutcome { Done, Kept, Untold };
+
+// Takes away what the record lists; what is, is struck from it.
+RecordOutcome takeAwayListed(int record, const PlaceUnderFreeName& placeElsewhere, std::vector<GivenBack>& given) {
+  bool complete = true;
+  auto entries = readRecord(record, complete);
   // What passes through a folder leaves it before the folder goes; the
   // files in a folder go before it, and a folder before the one it lies in.
   const auto rank = [](Kind kind) {
-    return kind == Kind::Returning ? 0 : kind == Kind::OwnFolder || kind == Kind::Folder ? 2 : 1;
+    return kind == Kind::Returning                                                 ? 0
+           : kind == Kind::OwnFolder || kind == Kind::Folder || kind == Kind::Unmade ? 2
+                                                                                     : 1;
   };
   std::stable_sort(entries.begin(), entries.end(), [&](const RecordedEntry& a, const RecordedEntry& b) {
     if (rank(a.kind) != rank(b.kind)) return rank(a.kind) < rank(b.kind);
     return rank(a.kind) == 2 && depthOf(a) > depthOf(b);
   });
+  bool all = true;
   for (const auto& entry : entries) {
-    if (takeAway(entry, placeElsewhere, given) == Outcome::Kept) {
+    if ((!entry.identity.lasts() && entry.kind != Kind::Unmade) || !entry.folder.identity.lasts()) {
+      complete = false;
+    } else if (takeAway(entry, placeElsewhere, given) == Outcome::Kept) {
       all = false;
     } else {
       strikeFromRecord(record, entry);
     }
   }
-  return all;
+  return !complete ? RecordOutcome::Untold : all ? RecordOutcome::Done : RecordOutcome::Kept;
 }
 
 }  // namespace
 
-std::vector<GivenBack> takeAwayEndedRuns(const PlaceUnderFreeName& placeElsewhere) {
-  std::vector<GivenBack> given;
+EndedRuns takeAwayEndedRuns(const PlaceUnderFreeName& placeElsewhere) {
+  EndedRuns ended;
   forEachEndedRecord([&](int records, const std::string& name, int record) {
-    if (isUnusedRecordName(name) || takeAwayListed(record, placeElsewhere, given)) {
-      ::unlinkat(records, name.c_str(), 0);
+    const RecordOutcome outcome =
+        isUnusedRecordName(name) ? RecordOutcome::Done : takeAwayListed(record, placeElsewhere, ended.given);
+    if (outcome == RecordOutcome::Done) ::unlinkat(records, name.c_str(), 0);
+    if (outcome == RecordOutcome::Untold) {
+      if (const auto kept = setAsideRecord(records, name)) ended.setAside.push_back(*kept);
     }
     return true;
   });
-  return given;
+  return ended;
 }
 
 }  // namespace qm::platform

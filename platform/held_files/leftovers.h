@@ -36,7 +36,13 @@ using PlaceUnderFreeName = std::function<std::optional<std::string>(
 // unused. A source whose step is still to come waits for its next run.
 // Links are never followed. A record goes once nothing it lists is left; an
 // entry that cannot be reached now (an unreadable folder) keeps it for a
-// later run. What was given another name is returned.
-std::vector<GivenBack> takeAwayEndedRuns(const PlaceUnderFreeName& placeElsewhere);
+// later run. A record with what no run can tell (a line this version
+// cannot read, an entry known by nothing lasting, more entries than a run
+// takes) is set aside, kept for the user, its entries left as they are.
+struct EndedRuns {
+  std::vector<GivenBack> given;                  // recordings given another name
+  std::vector<std::filesystem::path> setAside;   // records kept unread from now on
+};
+EndedRuns takeAwayEndedRuns(const PlaceUnderFreeName& placeElsewhere);
 
 }  // namespace qm::platform

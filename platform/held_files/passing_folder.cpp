@@ -48,7 +48,9 @@ PassingFolder::~PassingFolder() {
 
 std::error_code PassingFolder::take(const HeldName& from) {
   const EntryIdentity held = identityOf(from.fd);
-  recordReturning(folder_.get(), from.name, held, parent_.get(), from.name);
+  if (!recordReturning(folder_.get(), from.name, held, parent_.get(), from.name)) {
+    return std::make_error_code(std::errc::no_lock_available);
+  }
   if (const auto error = renameNoReplaceAt(from.folder, from.name, folder_.get(), from.name)) {
     recordStruck(folder_.get(), from.name, held);
     return error;

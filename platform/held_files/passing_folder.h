@@ -34,7 +34,8 @@ class PassingFolder {
   // came under the name meanwhile) goes back to its name, never replacing
   // one: namesAnotherFile(). The system's error when it refuses the rename
   // (a sticky folder and another user's file, a folder this user may not
-  // write): the file stays where it was.
+  // write), or std::errc::no_lock_available where the run's record could
+  // not take its line: the file stays where it was.
   std::error_code take(const HeldName& from);
   // Renames the file taken to `to` in the open folder `toFolder`, never
   // replacing a file. Where that fails the file goes back to the name it was

@@ -5,25 +5,25 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <cstdint>
 #include <limits>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
 
 #include "platform/held_files/folder_entries.h"
+#include "platform/held_files/held_names.h"
 #include "platform/text/percent_escapes.h"
 #include "platform/held_files/private_folder.h"
 #include "platform/held_files/random_name.h"
 #include "platform/settings/xdg_paths.h"
-
-#ifndef STATX_MNT_ID_UNIQUE
-#define STATX_MNT_ID_UNIQUE 0x00004000U
-#endif
 
 namespace qm::platform {
 namespace {
@@ -35,9 +35,13 @@ constexpr char kRecordEnd[] = ".run";
 // A record is made under this end and gets kRecordEnd once locked, so that
 // no sweep ever finds a record of a living run unlocked.
 constexpr char kUnusedEnd[] = ".new";
+// A record the program cannot finish (lines it cannot read, more entries
+// than it takes) is kept for the user under this end, and read no more.
+constexpr char kSetAsideEnd[] = ".kept";
 constexpr int kNameAttempts = 100;
 constexpr mode_t kPrivate = 0700;
-// A record past this size is made anew with only what still stands.
+// A record past this size (and twice what stood at its last rewrite) is
+// made anew with only what still stands.
 constexpr off_t kCompactAt = 64 * 1024;
 // What a sweep takes of one record at most: a line longer than any the
 // program writes is damage, and a record never lists this many entries.
@@ -51,6 +55,7 @@ char letterOf(Kind kind) {
     case Kind::OwnFolder: return 'O';
     case Kind::Folder: return 'D';
     case Kind::SourceStep: return 'S';
+    case Kind::Unmade: return 'U';
   }
   return '?';
 }
@@ -61,6 +66,7 @@ std::optional<Kind> kindOf(std::string_view letter) {
   if (letter == "O") return Kind::OwnFolder;
   if (letter == "D") return Kind::Folder;
   if (letter == "S") return Kind::SourceStep;
+  if (letter == "U") return Kind::Unmade;
   return std::nullopt;
 }
 
@@ -70,26 +76,39 @@ std::string encoded(std::string_view text) {
   return percentEscaped(text, [](unsigned char c) { return c <= ' ' || c == '%' || c == 0x7f; });
 }
 
-EntryIdentity identityFrom(const struct statx& status) {
-  EntryIdentity identity;
-  identity.device = makedev(status.stx_dev_major, status.stx_dev_minor);
-  identity.inode = status.stx_ino;
-  if ((status.stx_mask & STATX_BTIME) != 0) {
-    identity.lasting = "b" + std::to_string(status.stx_btime.tv_sec) + "." + std::to_string(status.stx_btime.tv_nsec);
-  } else if ((status.stx_mask & STATX_MNT_ID_UNIQUE) != 0) {
-    identity.lasting = "m" + std::to_string(status.stx_mnt_id);
-  } else {
-    identity.lasting = "-";
+// NTFS (ntfs-3g) gives no birth time but its own creation time, as an
+// extended attribute of 100-nanosecond units; `path` leads to the entry,
+// through a link only where `follow` (a descriptor's own /proc link).
+std::optional<std::string> ntfsCreation(const char* path, bool follow) {
+  constexpr char kCreation[] = "system.ntfs_crtime";
+  std::uint64_t creation = 0;
+  const ssize_t got = follow ? ::getxattr(path, kCreation, &creation, sizeof creation)
+                             : ::lgetxattr(path, kCreation, &creation, sizeof creation);
+  if (got != static_cast<ssize_t>(sizeof creation) || creation == 0) {
+    return std::nullopt;
   }
-  return identity;
+  return "c" + std::to_string(creation);
 }
 
 std::optional<EntryIdentity> statxIdentity(int folder, const char* name, int flags) {
   struct statx status {};
-  if (::statx(folder, name, flags | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME | STATX_MNT_ID_UNIQUE, &status) != 0) {
+  if (::statx(folder, name, flags | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &status) != 0) {
     return std::nullopt;
   }
-  return identityFrom(status);
+  EntryIdentity identity;
+  identity.device = makedev(status.stx_dev_major, status.stx_dev_minor);
+  identity.inode = status.stx_ino;
+  identity.lasting = "-";
+  if ((status.stx_mask & STATX_BTIME) != 0) {
+    identity.lasting = "b" + std::to_string(status.stx_btime.tv_sec) + "." + std::to_string(status.stx_btime.tv_nsec);
+    return identity;
+  }
+  // Reached through /proc, which an O_PATH descriptor needs for its attributes.
+  const bool itself = (flags & AT_EMPTY_PATH) != 0;
+  std::string path = "/proc/self/fd/" + std::to_string(folder);
+  if (!itself) path += std::string("/") + name;
+  if (const auto creation = ntfsCreation(path.c_str(), itself)) identity.lasting = *creation;
+  return identity;
 }
 
 // The folder's place: its path as the system knows it now, and its identity.
@@ -217,9 +236,10 @@ fileio::FileDescriptor openLevels(fileio::FileDescriptor root, const std::vector
   return fileio::FileDescriptor(-1);
 }
 
-// Where records may be kept, in the order they are tried: the state
-// folder's "quillmark/runs", made below the home folder or an existing state
-// folder only, then the runtime folder's.
+// Where records may be kept, in the order they are tried: the service
+// manager's state folder's "runs", the state folder's "quillmark/runs", made
+// below the user's own home or an existing state folder only, then the
+// runtime folder's.
 struct RecordsPlace {
   fs::path path;
   fs::path root;  // exists, or no records are kept here
@@ -228,6 +248,12 @@ struct RecordsPlace {
 
 std::vector<RecordsPlace> recordsPlaces() {
   std::vector<RecordsPlace> places;
+  // The state folder the service manager gives a service's account (and
+  // the runs it starts): theirs whatever their home.
+  if (const char* given = std::getenv("STATE_DIRECTORY"); given && given[0] == '/') {
+    const std::string first = std::string(given).substr(0, std::string(given).find(':'));
+    places.push_back({fs::path(first) / "runs", first, {"runs"}});
+  }
   const fs::path state = xdgStateHome();
   if (state == homeFolder() / ".local" / "state") {
     places.push_back({state / "quillmark" / "runs", homeFolder(), {".local", "state", "quillmark", "runs"}});
@@ -244,9 +270,16 @@ std::vector<RecordsPlace> recordsPlaces() {
 // `make`; `why` gets why it does not serve.
 fileio::FileDescriptor openRecordsPlace(const RecordsPlace& place, bool make, std::string& why) {
   fileio::FileDescriptor root(::open(place.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (root.valid()) return openLevels(std::move(root), place.levels, make, why);
-  why = "has no folder " + place.root.string() + " to lie in";
-  return root;
+  struct stat status {};
+  if (!root.valid()) {
+    why = "has no folder " + place.root.string() + " to lie in";
+  } else if (::fstat(root.get(), &status) != 0 || status.st_uid != ::geteuid()) {
+    // Another's home (root's run with a user's HOME): nothing is made there.
+    why = "would lie in " + place.root.string() + ", which is not the user's own";
+  } else {
+    return openLevels(std::move(root), place.levels, make, why);
+  }
+  return fileio::FileDescriptor(-1);
 }
 
 // The first records folder that serves, made where missing when `make`;
@@ -269,16 +302,29 @@ class Record {
   std::optional<std::string> whyUnrecorded() {
     const std::lock_guard<std::mutex> guard(lock_);
     ownedHere();
-    return folder_.valid() ? std::nullopt : std::optional(why_);
+    return folder_.valid() && !lost_ ? std::nullopt : std::optional(why_);
   }
 
-  void made(const std::string& key, const std::string& line) {
+  // Whether the line is whole in the record: the step it tells of is taken
+  // only then. Once a line cannot be written the run goes unrecorded.
+  bool made(const std::string& key, const std::string& line) {
     const std::lock_guard<std::mutex> guard(lock_);
-    if (!ownedHere() || !folder_.valid()) return;
+    if (!ownedHere() || !folder_.valid() || lost_) return false;
     if (!file_.valid()) file_ = newRecord(name_);
-    if (!file_.valid()) return;
+    if (!file_.valid()) {
+      lose(errno);
+      return false;
+    }
+    if (!append(line)) {
+      // A record that lists nothing is no record.
+      if (standing_.empty()) {
+        ::unlinkat(folder_.get(), name_.c_str(), 0);
+        file_ = fileio::FileDescriptor(-1);
+      }
+      return false;
+    }
     standing_[key] = line;
-    append(line);
+    return true;
   }
 
   void struck(const std::string& key) {
@@ -290,6 +336,8 @@ class Record {
       file_ = fileio::FileDescriptor(-1);
       return;
     }
+    // A strike that cannot be written leaves the entry listed: a later run
+    // finds it gone, or still the run's.
     append(struckLine(key));
   }
 
@@ -314,22 +362,49 @@ class Record {
     file_ = fileio::FileDescriptor(-1);
     standing_.clear();
     why_.clear();
+    lost_ = false;
+    compactAt_ = kCompactAt;
     folder_ = openRecordsFolder(true, why_);
     return true;
   }
 
-  void append(const std::string& line) {
+  // From a line the record could not take on, the run is unrecorded.
+  void lose(int error) {
+    lost_ = true;
+    why_ = folderPath() + " cannot take the run's record: " + std::generic_category().message(error);
+  }
+
+  std::string folderPath() const {
+    const auto place = placeOf(folder_.get());
+    return place ? place->path.string() : "the records folder";
+  }
+
+  // Whether the whole line was written. A part written (a full disk) is cut
+  // off again, so that the next line starts a line of its own.
+  bool append(const std::string& line) {
+    struct stat before {};
+    if (::fstat(file_.get(), &before) != 0) {
+      lose(errno);
+      return false;
+    }
     // One write of a file opened to append: lines of threads never mix.
-    [[maybe_unused]] const ssize_t written = ::write(file_.get(), line.data(), line.size());
-    struct stat status {};
-    if (::fstat(file_.get(), &status) == 0 && status.st_size >= kCompactAt) compact();
+    const ssize_t written = ::write(file_.get(), line.data(), line.size());
+    if (written != static_cast<ssize_t>(line.size())) {
+      lose(written < 0 ? errno : ENOSPC);
+      [[maybe_unused]] const int cut = ::ftruncate(file_.get(), before.st_size);
+      return false;
+    }
+    if (before.st_size + written >= compactAt_) compact();
+    return true;
   }
 
   // A process that runs on (a scheduler's window) records on: once its
-  // record is large, it is made anew with only what still stands.
+  // record is twice what still stood at the last rewrite, it is made anew
+  // with only what still stands, so the rewrites cost time linear in lines.
   void compact() {
     std::string kept;
     for (const auto& [key, line] : standing_) kept += line;
+    compactAt_ = std::max<off_t>(kCompactAt, 2 * static_cast<off_t>(kept.size()));
     std::string name;
     fileio::FileDescriptor fresh = newRecord(name);
     if (!fresh.valid() || ::write(fresh.get(), kept.data(), kept.size()) != static_cast<ssize_t>(kept.size())) {
@@ -376,6 +451,8 @@ class Record {
   std::string why_;
   fileio::FileDescriptor file_{-1};
   std::string name_;
+  bool lost_ = false;  // a line could not be written
+  off_t compactAt_ = kCompactAt;
   // The made lines of what still stands, by key.
   std::unordered_map<std::string, std::string> standing_;
 };
@@ -407,7 +484,15 @@ fileio::FileDescriptor lockEndedRecord(int folder, const std::string& name) {
   return record;
 }
 
-void writeMade(const RecordedEntry& entry) { record().made(keyOf(entry), madeLine(entry)); }
+// Whether the entry is in the record: only an entry known by a lasting
+// identity is ever found again.
+bool writeMade(const RecordedEntry& entry) {
+  return (entry.identity.lasts() || entry.kind == Kind::Unmade) && entry.folder.identity.lasts() &&
+         record().made(keyOf(entry), madeLine(entry));
+}
+
+// What an Unmade entry bears: no file has it yet.
+const EntryIdentity kUnmade{0, 0, "-"};
 
 }  // namespace
 
@@ -419,19 +504,24 @@ std::optional<EntryIdentity> identityAt(int folder, const std::string& name) {
   return statxIdentity(folder, name.c_str(), 0);
 }
 
-void recordMade(Kind kind, int folder, const std::string& name, const EntryIdentity& made) {
-  if (const auto place = placeOf(folder)) writeMade({kind, *place, name, made, {}, {}});
+bool isListedEntry(const EntryIdentity& found, const EntryIdentity& listed) {
+  return found.lasts() && found == listed;
 }
 
-void recordMadeFolder(Kind kind, int folder, const std::string& name, int opened) {
-  if (isEmptyFolder(opened)) recordMade(kind, folder, name, identityOf(opened));
+bool recordMade(Kind kind, int folder, const std::string& name, const EntryIdentity& made) {
+  const auto place = placeOf(folder);
+  return place && writeMade({kind, *place, name, made, {}, {}});
 }
 
-void recordReturning(int folder, const std::string& name, const EntryIdentity& file, int toFolder,
+bool recordMadeFolder(Kind kind, int folder, const std::string& name, int opened) {
+  return isEmptyFolder(opened) && recordMade(kind, folder, name, identityOf(opened));
+}
+
+bool recordReturning(int folder, const std::string& name, const EntryIdentity& file, int toFolder,
                      const std::string& to) {
   const auto place = placeOf(folder);
   const auto back = placeOf(toFolder);
-  if (place && back) writeMade({Kind::Returning, *place, name, file, *back, to});
+  return place && back && back->identity.lasts() && writeMade({Kind::Returning, *place, name, file, *back, to});
 }
 
 void recordStruck(int folder, const std::string& name, const EntryIdentity& identity) {
@@ -445,8 +535,11 @@ fileio::FileDescriptor createRecordedFile(int folder, const std::string& prefix,
     name = randomName(prefix);
     fileio::FileDescriptor file(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!file.valid() && errno == EEXIST) continue;
-    if (file.valid()) recordMade(Kind::File, folder, name, identityOf(file.get()));
-    return file;
+    if (!file.valid() || recordMade(Kind::File, folder, name, identityOf(file.get()))) return file;
+    // Unrecorded, it would stay for good after a kill: it goes at once.
+    if (namesFile(folder, name, file.get())) ::unlinkat(folder, name.c_str(), 0);
+    errno = ENOLCK;
+    return fileio::FileDescriptor(-1);
   }
   errno = EEXIST;
   return fileio::FileDescriptor(-1);
@@ -456,14 +549,21 @@ fileio::FileDescriptor makeRecordedFolder(int folder, const std::string& prefix,
                                           std::error_code& error) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = randomName(prefix);
+    // Listed before it is made: a kill right after leaves an empty folder
+    // that the record finds.
+    const auto place = placeOf(folder);
+    const bool listed = place && writeMade({Kind::Unmade, *place, name, kUnmade, {}, {}});
     if (::mkdirat(folder, name.c_str(), kPrivate) != 0) {
-      if (errno == EEXIST) continue;
-      error = {errno, std::generic_category()};
+      const int failed = errno;
+      if (listed) recordStruck(folder, name, kUnmade);
+      if (failed == EEXIST) continue;
+      error = {failed, std::generic_category()};
       return fileio::FileDescriptor(-1);
     }
     // Recorded as soon as it is opened, before any look at its file system.
     const fileio::FileDescriptor made(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (made.valid()) recordMadeFolder(kind, folder, name, made.get());
+    if (listed) recordStruck(folder, name, kUnmade);
     const char* why = nullptr;
     fileio::FileDescriptor checked = openOwnFolder(folder, name, error, why);
     if (!checked.valid() && made.valid()) {
@@ -483,12 +583,13 @@ std::optional<std::string> whyUnrecorded() { return record().whyUnrecorded(); }
 bool recordHoldsIn(int folder) {
   if (whyUnrecorded()) return false;
   const auto identity = statxIdentity(folder, "", AT_EMPTY_PATH);
-  return identity && identity->lasting.starts_with('b');
+  return identity && identity->lasts();
 }
 
-void recordSourceStep(int folder, const std::string& name, int fd, const std::string& step) {
+bool recordSourceStep(int folder, const std::string& name, int fd, const std::string& step) {
   // A later line of the same source replaces an earlier one.
-  if (const auto place = placeOf(folder)) writeMade({Kind::SourceStep, *place, name, identityOf(fd), {}, step});
+  const auto place = placeOf(folder);
+  return place && writeMade({Kind::SourceStep, *place, name, identityOf(fd), {}, step});
 }
 
 std::optional<std::string> takeOverSourceStep(int folder, const std::string& name, int fd) {
@@ -499,7 +600,8 @@ std::optional<std::string> takeOverSourceStep(int folder, const std::string& nam
     bool complete = true;
     const auto entries = readRecord(ended, complete);
     const auto found = std::find_if(entries.begin(), entries.end(), [&](const RecordedEntry& entry) {
-      return entry.kind == Kind::SourceStep && entry.identity == source && entry.folder.identity == sourceFolder;
+      return entry.kind == Kind::SourceStep && isListedEntry(source, entry.identity) &&
+             isListedEntry(sourceFolder, entry.folder.identity);
     });
     if (found == entries.end()) return true;
     // This run's record lists it before the ended one lets it go.
@@ -539,13 +641,21 @@ std::vector<RecordedEntry> readRecord(int record, bool& complete) {
       standing.erase(std::string(line.substr(2)));
       return;
     }
-    if (fields.empty() || fields[0] != "M") return;
+    if (fields.empty() || fields[0] != "M") {
+      complete = false;
+      return;
+    }
     if (standing.size() >= kMostEntries) {
       complete = false;
       return;
     }
     auto entry = readMade(fields);
-    if (!entry) return;
+    // A line this version cannot read (an earlier version's) may list what
+    // is still to go: the record is kept.
+    if (!entry) {
+      complete = false;
+      return;
+    }
     const std::string key = keyOf(*entry);
     standing.insert_or_assign(key, std::move(*entry));
   };
@@ -559,6 +669,8 @@ std::vector<RecordedEntry> readRecord(int record, bool& complete) {
       if (!skipping && pending.size() + end <= kLongestLine) {
         pending.append(chunk.substr(0, end));
         take(pending);
+      } else {
+        complete = false;
       }
       pending.clear();
       skipping = false;
@@ -573,6 +685,13 @@ std::vector<RecordedEntry> readRecord(int record, bool& complete) {
   entries.reserve(standing.size());
   for (auto& [key, entry] : standing) entries.push_back(std::move(entry));
   return entries;
+}
+
+std::optional<std::filesystem::path> setAsideRecord(int folder, const std::string& name) {
+  const std::string kept = name.substr(0, name.size() - std::strlen(kRecordEnd)) + kSetAsideEnd;
+  if (!name.ends_with(kRecordEnd) || ::renameat(folder, name.c_str(), folder, kept.c_str()) != 0) return std::nullopt;
+  const auto place = placeOf(folder);
+  return place ? place->path / kept : std::filesystem::path(kept);
 }
 
 void strikeFromRecord(int record, const RecordedEntry& entry) {

@@ -31,16 +31,24 @@
 namespace qm::platform {
 
 // What tells an entry from every other, now and after a kill: device and
-// inode, which a new entry can be given again as soon as this one is gone,
-// with what the file system gives that a new entry cannot share: its birth
-// time, else the mount it was seen on (which a card mounted again is not).
+// inode, which a new entry can be given again as soon as this one is gone
+// (at once on NTFS; afresh per mount on FUSE), with what a new entry cannot
+// share: its birth time, or the creation time NTFS keeps in an extended
+// attribute. A mount's id names the mount, not a file: it is no part of it.
 struct EntryIdentity {
   dev_t device = 0;
   ino_t inode = 0;
-  std::string lasting;  // "b<birth>", "m<mount>", or "-" where neither is given
+  std::string lasting;  // "b<birth>", "c<creation>", or "-" where the file system gives neither
 
+  // Whether it has a part a new entry cannot share.
+  bool lasts() const { return lasting.size() > 1 && (lasting[0] == 'b' || lasting[0] == 'c'); }
   bool operator==(const EntryIdentity&) const = default;
 };
+
+// Whether `found` is certainly the entry `listed`: the same numbers and the
+// same lasting part. In doubt it is not: an identity without a lasting part
+// is never taken for a listed one.
+bool isListedEntry(const EntryIdentity& found, const EntryIdentity& listed);
 
 // The identity of the open entry `fd`; of `name` in the open folder
 // `folder` (a link not followed), nothing when there is none.
@@ -56,6 +64,7 @@ struct RecordedEntry {
     OwnFolder,   // a folder of the run's own: removed once what it lists in it is gone
     Folder,      // a folder the run made: removed once empty and nobody uses it
     SourceStep,  // a converted source whose step is still to come: `to` says which (takeOverSourceStep)
+    Unmade,      // a folder about to be made, known by nothing yet: removed while it is an empty 0700 one of the user's
   };
   // Where an entry lies: a folder's path when it was recorded, and the
   // folder's identity, which the path must still lead to.
@@ -76,16 +85,19 @@ struct RecordedEntry {
 
 // Writes that `name` in the open folder `folder` is what the run made, of
 // identity `made` (taken from the run's own descriptor of it, never from the
-// name, which another may have given to something else meanwhile).
-void recordMade(RecordedEntry::Kind kind, int folder, const std::string& name, const EntryIdentity& made);
+// name, which another may have given to something else meanwhile). Each of
+// these tells whether the line is whole in the record: a step whose
+// leftover only the record could find is taken only then (never where an
+// identity does not last, or once a line could not be written).
+bool recordMade(RecordedEntry::Kind kind, int folder, const std::string& name, const EntryIdentity& made);
 // recordMade of the folder open as `opened`, `name` in the open folder
 // `folder`, only while it is the empty folder just made: a folder another
 // put in its place meanwhile is not the run's.
-void recordMadeFolder(RecordedEntry::Kind kind, int folder, const std::string& name, int opened);
+bool recordMadeFolder(RecordedEntry::Kind kind, int folder, const std::string& name, int opened);
 // Writes, before the file of identity `file` passes to `name` in the open
 // folder `folder`, that it is to go back to `to` in the open folder
 // `toFolder` should the run end before it goes on.
-void recordReturning(int folder, const std::string& name, const EntryIdentity& file, int toFolder,
+bool recordReturning(int folder, const std::string& name, const EntryIdentity& file, int toFolder,
                      const std::string& to);
 // Strikes the entry `name` of identity `identity` in the open folder
 // `folder` from the record: removed, delivered or given back by the run.
@@ -97,31 +109,36 @@ void recordStruckIn(int folder);
 // A new file named `prefix` and random characters in the open folder
 // `folder`, created exclusively with `mode` and recorded as a File of the
 // run's; `name` gets its name. An invalid descriptor and errno when none
-// can be made.
+// can be made (ENOLCK: none that the record would list).
 fileio::FileDescriptor createRecordedFile(int folder, const std::string& prefix, mode_t mode, std::string& name);
 // A new folder (0700) named `prefix` and random characters in the open
-// folder `folder`, recorded as `kind` and checked as openOwnFolder checks
-// it; `name` gets its name. An invalid descriptor and the error where none
-// can be made (std::errc::file_exists: every name tried was taken) or it
-// fails the check (it is then removed again).
+// folder `folder`, recorded as `kind` (listed before it is made) where the
+// record takes lines, made all the same where not (a caller whose leftover
+// only a record could find asks recordHoldsIn first), and checked as
+// openOwnFolder checks it; `name` gets its name. An invalid descriptor and
+// the error where none can be made (std::errc::file_exists: every name
+// tried was taken) or it fails the check (it is then removed again).
 fileio::FileDescriptor makeRecordedFolder(int folder, const std::string& prefix, RecordedEntry::Kind kind,
                                           std::string& name, std::error_code& error);
 
 // Why this process keeps no record, in words naming the folder that could
-// not serve; nothing when it keeps one. The records folder is a real 0700
-// folder of the user's: the state folder's, else the runtime folder's. Only
-// levels below an existing home, state or runtime folder are made.
+// not serve, or could not take a line; nothing when it keeps one. The
+// records folder is a real 0700 folder of the user's: the service manager's
+// state folder's, the state folder's, else the runtime folder's. Only levels
+// below an existing state or runtime folder, or the user's own home, are
+// made.
 std::optional<std::string> whyUnrecorded();
 // Whether a record finds again, after a kill, what the run makes in the
 // open folder `folder`: a record is kept, and the folder's file system
-// knows its entries by their birth (FUSE file systems count entries afresh
-// per mount). Where not, a step takes no folder of its own there.
+// gives its entries a lasting identity (FUSE file systems count entries
+// afresh per mount, NTFS gives a freed number out at once). Where not, a
+// step makes no hidden name there: the plain step with visible names.
 bool recordHoldsIn(int folder);
 
 // Writes that the source `name` in the open folder `folder`, held as `fd`,
 // is converted and its step (`step`, the caller's words) still to come, in
 // place of what an earlier call wrote of it under that name.
-void recordSourceStep(int folder, const std::string& name, int fd, const std::string& step);
+bool recordSourceStep(int folder, const std::string& name, int fd, const std::string& step);
 // The step an ended run recorded for the source held as `fd`, `name` in the
 // open folder `folder`, taken over into this run's record (and struck from
 // the ended one's); nothing when no ended run left one.
@@ -136,8 +153,12 @@ void forEachEndedRecord(const std::function<bool(int folder, const std::string& 
 bool isUnusedRecordName(const std::string& name);
 // The entries the record open as `record` still lists as made, read line by
 // line in bounded memory; a damaged line is skipped. `complete` tells
-// whether every entry was taken (a huge record is taken in part).
+// whether every line was read and every entry taken (a huge record is taken
+// in part; a line that was being written when the run was killed is no loss).
 std::vector<RecordedEntry> readRecord(int record, bool& complete);
+// Sets the ended record `name` in the records folder `folder` aside where
+// no sweep reads it again, kept for the user; its new path, or nothing.
+std::optional<std::filesystem::path> setAsideRecord(int folder, const std::string& name);
 // Strikes `entry` from the ended record open (and locked) as `record`.
 void strikeFromRecord(int record, const RecordedEntry& entry);
 

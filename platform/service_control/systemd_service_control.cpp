@@ -108,6 +108,9 @@ std::optional<std::string> systemdUnitText(const std::filesystem::path& programF
   std::string text = "[Unit]\nDescription=" + std::string(kServiceDescription) +
                      "\n\n[Service]\nType=notify\nExecStart=\"" + escapeSpecifiers(program) + "\" --service\n";
   if (!user.empty()) text += "User=" + user + "\n";
+  // A folder of the account's own for the runs' records (STATE_DIRECTORY),
+  // also for an account without a home.
+  text += "StateDirectory=quillmark\nStateDirectoryMode=0700\n";
   text += "KillMode=mixed\nTimeoutStopSec=30\n\n[Install]\nWantedBy=multi-user.target\n";
   return text;
 }

@@ -65,15 +65,17 @@ std::optional<std::filesystem::path> AutostartRegistryStore::entryFile(const std
       name.find('\0') != std::string::npos || hasLineBreak(name)) {
     return std::nullopt;
   }
-  return folder_ / (name + ".desktop");
+  return *folder_ / (name + ".desktop");
 }
 
+bool AutostartRegistryStore::isEntryKey(const std::string& keyPath) const { return folder_ && isRunKey(keyPath); }
+
 bool AutostartRegistryStore::createKey(const std::string& keyPath) {
-  return isRunKey(keyPath) || other_.createKey(keyPath);
+  return isEntryKey(keyPath) || other_.createKey(keyPath);
 }
 
 RegistryLookup AutostartRegistryStore::readValue(const std::string& keyPath, const std::string& name) const {
-  if (!isRunKey(keyPath)) return other_.readValue(keyPath, name);
+  if (!isEntryKey(keyPath)) return other_.readValue(keyPath, name);
   const auto file = entryFile(name);
   const auto entry = file ? readWholeFile(*file) : std::nullopt;
   if (!entry) return {RegistryRead::NoValue, {}};
@@ -92,20 +94,20 @@ RegistryLookup AutostartRegistryStore::readValue(const std::string& keyPath, con
 
 bool AutostartRegistryStore::writeValue(const std::string& keyPath, const std::string& name,
                                         const RegistryValue& value) {
-  if (!isRunKey(keyPath)) return other_.writeValue(keyPath, name, value);
+  if (!isEntryKey(keyPath)) return other_.writeValue(keyPath, name, value);
   const auto* command = std::get_if<std::string>(&value);
   const auto file = entryFile(name);
   // A line break would let the value add lines of its own to the entry.
   if (!command || !file || hasLineBreak(*command) || command->find('\0') != std::string::npos) return false;
   std::error_code ignored;  // a folder that cannot be made fails the write below
-  std::filesystem::create_directories(folder_, ignored);
+  std::filesystem::create_directories(*folder_, ignored);
   const std::string entry = "[Desktop Entry]\nType=Application\nName=" + name + "\n" + std::string(kExecKey) +
                             quotedArgument(programPath(*command)) + "\n";
   return writeFileAtomically(*file, entry);
 }
 
 bool AutostartRegistryStore::deleteValue(const std::string& keyPath, const std::string& name) {
-  if (!isRunKey(keyPath)) return other_.deleteValue(keyPath, name);
+  if (!isEntryKey(keyPath)) return other_.deleteValue(keyPath, name);
   const auto file = entryFile(name);
   if (!file) return false;
   std::error_code error;

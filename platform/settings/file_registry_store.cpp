@@ -164,12 +164,23 @@ bool makePrivate(const std::filesystem::path& file) {
 
 }  // namespace
 
+std::string FileRegistryStore::storedText() const {
+  return file_ ? readWholeFile(*file_).value_or("") : runOnly_;
+}
+
+bool FileRegistryStore::update(const Change& change) {
+  if (file_) return makePrivate(*file_) && updateFileLocked(*file_, change);
+  if (auto changed = change(runOnly_)) runOnly_ = std::move(*changed);
+  return true;
+}
+
 bool FileRegistryStore::createKey(const std::string& keyPath) {
   if (!validKeyPath(keyPath)) return false;
-  std::error_code ignored;  // a missing folder fails the update below
-  std::filesystem::create_directories(file_.parent_path(), ignored);
-  if (!makePrivate(file_)) return false;
-  return updateFileLocked(file_, [&](const std::string& current) -> std::optional<std::string> {
+  if (file_) {
+    std::error_code ignored;  // a missing folder fails the update below
+    std::filesystem::create_directories(file_->parent_path(), ignored);
+  }
+  return update([&](const std::string& current) -> std::optional<std::string> {
     auto tree = Tree::parse(current);
     if (tree.hasKey(keyPath)) return std::nullopt;
     tree.createWithParents(keyPath);
@@ -179,7 +190,7 @@ bool FileRegistryStore::createKey(const std::string& keyPath) {
 
 RegistryLookup FileRegistryStore::readValue(const std::string& keyPath, const std::string& name) const {
   if (!validKeyPath(keyPath)) return {};
-  auto tree = Tree::parse(readWholeFile(file_).value_or(""));
+  auto tree = Tree::parse(storedText());
   if (!tree.hasKey(keyPath)) return {};
   if (const auto* key = tree.findKey(keyPath)) {
     for (const auto& entry : key->values) {
@@ -191,9 +202,8 @@ RegistryLookup FileRegistryStore::readValue(const std::string& keyPath, const st
 
 bool FileRegistryStore::writeValue(const std::string& keyPath, const std::string& name, const RegistryValue& value) {
   if (!validKeyPath(keyPath) || keyPath.find(kKeySeparator) == std::string::npos) return false;
-  if (!makePrivate(file_)) return false;
   bool keyFound = false;
-  const bool stored = updateFileLocked(file_, [&](const std::string& current) -> std::optional<std::string> {
+  const bool stored = update([&](const std::string& current) -> std::optional<std::string> {
     auto tree = Tree::parse(current);
     auto* key = tree.findKey(keyPath);
     if (!key) return std::nullopt;
@@ -205,8 +215,8 @@ bool FileRegistryStore::writeValue(const std::string& keyPath, const std::string
 }
 
 bool FileRegistryStore::deleteValue(const std::string& keyPath, const std::string& name) {
-  if (!validKeyPath(keyPath) || !makePrivate(file_)) return false;
-  return updateFileLocked(file_, [&](const std::string& current) -> std::optional<std::string> {
+  if (!validKeyPath(keyPath)) return false;
+  return update([&](const std::string& current) -> std::optional<std::string> {
     auto tree = Tree::parse(current);
     auto* key = tree.findKey(keyPath);
     if (!key) return std::nullopt;

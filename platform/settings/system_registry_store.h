@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/settings/autostart_registry_store.h"
 #include "platform/settings/file_registry_store.h"
@@ -11,7 +12,13 @@ namespace qm::platform {
 
 class SystemRegistryStore final : public RegistryStore {
  public:
-  SystemRegistryStore(std::filesystem::path registryFile, std::filesystem::path autostartFolder)
+  // The user's, in the configuration folder where one may be kept
+  // (configHomeToKeepIn), else in memory for the run only: nothing is read
+  // from or written into a home that is missing or another user's.
+  SystemRegistryStore();
+  // Either given as nothing is kept for the run only.
+  SystemRegistryStore(std::optional<std::filesystem::path> registryFile,
+                      std::optional<std::filesystem::path> autostartFolder)
       : file_(std::move(registryFile)), autostart_(file_, std::move(autostartFolder)) {}
 
   bool createKey(const std::string& keyPath) override { return autostart_.createKey(keyPath); }
@@ -26,6 +33,8 @@ class SystemRegistryStore final : public RegistryStore {
   }
 
  private:
+  explicit SystemRegistryStore(const std::optional<std::filesystem::path>& configHome);
+
   FileRegistryStore file_;  // wrapped by the autostart store, so declared first
   AutostartRegistryStore autostart_;
 };

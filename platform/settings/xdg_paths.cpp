@@ -1,6 +1,7 @@
 #include "platform/settings/xdg_paths.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,9 +23,28 @@ std::filesystem::path homeFolder() {
   return "/";
 }
 
+std::optional<std::filesystem::path> ownHomeFolder() {
+  const auto home = homeFolder();
+  struct stat status {};
+  if (::lstat(home.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
+    return std::nullopt;
+  }
+  return home;
+}
+
 std::filesystem::path xdgConfigHome() {
   const auto configured = absoluteFromEnvironment("XDG_CONFIG_HOME");
   return configured.empty() ? homeFolder() / ".config" : configured;
+}
+
+std::optional<std::filesystem::path> configHomeToKeepIn() {
+  const auto configured = absoluteFromEnvironment("XDG_CONFIG_HOME");
+  if (configured.empty()) {
+    const auto home = ownHomeFolder();
+    return home ? std::optional(*home / ".config") : std::nullopt;
+  }
+  std::error_code error;
+  return std::filesystem::is_directory(configured, error) ? std::optional(configured) : std::nullopt;
 }
 
 std::filesystem::path xdgDataHome() {

@@ -72,7 +72,7 @@ class Leftovers : public ::testing::Test {
   fileio::FileDescriptor open(const fs::path& name) const {
     return fileio::FileDescriptor(::open((dir / name).c_str(), O_RDONLY | O_CLOEXEC));
   }
-  std::vector<GivenBack> sweep() const { return takeAwayEndedRuns(numbered); }
+  std::vector<GivenBack> sweep() const { return takeAwayEndedRuns(numbered).given; }
   void afresh() const {
     for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
   }
@@ -279,22 +279,43 @@ TEST_F(Leftovers, InAListedFolderOnlyListedEntriesGo) {
 }
 
 // An entry is known by more than its inode number, which the file system
-// gives again as soon as the entry is gone: a folder of the user's with the
-// number of a listed leftover that went, renamed to its name by another
-// user, is not that leftover and stays whole.
+// gives again as soon as the entry is gone (NTFS at once): a file of the
+// user's with the number of a listed leftover that went, put under its name,
+// is not that leftover and stays.
 TEST_F(Leftovers, ANewEntryOnAReusedInodeIsNotTheListedOne) {
-  fs::create_directory(dir / "2024");
-  for (const char* file : {"a.csv", "b.csv", "c.csv"}) std::ofstream(dir / "2024" / file) << file;
+  write("notes.txt", "the user's own");
   inKilledRun([&] {
-    // As the run recorded its own folder that bore the number before.
-    EntryIdentity earlier = identityAt(folder.get(), "2024").value();
+    // As the run recorded its own file that bore the number before.
+    EntryIdentity earlier = identityAt(folder.get(), "notes.txt").value();
     earlier.lasting = "b1.0";
-    recordMade(RecordedEntry::Kind::OwnFolder, folder.get(), ".qm-arriving-x", earlier);
+    recordMade(RecordedEntry::Kind::File, folder.get(), "x.tmp", earlier);
   });
-  fs::rename(dir / "2024", dir / ".qm-arriving-x");
-  const auto planted = contents(dir.path());
+  fs::rename(dir / "notes.txt", dir / "x.tmp");
   sweep();
-  EXPECT_EQ(planted, contents(dir.path()));
+  EXPECT_EQ((std::map<std::string, std::string>{{"x.tmp", "the user's own"}}), contents(dir.path()));
+}
+
+// A record with lines no run can read (an earlier version's) is never
+// deleted unread: what it could read goes, the record is set aside for the
+// user, and no later run reads it again.
+TEST_F(Leftovers, ARecordThatCannotBeReadWholeIsSetAside) {
+  inKilledRun([&] {
+    std::string name;
+    ASSERT_TRUE(createRecordedFile(folder.get(), ".qm-copy-", 0600, name).valid());
+  });
+  const fs::path runs = xdgStateHome() / "quillmark" / "runs";
+  std::vector<fs::path> records;
+  for (const auto& entry : fs::directory_iterator(runs)) records.push_back(entry.path());
+  ASSERT_EQ(1u, records.size());
+  std::ofstream(records[0], std::ios::app) << "I F 1 2 /work x\n";
+
+  const EndedRuns ended = takeAwayEndedRuns(numbered);
+
+  EXPECT_TRUE(contents(dir.path()).empty());
+  ASSERT_EQ(1u, ended.setAside.size());
+  EXPECT_EQ(".kept", ended.setAside[0].extension());
+  EXPECT_EQ(std::set<std::string>{ended.setAside[0].filename().string()}, namesIn(runs));
+  EXPECT_TRUE(takeAwayEndedRuns(numbered).setAside.empty());
 }
 
 // A run that still runs, and this process, keep all they made.

@@ -6,6 +6,7 @@
 #include "platform/held_files/run_record.h"
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "fileio/file_descriptor.h"
@@ -58,7 +60,9 @@ std::string recordOf(const std::function<void()>& setUp, const fs::path& folder)
     const fileio::FileDescriptor open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::string name;
     const bool made = createRecordedFile(open.get(), ".qm-claim-", 0600, name).valid();
-    return made ? why.value_or("") : "<no file made>";
+    // Unrecorded, no hidden file is made: the caller takes the plain step.
+    if (why) return made ? std::string("<a hidden file made unrecorded>") : *why;
+    return std::string(made ? "" : "<no file made>");
   });
 }
 
@@ -137,6 +141,17 @@ TEST_F(RecordsFolder, NoHomeIsEverMade) {
   EXPECT_FALSE(fs::exists(dir / "nonexistent"));
 }
 
+// Root's run with a user's HOME (sudo -E, a unit without User=) makes no
+// folder of root's in that home, and no runtime folder of the user's either.
+TEST_F(RecordsFolder, NothingIsMadeInAnotherUsersFolders) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs root";
+  for (const char* folder : {"home", "runtime"}) ASSERT_EQ(0, ::chown((dir / folder).c_str(), 4242, 4242));
+  const std::string why = recordOf([&] { asUser(true); }, dir / "work");
+  EXPECT_NE(std::string::npos, why.find("not the user's own")) << why;
+  EXPECT_TRUE(fs::is_empty(dir / "home"));
+  EXPECT_TRUE(fs::is_empty(dir / "runtime"));
+}
+
 // A run that ends well leaves no record: what it made and removed, or
 // delivered, is struck as it goes.
 TEST_F(RecordsFolder, ARunThatEndsWellLeavesNone) {
@@ -159,6 +174,64 @@ TEST_F(RecordsFolder, ARunThatEndsWellLeavesNone) {
   EXPECT_TRUE(fs::is_empty(dir / "work"));
 }
 
+// A record that cannot take a line (its disk full) is no record: the step
+// that needed the line is not taken, nothing hidden is left, and the run is
+// unrecorded from there, told why.
+TEST_F(RecordsFolder, ALineTheRecordCannotTakeLeavesTheRunUnrecorded) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
+  const fs::path state = dir / "state";
+  fs::create_directories(state);
+  if (::mount("tmpfs", state.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) GTEST_SKIP() << "no tmpfs here";
+  fs::create_directories(state / "quillmark" / "runs");
+  for (const fs::path& level : {state / "quillmark", state / "quillmark" / "runs"}) {
+    fs::permissions(level, fs::perms::owner_all, fs::perm_options::replace);
+  }
+  {
+    std::ofstream fill(state / "fill", std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 64 && fill.write(block.data(), block.size()); ++i) fill.flush();
+  }
+  const std::string said = inOwnProcess([&] {
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const fileio::FileDescriptor work(::open((dir / "work").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const bool heldBefore = recordHoldsIn(work.get());
+    std::string name;
+    const bool file = createRecordedFile(work.get(), ".qm-claim-", 0600, name).valid();
+    return std::string(heldBefore ? "held " : "") + (file ? "file " : "") +
+           (recordHoldsIn(work.get()) ? "holds " : "") + whyUnrecorded().value_or("<recorded>");
+  });
+  ::umount2(state.c_str(), MNT_DETACH);
+  EXPECT_EQ(0u, said.find("held ")) << said;
+  EXPECT_EQ(std::string::npos, said.find("file ")) << said;
+  EXPECT_EQ(std::string::npos, said.find("holds ")) << said;
+  EXPECT_NE(std::string::npos, said.find("cannot take the run's record")) << said;
+  EXPECT_TRUE(fs::is_empty(dir / "work"));
+}
+
+// A process that runs on keeps its record small without rewriting it at
+// every line: only once it has doubled since the last rewrite.
+TEST_F(RecordsFolder, ARecordOfManyStandingEntriesIsRewrittenSeldom) {
+  const std::string said = inOwnProcess([&] {
+    asUser(false);
+    const fileio::FileDescriptor work(::open((dir / "work").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    EntryIdentity made = identityOf(work.get());
+    std::set<std::string> records;
+    for (int entry = 0; entry < 1000; ++entry) {
+      made.inode = 1000000 + static_cast<ino_t>(entry);
+      if (!recordMade(RecordedEntry::Kind::File, work.get(), ".qm-claim-" + std::to_string(entry), made)) {
+        return std::string("a line was refused");
+      }
+      for (const auto& record : fs::directory_iterator(runs())) records.insert(record.path().filename());
+    }
+    return std::to_string(records.size()) + " records";
+  });
+  ASSERT_TRUE(said.ends_with(" records")) << said;
+  const auto records = std::stoul(said);
+  EXPECT_GE(records, 2u) << said;
+  EXPECT_LE(records, 6u) << said;
+}
+
 // Whatever else bears a record's name is passed over without waiting: a
 // FIFO would block a plain open for good.
 TEST_F(RecordsFolder, AFifoUnderARecordsNameIsPassedOver) {
@@ -175,6 +248,28 @@ TEST_F(RecordsFolder, AFifoUnderARecordsNameIsPassedOver) {
   EXPECT_TRUE(fs::exists(runs() / "aaaaaaaaaaaaaaaa.run"));
 }
 
+// An entry is taken for a listed one only by what a new entry cannot share:
+// the numbers alone, or with the mount they were seen on, never suffice.
+TEST(EntryIdentity, IsTheListedOneOnlyByALastingPart) {
+  const struct {
+    const char* label;
+    EntryIdentity found;
+    EntryIdentity listed;
+    bool same;
+  } cases[] = {
+      {"same birth", {1, 2, "b3.4"}, {1, 2, "b3.4"}, true},
+      {"same NTFS creation", {1, 2, "c1344"}, {1, 2, "c1344"}, true},
+      {"number given again", {1, 2, "b5.0"}, {1, 2, "b3.4"}, false},
+      {"another device", {9, 2, "b3.4"}, {1, 2, "b3.4"}, false},
+      {"nothing lasting", {1, 2, "-"}, {1, 2, "-"}, false},
+      {"a mount's id", {1, 2, "m7"}, {1, 2, "m7"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.same, isListedEntry(c.found, c.listed));
+  }
+}
+
 // A record's damaged or cut lines are skipped, and a huge one is read in
 // part, in bounded memory.
 TEST(ReadRecord, SkipsDamageAndBoundsWhatItTakes) {
@@ -189,8 +284,10 @@ TEST(ReadRecord, SkipsDamageAndBoundsWhatItTakes) {
   } cases[] = {
       {"whole", entry + other, 2, true},
       {"struck", entry + other + "X 1 2 b3.4 x%20y 5 6 b7.8\n", 1, true},
-      {"damaged line", "M F 1 2 b3.4 /work x%2 5 6 b7.8\nM Q 1 2 b3.4 /work a 5 6 b7.8\n" + other, 1, true},
-      {"line too long", "M F 1 2 b3.4 /work " + std::string(100000, 'a') + " 5 6 b7.8\n" + other, 1, true},
+      // What cannot be read may list what is still to go: not complete.
+      {"damaged line", "M F 1 2 b3.4 /work x%2 5 6 b7.8\nM Q 1 2 b3.4 /work a 5 6 b7.8\n" + other, 1, false},
+      {"an earlier version's line", "I F /work x 5 6\n" + other, 1, false},
+      {"line too long", "M F 1 2 b3.4 /work " + std::string(100000, 'a') + " 5 6 b7.8\n" + other, 1, false},
       {"cut last line", other + entry.substr(0, 20), 1, true},
   };
   for (const auto& c : cases) {

@@ -64,7 +64,10 @@ TEST(SystemdUnitText, QuotesTheProgramAndDoublesPercentSigns) {
   const auto text = systemdUnitText("/opt/Quill mark/100%h $HOME", "quill");
   ASSERT_TRUE(text);
   EXPECT_EQ(readWholeFile(std::filesystem::path(QM_PLATFORM_TEST_DATA) / "unit_text.service"), *text);
-  EXPECT_EQ(std::string::npos, systemdUnitText("/opt/qm", "")->find("User="));
+  const auto asRoot = systemdUnitText("/opt/qm", "");
+  EXPECT_EQ(std::string::npos, asRoot->find("User="));
+  // The state folder for the runs' records comes with every account.
+  EXPECT_NE(std::string::npos, asRoot->find("\nStateDirectory=quillmark\nStateDirectoryMode=0700\n"));
 }
 
 TEST(SystemdUnitText, RefusesFoldersSystemdCannotTake) {

@@ -1,10 +1,16 @@
 #include "app/engine/frame/held_source_reads.h"
 
+#include <cstdlib>
 #include <functional>
+#include <system_error>
 #include <utility>
+
+#include "app/services/files/cls_apifile.h"
 
 namespace qm::engine {
 namespace {
+
+constexpr int kTemporaryFolder = 2;
 
 // `open` as it was, but handed `readPath` when called with `source`.
 template <typename Result, typename... Rest>
@@ -17,6 +23,14 @@ void readHeld(std::function<Result(const char*, Rest...)>& open, const std::stri
 }
 
 }  // namespace
+
+std::filesystem::path heldReadsFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+    std::error_code error;
+    if (std::filesystem::is_directory(runtime, error)) return runtime;
+  }
+  return services::Cls_APIFile::GetWindowsSpecialFolder(kTemporaryFolder);
+}
 
 HeldSourceReads::HeldSourceReads(EngineContext& engine, const std::string& sourcePath, int heldFd,
                                  const std::filesystem::path& temporaryFolder)

@@ -15,6 +15,12 @@
 
 namespace qm::engine {
 
+// Where a run's read path is made: the runtime folder ($XDG_RUNTIME_DIR when
+// it names an existing folder by an absolute path), which the system clears,
+// so that a killed run's path does not stay for good where no record of the
+// run finds it; else the temporary folder.
+std::filesystem::path heldReadsFolder();
+
 class HeldSourceReads {
  public:
   // Reads of `sourcePath` go to the file open as `heldFd`, through a read

@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -1284,6 +1285,8 @@ TEST_F(ConvertMain, WorkbooksOfOneRunAreOfOneRecording) {
 // Without a read path to the held file the run cannot read what it holds:
 // it stops before anything is written, the source as it was, unlisted.
 TEST_F(ConvertMain, NoReadPathOfTheHeldSourceStopsTheRunBeforeAnyOutput) {
+  // No runtime folder, and the temporary folder missing.
+  const testsupport::ScopedEnv noRuntime("XDG_RUNTIME_DIR", std::nullopt);
   const testsupport::ScopedEnv temporary("TMPDIR", (sandbox / "no temporary folder").string());
   const std::string logBefore = context.errorLog();
 
@@ -1353,6 +1356,8 @@ TEST_F(ConvertMain, DebugModeLeavesTheSourceAlone) {
 
 TEST_F(ConvertMain, FdaWritesToTheTemporaryFolder) {
   const testsupport::ScopedEnv temporary("TMPDIR", (sandbox / "tmp").string());
+  // No runtime folder: the read path's folder lies in the temporary folder too.
+  const testsupport::ScopedEnv noRuntime("XDG_RUNTIME_DIR", std::nullopt);
   fs::create_directories(sandbox / "tmp");
   context->startup.FDA = true;
   context->options.binfilemodus = 3;

@@ -8,7 +8,6 @@
 #include "platform/process/syslog_sink.h"
 #include "platform/settings/system_registry_store.h"
 #include "platform/desktop/xdg_open_launcher.h"
-#include "platform/settings/xdg_paths.h"
 
 namespace qm::services {
 namespace {
@@ -38,8 +37,7 @@ ProgramContext::ProgramContext(platform::ProgramLocation programIn, PlatformServ
 
 PlatformServices systemPlatformServices() {
   PlatformServices services;
-  services.registry = std::make_unique<platform::SystemRegistryStore>(
-      platform::xdgConfigHome() / "Quillmark" / "registry", platform::xdgConfigHome() / "autostart");
+  services.registry = std::make_unique<platform::SystemRegistryStore>();
   services.systemLog = std::make_unique<platform::SyslogSink>();
   services.regionalProfile = std::make_unique<platform::LocaleRegionalProfile>();
   services.documentOpener = std::make_unique<platform::XdgOpenLauncher>();

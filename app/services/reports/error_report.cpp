@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <system_error>
 #include <vector>
@@ -16,6 +17,8 @@ namespace qm::services {
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
+constexpr char kDescriptionLead[] = "; Errordescription: ";
+constexpr std::streamoff kRecentLogBytes = 64 * 1024;
 constexpr std::int32_t kEventError = 4;
 constexpr std::uint32_t kEventId = 4;
 constexpr std::uint32_t kAlertColour = 0xC8C8FF;  // RGB(255, 200, 200) as 0x00BBGGRR
@@ -34,6 +37,24 @@ std::string alertText(const ProgramContext& context, const std::tm& when, const 
          shortTimeText(*context.platformServices.regionalProfile, when);
 }
 
+std::filesystem::path errorLogOf(const ProgramContext& context) {
+  return std::filesystem::path(context.program.folder) / "error.log";
+}
+
+// Whether a line of the last kRecentLogBytes of error.log ends in the description.
+bool loggedRecently(const ProgramContext& context, const std::string& description) {
+  if (context.program.folder.empty()) return false;
+  std::ifstream log(errorLogOf(context), std::ios::binary | std::ios::ate);
+  const std::streamoff size = log ? static_cast<std::streamoff>(log.tellg()) : 0;
+  if (size <= 0) return false;
+  const std::streamoff start = std::max<std::streamoff>(0, size - kRecentLogBytes);
+  std::string tail(static_cast<std::size_t>(size - start), '\0');
+  log.seekg(start);
+  log.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  tail.resize(static_cast<std::size_t>(log.gcount()));
+  return tail.find(kDescriptionLead + oneLine(description) + kLineEnd) != std::string::npos;
+}
+
 }  // namespace
 
 std::string oneLine(std::string text) {
@@ -45,7 +66,7 @@ std::string errorLogLine(const platform::RegionalProfile& profile, const std::tm
                          const std::string& procedure, const ReportedError& error) {
   return logStamp(profile, when) + " " + (program.empty() ? "" : oneLine(program) + " ") + oneLine(procedure) + " " +
          "; Errorsource: " + oneLine(error.source) + "; Errornumber: " + printForm(error.number) +
-         "; Errorline: " + printForm(error.line) + "; Errordescription: " + oneLine(error.description) + kLineEnd;
+         "; Errorline: " + printForm(error.line) + kDescriptionLead + oneLine(error.description) + kLineEnd;
 }
 
 ReportedError currentError(std::int32_t line) {
@@ -69,7 +90,7 @@ void sub_errorlog(ProgramContext& context, const std::string& procedure, const s
         errorLogLine(*context.platformServices.regionalProfile, when, {}, procedure, error);
     // No folder of its own (no /proc): never an error.log in whatever folder the program was started from.
     const bool logged = !context.program.folder.empty() &&
-                        platform::appendWhole(std::filesystem::path(context.program.folder) / "error.log", line);
+                        platform::appendWhole(errorLogOf(context), line);
     // A report that error.log cannot take (a full disk) still reaches the
     // system log and whoever reads the program's standard error.
     if (context.startup.STARTSFROMSERVICE || !logged) {
@@ -85,6 +106,15 @@ void sub_errorlog(ProgramContext& context, const std::string& procedure, const s
   } catch (...) {
     // The report is the last resort: it never fails its caller.
   }
+}
+
+void sub_errorlogUnlessRecent(ProgramContext& context, const std::string& procedure, const ReportedError& error) {
+  try {
+    if (loggedRecently(context, error.description)) return;
+  } catch (...) {
+    // A log that cannot be read holds nothing said before.
+  }
+  sub_errorlog(context, procedure, "", error);
 }
 
 Trap::Trap(ProgramContext& context, std::string procedure)

@@ -52,6 +52,11 @@ std::string errorLogLine(const platform::RegionalProfile& profile, const std::tm
 void sub_errorlog(ProgramContext& context, const std::string& procedure, const std::string& extra,
                   const ReportedError& error = {});
 
+// Reports as sub_errorlog does, unless the end of error.log (its last 64 KiB)
+// already holds a line with the same description: a condition that every run
+// meets is said once, and again once other lines have pushed it out.
+void sub_errorlogUnlessRecent(ProgramContext& context, const std::string& procedure, const ReportedError& error);
+
 // Numbers the steps of one procedure (10, 20, 30, ...) so a report can say
 // where it failed:
 //

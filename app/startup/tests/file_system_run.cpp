@@ -61,20 +61,34 @@ int FileSystemRun::run(const fs::path& source) {
 }
 
 void FileSystemRun::killAt(const std::string& syscall, const std::string& marker, int status, const Image& bytes) {
+  injectIntoNextRun({.syscall = syscall, .marker = marker}, "signal=SIGKILL", status, bytes);
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_EQ(kExitBySignal + SIGKILL, run(source_)) << folder_.lastOutput;
+}
+
+void FileSystemRun::failNextRunAt(const TracedCalls& calls, const std::string& error, int status,
+                                  const Image& bytes) {
+  injectIntoNextRun(calls, "error=" + error, status, bytes);
+}
+
+void FileSystemRun::injectIntoNextRun(const TracedCalls& calls, const std::string& action, int status,
+                                      const Image& bytes) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is missing (scripts/setup installs it)";
+  std::string on;
+  for (const fs::path& folder : calls.on) on += " -P " + folder.string();
   const fs::path trace = folder_ / "trace.txt";
   std::ofstream(trace).close();
   handOver(trace);
-  traceNextRun("-yy -o " + trace.string());
+  traceNextRun("-yy" + on + " -o " + trace.string());
   ASSERT_EQ(status, run(source_)) << folder_.lastOutput;
-  const int call = occurrence(trace, syscall, marker);
+  const int call = occurrence(trace, calls);
   // strace counts calls per thread: where another thread makes as many, the
-  // kill cannot be placed on this step alone.
-  if (call == 0) GTEST_SKIP() << "no " << syscall << " call of one thread alone holds " << marker;
+  // call cannot be singled out as this step's.
+  if (call == 0) GTEST_SKIP() << "no " << calls.syscall << " call of one thread alone holds " << calls.marker;
 
   startAfresh(bytes);
-  traceNextRun("-o /dev/null -e inject=" + syscall + ":signal=SIGKILL:when=" + std::to_string(call));
-  ASSERT_EQ(kExitBySignal + SIGKILL, run(source_)) << folder_.lastOutput;
+  traceNextRun("-o /dev/null" + on + " -e inject=" + calls.syscall + ":" + action + ":when=" + std::to_string(call) +
+               ".." + std::to_string(call + calls.count - 1));
 }
 
 std::string FileSystemRun::namesLeft() const {
@@ -118,25 +132,28 @@ void FileSystemRun::traceNextRun(const std::string& options) {
   handOver(program / "Quillmark");
 }
 
-int FileSystemRun::occurrence(const fs::path& trace, const std::string& syscall, const std::string& marker) {
-  const std::regex pattern(marker);
-  std::map<std::string, int> calls;
+int FileSystemRun::occurrence(const fs::path& trace, const TracedCalls& calls) {
+  const std::regex pattern(calls.marker);
+  const std::regex after(calls.after);
+  bool started = calls.after.empty();
+  std::map<std::string, int> counts;
   std::string thread;
   int found = 0;
   std::istringstream lines(readFile(trace));
   for (std::string line; std::getline(lines, line);) {
+    started = started || std::regex_search(line, after);
     // strace pads the thread's id to a column: "123   call(" as "12345 call(".
     const auto space = line.find(' ');
     const auto call = line.find_first_not_of(' ', space);
-    if (call == std::string::npos || line.compare(call, syscall.size() + 1, syscall + "(") != 0) continue;
+    if (call == std::string::npos || line.compare(call, calls.syscall.size() + 1, calls.syscall + "(") != 0) continue;
     const std::string tid = line.substr(0, space);
-    const int count = ++calls[tid];
-    if (!found && std::regex_search(line, pattern)) {
+    const int count = ++counts[tid];
+    if (!found && started && std::regex_search(line, pattern)) {
       thread = tid;
       found = count;
     }
   }
-  for (const auto& [tid, count] : calls) {
+  for (const auto& [tid, count] : counts) {
     if (found && tid != thread && count >= found) return 0;
   }
   return found;

@@ -1,7 +1,7 @@
 // Runs of the program with its source, target and backup folders on a
 // mounted file system (mounted_image.h) or beside the program folder, as
 // root or as another user, and runs killed (SIGKILL) at one step of their
-// own, placed by strace.
+// own or given a system's error there, placed by strace.
 #pragma once
 
 #include <sys/types.h>
@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/startup/tests/program_folder.h"
 #include "testsupport/data_image_builder.h"
@@ -37,6 +38,20 @@ inline constexpr Layout kSourceFolder{"SourceFolder", true, false, false};
 inline constexpr Layout kTargetAndBackupFolders{"TargetAndBackupFolders", false, true, true};
 inline constexpr Layout kBackupFolder{"BackupFolder", false, false, true};
 inline constexpr Layout kAllLocal{"AllLocal", false, false, false};
+
+// Calls of a run told by their strace lines: `count` calls of `syscall` in
+// one thread, from the first whose line matches `marker` after the first
+// line that matches `after` (from the run's start where empty). Where `on`
+// names folders, only the calls that name one of them, by its path or an
+// open descriptor, count (strace -P), so that the other threads' many calls
+// elsewhere leave the count to the thread that works there.
+struct TracedCalls {
+  std::string syscall;
+  std::string marker;
+  std::string after{};
+  std::vector<std::filesystem::path> on{};
+  int count = 1;
+};
 
 // The program folder, and the in/, out/ and backup folder bak/ of a layout,
 // each on the mounted file system or beside the program folder; the runs go
@@ -71,6 +86,11 @@ class FileSystemRun : public ::testing::Test {
   // the call cannot be singled out; the caller returns on IsSkipped() and
   // HasFatalFailure().
   void killAt(const std::string& syscall, const std::string& marker, int status, const testsupport::Image& bytes);
+  // As killAt, but the next run, left to the caller, gets the error `error`
+  // (as strace names it: "EIO") from each of `calls`, as from a medium
+  // pulled out.
+  void failNextRunAt(const TracedCalls& calls, const std::string& error, int status,
+                     const testsupport::Image& bytes);
 
   // The names in in/, out/ and bak/, for failure messages.
   std::string namesLeft() const;
@@ -94,11 +114,15 @@ class FileSystemRun : public ::testing::Test {
   std::chrono::seconds runLimit_ = kRunLimit;
 
  private:
+  // The traced run and the state before it again, as killAt says; the next
+  // run then gets strace's inject `action` on `calls`.
+  void injectIntoNextRun(const TracedCalls& calls, const std::string& action, int status,
+                         const testsupport::Image& bytes);
   // The next run goes under strace with `options`.
   void traceNextRun(const std::string& options);
-  // Which call of `syscall` in its thread is the first one whose line
-  // matches `marker`; 0 when none, or when another thread makes as many.
-  static int occurrence(const std::filesystem::path& trace, const std::string& syscall, const std::string& marker);
+  // Which call of `calls.syscall` in its thread is the first of `calls`; 0
+  // when none, or when another thread makes as many.
+  static int occurrence(const std::filesystem::path& trace, const TracedCalls& calls);
   // Back to the state before the first run.
   void startAfresh(const testsupport::Image& bytes);
   // Entries on the mount keep the owner the mount shows.

@@ -148,9 +148,12 @@ TEST_F(FileSystemRun, WorksheetArrivesOnExFat) {
 
 // ---------------------------------------------------------------------------
 // A run killed (SIGKILL) at one step on the card, then run again on the same
-// path: nothing is lost, nothing arrives twice, no hidden name stays. strace
-// places the kill: a first traced run tells which call of its thread the step
-// is, and the killed run gets SIGKILL on entering that call.
+// path: nothing is lost, no hidden name stays. The card tells a file by
+// nothing lasting, so no run makes a hidden name there and no record can
+// tell what a killed run left: a kill leaves at most a visible name (the
+// output's `x.tmp`, a copy under its backup name), and the rerun converts
+// again. strace places the kill: a first traced run tells which call of its
+// thread the step is, and the killed run gets SIGKILL on entering that call.
 
 struct KillPoint {
   const char* label;
@@ -160,32 +163,30 @@ struct KillPoint {
   const char* marker;  // a pattern of the traced call's line
   int rerun;           // the rerun's exit status
   Names outputs;       // in out/ after the rerun
+  Names backups;       // in bak/ after the rerun; the last one holds the recording
 };
 
 void PrintTo(const KillPoint& point, std::ostream* out) { *out << point.label; }
 
 const KillPoint kKillPoints[] = {
-    // The output's naming: the no-replace rename tried from its hidden
-    // arriving folder to x.csv, which the card refuses before the plain one.
-    {"OutputNaming", kAllFolders, 1, "renameat2", "\"x\\.csv\", RENAME_NOREPLACE", kExitConverted, {"x.csv"}},
-    // The output claimed under its written name on the card, where a claim is
-    // made under that name itself: the rerun removes it by the killed run's
-    // record and writes the plain name.
-    {"OutputClaim", kAllFolders, 1, "fsetxattr", "/out/[^>]*\\.tmp>", kExitConverted, {"x.csv"}},
+    // The output's naming: the no-replace rename tried from its written name
+    // to x.csv, which the card refuses before the plain one. The whole
+    // output stays as x.tmp.
+    {"OutputNaming", kAllFolders, 1, "renameat2", "\"x\\.csv\", RENAME_NOREPLACE", kExitConverted, {"x.csv", "x.tmp"}, {}},
+    // The output claimed under its written name, as the card's claims are.
+    {"OutputClaim", kAllFolders, 1, "fsetxattr", "/out/[^>]*\\.tmp>", kExitConverted, {"x.csv", "x.tmp"}, {}},
     // The copy into bak/ on the card, its bytes written but not yet whole
-    // (times, flush, name): no write of the copy's own can be singled out, as
-    // the program's other thread writes too. The output had arrived: the
-    // rerun ends the move without converting again.
-    {"BackupCopy", kTargetAndBackupFolders, 0, "utimensat", "/\\.qm-copy-", kExitConverted, {"x.csv"}},
+    // (times, flush): made under its backup name, where it stays; the
+    // recording goes to the next free name.
+    {"BackupCopy", kTargetAndBackupFolders, 0, "utimensat", "/bak/x\\.lds>", kExitConverted, {"x.csv", "x1.csv"},
+     {"x.lds", "x1.lds"}},
     // The plain rename of the recording into bak/ (the card makes no second
-    // name of a file and keeps no owners: no folder of the run's own is passed
-    // through). The output had arrived: the rerun ends the move.
+    // name of a file and keeps no owners).
     {"BackupRename", kAllFolders, 0, "renameat", ", \"x\\.lds\", [0-9]+<[^>]*/bak>, \"x\\.lds\"\\)", kExitConverted,
-     {"x.csv"}},
-    // The source's removal, once its copy has its name in bak/: the rerun finds
-    // no x.lds.
-    {"SourceRemoval", kSourceFolder, 0, "unlinkat", "/in>, \"\\.qm-leaving-",
-     kExitStartFileMissing, {"x.csv"}},
+     {"x.csv", "x1.csv"}, {"x.lds"}},
+    // The source's removal from the card, once its copy has its name in bak/.
+    {"SourceRemoval", kSourceFolder, 0, "unlinkat", "/in>, \"x\\.lds\", 0\\)", kExitConverted, {"x.csv", "x1.csv"},
+     {"x.lds", "x1.lds"}},
 };
 
 class KilledRun : public FileSystemRun, public ::testing::WithParamInterface<KillPoint> {};
@@ -207,7 +208,11 @@ TEST_P(KilledRun, RerunEndsTheStep) {
   EXPECT_EQ(point.outputs, namesIn(out_)) << left;
   EXPECT_NE("", readFile(out_ / "x.csv"));
   EXPECT_EQ(Names{}, namesIn(in_)) << left;
-  expectBackupAndNoHiddenNames(point.binfilemodus, bytes, left);
+  EXPECT_EQ(point.backups, namesIn(bak_)) << left;
+  if (!point.backups.empty()) {
+    EXPECT_TRUE(holds(bak_ / *point.backups.rbegin(), bytes));
+  }
+  for (const auto& folder : {in_, out_, bak_}) EXPECT_EQ(Names{}, hiddenIn(folder)) << folder << "\n" << left;
   EXPECT_EQ("", errorLog());
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/startup/exit_status.h"
 #include "app/startup/tests/program_folder.h"
@@ -103,6 +104,24 @@ TEST_F(QuillmarkProgram, ServiceStartWithoutDisplayConvertsTheFileAndExitsZero) 
   EXPECT_NE(std::string::npos, csv.find(";23.5;3.25;")) << "the last scan of both channels:\n" << csv;
   EXPECT_TRUE(fs::exists(source)) << "the source stays and is listed";
   EXPECT_NE(std::string::npos, readFile(dir_ / "program" / "sourcefiledb.dat").find("run.qnd"));
+}
+
+// As the service's runs have it under systemd: no runtime folder. Qt would
+// make one in the temporary folder for good, and say so; nothing of the run
+// stays there.
+TEST_F(QuillmarkProgram, ServiceStartWithoutARuntimeFolderMakesNoneAndSaysNothingOfIt) {
+  const auto source = dir_ / "in" / "run.qnd";
+  testsupport::writeImage(source, recording());
+
+  RunSetup noRuntimeFolder;
+  noRuntimeFolder.environment["XDG_RUNTIME_DIR"] = std::nullopt;
+  EXPECT_EQ(kExitConverted,
+            dir_.run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"}, noRuntimeFolder))
+      << output_;
+
+  EXPECT_EQ(std::string::npos, output_.find("XDG_RUNTIME_DIR")) << output_;
+  for (const auto& entry : fs::directory_iterator(dir_ / "tmp")) ADD_FAILURE() << "left: " << entry.path();
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "run.csv"));
 }
 
 TEST_F(QuillmarkProgram, DamagedFileExitsNonZeroAndTheSourceCarriesTheErrorName) {

@@ -6,15 +6,21 @@
 // waits on the folder, and a run that ends leaves no record behind. Where
 // no record is kept, no recording ever waits in a hidden folder; a run
 // killed once its outputs have their final names is finished by the next
-// without a second conversion; a killed run's hidden names on NTFS go with
-// the next run. A user's backup folder on a disk root mounted (every entry
-// root's, 0777) is filled as a local one.
+// only on the very recording, unchanged, with every output it made, else
+// converted again; a killed run's hidden names on NTFS go with the next
+// run. A source folder that fails the step on the source (no inode left for
+// the run's folder there, a look at the source refused) leaves the source
+// as it was and says why. A user's backup folder on a disk root mounted
+// (every entry root's, 0777) is filled as a local one. As root with a home
+// that is missing or another user's, nothing is made there.
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -171,6 +177,59 @@ TEST_F(RunRecords, WithoutAHomeTheRunsGoUnrecordedAndNoHomeIsMade) {
   EXPECT_FALSE(fs::exists("/nonexistent"));
 }
 
+// The service's account has no home, but the service manager gives it a
+// state folder (StateDirectory=), passed on to the runs the service starts:
+// they keep their records there.
+TEST_F(RunRecords, AServiceAccountWithoutAHomeKeepsRecordsInItsStateFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+  if (fs::exists("/nonexistent")) GTEST_SKIP() << "/nonexistent exists on this machine";
+  const fs::path state = folder_ / "service-state";
+  fs::create_directory(state);
+  ASSERT_EQ(0, ::chown(state.c_str(), kCardUser, kCardUser));
+  fs::permissions(state, fs::perms::owner_all, fs::perm_options::replace);
+  place(kAllLocal);
+  runAs(kCardUser);
+  withoutHome();
+  environment_["STATE_DIRECTORY"] = state.string();
+  writeOptions(2);
+  writeSource(recording());
+
+  expectListedConversion(run(source_), false, {state / "runs"});
+  EXPECT_TRUE(fs::is_directory(state / "runs"));
+  EXPECT_FALSE(fs::exists("/nonexistent"));
+}
+
+// As root (sudo -E, a unit without User=) with a home that is missing or
+// another user's, the run keeps its settings for the run only and its
+// record in the runtime folder: nothing is made there, and the run converts
+// as ever.
+class HomeNotTheUsersOwn : public RunRecords, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HomeNotTheUsersOwn, GetsNothingMadeInIt) {
+  const bool missing = GetParam();
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's home needs root";
+  const fs::path home = missing ? fs::path("/nonexistent") : folder_ / "home";
+  if (missing && fs::exists(home)) GTEST_SKIP() << home << " exists on this machine";
+  if (!missing) {
+    fs::create_directory(home);
+    ASSERT_EQ(0, ::chown(home.c_str(), kOther, kOther));
+  }
+  environment_ = {{"HOME", home.string()}, {"XDG_CONFIG_HOME", std::nullopt}, {"XDG_STATE_HOME", std::nullopt}};
+  place(kAllLocal);
+  writeOptions(2);
+  writeSource(recording());
+
+  expectListedConversion(run(source_), false, {runsBelow(folder_ / "runtime")});
+  EXPECT_EQ(!missing, fs::exists(home));
+  if (!missing) {
+    EXPECT_EQ(Names{}, namesIn(home));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, HomeNotTheUsersOwn, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "Missing" : "OfAnotherUser";
+});
+
 TEST_F(RunRecords, AFifoUnderARecordsNameStaysAndNoRunWaitsOnIt) {
   runLimit_ = kHangLimit;
   const fs::path runs = runsBelow(folder_ / "state");
@@ -222,13 +281,15 @@ const KilledStep kKilledSteps[] = {
      {kExitConverted, kExitStartFileMissing}, Names{"x.csv"}, {}},
     // NTFS gives a file a second name but renames none without replacing:
     // each step links the new name, then takes away the old. Killed between
-    // the two, for the output's claim, its arrival and the source's leaving.
+    // the two, for the output's claim, its arrival and the source's leaving
+    // (whose further name moved the recording's change time: the rerun
+    // cannot tell it unchanged, and converts it again).
     {"NtfsClaim", MountedKind::Ntfs, kAllFolders, 1, false, "unlinkat", "/out>, \"\\.qm-claim-", {kExitConverted},
      Names{"x.csv"}, {}},
     {"NtfsArrival", MountedKind::Ntfs, kAllFolders, 1, false, "unlinkat", "/\\.qm-arriving-[^/>]*>, \"\\.qm-arriving-",
      {kExitConverted}, Names{"x.csv"}, {}},
     {"NtfsSourceLeaving", MountedKind::Ntfs, kAllFolders, 0, false, "unlinkat", "/in>, \"x\\.lds\", 0\\)",
-     {kExitConverted, kExitStartFileMissing}, Names{"x.csv"}, {}},
+     {kExitConverted}, Names{"x.csv", "x1.csv"}, {}},
 };
 
 class KilledRunRecord : public RunRecords, public ::testing::WithParamInterface<KilledStep> {};
@@ -276,6 +337,278 @@ TEST_P(KilledRunRecord, RerunEndsTheStep) {
 
 INSTANTIATE_TEST_SUITE_P(KilledSteps, KilledRunRecord, ::testing::ValuesIn(kKilledSteps),
                          [](const ::testing::TestParamInfo<KilledStep>& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------
+// A state folder on a full disk: the records folder is fine, but the record
+// cannot take a line. The run goes unrecorded from there, says so, and
+// leaves nothing hidden at any kill.
+
+// A small tmpfs, unmounted with the object, that fill() fills up: its bytes
+// with the file "fill", or its inodes with the folder "fill" of empty files.
+class FullDisk {
+ public:
+  enum class Runs { OutOfBytes, OutOfInodes };
+
+  explicit FullDisk(const fs::path& at, Runs runs = Runs::OutOfBytes) : at_(at), runs_(runs) {
+    fs::create_directories(at);
+    const char* options = runs == Runs::OutOfBytes ? "size=64k,mode=0755" : "nr_inodes=64,mode=0755";
+    mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options) == 0;
+  }
+  ~FullDisk() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+  void fill() const {
+    if (runs_ == Runs::OutOfInodes) {
+      fs::create_directory(at_ / "fill");
+      for (int i = 0; i < 64 && std::ofstream(at_ / "fill" / std::to_string(i)); ++i) {
+      }
+      return;
+    }
+    std::ofstream fill(at_ / "fill", std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 64 && fill.write(block.data(), block.size()); ++i) fill.flush();
+  }
+
+ private:
+  fs::path at_;
+  Runs runs_;
+  bool mounted_ = false;
+};
+
+struct FullStateKill {
+  const char* label;
+  const char* syscall;  // nullptr: not killed
+  const char* marker;
+};
+
+void PrintTo(const FullStateKill& kill, std::ostream* out) { *out << kill.label; }
+
+// The damaged recording makes no output: its one step is the ".Error."
+// name, which a recorded run takes through a folder of its own once the
+// further name it tries first is refused (another user's file). (The
+// rename itself cannot be singled out: the record's own rename is the
+// main thread's one too.)
+constexpr FullStateKill kFullStateKills[] = {
+    {"NotKilled", nullptr, nullptr},
+    {"AtTheErrorName", "linkat", ", \"x\\.lds\\.Error\\.lds\", AT_SYMLINK_FOLLOW"},
+};
+
+class FullStateFolder : public RunRecords, public ::testing::WithParamInterface<FullStateKill> {};
+
+TEST_P(FullStateFolder, TheRunGoesUnrecordedAndLeavesNothingHidden) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting and running as another user need root";
+  const FullDisk state(folder_ / "fullstate");
+  if (!state.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  state.fill();
+  const fs::path runs = runsBelow(folder_ / "fullstate");
+  fs::create_directories(runs);
+  for (const fs::path& level : {runs.parent_path().parent_path(), runs.parent_path(), runs}) {
+    ASSERT_EQ(0, ::chown(level.c_str(), kCardUser, kCardUser));
+    fs::permissions(level, fs::perms::owner_all, fs::perm_options::replace);
+  }
+  place(kAllLocal);
+  runAs(kCardUser);
+  environment_["XDG_STATE_HOME"] = (folder_ / "fullstate").string();
+  environment_["XDG_RUNTIME_DIR"] = std::nullopt;
+  ASSERT_EQ(0, ::chown(in_.c_str(), 0, 0));
+  ASSERT_EQ(0, ::chmod(in_.c_str(), 0777));
+  sourceOwner_ = kOther;
+  const Image bytes = damaged(recording());
+  writeOptions(1);
+  writeSource(bytes);
+  const FullStateKill& kill = GetParam();
+  if (kill.syscall) {
+    killAt(kill.syscall, kill.marker, kExitConversionFailed, bytes);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string left = namesLeft();
+    EXPECT_EQ(Names{}, hiddenIn(in_)) << left;
+    EXPECT_EQ(Names{}, hiddenIn(out_)) << left;
+    EXPECT_TRUE(holds(in_ / "x.lds", bytes) || holds(in_ / "x.lds.Error.lds", bytes)) << left;
+  }
+
+  EXPECT_EQ(kExitConversionFailed, run(source_)) << folder_.lastOutput << namesLeft();
+
+  EXPECT_EQ(Names{"x.lds.Error.lds"}, namesIn(in_)) << namesLeft();
+  EXPECT_TRUE(holds(in_ / "x.lds.Error.lds", bytes));
+  EXPECT_EQ(Names{}, hiddenIn(out_)) << namesLeft();
+  EXPECT_NE(std::string::npos, errorLog().find(kUnrecordedNote)) << errorLog();
+  EXPECT_NE(std::string::npos, errorLog().find("cannot take the run's record")) << errorLog();
+  EXPECT_EQ(Names{}, recordsIn(runs));
+}
+
+INSTANTIATE_TEST_SUITE_P(FullStateFolders, FullStateFolder, ::testing::ValuesIn(kFullStateKills),
+                         [](const ::testing::TestParamInfo<FullStateKill>& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------
+// A source folder that fails the step on the source: the recording stays as
+// it was under its name, unlisted, and error.log says why in one line.
+
+class FailedSourceFolder : public RunRecords {
+ protected:
+  void expectSourceAsItWas(const Image& bytes, const std::string& said, const Names& alsoInSource = {}) const {
+    Names inSource = alsoInSource;
+    inSource.insert("x.lds");
+    EXPECT_EQ(inSource, namesIn(in_));
+    EXPECT_TRUE(holds(source_, bytes));
+    EXPECT_EQ(Names{}, namesIn(bak_));
+    EXPECT_EQ("", doneList());
+    // Said of the source where it is: never as a file that replaced it.
+    const auto lines = linesOf(errorLog());
+    ASSERT_EQ(1u, lines.size()) << errorLog();
+    EXPECT_NE(std::string::npos, lines[0].find(said)) << lines[0];
+  }
+};
+
+// Another user's recording in a folder others may write, whose name this
+// user may not give a second time (fs.protected_hardlinks): its ".Error."
+// name passes through a folder of the run's own beside it, which a source
+// folder with no inode left cannot take.
+TEST_F(FailedSourceFolder, WithoutAnInodeForThePassingFolderLeavesTheSourceAsItWas) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting and running as another user need root";
+  if (readFile("/proc/sys/fs/protected_hardlinks") != "1\n") GTEST_SKIP() << "fs.protected_hardlinks is off";
+  const FullDisk source(folder_ / "in", FullDisk::Runs::OutOfInodes);
+  if (!source.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  place(kAllLocal);
+  runAs(kCardUser);
+  ASSERT_EQ(0, ::chown(in_.c_str(), 0, 0));
+  ASSERT_EQ(0, ::chmod(in_.c_str(), 0777));
+  sourceOwner_ = kOther;
+  const Image bytes = damaged(recording());
+  writeOptions(2);
+  writeSource(bytes);
+  source.fill();
+
+  EXPECT_EQ(kExitConversionFailed, run(source_)) << folder_.lastOutput;
+
+  expectSourceAsItWas(bytes,
+                      "the source " + source_.string() + " stays as it was: its folder " + in_.string() +
+                          "/ takes no folder of the run's own for the step: No space left on device",
+                      {"fill"});
+}
+
+// The look at the source just before its step, once the output has its
+// name, fails as on a medium pulled out (EIO): the look whether its name
+// still names the held file, and the one at whatever stands under it.
+// strace gives the error (FileSystemRun::failNextRunAt), counting the calls
+// on the source and target folders alone, where only the converting thread
+// works.
+class FailedLookAtTheSource : public FailedSourceFolder, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FailedLookAtTheSource, LeavesTheSourceAsItWas) {
+  const int binfilemodus = GetParam();
+  place(kAllLocal);
+  writeOptions(binfilemodus);
+  const Image bytes = recording();
+  writeSource(bytes);
+  failNextRunAt({.syscall = "newfstatat",
+                 .marker = "/in>, \"x\\.lds\", .*AT_SYMLINK_NOFOLLOW",
+                 .after = "\"x\\.csv\", RENAME_NOREPLACE\\) = 0",
+                 .on = {in_, out_},
+                 .count = 2},
+                "EIO", kExitConverted, bytes);
+  if (IsSkipped() || HasFatalFailure()) return;
+
+  EXPECT_EQ(kExitConversionFailed, run(source_)) << folder_.lastOutput;
+
+  expectSourceAsItWas(bytes, "the source " + source_.string() + " cannot be looked at: Input/output error");
+}
+
+// Before the listing and before the move into the backup folder.
+INSTANTIATE_TEST_SUITE_P(Steps, FailedLookAtTheSource, ::testing::Values(2, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == 2 ? "BeforeTheListing" : "BeforeTheMove";
+                         });
+
+// ---------------------------------------------------------------------------
+// A run killed once its outputs have their names, and the recording changed
+// before the next run: the next run finishes the killed run's step only on
+// the very recording it converted, unchanged since, with every output it
+// made; in doubt it converts again.
+
+struct LateKill {
+  const char* label;
+  int binfilemodus;
+  const char* converts;  // the killed run's noconversion
+  const char* syscall;
+  const char* marker;
+};
+
+void PrintTo(const LateKill& kill, std::ostream* out) { *out << kill.label; }
+
+constexpr LateKill kLateKills[] = {
+    {"MoveAtTheLinkIntoBackup", 0, "0", "linkat", "/bak>, \"x\\.lds\""},
+    {"DeleteAsTheSourceLeaves", 1, "0", "renameat2", "/in>, \"x\\.lds\", [0-9]+<[^>]*/in>, \"\\.qm-leaving-"},
+    {"ListAtTheArrivingFolderRemoval", 2, "0", "unlinkat", "/out>, \"\\.qm-arriving-[^\"]*\", AT_REMOVEDIR"},
+    {"NoConversionAtTheLinkIntoBackup", 0, "1", "linkat", "/bak>, \"x\\.lds\""},
+};
+
+class LateKilledRun : public RunRecords, public ::testing::WithParamInterface<LateKill> {
+ protected:
+  // The killed run as the row says; then the converting options for the rerun.
+  void killLate(const Image& bytes) {
+    const LateKill& kill = GetParam();
+    place(kAllLocal);
+    writeOptions(kill.binfilemodus, std::string("noconversion=") + kill.converts + "\r\n");
+    writeSource(bytes);
+    killAt(kill.syscall, kill.marker, kExitConverted, bytes);
+    writeOptions(kill.binfilemodus);
+  }
+
+  // The CSV outputs holding `tag`.
+  std::size_t outputsHolding(const std::string& tag) const {
+    std::size_t holding = 0;
+    for (const std::string& name : namesIn(out_)) holding += readFile(out_ / name).find(tag) != std::string::npos;
+    return holding;
+  }
+};
+
+// Written over in place (same file, same birth): a newer recording that no
+// run converted yet is converted, never deleted, moved or listed as done.
+TEST_P(LateKilledRun, ARecordingRewrittenInPlaceIsConvertedAgain) {
+  const Image older = recording();
+  killLate(older);
+  if (IsSkipped() || HasFatalFailure()) return;
+  const Image newer = lumoRecording("TI802", 900);
+  ASSERT_TRUE(fs::exists(source_)) << namesLeft();
+  const fs::file_status before = fs::status(source_);
+  {
+    std::ofstream rewrite(source_, std::ios::binary | std::ios::in | std::ios::out);
+    rewrite.write(reinterpret_cast<const char*>(newer.data()), static_cast<std::streamsize>(newer.size()));
+  }
+  ASSERT_EQ(before.permissions(), fs::status(source_).permissions());
+
+  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput << namesLeft();
+
+  EXPECT_EQ(1u, outputsHolding("TI802")) << namesLeft();
+  switch (GetParam().binfilemodus) {
+    case 0: EXPECT_TRUE(holds(bak_ / "x.lds", newer)) << namesLeft(); break;
+    case 1: EXPECT_EQ(Names{}, namesIn(in_)); break;
+    default: EXPECT_TRUE(holds(source_, newer)); break;
+  }
+  EXPECT_EQ("", errorLog());
+}
+
+// Every output is there before the recording leaves its folder: one the
+// killed run made and that is gone since, or none at all where the killed
+// run converted nothing, makes the next run convert again.
+TEST_P(LateKilledRun, EveryOutputIsThereBeforeTheStepIsFinished) {
+  const Image bytes = recording();
+  killLate(bytes);
+  if (IsSkipped() || HasFatalFailure()) return;
+  for (const std::string& name : namesIn(out_)) fs::remove(out_ / name);
+
+  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput << namesLeft();
+
+  EXPECT_EQ(Names{"x.csv"}, namesIn(out_)) << namesLeft();
+  EXPECT_EQ(1u, outputsHolding("TI801"));
+}
+
+INSTANTIATE_TEST_SUITE_P(LateKills, LateKilledRun, ::testing::ValuesIn(kLateKills),
+                         [](const ::testing::TestParamInfo<LateKill>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------
 // A user's run moving its own recording from a local in/ to a backup folder

@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/engine/tests/engine_test_context.h"
 #include "fileio/file_descriptor.h"
+#include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::engine {
@@ -123,6 +125,31 @@ TEST(HeldSourceReads, EveryExportThatOpensByPathReadsTheHeldSource) {
     }
     entry.call(*engine, source.string());
     EXPECT_EQ(source.string(), opened) << "restored when the conversion ends";
+  }
+}
+
+// The system clears the runtime folder: a killed run's read path goes there
+// where there is one, else to the temporary folder.
+TEST(HeldSourceReads, TheReadPathLiesInTheRuntimeFolderWhereThereIsOne) {
+  testsupport::TempDir dir;
+  fs::create_directory(dir / "runtime");
+  std::ofstream(dir / "file") << "no folder";
+  const testsupport::ScopedEnv temporary("TMPDIR", (dir / "tmp").string());
+  const struct {
+    const char* label;
+    std::optional<std::string> runtime;
+    fs::path expected;
+  } cases[] = {
+      {"a runtime folder", (dir / "runtime").string(), dir / "runtime"},
+      {"none", std::nullopt, dir / "tmp"},
+      {"a relative path", "runtime", dir / "tmp"},
+      {"a missing folder", (dir / "missing").string(), dir / "tmp"},
+      {"a file", (dir / "file").string(), dir / "tmp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+    EXPECT_EQ(c.expected, heldReadsFolder());
   }
 }
 

@@ -145,7 +145,10 @@ TEST_F(OutputFaults, FullFileSystemUnderAnOutputLeavesTheSourceAsItWas) {
       EXPECT_EQ("", testing::fileText(engine.folder() / "sourcefiledb.dat"));
       EXPECT_TRUE(printed.empty()) << printed.front().name;
 
-      const auto reported = lines(engine.errorLog());
+      auto reported = lines(engine.errorLog());
+      // The limit holds for the run's record too: that the run then goes
+      // unrecorded is a line of its own.
+      std::erase_if(reported, [](const std::string& line) { return line.find("runs go unrecorded") != line.npos; });
       ASSERT_EQ(1u, reported.size()) << engine.errorLog();
       EXPECT_NE(std::string::npos, reported[0].find(c.targetformat == kKindCustomerText
                                                         ? " fkt_convertMeridane of Modul mod_convertcustomer "

@@ -128,6 +128,33 @@ TEST(ErrorReport, ReportThatTheLogCannotTakeGoesToTheSystemLogAndStandardError) 
   }
 }
 
+// Each call stands for a run of its own: nothing is kept between them but error.log.
+TEST(ErrorReport, AConditionOfEveryRunIsSaidAgainOnlyOnceOtherLinesPushedItOut) {
+  TestContext context;
+  const ReportedError standing{1, "Quillmark", "runs go unrecorded: no folder", 0};
+  const auto count = [&](const std::string& text) {
+    const std::string log = context.errorLog();
+    std::size_t found = 0;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+    return found;
+  };
+  const std::string said = "Errordescription: runs go unrecorded: no folder\r\n";
+  for (int run = 0; run < 1000; ++run) sub_errorlogUnlessRecent(*context, "Main", standing);
+  EXPECT_EQ(1u, count(said));
+
+  // Another description, one that ends in the same words too, is its own.
+  sub_errorlogUnlessRecent(*context, "Main", {1, "Quillmark", "unrecorded: no folder", 0});
+  sub_errorlogUnlessRecent(*context, "Main", {1, "Quillmark", "other", 0});
+  EXPECT_EQ(1u, count(said));
+  EXPECT_EQ(1u, count(": unrecorded: no folder\r\n"));
+  EXPECT_EQ(1u, count(": other\r\n"));
+
+  // 64 KiB of other lines later it is said again, once.
+  for (int line = 0; line < 64; ++line) sub_errorlog(*context, "Main", {}, {1, "Quillmark", std::string(1024, 'x'), 0});
+  for (int run = 0; run < 10; ++run) sub_errorlogUnlessRecent(*context, "Main", standing);
+  EXPECT_EQ(2u, count(said));
+}
+
 TEST(ErrorReport, VersionTextHasThreeNumbers) {
   const std::string text = versionText();
   ASSERT_TRUE(text.starts_with("Version: "));

@@ -1,4 +1,4 @@
-#include "app/engine/source_step.h"
+#include "app/engine/source/step_record.h"
 
 #include <sys/stat.h>
 

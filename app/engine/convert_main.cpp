@@ -1,9 +1,6 @@
 #include "app/engine/convert_main.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -13,33 +10,30 @@
 #include <vector>
 
 #include "app/engine/done_list/mod_comparestring.h"
-#include "app/engine/names/fitted_name.h"
+#include "app/engine/folders/conversion_folders.h"
 #include "app/engine/frame/held_source_reads.h"
 #include "app/engine/frame/message_loop.h"
-#include "app/engine/source_step.h"
 #include "app/engine/names/output_claims.h"
 #include "app/engine/names/output_names.h"
 #include "app/engine/names/target_names.h"
-#include "app/services/helpers/clock_text.h"
+#include "app/engine/source/source_handling.h"
+#include "app/engine/source/step_record.h"
 #include "app/services/files/cls_apifile.h"
-#include "app/services/reports/error_report.h"
-#include "app/services/reports/event_log_gate.h"
+#include "app/services/files/ended_runs.h"
+#include "app/services/helpers/clock_text.h"
+#include "app/services/helpers/text_helpers.h"
 #include "app/services/languages/language_file.h"
 #include "app/services/options/option_file.h"
 #include "app/services/options/option_values.h"
-#include "app/services/files/path_tests.h"
 #include "app/services/program/program_context.h"
+#include "app/services/reports/error_report.h"
+#include "app/services/reports/event_log_gate.h"
 #include "app/services/reports/status_list.h"
-#include "app/services/helpers/text_helpers.h"
-#include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
-#include "platform/text/control_characters.h"
 #include "platform/held_files/descriptor_path.h"
 #include "platform/held_files/file_hold.h"
-#include "platform/held_files/held_names.h"
-#include "app/services/files/ended_runs.h"
 #include "platform/held_files/private_folder.h"
-#include "platform/held_files/subfolder.h"
+#include "platform/text/control_characters.h"
 
 namespace qm::engine {
 namespace {
@@ -51,24 +45,10 @@ constexpr std::int32_t kEventInformation = 2;
 constexpr std::int32_t kAlertSeconds = 4;
 constexpr std::uint32_t kAlreadyConvertedColour = 0xC0FFFF;  // RGB(255, 255, 192) as 0x00BBGGRR
 constexpr char kLineEnd[] = "\r\n";
-constexpr char kDoneListSeparator[] = "    ";
 constexpr char kDefaultAlarmSuffix[] = "_AL_ML";
 constexpr char kSeparator = '/';
 constexpr int kTemporaryFolder = 2;
 constexpr char kFdaFolderPrefix[] = "quillmark-";
-// Shorter folder texts (empty, or a lone drive on the original platform)
-// mean "the target folder".
-constexpr std::size_t kShortestBackupFolder = 3;
-
-// Source handling by [file] binfilemodus.
-constexpr double kMoveSource = 0;
-constexpr double kDeleteSource = 1;
-constexpr double kKeepAndList = 2;
-
-std::string withSeparator(std::string folder) {
-  if (!folder.ends_with(kSeparator)) folder += kSeparator;
-  return folder;
-}
 
 std::string numberText(double value) {
   char text[32];
@@ -79,38 +59,6 @@ std::string numberText(double value) {
 std::string folderOf(const std::string& path) {
   const auto slash = path.rfind(kSeparator);
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// A target or backup folder as the run enters it: the root opened by its
-// path, and the levels below it, each entered only as a checked real folder
-// (platform::openSubfolder). The levels a folder template's tokens give
-// (from its first component with a token on) are the run's to make and
-// check; the fixed root before them is the folder the user chose.
-struct FolderLevels {
-  std::string root;
-  std::string levels;  // empty, or ending with a separator
-};
-
-// An empty folder (a template that expands to nothing) has no root.
-FolderLevels levelsOf(const std::string& folderTemplate, const std::string& folder) {
-  if (folder.empty()) return {};
-  const std::size_t token = folderTemplate.find('$');
-  const std::size_t cut = token == std::string::npos ? std::string::npos : folderTemplate.rfind(kSeparator, token);
-  if (cut == std::string::npos || folder.compare(0, cut + 1, folderTemplate, 0, cut + 1) != 0) {
-    return {withSeparator(folder), ""};
-  }
-  const std::string below = folder.substr(cut + 1);
-  return {folder.substr(0, cut + 1), below.empty() ? below : withSeparator(below)};
-}
-
-bool climbsOut(const std::string& subPath) {
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = subPath.find(kSeparator, start);
-    if (subPath.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0) return true;
-    if (end == std::string::npos) return false;
-    start = end + 1;
-  }
 }
 
 // Milliseconds with two decimals and the regional decimal symbol.
@@ -199,7 +147,8 @@ class Conversion {
         subPath_(subPath),
         targetName_(targetName),
         interactive_(interactive),
-        trap_(engine.program, kProcedure) {}
+        trap_(engine.program, kProcedure),
+        folders_(engine.program, trap_, subPath, targetName) {}
 
   ConvertOutcome run() {
     services::Trap& trap = trap_;
@@ -240,20 +189,17 @@ class Conversion {
       trap.step(60);
       fkt_convertfilename(engine_, converters_, sourcePath_);
       trap.step(70);
-      if (const auto folder = unusableFolder()) {
+      if (const auto folder = folders_.unusableFolder()) {
         services::sub_errorlog(context_, services::fkt_translatemsg(context_, "Pathnotexist") + " " + *folder, "");
         return ConvertOutcome::PathMissing;
       }
       trap.step(80);
       status(services::fkt_translatemsg(context_, "startconverting"));
       trap.step(90);
-      targetFolder_ = withSeparator(options_.targetpath);
-      backupFolder_ = withSeparator(options_.targetpathsourcefile.size() < kShortestBackupFolder
-                                        ? targetFolder_
-                                        : options_.targetpathsourcefile);
+      folders_.choosePaths();
       trap.step(100);
       chooseTargetBase();
-      if (!foldersOpened()) return ConvertOutcome::Failed;
+      if (!folders_.foldersOpened()) return ConvertOutcome::Failed;
       // A killed run that left the step before its outputs had their names
       // left the conversion to be made again; so did one that converted
       // nothing, for a run that converts.
@@ -278,7 +224,11 @@ class Conversion {
       // Without outputs the source's step is all there is to finish.
       if (!pending_ && options_.noconversion != 0) stepRecord_->write({failed, namePart_, originalName_, {}, {}});
       trap.step(120);
-      const bool handled = handleSource(failed, hold);
+      SourceHandling source(context_, trap_, *stepRecord_, doneListReport());
+      const bool handled = source.handleSource(
+          {hold, sourcePath_, sourceExtension_, originalName_, namePart_,
+           pending_ ? pending_->backupName : std::string(), failed, alertShown_},
+          {folders_.backupFolder() + subPath_, folders_.backup()});
       stepRecord_->done();
       // A record that could not take a line meanwhile left the run unrecorded.
       services::tellUnrecorded(context_, kProcedure);
@@ -313,7 +263,7 @@ class Conversion {
         {"the source ", &sourcePath_}, {"the subfolder ", &subPath_}, {"the target ", &targetName_}};
     for (const auto& [what, value] : values) {
       if (!platform::holdsControlCharacter(*value)) continue;
-      reportFault(what + *value + " holds a control character and is not converted", {});
+      trap_.fault(what + *value + " holds a control character and is not converted");
       return true;
     }
     return false;
@@ -335,7 +285,7 @@ class Conversion {
       case platform::FileHold::State::Failed:
         break;
     }
-    reportFault("the source " + sourcePath_ + " cannot be opened", hold.error());
+    trap_.fault("the source " + sourcePath_ + " cannot be opened", hold.error());
     return ConvertOutcome::Failed;
   }
 
@@ -377,56 +327,6 @@ class Conversion {
     return converters;
   }
 
-  // Target and backup folder: expanded from their templates when the target
-  // template holds a token, made when missing. Names the one of the two that
-  // is missing and cannot be made, or leaves its template's root (the
-  // template itself when it expands to nothing); nothing when both are ready.
-  std::optional<std::string> unusableFolder() {
-    if (climbsOut(subPath_)) return withSeparator(options_.targetpath) + subPath_;
-    const bool moveSource = options_.binfilemodus == kMoveSource;
-    if (options_.targetpathtemplate.find('$') != std::string::npos) {
-      options_.targetpath = fkt_FormatName(context_, options_.targetpathtemplate, true);
-      if (!existsOrMade(targetLevels())) {
-        return options_.targetpath.empty() ? options_.targetpathtemplate : options_.targetpath;
-      }
-      if (moveSource) {
-        options_.targetpathsourcefile = fkt_FormatName(context_, options_.targetpathsourcefiletemplate, true);
-        // A backup template that expands to nothing usable must not send the
-        // sources into the target folder instead.
-        if (options_.targetpathsourcefiletemplate.size() >= kShortestBackupFolder &&
-            options_.targetpathsourcefile.size() < kShortestBackupFolder) {
-          return options_.targetpathsourcefiletemplate;
-        }
-      }
-    } else if (!services::fkt_direxists(options_.targetpath)) {
-      return options_.targetpath;
-    }
-    if (!moveSource || options_.targetpathsourcefile.size() < kShortestBackupFolder ||
-        existsOrMade(levelsOf(options_.targetpathsourcefiletemplate, options_.targetpathsourcefile))) {
-      return std::nullopt;
-    }
-    return options_.targetpathsourcefile;
-  }
-
-  // The folder, made where missing: the root by its path, the levels below
-  // it only as real folders, never through a link another user put there.
-  bool existsOrMade(const FolderLevels& folder) {
-    if (folder.root.empty()) return false;
-    if (!services::fkt_direxists(folder.root) && !files_.MakeFolderPath(folder.root)) return false;
-    std::error_code error;
-    std::string refused;
-    return folder.levels.empty() || platform::openSubfolder(folder.root, folder.levels, error, refused).valid();
-  }
-
-  FolderLevels targetLevels() const { return levelsOf(options_.targetpathtemplate, options_.targetpath); }
-
-  // The backup folder is the target folder where none is set.
-  FolderLevels backupLevels() const {
-    return options_.targetpathsourcefile.size() < kShortestBackupFolder
-               ? targetLevels()
-               : levelsOf(options_.targetpathsourcefiletemplate, options_.targetpathsourcefile);
-  }
-
   void chooseTargetBase() {
     // The name the outputs took when the recording was converted, for a
     // source that takes their name.
@@ -442,54 +342,12 @@ class Conversion {
       targetBase_ = fdaFolder_->path().string() + kSeparator + namePart_;
       return;
     }
-    targetBase_ = targetFolder_ + subPath_ + namePart_;
+    targetBase_ = folders_.targetFolder() + subPath_ + namePart_;
     if (!targetName_.empty()) targetBase_ = targetName_;
   }
 
-  // Opens the folder of the outputs and, when the source moves, the backup
-  // folder, each with the subfolder and checked once: every later step
-  // there goes through these descriptors, so a folder or link another user
-  // puts in a checked folder's place meanwhile is never followed. A target
-  // name replaces folder and subfolder (made all the same, unused then):
-  // its folder is opened as its path says. False, reported, when one that
-  // is used cannot be: another user's folder or a link where others may
-  // write could take the run's files.
-  bool foldersOpened() {
-    // Print-only mode writes into the run's own folder in the temporary folder alone.
-    if (!context_.startup.FDA) {
-      fileio::FileDescriptor subfolder = checkedFolder(targetLevels(), "the target folder ", targetName_.empty());
-      targetFolderOpened_ = targetName_.empty() ? std::move(subfolder) : namedTargetFolder();
-      if (!targetFolderOpened_.valid()) return false;
-    }
-    if (options_.binfilemodus != kMoveSource) return true;
-    backupFolderOpened_ = checkedFolder(backupLevels(), "the backup folder ", true);
-    return backupFolderOpened_.valid();
-  }
-
-  // The folder of the target name, opened as its path says; invalid,
-  // reported, when it cannot be.
-  fileio::FileDescriptor namedTargetFolder() {
-    fileio::FileDescriptor folder = fileio::openFolderOf(targetName_);
-    if (folder.valid()) return folder;
-    const std::error_code error(errno, std::generic_category());
-    reportFault("the folder of the target " + targetName_ + " cannot be opened", error);
-    return folder;
-  }
-
-  // The folder's levels and the subfolder below its root, or the root
-  // itself without any, opened as platform::openSubfolder checks them;
-  // invalid, reported when `report` says so (the folder as `what`), when it
-  // cannot be used.
-  fileio::FileDescriptor checkedFolder(const FolderLevels& at, const std::string& what, bool report) {
-    std::error_code error;
-    std::string refused;
-    fileio::FileDescriptor folder = platform::openSubfolder(at.root, at.levels + subPath_, error, refused);
-    if (!folder.valid() && report) reportFault((subPath_.empty() ? what : "the subfolder ") + refused, error);
-    return folder;
-  }
-
   // The folder of the outputs as opened.
-  int outputFolder() const { return fdaFolder_ ? fdaFolder_->fd() : targetFolderOpened_.get(); }
+  int outputFolder() const { return fdaFolder_ ? fdaFolder_->fd() : folders_.target(); }
 
   // Output kinds 0 to 3.
   Outputs convert(const FamilyConverters& family) {
@@ -590,9 +448,8 @@ class Conversion {
   // target (reported).
   void checkWorkbook(OutputClaims& claims, std::size_t index) {
     if (claims.file(index).followNotEmpty()) return;
-    reportFault("the workbook " + claims.target().files.at(index).written +
-                    " is not in the work folder as the office made or saved it, or it is empty",
-                {});
+    trap_.fault("the workbook " + claims.target().files.at(index).written +
+                " is not in the work folder as the office made or saved it, or it is empty");
     engine_.targetFault = true;
   }
 
@@ -642,7 +499,7 @@ class Conversion {
       if (entry.kind == platform::FolderEntry::Kind::Other) unmoved += " (no file, folder or link)";
     }
     if (unmoved.empty()) return;
-    reportFault("the files and folders " + unmoved + " that the macro saved in " + folder->path().string() +
+    trap_.fault("the files and folders " + unmoved + " that the macro saved in " + folder->path().string() +
                     " cannot be moved to " + targetFolder,
                 firstReason);
   }
@@ -678,7 +535,7 @@ class Conversion {
     }
     if (error) {
       const OutputFile& output = claims.target().files.at(named.size());
-      reportFault("the output " + output.written + " cannot be renamed to " +
+      trap_.fault("the output " + output.written + " cannot be renamed to " +
                       (failed[named.size()] ? output.failed : output.final),
                   error);
       return Outputs::Unnamed;
@@ -686,176 +543,7 @@ class Conversion {
     return std::find(failed.begin(), failed.end(), true) != failed.end() ? Outputs::Failed : Outputs::Final;
   }
 
-  // Moves, deletes or keeps the source; false after a step that failed,
-  // which is reported. A source whose conversion failed is never moved or
-  // deleted: it stays, renamed with the error suffix. Each step takes the
-  // very file that was converted (`hold`): a recording that arrived under
-  // its name meanwhile stays where it is.
-  bool handleSource(bool failed, const platform::FileHold& hold) {
-    if (context_.startup.DEBUG) return true;
-    const double mode = options_.binfilemodus;
-    if (mode != kMoveSource && mode != kDeleteSource && mode != kKeepAndList) return true;
-    const std::string errorSuffix = failed ? ".Error." + sourceExtension_ : std::string();
-    const bool patternNamed =
-        options_.targetname == 1 && services::optionNumber(options_.sourcenamesametarget) == 1;
-    const std::string patternName = namePart_ + "." + sourceExtension_;
-    const platform::HeldName source = hold.heldName(sourceFileName_);
-
-    if (mode == kMoveSource && !failed) return moveToBackup(hold, patternNamed);
-    if (mode == kDeleteSource && !failed) {
-      status(services::fkt_translatemsg(context_, "deletefile"));
-      return sourceStepDone(platform::removeHeld(source), "the source " + sourcePath_ + " cannot be deleted");
-    }
-
-    // The names it takes come from the one it had when it was converted.
-    std::string current = sourcePath_;
-    const std::string original = folderOf(sourcePath_) + originalName_;
-    if (failed) {
-      const std::string stem = Cls_APIFile::GetFileNoExtension(original);
-      if (!renameSource(hold, current, fittedName(stem, original.substr(stem.size()) + errorSuffix))) return false;
-    }
-    if (patternNamed &&
-        !renameSource(hold, current,
-                      fittedName(folderOf(sourcePath_) + namePart_, "." + sourceExtension_ + errorSuffix))) {
-      return false;
-    }
-    if (mode != kKeepAndList || alertShown_) return true;
-    // The list names files by name alone: a name that names another file
-    // than the one converted would keep that newer one from every later run.
-    const std::string currentName = Cls_APIFile::GetFileName(current);
-    const std::error_code named =
-        sourceReplaced_ ? std::error_code() : platform::whyNotNamed({source.folder, currentName, source.fd});
-    if (!sourceStepDone(named, "the source " + current + " cannot be looked at")) return false;
-    if (sourceReplaced_) return true;
-    // Both names the kept source may bear; the one it bears now as it is on disk.
-    const std::string line = (patternNamed ? originalName_ + errorSuffix : currentName) + kDoneListSeparator +
-                             (patternNamed ? currentName : patternName + errorSuffix) + kLineEnd;
-    if (!donelist::fkt_AddToFile(doneListPath(), line, doneListReport())) return false;
-    if (!platform::namesFile(source.folder, currentName, source.fd)) {
-      reportFault("the source " + current + " was replaced while it was listed: the newer file under its name is listed too",
-                  {});
-    }
-    return true;
-  }
-
-  // Moves the converted recording into the backup folder under the first
-  // free name, from the hold when a newer file came under its name (which
-  // stays). A name another file takes from it on the way is a fault of the
-  // backup folder: before the source has gone, the source stays as it was;
-  // after, the recording goes on to the next free name.
-  bool moveToBackup(const platform::FileHold& hold, bool patternNamed) {
-    status(services::fkt_translatemsg(context_, "movefile"));
-    const platform::HeldName source = hold.heldName(sourceFileName_);
-    const std::string folder = backupFolder_ + subPath_;
-    const int backup = backupFolderOpened_.get();
-    const std::string target = patternNamed ? fittedName(folder + namePart_, "." + sourceExtension_,
-                                                         fileio::nameLengthLimit(backup))
-                                            : folder + originalName_;
-    const auto named = [&] { return platform::namesFile(source.folder, source.name, source.fd); };
-    // The very file under its backup name already (a killed run's further
-    // name): only the source's name is left to go.
-    if ((pending_ && alreadyInBackup(source, backup, pending_->backupName)) ||
-        platform::namesFile(backup, Cls_APIFile::GetFileName(target), source.fd)) {
-      return sourceStepDone(platform::removeHeld(source), "the source " + sourcePath_ + " cannot be deleted");
-    }
-    if (!sourceStepDone(platform::whyNotNamed(source), "the source " + sourcePath_ + " cannot be looked at")) return false;
-    std::string tried;
-    std::optional<std::string> taken;  // from the recording once the source had gone
-    const auto moved = files_.MoveFile(backup, target, [&](const std::string& to) {
-      tried = to;
-      stepRecord_->writeBackupName(Cls_APIFile::GetFileName(to));
-      // The further name moves the source's change time: the step keeps it as the run left it.
-      const auto result = platform::moveHeld(source, hold.fd(), backup, Cls_APIFile::GetFileName(to),
-                                             [&] { stepRecord_->touched(); });
-      if (result != platform::nameTaken() || named()) return result;
-      taken = to;
-      return std::make_error_code(std::errc::file_exists);
-    });
-    // The recording has left its name: a file under it now is a newer one
-    // that arrived during the move.
-    if (moved && platform::namesAnEntry(source.folder, source.name)) sourceStepDone(platform::namesAnotherFile(), {});
-    if (moved && taken) {
-      reportFault("another file took the name " + *taken + " in the backup folder " + folder + ": the source " +
-                      sourcePath_ + " is there as " + *moved,
-                  {});
-      return false;
-    }
-    if (moved) return true;
-    if (files_.LastError() == platform::nameTaken()) {
-      reportFault("the source " + sourcePath_ + " stays as it was: another file took the name " + tried +
-                      " in the backup folder " + folder,
-                  {});
-      return false;
-    }
-    return sourceStepDone(files_.LastError(), "the source " + sourcePath_ + " cannot be moved to " + target);
-  }
-
-  // Whether a killed run's move left the source in the backup folder under
-  // `name` already, as the very file or a whole copy of it: only the
-  // source's name is left to go.
-  static bool alreadyInBackup(const platform::HeldName& source, int backup, const std::string& name) {
-    if (name.empty()) return false;
-    if (platform::namesFile(backup, name, source.fd)) return true;
-    const fileio::FileDescriptor copy(::openat(backup, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    return copy.valid() && fileio::sameContent(copy.get(), source.fd);
-  }
-
-  // Renames the held source within its folder; `current` ends as its name.
-  bool renameSource(const platform::FileHold& hold, std::string& current, std::string target) {
-    if (sourceReplaced_ || target == current) return true;
-    const platform::HeldName from = hold.heldName(Cls_APIFile::GetFileName(current));
-    const std::string requested = target;
-    const bool done = files_.RenameFile(from.folder, target, [&](const std::string& to) {
-      return platform::renameHeld(from, from.folder, Cls_APIFile::GetFileName(to));
-    });
-    if (done) {
-      current = target;
-      stepRecord_->renamed(Cls_APIFile::GetFileName(current));
-    }
-    return sourceStepDone(done ? std::error_code() : files_.LastError(),
-                          "the source " + current + " cannot be renamed to " + requested);
-  }
-
-  // Whether a step on the source ended well: done, or refused because its
-  // name now names another file, which stays for a later run (one report,
-  // and no further step on the name). False after a failure, reported as `what`.
-  bool sourceStepDone(const std::error_code& error, const std::string& what) {
-    if (!error) return true;
-    // The source's own folder refused the step's folder, not where it was going.
-    if (platform::isNoPassingFolder(error)) {
-      reportFault("the source " + sourcePath_ + " stays as it was: its folder " + folderOf(sourcePath_) +
-                      " takes no folder of the run's own for the step",
-                  {error.value(), std::generic_category()});
-      return false;
-    }
-    if (error != platform::namesAnotherFile()) {
-      reportFault(what, error);
-      return false;
-    }
-    if (!sourceReplaced_) {
-      reportFault("the source " + sourcePath_ +
-                      " was replaced during its conversion: the file now under its name stays for a later run",
-                  {});
-    }
-    sourceReplaced_ = true;
-    return true;
-  }
-
-  // One report of a failed step, with the system's reason when there is one.
-  void reportFault(const std::string& what, const std::error_code& error) {
-    if (!error) {
-      services::sub_errorlog(context_, kProcedure, "",
-                             {services::kProgramError, services::kProgramErrorSource, what, trap_.lastStep()});
-      return;
-    }
-    services::sub_errorlog(context_, kProcedure, "",
-                           {error.value(), error.category().name(), what + ": " + error.message(), trap_.lastStep()});
-  }
-
-  void status(const std::string& text) {
-    services::fkt_lststatus(context_, text);
-    letMessagesRun(context_.runtime);
-  }
+  void status(const std::string& text) { showStatus(context_, text); }
 
   std::string runTime() const { return runTimeText(context_.timer.RunTime(), context_.startup.DecimalSymbol); }
 
@@ -877,19 +565,15 @@ class Conversion {
   const std::string& targetName_;
   const bool interactive_;
   services::Trap trap_;
+  ConversionFolders folders_;
 
   std::string sourceFileName_;
   std::string sourceExtension_;
-  std::string targetFolder_;
-  std::string backupFolder_;
   std::string namePart_;
   std::string targetBase_;
   std::optional<platform::PrivateFolder> fdaFolder_;  // FDA mode: where the outputs go
-  fileio::FileDescriptor targetFolderOpened_{-1};     // otherwise: the outputs' folder as checked
-  fileio::FileDescriptor backupFolderOpened_{-1};     // the backup folder with the subfolder as checked
   std::int16_t result_ = 0;
   bool alertShown_ = false;
-  bool sourceReplaced_ = false;  // another file came under the source's name
   std::optional<SourceStepRecord> stepRecord_;  // the source's step while it is to come
   std::optional<SourceStep> pending_;           // the step a killed run left to this one
   std::string originalName_;                    // the source's name when it was converted

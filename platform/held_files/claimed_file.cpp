@@ -11,6 +11,7 @@
 
 #include "fileio/posix_file.h"
 #include "platform/held_files/descriptor_path.h"
+#include "platform/held_files/entry_identity.h"
 #include "platform/held_files/file_moves.h"
 #include "platform/held_files/file_system_offers.h"
 #include "platform/held_files/held_names.h"

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "fileio/file_descriptor.h"
+#include "platform/held_files/entry_identity.h"
 #include "platform/held_files/random_name.h"
 #include "platform/held_files/run_record.h"
 

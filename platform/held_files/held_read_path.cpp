@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/held_files/entry_identity.h"
 #include "platform/held_files/held_names.h"
 #include "platform/held_files/run_record.h"
 

@@ -10,10 +10,13 @@
 #include <string>
 
 #include "fileio/file_descriptor.h"
+#include "platform/held_files/ended_records.h"
+#include "platform/held_files/entry_identity.h"
 #include "platform/held_files/file_moves.h"
 #include "platform/held_files/folder_entries.h"
 #include "platform/held_files/held_names.h"
-#include "platform/held_files/run_record.h"
+#include "platform/held_files/record_lines.h"
+#include "platform/held_files/records_folder.h"
 
 namespace qm::platform {
 namespace {

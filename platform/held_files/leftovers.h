@@ -1,8 +1,8 @@
 // What killed runs of this user left in the folders they worked in, taken
-// away by a later run through the killed runs' own records (run_record.h):
-// only the very entries a record lists, each where the record says and
-// still the file or folder it was (its identity), never an entry for
-// the look of its name.
+// away by a later run through the killed runs' own records (run_record.h,
+// ended_records.h): only the very entries a record lists, each where the
+// record says and still the file or folder it was (its identity), never an
+// entry for the look of its name.
 #pragma once
 
 #include <filesystem>

@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "fileio/file_descriptor.h"
+#include "platform/held_files/entry_identity.h"
 #include "platform/held_files/held_names.h"
-#include "platform/held_files/run_record.h"
 
 namespace qm::platform {
 

@@ -9,6 +9,7 @@
 #include "fileio/posix_file.h"
 #include "platform/held_files/claimed_file.h"
 #include "platform/held_files/descriptor_path.h"
+#include "platform/held_files/entry_identity.h"
 #include "platform/held_files/file_moves.h"
 #include "platform/held_files/file_system_offers.h"
 #include "platform/held_files/folder_entries.h"

@@ -1,16 +1,17 @@
 // What a run makes in the folders it works in (hidden names, folders of its
 // own, files it passes through them), written down as it is made, in a
-// record of the run's own in a folder only its user may write. A later run
-// of the user takes away what a killed run left by that record alone
-// (leftovers.h): an entry is known by its folder, name and identity, never
-// by the look of its name, which anyone who may write the folder can give
-// to anything.
+// record of the run's own in a folder only its user may write
+// (records_folder.h). A later run of the user takes away what a killed run
+// left by that record alone (leftovers.h): an entry is known by its folder,
+// name and identity (entry_identity.h), never by the look of its name, which
+// anyone who may write the folder can give to anything.
 //
 // A record lists only what still stands: what the run removes, delivers or
 // gives back itself is struck at once, and a record with nothing left in it
 // goes, so a run that ends normally leaves none. The record is locked for as
 // long as the process runs: a record whose lock can be taken is an ended
-// run's. A forked child that records makes a record of its own.
+// run's (ended_records.h). A forked child that records makes a record of its
+// own.
 //
 // Where no record can be kept (no usable records folder) the run is told so
 // (whyUnrecorded) and takes no step whose leftover only a record could find
@@ -19,69 +20,15 @@
 
 #include <sys/types.h>
 
-#include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "fileio/file_descriptor.h"
+#include "platform/held_files/entry_identity.h"
+#include "platform/held_files/record_lines.h"
 
 namespace qm::platform {
-
-// What tells an entry from every other, now and after a kill: device and
-// inode, which a new entry can be given again as soon as this one is gone
-// (at once on NTFS; afresh per mount on FUSE), with what a new entry cannot
-// share: its birth time, or the creation time NTFS keeps in an extended
-// attribute. A mount's id names the mount, not a file: it is no part of it.
-struct EntryIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::string lasting;  // "b<birth>", "c<creation>", or "-" where the file system gives neither
-
-  // Whether it has a part a new entry cannot share.
-  bool lasts() const { return lasting.size() > 1 && (lasting[0] == 'b' || lasting[0] == 'c'); }
-  bool operator==(const EntryIdentity&) const = default;
-};
-
-// Whether `found` is certainly the entry `listed`: the same numbers and the
-// same lasting part. In doubt it is not: an identity without a lasting part
-// is never taken for a listed one.
-bool isListedEntry(const EntryIdentity& found, const EntryIdentity& listed);
-
-// The identity of the open entry `fd`; of `name` in the open folder
-// `folder` (a link not followed), nothing when there is none.
-EntryIdentity identityOf(int fd);
-std::optional<EntryIdentity> identityAt(int folder, const std::string& name);
-
-// One entry of a record: what was made, where, and what a later run does
-// with it when the run was killed.
-struct RecordedEntry {
-  enum class Kind {
-    File,        // a file of the run's: removed
-    Returning,   // a file on its way through a name of the run's: back to `to` in `toFolder`
-    OwnFolder,   // a folder of the run's own: removed once what it lists in it is gone
-    Folder,      // a folder the run made: removed once empty and nobody uses it
-    SourceStep,  // a converted source whose step is still to come: `to` says which (takeOverSourceStep)
-    Unmade,      // a folder about to be made, known by nothing yet: removed while it is an empty 0700 one of the user's
-  };
-  // Where an entry lies: a folder's path when it was recorded, and the
-  // folder's identity, which the path must still lead to.
-  struct Place {
-    std::filesystem::path path;
-    EntryIdentity identity;
-  };
-
-  Kind kind = Kind::File;
-  Place folder;
-  std::string name;
-  EntryIdentity identity;
-  // Returning only: where the file goes back to.
-  Place toFolder;
-  // Returning: the name it goes back to; SourceStep: the step.
-  std::string to;
-};
 
 // Writes that `name` in the open folder `folder` is what the run made, of
 // identity `made` (taken from the run's own descriptor of it, never from the
@@ -139,27 +86,5 @@ bool recordHoldsIn(int folder);
 // is converted and its step (`step`, the caller's words) still to come, in
 // place of what an earlier call wrote of it under that name.
 bool recordSourceStep(int folder, const std::string& name, int fd, const std::string& step);
-// The step an ended run recorded for the source held as `fd`, `name` in the
-// open folder `folder`, taken over into this run's record (and struck from
-// the ended one's); nothing when no ended run left one.
-std::optional<std::string> takeOverSourceStep(int folder, const std::string& name, int fd);
-
-// Calls `visit` with each record of this user's ended runs in the records
-// folders that pass the check (a regular file of this user's that no living
-// run holds, opened without blocking and locked), until it returns false.
-void forEachEndedRecord(const std::function<bool(int folder, const std::string& name, int record)>& visit);
-// Whether `name` in a records folder is a record a run was making when it
-// ended, before it wrote in it.
-bool isUnusedRecordName(const std::string& name);
-// The entries the record open as `record` still lists as made, read line by
-// line in bounded memory; a damaged line is skipped. `complete` tells
-// whether every line was read and every entry taken (a huge record is taken
-// in part; a line that was being written when the run was killed is no loss).
-std::vector<RecordedEntry> readRecord(int record, bool& complete);
-// Sets the ended record `name` in the records folder `folder` aside where
-// no sweep reads it again, kept for the user; its new path, or nothing.
-std::optional<std::filesystem::path> setAsideRecord(int folder, const std::string& name);
-// Strikes `entry` from the ended record open (and locked) as `record`.
-void strikeFromRecord(int record, const RecordedEntry& entry);
 
 }  // namespace qm::platform

@@ -23,6 +23,7 @@
 #include "platform/held_files/held_names.h"
 #include "platform/held_files/passing_folder.h"
 #include "platform/held_files/private_folder.h"
+#include "platform/held_files/entry_identity.h"
 #include "platform/held_files/run_record.h"
 #include "platform/held_files/work_folder.h"
 #include "platform/settings/xdg_paths.h"

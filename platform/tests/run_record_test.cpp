@@ -20,7 +20,9 @@
 #include <string>
 
 #include "fileio/file_descriptor.h"
+#include "platform/held_files/entry_identity.h"
 #include "platform/held_files/leftovers.h"
+#include "platform/held_files/record_lines.h"
 #include "testsupport/other_runs.h"
 #include "testsupport/temp_dir.h"
 

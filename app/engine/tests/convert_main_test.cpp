@@ -33,6 +33,7 @@
 #include "platform/held_files/claimed_file.h"
 #include "platform/text/control_characters.h"
 #include "platform/held_files/file_hold.h"
+#include "platform/held_files/entry_identity.h"
 #include "platform/held_files/run_record.h"
 #include "platform/held_files/work_folder.h"
 #include "testsupport/eventually.h"

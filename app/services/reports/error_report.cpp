@@ -125,4 +125,12 @@ Trap::Trap(ProgramContext& context, std::string procedure)
 
 void Trap::report(const std::string& extra) { report_(procedure_, extra, currentError(lastStep_)); }
 
+void Trap::fault(const std::string& what, const std::error_code& error) {
+  if (!error) {
+    report_(procedure_, "", {kProgramError, kProgramErrorSource, what, lastStep_});
+    return;
+  }
+  report_(procedure_, "", {error.value(), error.category().name(), what + ": " + error.message(), lastStep_});
+}
+
 }  // namespace qm::services

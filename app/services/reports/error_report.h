@@ -6,6 +6,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <system_error>
 
 #include "platform/settings/regional_profile.h"
 
@@ -83,6 +84,9 @@ class Trap {
   // Reports the exception being handled (call only inside a catch block),
   // with the last step reached as its line.
   void report(const std::string& extra = {});
+  // Reports a step that failed without an exception: `what`, with the
+  // system's reason when `error` holds one, at the last step reached.
+  void fault(const std::string& what, const std::error_code& error = {});
 
  private:
   Report report_;

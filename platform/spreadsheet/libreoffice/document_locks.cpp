@@ -12,8 +12,8 @@
 
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
-#include "platform/held_files/claimed_file.h"
 #include "platform/held_files/descriptor_path.h"
+#include "platform/held_files/held_names.h"
 #include "platform/spreadsheet/libreoffice/file_url.h"
 
 namespace qm::platform::libreoffice {

@@ -1,4 +1,4 @@
-#include "app/engine/source_step.h"
+#include "app/engine/source/step_record.h"
 
 #include <sys/stat.h>
 
@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/held_files/ended_records.h"
+#include "platform/held_files/entry_identity.h"
 #include "platform/held_files/folder_entries.h"
 #include "platform/held_files/own_hidden_names.h"
 #include "platform/held_files/run_record.h"

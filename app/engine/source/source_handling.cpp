@@ -1,0 +1,184 @@
+#include "app/engine/source/source_handling.h"
+
+#include <fcntl.h>
+
+#include <optional>
+#include <utility>
+
+#include "app/engine/frame/message_loop.h"
+#include "app/engine/names/fitted_name.h"
+#include "app/services/languages/language_file.h"
+#include "app/services/options/option_values.h"
+#include "fileio/file_descriptor.h"
+#include "fileio/posix_file.h"
+#include "platform/held_files/held_names.h"
+
+namespace qm::engine {
+namespace {
+
+using services::Cls_APIFile;
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr char kDoneListSeparator[] = "    ";
+constexpr char kSeparator = '/';
+
+// The folder part of a path with its final "/"; empty for a bare name.
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind(kSeparator);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Whether a killed run's move left the source in the backup folder under
+// `name` already, as the very file or a whole copy of it: only the
+// source's name is left to go.
+bool alreadyInBackup(const platform::HeldName& source, int backup, const std::string& name) {
+  if (name.empty()) return false;
+  if (platform::namesFile(backup, name, source.fd)) return true;
+  const fileio::FileDescriptor copy(::openat(backup, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  return copy.valid() && fileio::sameContent(copy.get(), source.fd);
+}
+
+}  // namespace
+
+SourceHandling::SourceHandling(services::ProgramContext& context, services::Trap& trap, SourceStepRecord& record,
+                               donelist::DoneListErrorReport doneListReport)
+    : context_(context), trap_(trap), record_(record), doneListReport_(std::move(doneListReport)), files_(context) {}
+
+bool SourceHandling::handleSource(const ConvertedSource& source, const BackupFolder& backup) {
+  if (context_.startup.DEBUG) return true;
+  const auto& options = context_.options;
+  const double mode = options.binfilemodus;
+  if (mode != kMoveSource && mode != kDeleteSource && mode != kKeepAndList) return true;
+  sourcePath_ = source.path;
+  const bool failed = source.failed;
+  const std::string errorSuffix = failed ? ".Error." + source.extension : std::string();
+  const bool patternNamed = options.targetname == 1 && services::optionNumber(options.sourcenamesametarget) == 1;
+  const std::string patternName = source.namePart + "." + source.extension;
+  const platform::HeldName held = source.hold.heldName(Cls_APIFile::GetFileName(sourcePath_));
+
+  if (mode == kMoveSource && !failed) return moveToBackup(source, backup, patternNamed);
+  if (mode == kDeleteSource && !failed) {
+    showStatus(context_, services::fkt_translatemsg(context_, "deletefile"));
+    return sourceStepDone(platform::removeHeld(held), "the source " + sourcePath_ + " cannot be deleted");
+  }
+
+  // The names it takes come from the one it had when it was converted.
+  std::string current = sourcePath_;
+  const std::string original = folderOf(sourcePath_) + source.originalName;
+  if (failed) {
+    const std::string stem = Cls_APIFile::GetFileNoExtension(original);
+    if (!renameSource(source, current, fittedName(stem, original.substr(stem.size()) + errorSuffix))) return false;
+  }
+  if (patternNamed &&
+      !renameSource(source, current,
+                    fittedName(folderOf(sourcePath_) + source.namePart, "." + source.extension + errorSuffix))) {
+    return false;
+  }
+  if (mode != kKeepAndList || source.listedAlready) return true;
+  // The list names files by name alone: a name that names another file
+  // than the one converted would keep that newer one from every later run.
+  const std::string currentName = Cls_APIFile::GetFileName(current);
+  const std::error_code named =
+      sourceReplaced_ ? std::error_code() : platform::whyNotNamed({held.folder, currentName, held.fd});
+  if (!sourceStepDone(named, "the source " + current + " cannot be looked at")) return false;
+  if (sourceReplaced_) return true;
+  // Both names the kept source may bear; the one it bears now as it is on disk.
+  const std::string line = (patternNamed ? source.originalName + errorSuffix : currentName) + kDoneListSeparator +
+                           (patternNamed ? currentName : patternName + errorSuffix) + kLineEnd;
+  if (!donelist::fkt_AddToFile(donelist::doneListPath(context_.program.folder), line, doneListReport_)) return false;
+  if (!platform::namesFile(held.folder, currentName, held.fd)) {
+    trap_.fault("the source " + current +
+                " was replaced while it was listed: the newer file under its name is listed too");
+  }
+  return true;
+}
+
+// Moves the converted recording into the backup folder under the first
+// free name, from the hold when a newer file came under its name (which
+// stays). A name another file takes from it on the way is a fault of the
+// backup folder: before the source has gone, the source stays as it was;
+// after, the recording goes on to the next free name.
+bool SourceHandling::moveToBackup(const ConvertedSource& source, const BackupFolder& backup, bool patternNamed) {
+  showStatus(context_, services::fkt_translatemsg(context_, "movefile"));
+  const platform::HeldName held = source.hold.heldName(Cls_APIFile::GetFileName(sourcePath_));
+  const std::string target =
+      patternNamed ? fittedName(backup.path + source.namePart, "." + source.extension, fileio::nameLengthLimit(backup.fd))
+                   : backup.path + source.originalName;
+  const auto named = [&] { return platform::namesFile(held.folder, held.name, held.fd); };
+  // The very file under its backup name already (a killed run's further
+  // name): only the source's name is left to go.
+  if (alreadyInBackup(held, backup.fd, source.backupName) ||
+      platform::namesFile(backup.fd, Cls_APIFile::GetFileName(target), held.fd)) {
+    return sourceStepDone(platform::removeHeld(held), "the source " + sourcePath_ + " cannot be deleted");
+  }
+  if (!sourceStepDone(platform::whyNotNamed(held), "the source " + sourcePath_ + " cannot be looked at")) return false;
+  std::string tried;
+  std::optional<std::string> taken;  // from the recording once the source had gone
+  const auto moved = files_.MoveFile(backup.fd, target, [&](const std::string& to) {
+    tried = to;
+    record_.writeBackupName(Cls_APIFile::GetFileName(to));
+    // The further name moves the source's change time: the step keeps it as the run left it.
+    const auto result = platform::moveHeld(held, source.hold.fd(), backup.fd, Cls_APIFile::GetFileName(to),
+                                           [&] { record_.touched(); });
+    if (result != platform::nameTaken() || named()) return result;
+    taken = to;
+    return std::make_error_code(std::errc::file_exists);
+  });
+  // The recording has left its name: a file under it now is a newer one
+  // that arrived during the move.
+  if (moved && platform::namesAnEntry(held.folder, held.name)) sourceStepDone(platform::namesAnotherFile(), {});
+  if (moved && taken) {
+    trap_.fault("another file took the name " + *taken + " in the backup folder " + backup.path + ": the source " +
+                sourcePath_ + " is there as " + *moved);
+    return false;
+  }
+  if (moved) return true;
+  if (files_.LastError() == platform::nameTaken()) {
+    trap_.fault("the source " + sourcePath_ + " stays as it was: another file took the name " + tried +
+                " in the backup folder " + backup.path);
+    return false;
+  }
+  return sourceStepDone(files_.LastError(), "the source " + sourcePath_ + " cannot be moved to " + target);
+}
+
+// Renames the held source within its folder; `current` ends as its name.
+bool SourceHandling::renameSource(const ConvertedSource& source, std::string& current, std::string target) {
+  if (sourceReplaced_ || target == current) return true;
+  const platform::HeldName from = source.hold.heldName(Cls_APIFile::GetFileName(current));
+  const std::string requested = target;
+  const bool done = files_.RenameFile(from.folder, target, [&](const std::string& to) {
+    return platform::renameHeld(from, from.folder, Cls_APIFile::GetFileName(to));
+  });
+  if (done) {
+    current = target;
+    record_.renamed(Cls_APIFile::GetFileName(current));
+  }
+  return sourceStepDone(done ? std::error_code() : files_.LastError(),
+                        "the source " + current + " cannot be renamed to " + requested);
+}
+
+// Whether a step on the source ended well: done, or refused because its
+// name now names another file, which stays for a later run (one report,
+// and no further step on the name). False after a failure, reported as `what`.
+bool SourceHandling::sourceStepDone(const std::error_code& error, const std::string& what) {
+  if (!error) return true;
+  // The source's own folder refused the step's folder, not where it was going.
+  if (platform::isNoPassingFolder(error)) {
+    trap_.fault("the source " + sourcePath_ + " stays as it was: its folder " + folderOf(sourcePath_) +
+                    " takes no folder of the run's own for the step",
+                {error.value(), std::generic_category()});
+    return false;
+  }
+  if (error != platform::namesAnotherFile()) {
+    trap_.fault(what, error);
+    return false;
+  }
+  if (!sourceReplaced_) {
+    trap_.fault("the source " + sourcePath_ +
+                " was replaced during its conversion: the file now under its name stays for a later run");
+  }
+  sourceReplaced_ = true;
+  return true;
+}
+
+}  // namespace qm::engine

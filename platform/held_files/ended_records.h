@@ -1,0 +1,26 @@
+// The records of this user's ended runs: a record whose lock can be taken is
+// no living run's. Read by the sweep that takes away what a killed run left
+// (leftovers.h) and by the next run of a source whose step a killed run left.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/held_files/record_lines.h"
+
+namespace qm::platform {
+
+// Calls `visit` with each record of this user's ended runs in the records
+// folders that pass the check (a regular file of this user's that no living
+// run holds, opened without blocking and locked), until it returns false.
+void forEachEndedRecord(const std::function<bool(int folder, const std::string& name, int record)>& visit);
+// Strikes `entry` from the ended record open (and locked) as `record`.
+void strikeFromRecord(int record, const RecordedEntry& entry);
+
+// The step an ended run recorded for the source held as `fd`, `name` in the
+// open folder `folder`, taken over into this run's record (and struck from
+// the ended one's); nothing when no ended run left one.
+std::optional<std::string> takeOverSourceStep(int folder, const std::string& name, int fd);
+
+}  // namespace qm::platform

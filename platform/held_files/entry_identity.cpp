@@ -1,0 +1,62 @@
+#include "platform/held_files/entry_identity.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+
+#include <cstdint>
+
+namespace qm::platform {
+namespace {
+
+// NTFS (ntfs-3g) gives no birth time but its own creation time, as an
+// extended attribute of 100-nanosecond units; `path` leads to the entry,
+// through a link only where `follow` (a descriptor's own /proc link).
+std::optional<std::string> ntfsCreation(const char* path, bool follow) {
+  constexpr char kCreation[] = "system.ntfs_crtime";
+  std::uint64_t creation = 0;
+  const ssize_t got = follow ? ::getxattr(path, kCreation, &creation, sizeof creation)
+                             : ::lgetxattr(path, kCreation, &creation, sizeof creation);
+  if (got != static_cast<ssize_t>(sizeof creation) || creation == 0) {
+    return std::nullopt;
+  }
+  return "c" + std::to_string(creation);
+}
+
+std::optional<EntryIdentity> statxIdentity(int folder, const char* name, int flags) {
+  struct statx status {};
+  if (::statx(folder, name, flags | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &status) != 0) {
+    return std::nullopt;
+  }
+  EntryIdentity identity;
+  identity.device = makedev(status.stx_dev_major, status.stx_dev_minor);
+  identity.inode = status.stx_ino;
+  identity.lasting = "-";
+  if ((status.stx_mask & STATX_BTIME) != 0) {
+    identity.lasting = "b" + std::to_string(status.stx_btime.tv_sec) + "." + std::to_string(status.stx_btime.tv_nsec);
+    return identity;
+  }
+  // Reached through /proc, which an O_PATH descriptor needs for its attributes.
+  const bool itself = (flags & AT_EMPTY_PATH) != 0;
+  std::string path = "/proc/self/fd/" + std::to_string(folder);
+  if (!itself) path += std::string("/") + name;
+  if (const auto creation = ntfsCreation(path.c_str(), itself)) identity.lasting = *creation;
+  return identity;
+}
+
+}  // namespace
+
+EntryIdentity identityOf(int fd) {
+  return statxIdentity(fd, "", AT_EMPTY_PATH).value_or(EntryIdentity{});
+}
+
+std::optional<EntryIdentity> identityAt(int folder, const std::string& name) {
+  return statxIdentity(folder, name.c_str(), 0);
+}
+
+bool isListedEntry(const EntryIdentity& found, const EntryIdentity& listed) {
+  return found.lasts() && found == listed;
+}
+
+}  // namespace qm::platform

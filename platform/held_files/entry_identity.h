@@ -1,0 +1,38 @@
+// What tells an entry of a folder from every other, now and after a kill:
+// the identity by which the runs' records know what a run made.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace qm::platform {
+
+// Device and inode, which a new entry can be given again as soon as this one
+// is gone (at once on NTFS; afresh per mount on FUSE), with what a new entry
+// cannot share: its birth time, or the creation time NTFS keeps in an
+// extended attribute. A mount's id names the mount, not a file: it is no
+// part of it.
+struct EntryIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string lasting;  // "b<birth>", "c<creation>", or "-" where the file system gives neither
+
+  // Whether it has a part a new entry cannot share.
+  bool lasts() const { return lasting.size() > 1 && (lasting[0] == 'b' || lasting[0] == 'c'); }
+  bool operator==(const EntryIdentity&) const = default;
+};
+
+// Whether `found` is certainly the entry `listed`: the same numbers and the
+// same lasting part. In doubt it is not: an identity without a lasting part
+// is never taken for a listed one.
+bool isListedEntry(const EntryIdentity& found, const EntryIdentity& listed);
+
+// The identity of the open entry `fd` (nothing lasting where it cannot be
+// looked at); of `name` in the open folder `folder` (a link not followed),
+// nothing when there is none.
+EntryIdentity identityOf(int fd);
+std::optional<EntryIdentity> identityAt(int folder, const std::string& name);
+
+}  // namespace qm::platform

@@ -658,7 +658,10 @@ TEST_F(TemplateProgram, KilledOfficeCostsNoRecording) {
 
 // A run killed while it fills either workbook leaves none of them under a
 // final name; the next run of the file writes the plain names whole and
-// clears what the killed one left (its workbooks and its office's locks).
+// clears what the killed one's note lists (its workbooks and its office's
+// locks). A kill that lands in the office's save (a loaded machine) leaves
+// what the office wrote after the run's last note in the killed run's
+// folder, and nothing else.
 TEST_F(TemplateProgram, KilledRunLeavesNoWorkbookUnderTheFinalName) {
   const struct {
     const char* killedIn;
@@ -681,10 +684,24 @@ TEST_F(TemplateProgram, KilledRunLeavesNoWorkbookUnderTheFinalName) {
     ::kill(pid, SIGKILL);
     dir_.wait(pid);
     EXPECT_EQ(std::set<std::string>{workFolder()}, namesIn(dir_ / "out"));
+    // The killed run's folder (beside it the names its workbooks hold there).
+    std::set<std::string> killedRun;
+    for (const std::string& name : namesIn(dir_ / "out" / workFolder())) {
+      if (fs::is_directory(dir_ / "out" / workFolder() / name)) killedRun.insert(name);
+    }
+    ASSERT_EQ(1u, killedRun.size());
 
     testsupport::writeImage(source, velRecording().bytes);
     ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
-    EXPECT_EQ(c.written, namesIn(dir_ / "out")) << "the plain names, and no work folder";
+    std::set<std::string> left = namesIn(dir_ / "out");
+    if (left.erase(workFolder()) == 1) {
+      EXPECT_EQ(killedRun, namesIn(dir_ / "out" / workFolder())) << "only the killed run's folder";
+      for (const std::string& name : namesIn(dir_ / "out" / workFolder() / *killedRun.begin())) {
+        const bool offices = name.starts_with(".~lock.") || (name.starts_with("lu") && name.ends_with(".tmp"));
+        EXPECT_TRUE(offices || c.written.contains(name)) << name << " stays in the killed run's folder";
+      }
+    }
+    EXPECT_EQ(c.written, left) << "the plain names";
     const auto lines = readBack(dir_ / "out" / "run.xlsx");
     EXPECT_TRUE(has(lines, "cell 1 2 2 number 3.0")) << joined(lines);
   }

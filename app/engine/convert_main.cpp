@@ -55,12 +55,6 @@ std::string numberText(double value) {
   return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-// The folder part of a path with its final "/"; empty for a bare name.
-std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind(kSeparator);
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // Milliseconds with two decimals and the regional decimal symbol.
 std::string runTimeText(double milliseconds, const std::string& decimalSymbol) {
   char digits[64];
@@ -194,7 +188,7 @@ class Conversion {
         return ConvertOutcome::PathMissing;
       }
       trap.step(80);
-      status(services::fkt_translatemsg(context_, "startconverting"));
+      showStatus(context_, services::fkt_translatemsg(context_, "startconverting"));
       trap.step(90);
       folders_.choosePaths();
       trap.step(100);
@@ -233,7 +227,7 @@ class Conversion {
       // A record that could not take a line meanwhile left the run unrecorded.
       services::tellUnrecorded(context_, kProcedure);
       trap.step(130);
-      status(services::fkt_translatemsg(context_, "finished"));
+      showStatus(context_, services::fkt_translatemsg(context_, "finished"));
       context_.timer.Halt();
       services::fkt_lststatus(context_, services::fkt_translatemsg(context_, "time") + runTime());
       return failed || !handled ? ConvertOutcome::Failed : ConvertOutcome::Converted;
@@ -278,7 +272,7 @@ class Conversion {
         // Moved or deleted by another run that held it, or before this one
         // could take it: that run handled the file, which is no error. The
         // callers test a file a person named before they call.
-        status(services::fkt_translatemsg(context_, "filenotexist") + " " + sourcePath_);
+        showStatus(context_, services::fkt_translatemsg(context_, "filenotexist") + " " + sourcePath_);
         return ConvertOutcome::SourceMissing;
       case platform::FileHold::State::Abandoned:
         return interrupted();
@@ -485,7 +479,8 @@ class Conversion {
   void placeMacroFiles(const OutputClaims& claims, const std::string& finalWorkbook) {
     const platform::PrivateFolder* folder = claims.runFolder();
     if (!folder) return;
-    const std::string targetFolder = folderOf(finalWorkbook);
+    const std::string targetFolder =
+        finalWorkbook.substr(0, finalWorkbook.size() - Cls_APIFile::GetFileName(finalWorkbook).size());
     std::string unmoved;
     std::error_code firstReason;
     for (const platform::FolderEntry& entry : engine_.macroFiles) {
@@ -543,7 +538,6 @@ class Conversion {
     return std::find(failed.begin(), failed.end(), true) != failed.end() ? Outputs::Failed : Outputs::Final;
   }
 
-  void status(const std::string& text) { showStatus(context_, text); }
 
   std::string runTime() const { return runTimeText(context_.timer.RunTime(), context_.startup.DecimalSymbol); }
 

@@ -78,6 +78,15 @@ class RunRecords : public FileSystemRun {
     environment_ = {{"HOME", "/nonexistent"}, {"XDG_STATE_HOME", std::nullopt}, {"XDG_RUNTIME_DIR", std::nullopt}};
   }
 
+  // The run as the card user, on another account's recording in a folder
+  // of root's that everybody may write.
+  void anotherAccountsSourceInAnOpenFolder() {
+    runAs(kCardUser);
+    ASSERT_EQ(0, ::chown(in_.c_str(), 0, 0));
+    ASSERT_EQ(0, ::chmod(in_.c_str(), 0777));
+    sourceOwner_ = kOther;
+  }
+
   // The source converted and listed; error.log holds the one line that says
   // the runs go unrecorded where `unrecorded`, else nothing; no record is
   // left in the records folders `runs`.
@@ -303,11 +312,8 @@ TEST_P(KilledRunRecord, RerunEndsTheStep) {
   Image bytes = recording();
   if (step.unrecorded) {
     if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
-    runAs(kCardUser);
+    ASSERT_NO_FATAL_FAILURE(anotherAccountsSourceInAnOpenFolder());
     withoutHome();
-    ASSERT_EQ(0, ::chown(in_.c_str(), 0, 0));
-    ASSERT_EQ(0, ::chmod(in_.c_str(), 0777));
-    sourceOwner_ = kOther;
     bytes = damaged(bytes);
   }
   writeOptions(step.binfilemodus);
@@ -411,12 +417,9 @@ TEST_P(FullStateFolder, TheRunGoesUnrecordedAndLeavesNothingHidden) {
     fs::permissions(level, fs::perms::owner_all, fs::perm_options::replace);
   }
   place(kAllLocal);
-  runAs(kCardUser);
+  ASSERT_NO_FATAL_FAILURE(anotherAccountsSourceInAnOpenFolder());
   environment_["XDG_STATE_HOME"] = (folder_ / "fullstate").string();
   environment_["XDG_RUNTIME_DIR"] = std::nullopt;
-  ASSERT_EQ(0, ::chown(in_.c_str(), 0, 0));
-  ASSERT_EQ(0, ::chmod(in_.c_str(), 0777));
-  sourceOwner_ = kOther;
   const Image bytes = damaged(recording());
   writeOptions(1);
   writeSource(bytes);
@@ -473,10 +476,7 @@ TEST_F(FailedSourceFolder, WithoutAnInodeForThePassingFolderLeavesTheSourceAsItW
   const FullDisk source(folder_ / "in", FullDisk::Runs::OutOfInodes);
   if (!source.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
   place(kAllLocal);
-  runAs(kCardUser);
-  ASSERT_EQ(0, ::chown(in_.c_str(), 0, 0));
-  ASSERT_EQ(0, ::chmod(in_.c_str(), 0777));
-  sourceOwner_ = kOther;
+  ASSERT_NO_FATAL_FAILURE(anotherAccountsSourceInAnOpenFolder());
   const Image bytes = damaged(recording());
   writeOptions(2);
   writeSource(bytes);

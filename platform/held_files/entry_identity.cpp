@@ -33,7 +33,8 @@ std::optional<EntryIdentity> statxIdentity(int folder, const char* name, int fla
   identity.device = makedev(status.stx_dev_major, status.stx_dev_minor);
   identity.inode = status.stx_ino;
   identity.lasting = "-";
-  if ((status.stx_mask & STATX_BTIME) != 0) {
+  // A birth time of 0 is none: images made with fixed times give it to many entries.
+  if ((status.stx_mask & STATX_BTIME) != 0 && (status.stx_btime.tv_sec != 0 || status.stx_btime.tv_nsec != 0)) {
     identity.lasting = "b" + std::to_string(status.stx_btime.tv_sec) + "." + std::to_string(status.stx_btime.tv_nsec);
     return identity;
   }

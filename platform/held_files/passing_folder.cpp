@@ -41,9 +41,11 @@ std::optional<PassingFolder> PassingFolder::makeIn(int folder, std::error_code& 
 
 PassingFolder::~PassingFolder() {
   if (!folder_.valid()) return;
+  // Known while it still has its name: NTFS tells a removed entry by nothing.
+  const EntryIdentity identity = identityOf(folder_.get());
   if (!namesFile(parent_.get(), name_, folder_.get()) ||
       ::unlinkat(parent_.get(), name_.c_str(), AT_REMOVEDIR) == 0) {
-    recordStruck(parent_.get(), name_, identityOf(folder_.get()));
+    recordStruck(parent_.get(), name_, identity);
   }
 }
 

@@ -155,9 +155,11 @@ PrivateFolder::~PrivateFolder() {
   strikeEntriesIn(folder_.get());
   removeContents(folder_.get());
   const std::string name = path_.filename().string();
+  // Known while it still has its name: NTFS tells a removed entry by nothing.
+  const EntryIdentity identity = identityOf(folder_.get());
   if (!namesFile(parent_.get(), name, folder_.get()) ||
       ::unlinkat(parent_.get(), name.c_str(), AT_REMOVEDIR) == 0) {
-    recordStruck(parent_.get(), name, identityOf(folder_.get()));
+    recordStruck(parent_.get(), name, identity);
   }
 }
 

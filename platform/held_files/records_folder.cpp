@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kRecordEnd[] = ".run";
-// A record is made under this end and gets kRecordEnd once locked, so that
-// no sweep ever finds a record of a living run unlocked.
+// Where no record can be made without a name, it is made under this end
+// and gets kRecordEnd once locked and still under it.
 constexpr char kUnusedEnd[] = ".new";
 // A record the program cannot finish (lines it cannot read, more entries
 // than it takes) is kept for the user under this end, and read no more.
@@ -105,9 +105,27 @@ fileio::FileDescriptor openRecordsFolder(bool make, std::string& why) {
   return fileio::FileDescriptor(-1);
 }
 
-// Its random name is the run's alone, so where the file system refuses the
-// no-replace rename, a plain one serves.
-fileio::FileDescriptor newRecord(int folder, std::string& name) {
+namespace {
+
+// A record made without a name and locked before it gets one: no sweep
+// ever sees it unlocked. Invalid where the file system or a missing /proc
+// (the link goes through the descriptor's own entry there) allows no such file.
+fileio::FileDescriptor newNamelessRecord(int folder, std::string& name) {
+  fileio::FileDescriptor file(::openat(folder, ".", O_TMPFILE | O_RDWR | O_APPEND | O_CLOEXEC, 0600));
+  if (!file.valid() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return fileio::FileDescriptor(-1);
+  const std::string held = "/proc/self/fd/" + std::to_string(file.get());
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    name = randomName("", 16) + kRecordEnd;
+    if (::linkat(AT_FDCWD, held.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return file;
+    if (errno != EEXIST) break;
+  }
+  return fileio::FileDescriptor(-1);
+}
+
+// A record made under an unused name, locked, and named a record only while
+// that name still names it: a sweep that took the unlocked file for an ended
+// run's first has it, and another name is tried.
+fileio::FileDescriptor newNamedRecord(int folder, std::string& name) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string stem = randomName("", 16);
     const std::string unused = stem + kUnusedEnd;
@@ -115,20 +133,40 @@ fileio::FileDescriptor newRecord(int folder, std::string& name) {
         ::openat(folder, unused.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.valid() && errno == EEXIST) continue;
     if (!file.valid()) break;
-    name = stem + kRecordEnd;
     const bool locked = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
-    bool renamed = locked && ::renameat2(folder, unused.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0;
-    if (locked && !renamed && (errno == EINVAL || errno == ENOSYS) &&
+    if (!locked && errno != EWOULDBLOCK) {
+      ::unlinkat(folder, unused.c_str(), 0);
+      break;
+    }
+    struct stat held {};
+    struct stat named {};
+    if (!locked || ::fstat(file.get(), &held) != 0 ||
+        ::fstatat(folder, unused.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino) {
+      continue;
+    }
+    // Its random name is the run's alone, so where the file system refuses
+    // the no-replace rename, a plain one serves.
+    name = stem + kRecordEnd;
+    bool renamed = ::renameat2(folder, unused.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0;
+    if (!renamed && (errno == EINVAL || errno == ENOSYS) &&
         ::faccessat(folder, name.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0) {
       renamed = ::renameat(folder, unused.c_str(), folder, name.c_str()) == 0;
     }
     if (renamed) return file;
-    const bool taken = locked && errno == EEXIST;
+    const bool taken = errno == EEXIST;
     ::unlinkat(folder, unused.c_str(), 0);
     if (taken) continue;
     break;
   }
   return fileio::FileDescriptor(-1);
+}
+
+}  // namespace
+
+fileio::FileDescriptor newRecord(int folder, std::string& name) {
+  fileio::FileDescriptor file = newNamelessRecord(folder, name);
+  return file.valid() ? std::move(file) : newNamedRecord(folder, name);
 }
 
 bool isRecordName(const std::string& name) { return name.ends_with(kRecordEnd) || name.ends_with(kUnusedEnd); }

@@ -55,7 +55,9 @@ class Record {
       }
       return false;
     }
+    // Standing before any rewrite, which keeps only what stands.
     standing_[key] = line;
+    compactWhenDoubled();
     return true;
   }
 
@@ -70,7 +72,7 @@ class Record {
     }
     // A strike that cannot be written leaves the entry listed: a later run
     // finds it gone, or still the run's.
-    append(struckLine(key));
+    if (append(struckLine(key))) compactWhenDoubled();
   }
 
   void struckIn(const std::string& folder) {
@@ -126,14 +128,15 @@ class Record {
       [[maybe_unused]] const int cut = ::ftruncate(file_.get(), before.st_size);
       return false;
     }
-    if (before.st_size + written >= compactAt_) compact();
     return true;
   }
 
   // A process that runs on (a scheduler's window) records on: once its
   // record is twice what still stood at the last rewrite, it is made anew
   // with only what still stands, so the rewrites cost time linear in lines.
-  void compact() {
+  void compactWhenDoubled() {
+    struct stat now {};
+    if (::fstat(file_.get(), &now) != 0 || now.st_size < compactAt_) return;
     std::string kept;
     for (const auto& [key, line] : standing_) kept += line;
     compactAt_ = std::max<off_t>(kCompactAt, 2 * static_cast<off_t>(kept.size()));
@@ -221,9 +224,15 @@ fileio::FileDescriptor makeRecordedFolder(int folder, const std::string& prefix,
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = randomName(prefix);
     // Listed before it is made: a kill right after leaves an empty folder
-    // that the record finds.
+    // that the record finds. Where the record held here until this line, the
+    // folder is not made without it.
+    const bool wanted = recordHoldsIn(folder);
     const auto place = placeOf(folder);
     const bool listed = place && writeMade({Kind::Unmade, *place, name, kUnmade, {}, {}});
+    if (wanted && !listed) {
+      error = std::make_error_code(std::errc::no_lock_available);
+      return fileio::FileDescriptor(-1);
+    }
     if (::mkdirat(folder, name.c_str(), kPrivate) != 0) {
       const int failed = errno;
       if (listed) recordStruck(folder, name, kUnmade);

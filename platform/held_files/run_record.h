@@ -60,11 +60,13 @@ void recordStruckIn(int folder);
 fileio::FileDescriptor createRecordedFile(int folder, const std::string& prefix, mode_t mode, std::string& name);
 // A new folder (0700) named `prefix` and random characters in the open
 // folder `folder`, recorded as `kind` (listed before it is made) where the
-// record takes lines, made all the same where not (a caller whose leftover
-// only a record could find asks recordHoldsIn first), and checked as
-// openOwnFolder checks it; `name` gets its name. An invalid descriptor and
-// the error where none can be made (std::errc::file_exists: every name
-// tried was taken) or it fails the check (it is then removed again).
+// record takes lines, made all the same where no record holds there (a
+// caller whose leftover only a record could find asks recordHoldsIn first),
+// and checked as openOwnFolder checks it; `name` gets its name. An invalid
+// descriptor and the error where none can be made (std::errc::file_exists:
+// every name tried was taken; std::errc::no_lock_available: the record held
+// there, but could not take its line) or it fails the check (it is then
+// removed again).
 fileio::FileDescriptor makeRecordedFolder(int folder, const std::string& prefix, RecordedEntry::Kind kind,
                                           std::string& name, std::error_code& error);
 

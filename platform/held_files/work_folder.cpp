@@ -74,13 +74,15 @@ WorkFolder::~WorkFolder() {
   if (!folder_.valid()) return;
   // Only the last run out, and only an empty folder: another run may be using it.
   const std::string name = path_.filename().string();
+  // Known while it still has its name: NTFS tells a removed entry by nothing.
+  const EntryIdentity identity = identityOf(folder_.get());
   if (fileio::lockFile(folder_.get(), fileio::LockKind::Exclusive, false) &&
       namesFile(parent_.get(), name, folder_.get())) {
     ::unlinkat(parent_.get(), name.c_str(), AT_REMOVEDIR);
   }
   // Gone, or left to the runs still using it, each of which removes it as
   // the last one out: no longer this run's to take away.
-  recordStruck(parent_.get(), name, identityOf(folder_.get()));
+  recordStruck(parent_.get(), name, identity);
 }
 
 bool WorkFolder::holds(const std::string& name) const {

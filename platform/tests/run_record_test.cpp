@@ -7,17 +7,22 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fileio/file_descriptor.h"
 #include "platform/held_files/entry_identity.h"
@@ -66,6 +71,30 @@ std::string recordOf(const std::function<void()>& setUp, const fs::path& folder)
     if (why) return made ? std::string("<a hidden file made unrecorded>") : *why;
     return std::string(made ? "" : "<no file made>");
   });
+}
+
+// Lets the traced child `child`, stopped at its start, run until it enters
+// the system call `call`, where it is held; false when it ends first.
+bool holdAtEntryOf(pid_t child, long call) {
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return false;
+  ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  for (int signal = 0;;) {
+    if (::ptrace(PTRACE_SYSCALL, child, nullptr, signal) != 0 || ::waitpid(child, &status, 0) != child ||
+        !WIFSTOPPED(status)) {
+      return false;
+    }
+    signal = 0;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      signal = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info info {};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) > 0 && info.op == PTRACE_SYSCALL_INFO_ENTRY &&
+        static_cast<long>(info.entry.nr) == call) {
+      return true;
+    }
+  }
 }
 
 class RecordsFolder : public ::testing::Test {
@@ -211,9 +240,22 @@ TEST_F(RecordsFolder, ALineTheRecordCannotTakeLeavesTheRunUnrecorded) {
   EXPECT_TRUE(fs::is_empty(dir / "work"));
 }
 
+// Everything read from the records in `folder` now.
+std::vector<RecordedEntry> listedIn(const fs::path& folder) {
+  std::vector<RecordedEntry> listed;
+  for (const auto& record : fs::directory_iterator(folder)) {
+    const fileio::FileDescriptor open(::open(record.path().c_str(), O_RDONLY | O_CLOEXEC));
+    bool complete = true;
+    for (auto& entry : readRecord(open.get(), complete)) listed.push_back(std::move(entry));
+  }
+  return listed;
+}
+
 // A process that runs on keeps its record small without rewriting it at
-// every line: only once it has doubled since the last rewrite.
-TEST_F(RecordsFolder, ARecordOfManyStandingEntriesIsRewrittenSeldom) {
+// every line: only once it has doubled since the last rewrite. Every line
+// it took stands in the record after each rewrite, the line that called the
+// rewrite and a replaced line's last text too.
+TEST_F(RecordsFolder, ARecordOfManyStandingEntriesIsRewrittenSeldomAndWhole) {
   const std::string said = inOwnProcess([&] {
     asUser(false);
     const fileio::FileDescriptor work(::open((dir / "work").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -224,14 +266,68 @@ TEST_F(RecordsFolder, ARecordOfManyStandingEntriesIsRewrittenSeldom) {
       if (!recordMade(RecordedEntry::Kind::File, work.get(), ".qm-claim-" + std::to_string(entry), made)) {
         return std::string("a line was refused");
       }
+      const std::size_t before = records.size();
       for (const auto& record : fs::directory_iterator(runs())) records.insert(record.path().filename());
+      // Made anew: with every line, the one that called the rewrite too.
+      if (records.size() != before && listedIn(runs()).size() != static_cast<std::size_t>(entry) + 1) {
+        return "a line is not in the record rewritten at entry " + std::to_string(entry);
+      }
     }
+    // One source's step written again and again, past a rewrite.
+    std::ofstream(dir / "work" / "x.qnd") << "recording";
+    const fileio::FileDescriptor source(::open((dir / "work" / "x.qnd").c_str(), O_RDONLY | O_CLOEXEC));
+    for (int step = 0; step < 400; ++step) {
+      if (!recordSourceStep(work.get(), "x.qnd", source.get(), std::string(1000, 'a') + std::to_string(step))) {
+        return std::string("a step was refused");
+      }
+    }
+    const auto listed = listedIn(runs());
+    const auto steps = std::count_if(listed.begin(), listed.end(), [](const RecordedEntry& entry) {
+      return entry.kind == RecordedEntry::Kind::SourceStep && entry.to == std::string(1000, 'a') + "399";
+    });
+    if (listed.size() != 1001 || steps != 1) return std::string("the last step is not in the record");
     return std::to_string(records.size()) + " records";
   });
   ASSERT_TRUE(said.ends_with(" records")) << said;
   const auto records = std::stoul(said);
   EXPECT_GE(records, 2u) << said;
   EXPECT_LE(records, 6u) << said;
+}
+
+// A run stopped as it locks the record it is making, while another run of
+// the user sweeps: the record is not taken for an ended run's, and the run
+// keeps it.
+TEST_F(RecordsFolder, ARecordBeingMadeIsNoEndedRunsForASweep) {
+  int result[2];
+  ASSERT_EQ(0, ::pipe(result));
+  const pid_t making = ::fork();
+  if (making == 0) {
+    ::close(result[0]);
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    ::raise(SIGSTOP);
+    asUser(false);
+    const fileio::FileDescriptor work(::open((dir / "work").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string name;
+    const bool made = createRecordedFile(work.get(), ".qm-claim-", 0600, name).valid();
+    const std::string said = whyUnrecorded().value_or(made ? "recorded" : "<no file made>");
+    [[maybe_unused]] const ssize_t written = ::write(result[1], said.data(), said.size());
+    ::_exit(0);
+  }
+  ::close(result[1]);
+  ASSERT_TRUE(holdAtEntryOf(making, SYS_flock)) << "the run never locked a record";
+  const std::string swept = inOwnProcess([&] {
+    asUser(false);
+    takeAwayEndedRuns([](int, const std::string&, const auto&) { return std::nullopt; });
+    return std::string("swept");
+  });
+  ::ptrace(PTRACE_DETACH, making, nullptr, nullptr);
+  std::string said;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(result[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(got));
+  ::close(result[0]);
+  ::waitpid(making, nullptr, 0);
+  EXPECT_EQ("swept", swept);
+  EXPECT_EQ("recorded", said);
 }
 
 // Whatever else bears a record's name is passed over without waiting: a

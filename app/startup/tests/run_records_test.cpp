@@ -164,13 +164,51 @@ INSTANTIATE_TEST_SUITE_P(StateFolders, UnfitRecordsFolder,
                                   (std::get<1>(info.param) ? "_WithRuntimeFolder" : "_WithoutRuntimeFolder");
                          });
 
-TEST_F(RunRecords, ARunThatEndsLeavesNoRecord) {
-  place(kAllLocal);
-  writeOptions(2);
-  writeSource(recording());
+// A run that ends leaves no record, also where the recording and its
+// output passed through folders of the run's own on NTFS, which tells an
+// entry by its creation time only while the entry has a name.
+struct EndedRun {
+  const char* label;
+  std::optional<MountedKind> on;  // every folder on a mount, else local
+  int binfilemodus;
+};
 
-  expectListedConversion(run(source_), false, {runsBelow(folder_ / "state"), runsBelow(folder_ / "runtime")});
+void PrintTo(const EndedRun& ended, std::ostream* out) { *out << ended.label; }
+
+const EndedRun kEndedRuns[] = {
+    {"LocalListed", std::nullopt, 2},
+    {"NtfsMoved", MountedKind::Ntfs, 0},
+    {"NtfsListed", MountedKind::Ntfs, 2},
+};
+
+class EndedRunRecord : public RunRecords, public ::testing::WithParamInterface<EndedRun> {};
+
+TEST_P(EndedRunRecord, IsNoneLeft) {
+  const EndedRun& ended = GetParam();
+  if (ended.on) {
+    if (const std::string whyNot = mount(*ended.on); !whyNot.empty()) GTEST_SKIP() << whyNot;
+  }
+  place(ended.on ? kAllFolders : kAllLocal);
+  writeOptions(ended.binfilemodus);
+  const Image bytes = recording();
+  writeSource(bytes);
+
+  const int status = run(source_);
+
+  EXPECT_EQ(kExitConverted, status) << folder_.lastOutput;
+  EXPECT_EQ(Names{"x.csv"}, namesIn(out_));
+  EXPECT_EQ("", errorLog());
+  if (ended.binfilemodus == 2) {
+    EXPECT_EQ("x.lds    x.lds\r\n", doneList());
+  }
+  expectBackupAndNoHiddenNames(ended.binfilemodus, bytes, namesLeft());
+  for (const fs::path& runs : {runsBelow(folder_ / "state"), runsBelow(folder_ / "runtime")}) {
+    EXPECT_EQ(Names{}, recordsIn(runs)) << runs;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(EndedRuns, EndedRunRecord, ::testing::ValuesIn(kEndedRuns),
+                         [](const ::testing::TestParamInfo<EndedRun>& info) { return info.param.label; });
 
 TEST_F(RunRecords, WithoutAHomeTheRunsGoUnrecordedAndNoHomeIsMade) {
   if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";

@@ -166,6 +166,14 @@ void TemplateFill::openWorkbook(const std::string& path, int attempts, bool macr
     throw FillFailed("the office did not start: " + error);
   }
   excel_.excelrunning = true;
+  // What the office writes beside the workbook (its lock, its save files,
+  // the workbook saved anew) goes with the run's folder after a kill, cut
+  // save or not: noted before the office has the workbook.
+  if (engine_.runFolder) {
+    auto written = office_.ownFileNames();
+    written.push_back(platform::namePattern(fs::path(path).filename().string()));
+    engine_.runFolder->recordWritten(written);
+  }
   const auto opened =
       excel_.excelapp->open(path, platform::OpenAs::Workbook, macros ? platform::Macros::On : platform::Macros::Off);
   if (opened.status == platform::CallStatus::Lost) {
@@ -180,8 +188,6 @@ void TemplateFill::openWorkbook(const std::string& path, int attempts, bool macr
     throw FillFailed("the workbook " + fs::path(path).filename().string() + " cannot be opened: " + opened.message);
   }
   excel_.excelbook = true;
-  // The office's lock beside the workbook goes with the run's folder after a kill.
-  if (engine_.runFolder) engine_.runFolder->recordEntries();
 }
 
 bool TemplateFill::writeOpeningKeys(ListFamily& family, const std::string& source, bool force) {

@@ -1,6 +1,7 @@
 #include "platform/held_files/leftovers.h"
 
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +110,25 @@ Outcome removeUnmade(int folder, const RecordedEntry& entry) {
   return Outcome::Done;
 }
 
+// The files a program the run handed its own folder wrote there under the
+// pattern's names, whatever they are by now: only the run and that program
+// write a 0700 folder of the user's. The pattern's identity is the folder's
+// own, so it acts in no other folder; links and folders in it are left.
+Outcome removeWritten(int folder, const RecordedEntry& entry) {
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) return Outcome::Kept;
+  if (!isListedEntry(identityOf(folder), entry.identity) || status.st_uid != ::geteuid() ||
+      (status.st_mode & 07777) != 0700) {
+    return Outcome::Done;
+  }
+  bool all = true;
+  forEachEntry(folder, [&](const std::string& name, const struct stat& found) {
+    if (!S_ISREG(found.st_mode) || ::fnmatch(entry.name.c_str(), name.c_str(), 0) != 0) return;
+    if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) all = false;
+  });
+  return all ? Outcome::Done : Outcome::Kept;
+}
+
 // A converted source whose step an ended run left waits for the next run of
 // it (takeOverSourceStep) while it is still there.
 Outcome awaitStep(int folder, const RecordedEntry& entry) {
@@ -127,6 +147,7 @@ Outcome takeAway(const RecordedEntry& entry, const PlaceUnderFreeName& placeElse
     case Kind::Folder: return removeFolder(folder.get(), entry);
     case Kind::SourceStep: return awaitStep(folder.get(), entry);
     case Kind::Unmade: return removeUnmade(folder.get(), entry);
+    case Kind::Written: return removeWritten(folder.get(), entry);
   }
   return Outcome::Kept;
 }

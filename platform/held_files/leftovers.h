@@ -2,7 +2,9 @@
 // away by a later run through the killed runs' own records (run_record.h,
 // ended_records.h): only the very entries a record lists, each where the
 // record says and still the file or folder it was (its identity), never an
-// entry for the look of its name.
+// entry for the look of its name; but in a run's own 0700 folder, which
+// only the run and a program it handed the folder write, the files of the
+// names the run noted there.
 #pragma once
 
 #include <filesystem>
@@ -29,7 +31,8 @@ using PlaceUnderFreeName = std::function<std::optional<std::string>(
     int folder, const std::string& name, const std::function<std::error_code(const std::string& path)>& place)>;
 
 // Takes away what the records of this user's ended runs list (never a
-// living run's, nor this process's): a file of the run's is removed; a
+// living run's, nor this process's): a file of the run's is removed, and
+// so is a file in its own folder that bears a name it noted there; a
 // recording on its way gets back the name it came from, or where that is
 // taken one `placeElsewhere` finds; a folder it made goes once empty (of
 // what the record lists in it: nothing else in it is ever removed) and

@@ -125,6 +125,15 @@ fileio::FileDescriptor openOwnFolder(int parent, const std::string& name, std::e
   return fileio::FileDescriptor(-1);
 }
 
+std::string namePattern(std::string_view name) {
+  std::string pattern;
+  for (const char c : name) {
+    if (c == '*' || c == '?' || c == '[' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
+}
+
 std::optional<PrivateFolder> PrivateFolder::create(const std::filesystem::path& parent, const std::string& prefix,
                                                    std::error_code& error) {
   const fileio::FileDescriptor folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -176,6 +185,12 @@ std::vector<FolderEntry> PrivateFolder::entries() const {
 }
 
 void PrivateFolder::recordEntries() const { recordEntriesIn(folder_.get()); }
+
+void PrivateFolder::recordWritten(const std::vector<std::string>& patterns) const {
+  // Known by the folder's own identity: the names count in this folder only.
+  const EntryIdentity folder = identityOf(folder_.get());
+  for (const std::string& pattern : patterns) recordMade(RecordedEntry::Kind::Written, folder_.get(), pattern, folder);
+}
 
 std::error_code PrivateFolder::moveOut(const FolderEntry& entry, int toFolder, const std::string& to) const {
   if (entry.kind == FolderEntry::Kind::Other) return std::make_error_code(std::errc::not_supported);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct FolderEntry {
 // the name) and why in words ("is a link or no folder", "cannot be opened",
 // "belongs to another user", "may be written by other users").
 fileio::FileDescriptor openOwnFolder(int parent, const std::string& name, std::error_code& error, const char*& why);
+
+// The pattern, as fnmatch takes it, that matches `name` alone.
+std::string namePattern(std::string_view name);
 
 class PrivateFolder {
  public:
@@ -62,6 +66,11 @@ class PrivateFolder {
   // program the folder was handed to made there for the run goes with the
   // folder after a kill. Only the run writes its folder.
   void recordEntries() const;
+  // Writes into the run's record that the files a program the folder is
+  // handed to writes there under these names (fnmatch patterns; a plain
+  // name as namePattern gives it) go with the folder after a kill, whatever
+  // they are by then: noted before the program may write them.
+  void recordWritten(const std::vector<std::string>& patterns) const;
   // Moves `entry` to `to` in the open folder `toFolder` (flushed, as
   // renameFlushedAt) when its name still names it, never replacing anything
   // (std::errc::file_exists; std::errc::no_such_file_or_directory when the

@@ -28,6 +28,7 @@ char letterOf(Kind kind) {
     case Kind::Folder: return 'D';
     case Kind::SourceStep: return 'S';
     case Kind::Unmade: return 'U';
+    case Kind::Written: return 'W';
   }
   return '?';
 }
@@ -39,6 +40,7 @@ std::optional<Kind> kindOf(std::string_view letter) {
   if (letter == "D") return Kind::Folder;
   if (letter == "S") return Kind::SourceStep;
   if (letter == "U") return Kind::Unmade;
+  if (letter == "W") return Kind::Written;
   return std::nullopt;
 }
 

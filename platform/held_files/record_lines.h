@@ -23,6 +23,8 @@ struct RecordedEntry {
     Folder,      // a folder the run made: removed once empty and nobody uses it
     SourceStep,  // a converted source whose step is still to come: `to` says which (takeOverSourceStep)
     Unmade,      // a folder about to be made, known by nothing yet: removed while it is an empty 0700 one of the user's
+    Written,     // files a program handed the run's own folder writes there, `name` a pattern of their names; the
+                 // identity is the folder's: removed while it is a 0700 folder of the user's
   };
   // Where an entry lies: a folder's path when it was recorded, and the
   // folder's identity, which the path must still lead to.

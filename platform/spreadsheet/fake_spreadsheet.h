@@ -38,6 +38,7 @@ class FakeSpreadsheetOffice : public SpreadsheetOffice {
   std::vector<std::string> storableExtensions() const override { return storable; }
   void removeStaleLock(const std::string& document) override;
   bool ownsFileName(const std::string&) const override { return false; }
+  std::vector<std::string> ownFileNames() const override { return {}; }
 
   // The files the office can open and the ones its sessions stored.
   std::map<std::string, FakeWorkbook> files;

@@ -151,6 +151,8 @@ class SpreadsheetOffice {
   // Whether the office makes files of this name beside the documents it
   // works on (its lock and save files), so that they are no one else's.
   virtual bool ownsFileName(const std::string& name) const = 0;
+  // The names of those files, as fnmatch patterns.
+  virtual std::vector<std::string> ownFileNames() const = 0;
 };
 
 }  // namespace qm::platform

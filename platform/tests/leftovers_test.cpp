@@ -279,6 +279,45 @@ TEST_F(Leftovers, InAListedFolderOnlyListedEntriesGo) {
   EXPECT_EQ((std::map<std::string, std::string>{{"run.qnd", "recording"}}), contents(dir.path()));
 }
 
+// What a program the killed run handed its own folder wrote there under a
+// name the run noted goes, whatever it is by then: a file only (a link or
+// folder of such a name stays), a plain name as itself alone, and only
+// while the folder is the run's private one.
+TEST_F(Leftovers, WhatAProgramWroteUnderANotedNameInTheRunsOwnFolderGoes) {
+  TempDir elsewhere;
+  std::ofstream(elsewhere / "lu2.tmp") << "elsewhere";
+  const struct {
+    const char* label;
+    fs::perms mode;  // of the run's folder at the sweep
+    std::set<std::string> stays;
+  } cases[] = {
+      {"its private folder", fs::perms::owner_all, {"book1.xlsx", "lu2.tmp", "lu3.tmp", "other.txt"}},
+      {"a folder others may read now", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec,
+       {"book[1].xlsx", "book1.xlsx", "lu1.tmp", "lu2.tmp", "lu3.tmp", "other.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    afresh();
+    inKilledRun([&] {
+      std::error_code error;
+      // Kept beyond the step (made afresh in each killed run's process).
+      static auto own = PrivateFolder::createIn(folder.get(), dir.path(), ".qm-arriving-", error);
+      ASSERT_TRUE(own);
+      own->recordWritten({"lu*.tmp", namePattern("book[1].xlsx")});
+      for (const char* name : {"lu1.tmp", "book[1].xlsx", "book1.xlsx", "other.txt"}) {
+        std::ofstream(own->path() / name) << name;
+      }
+      fs::create_symlink(elsewhere / "lu2.tmp", own->path() / "lu2.tmp");
+      fs::create_directory(own->path() / "lu3.tmp");
+    });
+    const std::string name = leftName();
+    fs::permissions(dir / name, c.mode);
+    sweep();
+    EXPECT_EQ(c.stays, namesIn(dir / name));
+    EXPECT_EQ("elsewhere", readWholeFile(elsewhere / "lu2.tmp").value_or("<missing>"));
+  }
+}
+
 // An entry is known by more than its inode number, which the file system
 // gives again as soon as the entry is gone (NTFS at once): a file of the
 // user's with the number of a listed leftover that went, put under its name,

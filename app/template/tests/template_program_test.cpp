@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -347,32 +348,30 @@ class TemplateProgram : public ::testing::Test {
   }
 
 
-  // Waits until the office holds the workbook of that name open (its lock
-  // file shows in the run's folder in the output folder's work folder).
-  // With `recorded`, until the run's record lists the lock too: the fill
-  // is under way.
-  bool awaitLock(const std::string& workbook, bool recorded = false) const {
-    const std::string lock = ".~lock." + workbook + "#";
+  // Waits until a file whose name `wanted` takes shows in a run's folder in
+  // the output folder's work folder; false when none came.
+  bool awaitInRunFolder(const std::function<bool(const std::string&)>& wanted) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     for (;;) {
       std::error_code error;
       for (fs::directory_iterator run(dir_ / "out" / workFolder(), error), end; !error && run != end;
            run.increment(error)) {
-        std::error_code notThere;
-        if (fs::exists(run->path() / lock, notThere) && (!recorded || recordLists(lock))) return true;
+        std::error_code gone;
+        for (fs::directory_iterator entry(run->path(), gone), last; !gone && entry != last; entry.increment(gone)) {
+          if (wanted(entry->path().filename().string())) return true;
+        }
       }
       if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 
-  bool recordLists(const std::string& name) const {
-    std::error_code error;
-    for (fs::directory_iterator record(dir_ / "state" / "quillmark" / "runs", error), end; !error && record != end;
-         record.increment(error)) {
-      if (startup::readFile(record->path()).find(" " + name + " ") != std::string::npos) return true;
-    }
-    return false;
+  // Waits until the office holds the workbook of that name open (its lock
+  // file shows in the run's folder; the run noted what the office writes
+  // there before).
+  bool awaitLock(const std::string& workbook) const {
+    const std::string lock = ".~lock." + workbook + "#";
+    return awaitInRunFolder([&](const std::string& name) { return name == lock; });
   }
 
   // A case of a table as in a new folder: no output, nothing listed as done.
@@ -656,52 +655,43 @@ TEST_F(TemplateProgram, KilledOfficeCostsNoRecording) {
   EXPECT_EQ("", doneList());
 }
 
-// A run killed while it fills either workbook leaves none of them under a
-// final name; the next run of the file writes the plain names whole and
-// clears what the killed one's note lists (its workbooks and its office's
-// locks). A kill that lands in the office's save (a loaded machine) leaves
-// what the office wrote after the run's last note in the killed run's
-// folder, and nothing else.
+// A run killed while it fills either workbook, or while the office saves
+// one, leaves none of them under a final name; the next run of the file
+// writes the plain names whole and takes away all the killed one left (its
+// workbooks, also one the office saved anew, the office's locks and save
+// files, its folder and the work folder).
 TEST_F(TemplateProgram, KilledRunLeavesNoWorkbookUnderTheFinalName) {
   const struct {
     const char* killedIn;
     bool separate;
     std::uint32_t records;  // enough to find the fill of that workbook under way
+    bool inTheSave;         // killed once the office's save file shows, else once it holds the workbook
     std::set<std::string> written;
   } cases[] = {
-      {"run.xlsx", false, 100000, {"run.xlsx"}},
-      {"run_AL_ML.xlsx", true, 3, {"run.xlsx", "run_AL_ML.xlsx"}},
+      {"run.xlsx", false, 100000, false, {"run.xlsx"}},
+      {"run.xlsx", false, 100000, true, {"run.xlsx"}},
+      {"run_AL_ML.xlsx", true, 3, false, {"run.xlsx", "run_AL_ML.xlsx"}},
   };
   const auto source = dir_ / "in" / "run.vev";
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.killedIn);
+    SCOPED_TRACE(std::string(c.killedIn) + (c.inTheSave ? " in the save" : ""));
     startAfresh();
     testsupport::writeImage(source, velRecording(c.records).bytes);
     writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "", c.separate);
     const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(awaitLock(c.killedIn, true)) << "the office never held the workbook";
+    ASSERT_TRUE(awaitLock(c.killedIn)) << "the office never held the workbook";
+    if (c.inTheSave) {
+      ASSERT_TRUE(awaitInRunFolder([](const std::string& name) { return name.starts_with("lu") && name.ends_with(".tmp"); }))
+          << "the office's save was never seen";
+    }
     ::kill(pid, SIGKILL);
     dir_.wait(pid);
     EXPECT_EQ(std::set<std::string>{workFolder()}, namesIn(dir_ / "out"));
-    // The killed run's folder (beside it the names its workbooks hold there).
-    std::set<std::string> killedRun;
-    for (const std::string& name : namesIn(dir_ / "out" / workFolder())) {
-      if (fs::is_directory(dir_ / "out" / workFolder() / name)) killedRun.insert(name);
-    }
-    ASSERT_EQ(1u, killedRun.size());
 
     testsupport::writeImage(source, velRecording().bytes);
     ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
-    std::set<std::string> left = namesIn(dir_ / "out");
-    if (left.erase(workFolder()) == 1) {
-      EXPECT_EQ(killedRun, namesIn(dir_ / "out" / workFolder())) << "only the killed run's folder";
-      for (const std::string& name : namesIn(dir_ / "out" / workFolder() / *killedRun.begin())) {
-        const bool offices = name.starts_with(".~lock.") || (name.starts_with("lu") && name.ends_with(".tmp"));
-        EXPECT_TRUE(offices || c.written.contains(name)) << name << " stays in the killed run's folder";
-      }
-    }
-    EXPECT_EQ(c.written, left) << "the plain names";
+    EXPECT_EQ(c.written, namesIn(dir_ / "out")) << "the plain names, and no work folder";
     const auto lines = readBack(dir_ / "out" / "run.xlsx");
     EXPECT_TRUE(has(lines, "cell 1 2 2 number 3.0")) << joined(lines);
   }

@@ -161,10 +161,7 @@ bool removeStaleLock(const fs::path& document, const fs::path& profilesFolder) {
   return removeIfStale(document, profilesFolder, withoutTrailingSlash(fileUrl(profilesFolder)));
 }
 
-bool isLockFileName(std::string_view name) {
-  return name.size() > kLockPrefix.size() + kLockSuffix.size() && name.starts_with(kLockPrefix) &&
-         name.ends_with(kLockSuffix);
-}
+std::string lockFileNames() { return std::string(kLockPrefix) + "?*" + std::string(kLockSuffix); }
 
 std::optional<LockOwner> lockOwner(std::string_view text) {
   std::vector<std::string> fields(1);

@@ -57,8 +57,8 @@ class DocumentLocks {
 // Removes the document's lock file when it is stale; true when it did.
 bool removeStaleLock(const std::filesystem::path& document, const std::filesystem::path& profilesFolder);
 
-// Whether `name` is that of a document's lock file.
-bool isLockFileName(std::string_view name);
+// The names of documents' lock files, as an fnmatch pattern.
+std::string lockFileNames();
 
 // The office a lock file's text names: its record of five fields (office
 // user, system user, host, time, user installation) up to ";", with the

@@ -1,5 +1,9 @@
 #include "platform/spreadsheet/libreoffice/libreoffice_office.h"
 
+#include <fnmatch.h>
+
+#include <algorithm>
+
 #include "platform/spreadsheet/libreoffice/document_locks.h"
 #include "platform/spreadsheet/libreoffice/libreoffice_session.h"
 #include "platform/spreadsheet/libreoffice/office_profile.h"
@@ -23,8 +27,14 @@ void LibreOfficeOffice::removeStaleLock(const std::string& document) {
 }
 
 bool LibreOfficeOffice::ownsFileName(const std::string& name) const {
+  const auto patterns = ownFileNames();
+  return std::any_of(patterns.begin(), patterns.end(),
+                     [&](const std::string& pattern) { return ::fnmatch(pattern.c_str(), name.c_str(), 0) == 0; });
+}
+
+std::vector<std::string> LibreOfficeOffice::ownFileNames() const {
   // Its lock beside an open document, and "lu<random>.tmp" while it stores one.
-  return isLockFileName(name) || (name.starts_with("lu") && name.ends_with(".tmp"));
+  return {lockFileNames(), "lu*.tmp"};
 }
 
 }  // namespace qm::platform::libreoffice

@@ -14,6 +14,7 @@ class LibreOfficeOffice : public SpreadsheetOffice {
   std::vector<std::string> storableExtensions() const override;
   void removeStaleLock(const std::string& document) override;
   bool ownsFileName(const std::string& name) const override;
+  std::vector<std::string> ownFileNames() const override;
 
  private:
   OfficeTimeouts timeouts_;

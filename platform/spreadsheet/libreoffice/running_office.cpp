@@ -28,6 +28,8 @@ namespace fs = std::filesystem;
 // A new profile makes the office end once with this code and ask to be
 // started again.
 constexpr int kRestartCode = 81;
+// The restart a new profile asks for, and one start that ended on its own
+// (an office may crash at its start once and then serve).
 constexpr int kLaunchAttempts = 3;
 // Where the office makes the sockets of its pipes, whatever TMPDIR says.
 constexpr char kPipeFolder[] = "/tmp";
@@ -94,9 +96,10 @@ std::vector<fs::path> officeSockets(pid_t pid) {
 
 }  // namespace
 
-RunningOffice::RunningOffice(OfficeProfile& profile, const OfficeTimeouts& timeouts)
+RunningOffice::RunningOffice(OfficeProfile& profile, const OfficeTimeouts& timeouts, std::string program)
     : profile_(profile),
       timeouts_(timeouts),
+      program_(std::move(program)),
       locks_(fileUrl(profile.installation()), OfficeProfile::profilesFolder()),
       watchdog_([this] {
         std::lock_guard lock(processMutex_);
@@ -104,6 +107,11 @@ RunningOffice::RunningOffice(OfficeProfile& profile, const OfficeTimeouts& timeo
       }) {}
 
 std::unique_ptr<RunningOffice> RunningOffice::start(const OfficeTimeouts& timeouts, std::string& error) {
+  return start(timeouts, QM_OFFICE_PROGRAM_DIR "/soffice.bin", error);
+}
+
+std::unique_ptr<RunningOffice> RunningOffice::start(const OfficeTimeouts& timeouts, const std::string& program,
+                                                    std::string& error) {
   // A write to the pipe of an office that has gone must fail as the office's
   // loss, not end this program: the bridge writes from threads of its own.
   static std::once_flag pipeSignal;
@@ -114,7 +122,7 @@ std::unique_ptr<RunningOffice> RunningOffice::start(const OfficeTimeouts& timeou
     error = "another office of this program runs on its profile";
     return nullptr;
   }
-  std::unique_ptr<RunningOffice> office(new RunningOffice(*profile, timeouts));
+  std::unique_ptr<RunningOffice> office(new RunningOffice(*profile, timeouts, program));
   if (!office->launch(error)) {
     office->abandon();
     return nullptr;
@@ -132,8 +140,8 @@ bool RunningOffice::launch(std::string& error) {
   }
   const std::string pipe = uniquePipeName();
   const ChildProgram program{
-      QM_OFFICE_PROGRAM_DIR "/soffice.bin",
-      {QM_OFFICE_PROGRAM_DIR "/soffice.bin", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
+      program_,
+      {program_, "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
        "--nolockcheck", "-env:UserInstallation=" + fileUrl(profile_.installation()),
        "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"},
       officeEnvironment(temporaryFolder_)};
@@ -143,8 +151,11 @@ bool RunningOffice::launch(std::string& error) {
   noteSocket(pipeSocket(pipe));
   noteSocket(pipeSocket(singleInstancePipe(fileUrl(profile_.installation()))));
 
+  // Every start within the one time limit: an office that ended before it
+  // took the connection is started again while time is left.
   const auto guard = watchdog_.bound(timeouts_.start);
   const auto deadline = std::chrono::steady_clock::now() + timeouts_.start;
+  std::optional<int> firstEnd;  // the code of the first start that failed
   for (int attempt = 0; attempt < kLaunchAttempts; ++attempt) {
     std::unique_ptr<OfficeProcess> process = OfficeProcess::start(program, error);
     if (!process) return false;
@@ -160,10 +171,15 @@ bool RunningOffice::launch(std::string& error) {
       noteSockets(started.pid());
       return true;
     }
-    if (started.exitCode() != kRestartCode) break;
+    const auto code = started.exitCode();
+    if (!code || watchdog_.expired() || std::chrono::steady_clock::now() >= deadline) break;
+    if (*code != kRestartCode && !firstEnd) firstEnd = code;
   }
   if (watchdog_.expired()) error = "the office did not start in time";
-  if (const auto code = process_->exitCode()) error += " (exit code " + std::to_string(*code) + ")";
+  // The first failed start tells why the office did not come.
+  if (const auto code = firstEnd ? firstEnd : process_->exitCode()) {
+    error += " (exit code " + std::to_string(*code) + ")";
+  }
   return false;
 }
 

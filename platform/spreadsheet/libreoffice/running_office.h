@@ -26,13 +26,18 @@ class RunningOffice {
  public:
   // Nothing, with `error` saying why, when no office could be started.
   static std::unique_ptr<RunningOffice> start(const OfficeTimeouts& timeouts, std::string& error);
+  // The same with `program` started in the office's place, with the
+  // office's arguments (a stand-in for the office's program).
+  static std::unique_ptr<RunningOffice> start(const OfficeTimeouts& timeouts, const std::string& program,
+                                              std::string& error);
   ~RunningOffice();
   RunningOffice(const RunningOffice&) = delete;
   RunningOffice& operator=(const RunningOffice&) = delete;
 
   const OfficeConnection& connection() const { return *connection_; }
   // The office processes this start took: a new profile makes the first
-  // one end and ask to be started again.
+  // one end and ask to be started again, and one that ended before it took
+  // the connection is started again.
   int launches() const { return launches_; }
   // Bounds one call: past the limit the office is killed and the call
   // fails.
@@ -54,7 +59,7 @@ class RunningOffice {
   void abandon();
 
  private:
-  RunningOffice(OfficeProfile& profile, const OfficeTimeouts& timeouts);
+  RunningOffice(OfficeProfile& profile, const OfficeTimeouts& timeouts, std::string program);
   bool launch(std::string& error);
   // Notes the sockets the office holds, or one it will make, for the clean-up.
   void noteSockets(pid_t pid);
@@ -63,6 +68,7 @@ class RunningOffice {
 
   OfficeProfile& profile_;
   const OfficeTimeouts timeouts_;
+  const std::string program_;
   std::filesystem::path temporaryFolder_;
   std::set<std::filesystem::path> sockets_;
   DocumentLocks locks_;

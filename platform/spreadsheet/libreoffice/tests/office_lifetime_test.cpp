@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -200,16 +201,17 @@ std::set<fs::path> socketsOf(pid_t pid) {
 }
 
 TEST(OfficeLifetimeTest, OfficeKilledBeforeItsConnectionLeavesNoSocket) {
-  // Killed early in its start, as soon as it holds its single-instance pipe.
+  // Each office killed early in its start, as soon as it holds its
+  // single-instance pipe.
   std::set<fs::path> sockets;
   std::atomic<bool> starting = true;
   std::thread killer([&] {
     while (starting) {
       for (const pid_t pid : officesOf(::getpid())) {
-        sockets = socketsOf(pid);
-        if (sockets.empty()) continue;
+        const auto held = socketsOf(pid);
+        if (held.empty()) continue;
+        sockets.insert(held.begin(), held.end());
         ::kill(pid, SIGKILL);
-        return;
       }
       std::this_thread::sleep_for(1ms);
     }
@@ -219,8 +221,51 @@ TEST(OfficeLifetimeTest, OfficeKilledBeforeItsConnectionLeavesNoSocket) {
   starting = false;
   killer.join();
   ASSERT_FALSE(sockets.empty()) << "the office was not caught in its start";
-  EXPECT_FALSE(started.session) << "killed before it took the connection";
+  EXPECT_FALSE(started.session) << "every start killed before it took the connection";
+  EXPECT_EQ("the office ended before it took a connection (exit code 137)", started.error);
   for (const auto& socket : sockets) EXPECT_FALSE(fs::exists(socket)) << socket;
+}
+
+// A stand-in for the office's program in `folder`: each start is a line in
+// `starts`; the first ends by SIGABRT (no core), later ones run `later`.
+fs::path crashingOffice(const fs::path& folder, const std::string& later) {
+  const fs::path program = folder / "office";
+  std::ofstream(program) << "#!/bin/sh\n"
+                            "ulimit -c 0\n"
+                            "echo start >>\"$0.starts\"\n"
+                            "if mkdir \"$0.crashed\" 2>/dev/null; then kill -ABRT $$; fi\n"
+                         << later << "\n";
+  fs::permissions(program, fs::perms::owner_all);
+  return program;
+}
+
+std::size_t startsOf(const fs::path& program) {
+  const std::string starts = slurp(program.string() + ".starts");
+  return static_cast<std::size_t>(std::count(starts.begin(), starts.end(), '\n'));
+}
+
+TEST(OfficeLifetimeTest, OfficeThatEndsBeforeItsConnectionIsStartedAgain) {
+  const testsupport::TempDir dir;
+  std::string error;
+  {
+    SCOPED_TRACE("crashes once, then serves");
+    const fs::path program = crashingOffice(dir.path(), "exec " QM_OFFICE_PROGRAM_DIR "/soffice.bin \"$@\"");
+    auto office = RunningOffice::start({}, program.string(), error);
+    ASSERT_TRUE(office) << error;
+    EXPECT_EQ(static_cast<std::size_t>(office->launches()), startsOf(program));
+    EXPECT_GE(office->launches(), 2);
+    office->connection().desktop()->getCurrentComponent();
+    office->end();
+  }
+  fs::remove_all(dir.path());
+  fs::create_directories(dir.path());
+  {
+    SCOPED_TRACE("crashes, then ends with 1 each time");
+    const fs::path program = crashingOffice(dir.path(), "exit 1");
+    EXPECT_FALSE(RunningOffice::start({}, program.string(), error));
+    EXPECT_EQ("the office ended before it took a connection (exit code 134)", error) << "the first end's code";
+    EXPECT_EQ(3u, startsOf(program)) << "started again within the limit, a bounded number of times";
+  }
 }
 
 TEST(OfficeLifetimeTest, HungOfficeIsEndedByTheWatchdog) {

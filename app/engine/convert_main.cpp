@@ -208,12 +208,13 @@ class Conversion {
       const Outputs outputs = pending_                        ? (pending_->failed ? Outputs::Failed : Outputs::Final)
                               : options_.noconversion == 0 ? convert(family)
                                                            : Outputs::Final;
-      if (outputs == Outputs::Interrupted || outputs == Outputs::Unnamed || outputs == Outputs::TargetFault) {
-        stepRecord_->done();
-      }
+      const bool dropped =
+          outputs == Outputs::Unnamed || outputs == Outputs::TargetFault || outputs == Outputs::SourceChanged;
+      if (outputs == Outputs::Interrupted || dropped) stepRecord_->done();
       if (outputs == Outputs::Interrupted) return interrupted();
-      // The target's fault, reported: the source stays as it was.
-      if (outputs == Outputs::Unnamed || outputs == Outputs::TargetFault) return ConvertOutcome::Failed;
+      // The target's fault or a recording written over, reported: the source
+      // stays as it is, for a later run.
+      if (dropped) return ConvertOutcome::Failed;
       const bool failed = outputs == Outputs::Failed;
       // Without outputs the source's step is all there is to finish.
       if (!pending_ && options_.noconversion != 0) stepRecord_->write({failed, namePart_, originalName_, {}, {}});
@@ -242,11 +243,12 @@ class Conversion {
  private:
   // How the outputs ended.
   enum class Outputs {
-    Final,        // under their final names
-    Failed,       // a converter failed, or an output is gone: ".Error." names
-    Unnamed,      // written, but the target took no name for one (reported)
-    TargetFault,  // the target failed an output (reported): the outputs are removed
-    Interrupted,  // asked to end: the outputs are removed
+    Final,          // under their final names
+    Failed,         // a converter failed, or an output is gone: ".Error." names
+    Unnamed,        // written, but the target took no name for one (reported)
+    SourceChanged,  // the source changed during its read (reported): the outputs are removed
+    TargetFault,    // the target failed an output (reported): the outputs are removed
+    Interrupted,    // asked to end: the outputs are removed
   };
 
   // A control character in a name would split the done-list line and the
@@ -419,8 +421,9 @@ class Conversion {
     }
     const Outputs ended = finish(claims, results, reportsToDelete);
     // An output that took no name leaves the ones not yet named where they
-    // were written: they go, and the source is converted again whole.
-    if (ended == Outputs::Unnamed) {
+    // were written: they go, and the source is converted again whole; so do
+    // all of them where the source changed as they were made.
+    if (ended == Outputs::Unnamed || ended == Outputs::SourceChanged) {
       dropWritten(claims);
       return ended;
     }
@@ -513,6 +516,9 @@ class Conversion {
   // `deleteReport[i]` says it was printed.
   Outputs finish(OutputClaims& claims, const std::vector<std::int16_t>& results,
                  const std::vector<bool>& deleteReport) {
+    // Outputs made while the recording was written over may hold parts of
+    // both: none gets a name.
+    if (!unchangedSinceRead(*stepRecord_, trap_, sourcePath_)) return Outputs::SourceChanged;
     std::vector<bool> failed;
     for (const std::int16_t result : results) failed.push_back(result >= 1);
     // From the first name on, the source's step is the run's to finish: a

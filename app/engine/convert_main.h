@@ -14,9 +14,10 @@ namespace qm::engine {
 enum class ConvertOutcome {
   Converted,        // outputs under their final names (or none asked for), source handled
   // A converter failed, an output is missing or cannot be made, written or
-  // named, the source cannot be moved, deleted, renamed or listed, no
-  // converter, a control character in the source, subfolder or target name,
-  // or a run-time error; each is reported.
+  // named, the source changed before the outputs were named (none is), the
+  // source cannot be moved, deleted, renamed or listed, no converter, a
+  // control character in the source, subfolder or target name, or a
+  // run-time error; each is reported.
   Failed,
   SkippedAsListed,  // an unattended call for a file the done-list holds
   PathMissing,      // the target or backup folder is missing, cannot be made or leaves its root
@@ -36,11 +37,13 @@ enum class ConvertOutcome {
 // first, with one report, and the file left as it is. The call holds the
 // source under an exclusive lock from before the done-list lookup to the end
 // of its source handling: a second call for the same file waits, then finds
-// it listed, gone or still to convert. The outputs are created exclusively
-// before the converter runs; one that cannot be made or written (a full
-// disk) is the target's fault: every output is removed and the source stays
-// as it was, unlisted. In
-// modes 0 and 1 the outputs and their folders are flushed to the disk before
+// it listed, gone or still to convert. A source written over during the
+// call (its change time or size) stays as it is for a later call: its
+// outputs are named only where it had not changed by then, and no step is
+// taken on it. The outputs are created exclusively before the converter
+// runs; one that cannot be made or written (a full disk) is the target's
+// fault: every output is removed and the source stays as it was, unlisted.
+// In modes 0 and 1 the outputs and their folders are flushed to the disk before
 // the source goes. When engine.interruption asks, the conversion ends at its
 // next row or block, its outputs are removed and the source stays.
 ConvertOutcome fkt_convertmain(EngineContext& engine, const ConverterTable& converters, const std::string& sourcePath,

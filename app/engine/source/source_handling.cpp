@@ -40,6 +40,12 @@ bool alreadyInBackup(const platform::HeldName& source, int backup, const std::st
 
 }  // namespace
 
+bool unchangedSinceRead(const SourceStepRecord& record, services::Trap& trap, const std::string& path) {
+  if (record.unchanged()) return true;
+  trap.fault("the source " + path + " changed during its conversion: it stays for a later run");
+  return false;
+}
+
 SourceHandling::SourceHandling(services::ProgramContext& context, services::Trap& trap, SourceStepRecord& record,
                                donelist::DoneListErrorReport doneListReport)
     : context_(context), trap_(trap), record_(record), doneListReport_(std::move(doneListReport)), files_(context) {}
@@ -58,6 +64,7 @@ bool SourceHandling::handleSource(const ConvertedSource& source, const BackupFol
 
   if (mode == kMoveSource && !failed) return moveToBackup(source, backup, patternNamed);
   if (mode == kDeleteSource && !failed) {
+    if (!stepAllowed()) return true;
     showStatus(context_, services::fkt_translatemsg(context_, "deletefile"));
     return sourceStepDone(platform::removeHeld(held), "the source " + sourcePath_ + " cannot be deleted");
   }
@@ -74,14 +81,13 @@ bool SourceHandling::handleSource(const ConvertedSource& source, const BackupFol
                     fittedName(folderOf(sourcePath_) + source.namePart, "." + source.extension + errorSuffix))) {
     return false;
   }
-  if (mode != kKeepAndList || source.listedAlready) return true;
+  if (mode != kKeepAndList || source.listedAlready || !stepAllowed()) return true;
   // The list names files by name alone: a name that names another file
   // than the one converted would keep that newer one from every later run.
   const std::string currentName = Cls_APIFile::GetFileName(current);
-  const std::error_code named =
-      sourceReplaced_ ? std::error_code() : platform::whyNotNamed({held.folder, currentName, held.fd});
+  const std::error_code named = platform::whyNotNamed({held.folder, currentName, held.fd});
   if (!sourceStepDone(named, "the source " + current + " cannot be looked at")) return false;
-  if (sourceReplaced_) return true;
+  if (sourceLeft_) return true;
   // Both names the kept source may bear; the one it bears now as it is on disk.
   const std::string line = (patternNamed ? source.originalName + errorSuffix : currentName) + kDoneListSeparator +
                            (patternNamed ? currentName : patternName + errorSuffix) + kLineEnd;
@@ -99,6 +105,7 @@ bool SourceHandling::handleSource(const ConvertedSource& source, const BackupFol
 // backup folder: before the source has gone, the source stays as it was;
 // after, the recording goes on to the next free name.
 bool SourceHandling::moveToBackup(const ConvertedSource& source, const BackupFolder& backup, bool patternNamed) {
+  if (!stepAllowed()) return true;
   showStatus(context_, services::fkt_translatemsg(context_, "movefile"));
   const platform::HeldName held = source.hold.heldName(Cls_APIFile::GetFileName(sourcePath_));
   const std::string target =
@@ -143,7 +150,7 @@ bool SourceHandling::moveToBackup(const ConvertedSource& source, const BackupFol
 
 // Renames the held source within its folder; `current` ends as its name.
 bool SourceHandling::renameSource(const ConvertedSource& source, std::string& current, std::string target) {
-  if (sourceReplaced_ || target == current) return true;
+  if (target == current || !stepAllowed()) return true;
   const platform::HeldName from = source.hold.heldName(Cls_APIFile::GetFileName(current));
   const std::string requested = target;
   const bool done = files_.RenameFile(from.folder, target, [&](const std::string& to) {
@@ -173,12 +180,19 @@ bool SourceHandling::sourceStepDone(const std::error_code& error, const std::str
     trap_.fault(what, error);
     return false;
   }
-  if (!sourceReplaced_) {
+  if (!sourceLeft_) {
     trap_.fault("the source " + sourcePath_ +
                 " was replaced during its conversion: the file now under its name stays for a later run");
   }
-  sourceReplaced_ = true;
+  sourceLeft_ = true;
   return true;
+}
+
+// Whether a step may be taken on the source: none once it was left for a
+// later run, nor on a recording written over since its read (said once).
+bool SourceHandling::stepAllowed() {
+  sourceLeft_ = sourceLeft_ || !unchangedSinceRead(record_, trap_, sourcePath_);
+  return !sourceLeft_;
 }
 
 }  // namespace qm::engine

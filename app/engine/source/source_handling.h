@@ -1,8 +1,9 @@
 // The step on a converted source by [file] binfilemodus: moved into the
 // backup folder, deleted, or kept and listed; a source whose conversion
 // failed stays, renamed with the error suffix. Each step takes the very file
-// that was converted: a recording that arrived under its name meanwhile
-// stays where it is.
+// that was converted, only as its conversion read it: a recording that
+// arrived under its name meanwhile, or that was written over in place,
+// stays where it is for a later run.
 #pragma once
 
 #include <string>
@@ -41,6 +42,11 @@ struct BackupFolder {
   int fd = -1;
 };
 
+// Whether the source in `record` is as its conversion read it (or as the
+// run's own last step left it); else it stays for a later run, which
+// `trap`'s report says of `path`.
+bool unchangedSinceRead(const SourceStepRecord& record, services::Trap& trap, const std::string& path);
+
 class SourceHandling {
  public:
   // Faults go to `trap`'s report, done-list errors to `doneListReport`; the
@@ -56,6 +62,7 @@ class SourceHandling {
   bool moveToBackup(const ConvertedSource& source, const BackupFolder& backup, bool patternNamed);
   bool renameSource(const ConvertedSource& source, std::string& current, std::string target);
   bool sourceStepDone(const std::error_code& error, const std::string& what);
+  bool stepAllowed();
 
   services::ProgramContext& context_;
   services::Trap& trap_;
@@ -63,7 +70,7 @@ class SourceHandling {
   donelist::DoneListErrorReport doneListReport_;
   services::Cls_APIFile files_;
   std::string sourcePath_;
-  bool sourceReplaced_ = false;  // another file came under the source's name
+  bool sourceLeft_ = false;  // for a later run: another file came under its name, or it changed
 };
 
 }  // namespace qm::engine

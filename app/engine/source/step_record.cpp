@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/held_files/ended_records.h"
 #include "platform/held_files/entry_identity.h"
 #include "platform/held_files/folder_entries.h"
+#include "platform/held_files/held_names.h"
 #include "platform/held_files/own_hidden_names.h"
 #include "platform/held_files/run_record.h"
 #include "platform/text/percent_escapes.h"
@@ -31,8 +33,8 @@ std::string stateOf(int fd) {
          std::to_string(status.st_size);
 }
 
-std::string textOf(const SourceStep& step, int fd) {
-  std::string text = std::string(step.failed ? "1" : "0") + " " + stateOf(fd) + " " + escaped(step.namePart) + " " +
+std::string textOf(const SourceStep& step, const std::string& state) {
+  std::string text = std::string(step.failed ? "1" : "0") + " " + state + " " + escaped(step.namePart) + " " +
                      escaped(step.original) + " " + escaped(step.backupName);
   for (const std::string& output : step.outputs) text += " " + escaped(output);
   return text;
@@ -42,8 +44,8 @@ std::string textOf(const platform::EntryIdentity& identity) {
   return std::to_string(identity.device) + ":" + std::to_string(identity.inode) + ":" + identity.lasting;
 }
 
-// The step of `text` while the source open as `fd` is as the text says.
-std::optional<SourceStep> stepOf(std::string_view text, int fd) {
+// The step of `text` while the source is in the state `state` the text says.
+std::optional<SourceStep> stepOf(std::string_view text, const std::string& state) {
   std::vector<std::string> fields;
   for (bool last = false; !last;) {
     const std::size_t blank = text.find(' ');
@@ -54,7 +56,7 @@ std::optional<SourceStep> stepOf(std::string_view text, int fd) {
     if (!last) text.remove_prefix(blank + 1);
   }
   if (fields.size() < 5 || (fields[0] != "0" && fields[0] != "1") || fields[3].empty()) return std::nullopt;
-  if (fields[1] == "-" || fields[1] != stateOf(fd)) return std::nullopt;
+  if (fields[1] == "-" || fields[1] != state) return std::nullopt;
   return SourceStep{fields[0] == "1", fields[2], fields[3], fields[4], {fields.begin() + 5, fields.end()}};
 }
 
@@ -74,11 +76,14 @@ bool outputsNamed(const SourceStep& step, int folder) {
                      [&](const std::string& output) { return named.contains(output); });
 }
 
+SourceStepRecord::SourceStepRecord(int folder, int fd, std::string name)
+    : folder_(folder), fd_(fd), name_(std::move(name)), state_(stateOf(fd)) {}
+
 std::optional<SourceStep> SourceStepRecord::takeOver() {
   const auto text = platform::takeOverSourceStep(folder_, name_, fd_);
   if (!text) return std::nullopt;
   written_ = true;
-  const auto step = stepOf(*text, fd_);
+  const auto step = stepOf(*text, state_);
   // A step this version cannot read, or of a source changed since, is not
   // taken: the source is converted again.
   if (!step) done();
@@ -86,10 +91,17 @@ std::optional<SourceStep> SourceStepRecord::takeOver() {
   return step;
 }
 
+bool SourceStepRecord::unchanged() const {
+  if (state_ != "-" && stateOf(fd_) == state_) return true;
+  // A name taken from the source (another file renamed over it) moves its
+  // change time too: the step finds that file under the name, and leaves it.
+  return !platform::namesFile(folder_, name_, fd_);
+}
+
 void SourceStepRecord::write(const SourceStep& step) {
   step_ = step;
   written_ = true;
-  platform::recordSourceStep(folder_, name_, fd_, textOf(step, fd_));
+  platform::recordSourceStep(folder_, name_, fd_, textOf(step, state_));
 }
 
 void SourceStepRecord::writeBackupName(const std::string& name) {
@@ -98,15 +110,17 @@ void SourceStepRecord::writeBackupName(const std::string& name) {
 }
 
 void SourceStepRecord::touched() {
+  state_ = stateOf(fd_);
   if (written_) write(step_);
 }
 
 void SourceStepRecord::renamed(const std::string& name) {
+  state_ = stateOf(fd_);
   if (!written_ || name == name_) {
     name_ = name;
     return;
   }
-  platform::recordSourceStep(folder_, name, fd_, textOf(step_, fd_));
+  platform::recordSourceStep(folder_, name, fd_, textOf(step_, state_));
   platform::recordStruck(folder_, name_, platform::identityOf(fd_));
   name_ = name;
 }

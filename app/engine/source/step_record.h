@@ -6,7 +6,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace qm::engine {
@@ -29,10 +28,11 @@ std::string outputIdentity(int fd);
 bool outputsNamed(const SourceStep& step, int folder);
 
 // The source held as `fd`, `name` in the open folder `folder`, while its step
-// is to come.
+// is to come, and as the run last left it: its state (change time and size)
+// is noted when the record is made, before the run reads it.
 class SourceStepRecord {
  public:
-  SourceStepRecord(int folder, int fd, std::string name) : folder_(folder), fd_(fd), name_(std::move(name)) {}
+  SourceStepRecord(int folder, int fd, std::string name);
   SourceStepRecord(const SourceStepRecord&) = delete;
   SourceStepRecord& operator=(const SourceStepRecord&) = delete;
 
@@ -41,14 +41,20 @@ class SourceStepRecord {
   // and size; a rewrite in place moves the change time whatever it does to
   // the modification time). Else it is dropped and the source converted again.
   std::optional<SourceStep> takeOver();
-  // Writes that `step` is to come, in place of what was written before.
+  // Whether the source is as the run left it: as when its read began, or as
+  // the run's own last step on it left it. A source that no longer bears its
+  // name counts as unchanged: the step leaves what came under the name.
+  bool unchanged() const;
+  // Writes that `step` is to come, in place of what was written before, for
+  // the source as the run left it: a later run takes it only on that state.
   void write(const SourceStep& step);
   // The move into the backup folder gives the source `name`: written with
   // the rest of the step as it stands.
   void writeBackupName(const std::string& name);
-  // The run changed the source's change time itself (a further name).
+  // The run changed the source's change time itself (a further name): as
+  // it is now, the run left it.
   void touched();
-  // The source now bears `name`.
+  // The source now bears `name`, given by the run, which left it as it is now.
   void renamed(const std::string& name);
   // The step is over, whatever became of it.
   void done();
@@ -57,6 +63,7 @@ class SourceStepRecord {
   int folder_;
   int fd_;
   std::string name_;
+  std::string state_;
   bool written_ = false;
   SourceStep step_;
 };

@@ -1,6 +1,7 @@
 #include "app/startup/tests/file_system_run.h"
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "app/startup/exit_status.h"
 #include "app/startup/tests/lumo_recording.h"
 #include "testsupport/damage.h"
+#include "testsupport/eventually.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::startup {
@@ -20,6 +22,29 @@ using testsupport::Image;
 using testsupport::namesIn;
 
 void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.label; }
+
+namespace {
+
+// The thread that got the SIGSTOP strace injected, once strace's trace
+// `trace` tells it stopped by it.
+std::optional<pid_t> stoppedThread(const fs::path& trace) {
+  const std::string lines = readFile(trace);
+  // strace pads the thread's id to a column.
+  static const std::regex kSignalled("(^|\n)([0-9]+) +--- SIGSTOP \\{");
+  std::smatch signalled;
+  if (!std::regex_search(lines, signalled, kSignalled)) return std::nullopt;
+  const std::string thread = signalled[2];
+  if (!std::regex_search(lines, std::regex("(^|\n)" + thread + " +--- stopped by SIGSTOP ---"))) return std::nullopt;
+  return std::stoi(thread);
+}
+
+// Whether the child `pid` has ended, left to be waited for.
+bool hasEnded(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+}  // namespace
 
 std::string FileSystemRun::mount(testsupport::MountedKind kind) {
   std::string whyNot;
@@ -54,10 +79,14 @@ void FileSystemRun::writeOptions(int binfilemodus, const std::string& fileKeys) 
   handOver(folder_ / "program" / "Quillmark.ini");
 }
 
-int FileSystemRun::run(const fs::path& source) {
-  return folder_.run({"/STARTSFROMSERVICE", "/SOURCE:" + source.string()},
-                     RunSetup{.fileSizeLimit = std::nullopt, .user = runner_, .environment = environment_,
-                              .limit = runLimit_});
+int FileSystemRun::run(const fs::path& source) { return folder_.run(arguments(source), setup()); }
+
+std::vector<std::string> FileSystemRun::arguments(const fs::path& source) {
+  return {"/STARTSFROMSERVICE", "/SOURCE:" + source.string()};
+}
+
+RunSetup FileSystemRun::setup() const {
+  return {.fileSizeLimit = std::nullopt, .user = runner_, .environment = environment_, .limit = runLimit_};
 }
 
 void FileSystemRun::killAt(const std::string& syscall, const std::string& marker, int status, const Image& bytes) {
@@ -71,8 +100,35 @@ void FileSystemRun::failNextRunAt(const TracedCalls& calls, const std::string& e
   injectIntoNextRun(calls, "error=" + error, status, bytes);
 }
 
+int FileSystemRun::runStoppedAt(const TracedCalls& calls, int status, const Image& bytes,
+                                const std::function<void()>& whileStopped) {
+  // Only the traced call and the signals: the file is read again and again.
+  const fs::path stops = folder_ / "stops.txt";
+  injectIntoNextRun(calls, "signal=SIGSTOP", status, bytes, "-o " + stops.string() + " -e trace=" + calls.syscall);
+  if (IsSkipped() || HasFatalFailure()) return -1;
+  std::ofstream(stops).close();
+  handOver(stops);
+  const pid_t pid = folder_.start(arguments(source_), setup());
+  if (pid < 0) return -1;
+  // strace tells the signal, then the stop, of the thread that made the call.
+  std::optional<pid_t> stopped;
+  testsupport::eventually([&] { return (stopped = stoppedThread(stops)) || hasEnded(pid); }, runLimit_);
+  if (stopped) {
+    whileStopped();
+    ::kill(*stopped, SIGCONT);
+  }
+  const int ended = folder_.wait(pid);
+  folder_.lastOutput = folder_.outputOf(pid);
+  if (!stopped) {
+    ADD_FAILURE() << "the run never stopped at the " << calls.syscall << " call that holds " << calls.marker << "\n"
+                  << folder_.lastOutput;
+    return -1;
+  }
+  return ended;
+}
+
 void FileSystemRun::injectIntoNextRun(const TracedCalls& calls, const std::string& action, int status,
-                                      const Image& bytes) {
+                                      const Image& bytes, const std::string& output) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is missing (scripts/setup installs it)";
   std::string on;
   for (const fs::path& folder : calls.on) on += " -P " + folder.string();
@@ -87,8 +143,8 @@ void FileSystemRun::injectIntoNextRun(const TracedCalls& calls, const std::strin
   if (call == 0) GTEST_SKIP() << "no " << calls.syscall << " call of one thread alone holds " << calls.marker;
 
   startAfresh(bytes);
-  traceNextRun("-o /dev/null" + on + " -e inject=" + calls.syscall + ":" + action + ":when=" + std::to_string(call) +
-               ".." + std::to_string(call + calls.count - 1));
+  traceNextRun(output + on + " -e inject=" + calls.syscall + ":" + action + ":when=" + std::to_string(call) + ".." +
+               std::to_string(call + calls.count - 1));
 }
 
 std::string FileSystemRun::namesLeft() const {

@@ -1,7 +1,8 @@
 // Runs of the program with its source, target and backup folders on a
 // mounted file system (mounted_image.h) or beside the program folder, as
 // root or as another user, and runs killed (SIGKILL) at one step of their
-// own or given a system's error there, placed by strace.
+// own, given a system's error there, or stopped there (SIGSTOP) while the
+// test changes something, placed by strace.
 #pragma once
 
 #include <sys/types.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -91,6 +93,12 @@ class FileSystemRun : public ::testing::Test {
   // pulled out.
   void failNextRunAt(const TracedCalls& calls, const std::string& error, int status,
                      const testsupport::Image& bytes);
+  // As killAt, but the next run stops (SIGSTOP) once it has made the first
+  // call of `calls`; `whileStopped` is done as soon as strace tells the
+  // run's thread stopped there, and the run then goes on (SIGCONT): its exit
+  // status, or -1 where it never stopped there (a failure).
+  int runStoppedAt(const TracedCalls& calls, int status, const testsupport::Image& bytes,
+                   const std::function<void()>& whileStopped);
 
   // The names in in/, out/ and bak/, for failure messages.
   std::string namesLeft() const;
@@ -115,9 +123,13 @@ class FileSystemRun : public ::testing::Test {
 
  private:
   // The traced run and the state before it again, as killAt says; the next
-  // run then gets strace's inject `action` on `calls`.
+  // run then gets strace's inject `action` on `calls`, and traces as
+  // `output` says (strace's options).
   void injectIntoNextRun(const TracedCalls& calls, const std::string& action, int status,
-                         const testsupport::Image& bytes);
+                         const testsupport::Image& bytes, const std::string& output = "-o /dev/null");
+  // The program's arguments and setup for a run of `source`.
+  static std::vector<std::string> arguments(const std::filesystem::path& source);
+  RunSetup setup() const;
   // The next run goes under strace with `options`.
   void traceNextRun(const std::string& options);
   // Which call of `calls.syscall` in its thread is the first of `calls`; 0

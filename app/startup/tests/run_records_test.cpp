@@ -7,7 +7,8 @@
 // no record is kept, no recording ever waits in a hidden folder; a run
 // killed once its outputs have their final names is finished by the next
 // only on the very recording, unchanged, with every output it made, else
-// converted again; a killed run's hidden names on NTFS go with the next
+// converted again; a recording written over during its own run is left as
+// it is for the next; a killed run's hidden names on NTFS go with the next
 // run. A source folder that fails the step on the source (no inode left for
 // the run's folder there, a look at the source refused) leaves the source
 // as it was and says why. A user's backup folder on a disk root mounted
@@ -102,6 +103,13 @@ class RunRecords : public FileSystemRun {
       EXPECT_EQ(std::vector<std::string>{}, lines);
     }
     for (const fs::path& folder : runs) EXPECT_EQ(Names{}, recordsIn(folder)) << folder;
+  }
+
+  // The CSV outputs holding `tag`.
+  std::size_t outputsHolding(const std::string& tag) const {
+    std::size_t holding = 0;
+    for (const std::string& name : namesIn(out_)) holding += readFile(out_ / name).find(tag) != std::string::npos;
+    return holding;
   }
 };
 
@@ -595,13 +603,6 @@ class LateKilledRun : public RunRecords, public ::testing::WithParamInterface<La
     killAt(kill.syscall, kill.marker, kExitConverted, bytes);
     writeOptions(kill.binfilemodus);
   }
-
-  // The CSV outputs holding `tag`.
-  std::size_t outputsHolding(const std::string& tag) const {
-    std::size_t holding = 0;
-    for (const std::string& name : namesIn(out_)) holding += readFile(out_ / name).find(tag) != std::string::npos;
-    return holding;
-  }
 };
 
 // Written over in place (same file, same birth): a newer recording that no
@@ -647,6 +648,95 @@ TEST_P(LateKilledRun, EveryOutputIsThereBeforeTheStepIsFinished) {
 
 INSTANTIATE_TEST_SUITE_P(LateKills, LateKilledRun, ::testing::ValuesIn(kLateKills),
                          [](const ::testing::TestParamInfo<LateKill>& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------
+// A recording written over in place (the same file and size, other bytes)
+// while its own run goes, the run stopped by strace at one call of its own
+// meanwhile (FileSystemRun::runStoppedAt): the run takes no step on it (no
+// move, delete, ".Error." name or listing) and says so in one line; changed
+// before the outputs are named, none is named and the run fails. The next
+// run converts the newer bytes.
+
+struct StepOnTheSource {
+  const char* label;
+  int binfilemodus;
+  bool damaged;  // the recording converted is damaged: its step is the ".Error." name
+};
+
+void PrintTo(const StepOnTheSource& step, std::ostream* out) { *out << step.label; }
+
+constexpr StepOnTheSource kStepsOnTheSource[] = {
+    {"Move", 0, false},
+    {"Delete", 1, false},
+    {"List", 2, false},
+    {"ErrorName", 1, true},
+};
+
+struct Rewrite {
+  const char* label;
+  const char* syscall;  // the run stops just after the first call
+  const char* marker;
+  bool onTheSource;   // only calls on the source count
+  bool outputsNamed;  // by then
+};
+
+void PrintTo(const Rewrite& rewrite, std::ostream* out) { *out << rewrite.label; }
+
+// The read of the recording (in one call), and the output's arrival at its
+// name (".Error." too).
+constexpr Rewrite kRewrites[] = {
+    {"BeforeTheOutputsAreNamed", "pread64", "/in/x\\.lds>", true, false},
+    {"AfterTheOutputsAreNamed", "renameat2", "\"x\\.csv(\\.Error\\.csv)?\", RENAME_NOREPLACE", false, true},
+};
+
+class RewrittenDuringItsRun : public RunRecords,
+                              public ::testing::WithParamInterface<std::tuple<StepOnTheSource, Rewrite>> {};
+
+TEST_P(RewrittenDuringItsRun, StaysAsItIsAndTheNextRunConvertsIt) {
+  const auto& [step, rewrite] = GetParam();
+  place(kAllLocal);
+  writeOptions(step.binfilemodus);
+  const Image older = step.damaged ? damaged(recording()) : recording();
+  const Image newer = lumoRecording("TI802", 900);
+  ASSERT_EQ(older.size(), newer.size());
+  writeSource(older);
+  const int traced = step.damaged ? kExitConversionFailed : kExitConverted;
+  const int converted = rewrite.outputsNamed ? traced : kExitConversionFailed;
+
+  const TracedCalls calls{.syscall = rewrite.syscall,
+                          .marker = rewrite.marker,
+                          .on = rewrite.onTheSource ? std::vector<fs::path>{source_} : std::vector<fs::path>{}};
+  const int status = runStoppedAt(calls, traced, older, [&] {
+    std::ofstream source(source_, std::ios::binary | std::ios::in | std::ios::out);
+    source.write(reinterpret_cast<const char*>(newer.data()), static_cast<std::streamsize>(newer.size()));
+  });
+  if (IsSkipped() || HasFatalFailure()) return;
+
+  const std::string left = namesLeft();
+  EXPECT_EQ(converted, status) << folder_.lastOutput << left;
+  EXPECT_EQ(rewrite.outputsNamed, !namesIn(out_).empty()) << left;
+  EXPECT_EQ(0u, outputsHolding("TI802")) << left;
+  EXPECT_EQ(Names{"x.lds"}, namesIn(in_)) << left;
+  EXPECT_TRUE(holds(source_, newer));
+  EXPECT_EQ("", doneList());
+  // As where the step keeps the source: nothing in bak/, no hidden name.
+  expectBackupAndNoHiddenNames(2, newer, left);
+  const auto lines = linesOf(errorLog());
+  ASSERT_EQ(1u, lines.size()) << errorLog();
+  EXPECT_NE(std::string::npos, lines[0].find("the source " + source_.string() + " changed during its conversion"))
+      << lines[0];
+
+  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput << namesLeft();
+
+  EXPECT_EQ(1u, outputsHolding("TI802")) << namesLeft();
+  expectBackupAndNoHiddenNames(step.binfilemodus, newer, namesLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(StepsAndRewrites, RewrittenDuringItsRun,
+                         ::testing::Combine(::testing::ValuesIn(kStepsOnTheSource), ::testing::ValuesIn(kRewrites)),
+                         [](const ::testing::TestParamInfo<std::tuple<StepOnTheSource, Rewrite>>& info) {
+                           return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
+                         });
 
 // ---------------------------------------------------------------------------
 // A user's run moving its own recording from a local in/ to a backup folder

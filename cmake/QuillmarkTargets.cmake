@@ -19,7 +19,9 @@ endfunction()
 # qm_add_test(<name> LABELS ... SOURCES ... [LIBS ...])
 # A GoogleTest executable outside the program folder, its cases registered
 # with CTest under the given labels, in temporary and runtime folders of its
-# own (qm_test_environment).
+# own (qm_test_environment). Qt keeps dialog state in the user's
+# configuration: the test presets point XDG_CONFIG_HOME of every test into
+# the build tree, so that a test run never writes into the home folder.
 function(qm_add_test name)
   cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -30,11 +32,8 @@ function(qm_add_test name)
     QM_PROGRAM_DIR="${QM_PROGRAM_DIR}")
   # Escaped so that several labels stay one property value.
   string(REPLACE ";" "\\;" labels "${ARG_LABELS}")
-  # Qt keeps dialog state in the user's configuration; tests keep theirs in
-  # the build tree so that a test run never writes into the home folder.
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${labels}"
-               ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -9,6 +9,7 @@
 
 #include "platform/held_files/entry_identity.h"
 #include "platform/held_files/held_names.h"
+#include "platform/held_files/run_folder.h"
 #include "platform/held_files/run_record.h"
 
 namespace qm::platform {
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kOwnDescriptors[] = "/proc/self/fd";
-constexpr char kFolderStart[] = "quillmark-read-";
+constexpr char kFolderStart[] = "quillmark-reading-";
 
 [[noreturn]] void refuse(const std::string& name, const std::string& why, int error) {
   throw std::system_error(error, std::generic_category(), "the held file " + name + " cannot be read " + why);
@@ -25,7 +26,7 @@ constexpr char kFolderStart[] = "quillmark-read-";
 
 PrivateFolder folderIn(const fs::path& parent, const std::string& name) {
   std::error_code error;
-  std::optional<PrivateFolder> folder = PrivateFolder::create(parent, kFolderStart, error);
+  std::optional<PrivateFolder> folder = makeRunFolder(parent, kFolderStart, error);
   if (!folder) refuse(name, "through a folder of its own in " + parent.string(), error.value());
   return std::move(*folder);
 }

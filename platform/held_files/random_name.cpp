@@ -20,4 +20,9 @@ std::string randomName(const std::string& prefix, int characters) {
   return name;
 }
 
+bool isRandomName(const std::string& name, const std::string& prefix) {
+  return name.size() == prefix.size() + kRandomCharacters && name.starts_with(prefix) &&
+         name.find_first_not_of(kNameCharacters, prefix.size()) == std::string::npos;
+}
+
 }  // namespace qm::platform

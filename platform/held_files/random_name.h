@@ -6,8 +6,14 @@
 
 namespace qm::platform {
 
-// `prefix` followed by random letters and digits: as many as mkdtemp gives,
-// unless `characters` says more.
-std::string randomName(const std::string& prefix, int characters = 6);
+// As many random characters as mkdtemp gives.
+inline constexpr int kRandomCharacters = 6;
+
+// `prefix` followed by random letters and digits: kRandomCharacters, unless
+// `characters` says more.
+std::string randomName(const std::string& prefix, int characters = kRandomCharacters);
+
+// Whether `name` is one randomName gives with `prefix` and kRandomCharacters.
+bool isRandomName(const std::string& name, const std::string& prefix);
 
 }  // namespace qm::platform

@@ -14,7 +14,8 @@ class SystemRegistryStore final : public RegistryStore {
  public:
   // The user's, in the configuration folder where one may be kept
   // (configHomeToKeepIn), else in memory for the run only: nothing is read
-  // from or written into a home that is missing or another user's.
+  // from or written into a home that is missing or another user's, nor into
+  // a configuration folder of another's.
   SystemRegistryStore();
   // Either given as nothing is kept for the run only.
   SystemRegistryStore(std::optional<std::filesystem::path> registryFile,

@@ -15,6 +15,17 @@ std::filesystem::path absoluteFromEnvironment(const char* name) {
   return value && *value == '/' ? std::filesystem::path(value) : std::filesystem::path();
 }
 
+// Whether `folder` is a folder of the running user's own: owned by the
+// effective user. `alone`: also a real folder, not a link, that nobody else
+// may enter (mode 0700); else a link to such a folder counts.
+bool ownFolder(const std::filesystem::path& folder, bool alone) {
+  constexpr mode_t kUsersAlone = 0700;
+  struct stat status {};
+  const int looked = alone ? ::lstat(folder.c_str(), &status) : ::stat(folder.c_str(), &status);
+  return looked == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+         (!alone || (status.st_mode & 0777) == kUsersAlone);
+}
+
 }  // namespace
 
 std::filesystem::path homeFolder() {
@@ -25,11 +36,7 @@ std::filesystem::path homeFolder() {
 
 std::optional<std::filesystem::path> ownHomeFolder() {
   const auto home = homeFolder();
-  struct stat status {};
-  if (::lstat(home.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
-    return std::nullopt;
-  }
-  return home;
+  return ownFolder(home, false) ? std::optional(home) : std::nullopt;
 }
 
 std::filesystem::path xdgConfigHome() {
@@ -43,8 +50,12 @@ std::optional<std::filesystem::path> configHomeToKeepIn() {
     const auto home = ownHomeFolder();
     return home ? std::optional(*home / ".config") : std::nullopt;
   }
-  std::error_code error;
-  return std::filesystem::is_directory(configured, error) ? std::optional(configured) : std::nullopt;
+  return ownFolder(configured, false) ? std::optional(configured) : std::nullopt;
+}
+
+std::optional<std::filesystem::path> ownRuntimeFolder() {
+  const auto configured = absoluteFromEnvironment("XDG_RUNTIME_DIR");
+  return !configured.empty() && ownFolder(configured, true) ? std::optional(configured) : std::nullopt;
 }
 
 std::filesystem::path xdgDataHome() {

@@ -9,19 +9,27 @@ namespace qm::platform {
 // $HOME, else the user's entry in the password database, else "/".
 std::filesystem::path homeFolder();
 
-// The home folder when it is the running user's own: a real folder (no
-// link) owned by the effective user; nothing when it is missing or another's.
+// The home folder when it is the running user's own: a folder owned by the
+// effective user (a link to one counts); nothing when it is missing or
+// another's.
 std::optional<std::filesystem::path> ownHomeFolder();
 
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
 std::filesystem::path xdgConfigHome();
 
 // The configuration folder in which the user's files may be kept and
-// folders below it made: $XDG_CONFIG_HOME (an absolute path) where it is an
-// existing folder, else $HOME/.config in the user's own home. Nothing where
-// $XDG_CONFIG_HOME names no folder or the home is missing or another's: no
-// folder is made in such a home, nor the one $XDG_CONFIG_HOME names.
+// folders below it made: $XDG_CONFIG_HOME (an absolute path) where it is a
+// folder of the user's own (as the home), else $HOME/.config in the user's
+// own home. Nothing where $XDG_CONFIG_HOME names no such folder or the home
+// is missing or another's: no folder is made in such a home, nor the one
+// $XDG_CONFIG_HOME names.
 std::optional<std::filesystem::path> configHomeToKeepIn();
+
+// $XDG_RUNTIME_DIR when it is an absolute path to a folder of the user's
+// alone, as Qt takes one: a real folder (no link) owned by the effective
+// user, mode 0700. Nothing otherwise: nothing of the run goes into another's
+// runtime folder, nor into one others may enter.
+std::optional<std::filesystem::path> ownRuntimeFolder();
 
 // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
 std::filesystem::path xdgDataHome();

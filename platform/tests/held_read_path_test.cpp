@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr uid_t kNobody = 65534;
-constexpr char kReadFolderStart[] = "quillmark-read-";
+constexpr char kReadFolderStart[] = "quillmark-reading-";
 using testsupport::namesIn;
 using testsupport::TempDir;
 
@@ -112,10 +112,15 @@ TEST(HeldReadPath, RefusedInWordsWhereTheLinkDoesNotReachTheHeldFile) {
 TEST(HeldReadPath, AKilledRunsReadFolderGoesByItsRecordAlone) {
   HeldRecording recording;
   const fs::path tmp = recording.dir / "tmp";
+  // Made first: a read path made later would take the killed run's away.
+  const HeldReadPath own(tmp, "RUN0815.sdf", recording.held.get());
+  const testsupport::LiveRun running([&] {
+    static const HeldReadPath read(tmp, "RUN0815.sdf", recording.held.get());
+  });
   testsupport::inKilledRun([&] {
     static const HeldReadPath read(tmp, "RUN0815.sdf", recording.held.get());
   });
-  ASSERT_EQ(1u, namesIn(tmp).size()) << "a killed run leaves its read folder";
+  ASSERT_EQ(3u, namesIn(tmp).size()) << "a killed run leaves its read folder";
   const auto lookAlike = [&](const std::string& name, mode_t mode) {
     fs::create_directories(tmp / name);
     fs::permissions(tmp / name, static_cast<fs::perms>(mode));
@@ -127,10 +132,6 @@ TEST(HeldReadPath, AKilledRunsReadFolderGoesByItsRecordAlone) {
   fs::create_directories(recording.dir / "outside");
   writeFile(recording.dir / "outside" / "RUN0815.sdf", "outside");
   fs::create_directory_symlink(recording.dir / "outside", tmp / (std::string(kReadFolderStart) + "Linked"));
-  const testsupport::LiveRun running([&] {
-    static const HeldReadPath read(tmp, "RUN0815.sdf", recording.held.get());
-  });
-  const HeldReadPath own(tmp, "RUN0815.sdf", recording.held.get());
   auto kept = namesIn(tmp);
   ASSERT_EQ(6u, kept.size());
 

@@ -1,6 +1,8 @@
 // The user's registry store and where it keeps its settings: in the
 // configuration folder where one may be kept, else for the run only, with
-// nothing made, read or written in a home that is missing or another user's.
+// nothing made, read or written in a home or configuration folder that is
+// missing or another user's. A home that is a link to the user's own
+// folder is the user's home.
 #include "platform/settings/system_registry_store.h"
 
 #include <unistd.h>
@@ -42,23 +44,26 @@ bool within(const fs::path& folder, const fs::path& path) {
   return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
 }
 
-enum class Home { Own, Another, Missing };
+enum class Home { Own, LinkToOwn, Another, Missing };
+enum class Config { NotSet, Own, Another, Missing };  // XDG_CONFIG_HOME set to "config" unless NotSet
 
 struct SettingsPlace {
   const char* label;
-  Home home;                           // "home" in the test folder
-  std::optional<bool> configHomeMade;  // XDG_CONFIG_HOME set to "config", made beforehand or not
-  const char* keptIn;                  // where the settings are kept; nullptr: for the run only
+  Home home;      // "home" in the test folder (LinkToOwn: a link to "ownhome")
+  Config config;
+  const char* keptIn;  // where the settings are kept; nullptr: for the run only
 };
 
 void PrintTo(const SettingsPlace& place, std::ostream* out) { *out << place.label; }
 
 const SettingsPlace kPlaces[] = {
-    {"OwnHome", Home::Own, std::nullopt, "home/.config"},
-    {"HomeOfAnotherUser", Home::Another, std::nullopt, nullptr},
-    {"MissingHome", Home::Missing, std::nullopt, nullptr},
-    {"ConfigFolderGiven", Home::Another, true, "config"},
-    {"ConfigFolderMissing", Home::Own, false, nullptr},
+    {"OwnHome", Home::Own, Config::NotSet, "home/.config"},
+    {"LinkToOwnHome", Home::LinkToOwn, Config::NotSet, "ownhome/.config"},
+    {"HomeOfAnotherUser", Home::Another, Config::NotSet, nullptr},
+    {"MissingHome", Home::Missing, Config::NotSet, nullptr},
+    {"ConfigFolderGiven", Home::Another, Config::Own, "config"},
+    {"ConfigFolderOfAnotherUser", Home::Own, Config::Another, nullptr},
+    {"ConfigFolderMissing", Home::Own, Config::Missing, nullptr},
 };
 
 class UsersRegistry : public ::testing::TestWithParam<SettingsPlace> {};
@@ -66,10 +71,17 @@ class UsersRegistry : public ::testing::TestWithParam<SettingsPlace> {};
 // Another user's home holds settings of theirs, which the store must not take.
 TEST_P(UsersRegistry, KeepsItsSettingsOnlyWhereTheyMayBeKept) {
   const auto& place = GetParam();
-  if (place.home == Home::Another && ::geteuid() != 0) GTEST_SKIP() << "another user's home needs root";
+  if ((place.home == Home::Another || place.config == Config::Another) && ::geteuid() != 0) {
+    GTEST_SKIP() << "another user's folder needs root";
+  }
   TempDir dir;
   const fs::path home = dir / "home";
-  if (place.home != Home::Missing) fs::create_directory(home);
+  if (place.home == Home::LinkToOwn) {
+    fs::create_directory(dir / "ownhome");
+    fs::create_directory_symlink(dir / "ownhome", home);
+  } else if (place.home != Home::Missing) {
+    fs::create_directory(home);
+  }
   if (place.home == Home::Another) {
     FileRegistryStore theirs(home / ".config" / "Quillmark" / "registry");
     ASSERT_TRUE(theirs.createKey(kKey));
@@ -77,10 +89,13 @@ TEST_P(UsersRegistry, KeepsItsSettingsOnlyWhereTheyMayBeKept) {
     for (const auto& entry : entriesBelow(home)) ASSERT_EQ(0, ::lchown(entry.first.c_str(), kOther, kOther));
     ASSERT_EQ(0, ::chown(home.c_str(), kOther, kOther));
   }
-  if (place.configHomeMade.value_or(false)) fs::create_directory(dir / "config");
+  if (place.config == Config::Own || place.config == Config::Another) fs::create_directory(dir / "config");
+  if (place.config == Config::Another) {
+    ASSERT_EQ(0, ::chown((dir / "config").c_str(), kOther, kOther));
+  }
   ScopedEnv homeVariable("HOME", home.string());
-  ScopedEnv configHome("XDG_CONFIG_HOME",
-                       place.configHomeMade ? std::optional((dir / "config").string()) : std::nullopt);
+  ScopedEnv configHome("XDG_CONFIG_HOME", place.config != Config::NotSet ? std::optional((dir / "config").string())
+                                                                          : std::nullopt);
   const auto before = entriesBelow(dir.path());
 
   SystemRegistryStore store;

@@ -1,11 +1,10 @@
 #include "app/engine/frame/held_source_reads.h"
 
-#include <cstdlib>
 #include <functional>
-#include <system_error>
 #include <utility>
 
 #include "app/services/files/cls_apifile.h"
+#include "platform/settings/xdg_paths.h"
 
 namespace qm::engine {
 namespace {
@@ -25,10 +24,7 @@ void readHeld(std::function<Result(const char*, Rest...)>& open, const std::stri
 }  // namespace
 
 std::filesystem::path heldReadsFolder() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-    std::error_code error;
-    if (std::filesystem::is_directory(runtime, error)) return runtime;
-  }
+  if (const auto runtime = platform::ownRuntimeFolder()) return *runtime;
   return services::Cls_APIFile::GetWindowsSpecialFolder(kTemporaryFolder);
 }
 

@@ -15,10 +15,10 @@
 
 namespace qm::engine {
 
-// Where a run's read path is made: the runtime folder ($XDG_RUNTIME_DIR when
-// it names an existing folder by an absolute path), which the system clears,
-// so that a killed run's path does not stay for good where no record of the
-// run finds it; else the temporary folder.
+// Where a run's read path is made: the user's own runtime folder
+// (platform::ownRuntimeFolder), which the system clears, else the temporary
+// folder. Either way the next read path made there takes away a killed
+// run's (platform::makeRunFolder).
 std::filesystem::path heldReadsFolder();
 
 class HeldSourceReads {

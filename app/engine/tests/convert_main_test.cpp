@@ -1378,8 +1378,9 @@ TEST_F(ConvertMain, FdaWritesToTheTemporaryFolder) {
   EXPECT_EQ(fs::perms::owner_all, folderPermissions);
   const std::string inside = fs::relative(folder, sandbox.path()).string();
   // Beside it, the folder of the read path of the held source.
-  const auto reading = std::find_if(during.begin(), during.end(),
-                                    [](const std::string& entry) { return entry.starts_with("tmp/quillmark-read-"); });
+  const auto reading = std::find_if(during.begin(), during.end(), [](const std::string& entry) {
+    return entry.starts_with("tmp/quillmark-reading-");
+  });
   ASSERT_NE(during.end(), reading);
   const std::string readFolder = *reading;
   EXPECT_EQ(with(kFolders, {"tmp/", inside + "/", inside + "/RUN0815.tmp", readFolder, readFolder + "RUN0815.QND",

@@ -12,8 +12,9 @@
 // run. A source folder that fails the step on the source (no inode left for
 // the run's folder there, a look at the source refused) leaves the source
 // as it was and says why. A user's backup folder on a disk root mounted
-// (every entry root's, 0777) is filled as a local one. As root with a home
-// that is missing or another user's, nothing is made there.
+// (every entry root's, 0777) is filled as a local one. As root with a home,
+// configuration or runtime folder that is missing or another user's,
+// nothing is made there.
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -254,36 +255,61 @@ TEST_F(RunRecords, AServiceAccountWithoutAHomeKeepsRecordsInItsStateFolder) {
   EXPECT_FALSE(fs::exists("/nonexistent"));
 }
 
-// As root (sudo -E, a unit without User=) with a home that is missing or
-// another user's, the run keeps its settings for the run only and its
-// record in the runtime folder: nothing is made there, and the run converts
-// as ever.
-class HomeNotTheUsersOwn : public RunRecords, public ::testing::WithParamInterface<bool> {};
+// As root (sudo -E, a unit without User=) with a home, configuration or
+// runtime folder that is missing or another user's, or a runtime folder
+// others may enter: the run keeps its settings for the run only and its
+// record in a folder of its own, nothing is made in that folder, Qt makes no
+// runtime folder of its own in the temporary folder nor warns, and the run
+// converts as ever.
+struct NotTheUsersOwn {
+  const char* label;
+  const char* variable;
+  std::optional<uid_t> owner;  // of the folder the variable names; nullopt: a missing one
+  mode_t mode;
+};
+
+void PrintTo(const NotTheUsersOwn& folder, std::ostream* out) { *out << folder.label; }
+
+constexpr NotTheUsersOwn kNotTheUsersOwn[] = {
+    {"MissingHome", "HOME", std::nullopt, 0},
+    {"HomeOfAnotherUser", "HOME", kOther, 0755},
+    {"ConfigFolderOfAnotherUser", "XDG_CONFIG_HOME", kOther, 0755},
+    {"RuntimeFolderOfAnotherUser", "XDG_RUNTIME_DIR", kOther, 0700},
+    {"RuntimeFolderOpenToAll", "XDG_RUNTIME_DIR", 0, 01777},
+};
+
+class HomeNotTheUsersOwn : public RunRecords, public ::testing::WithParamInterface<NotTheUsersOwn> {};
 
 TEST_P(HomeNotTheUsersOwn, GetsNothingMadeInIt) {
-  const bool missing = GetParam();
-  if (::geteuid() != 0) GTEST_SKIP() << "another user's home needs root";
-  const fs::path home = missing ? fs::path("/nonexistent") : folder_ / "home";
-  if (missing && fs::exists(home)) GTEST_SKIP() << home << " exists on this machine";
-  if (!missing) {
-    fs::create_directory(home);
-    ASSERT_EQ(0, ::chown(home.c_str(), kOther, kOther));
+  const NotTheUsersOwn& theirs = GetParam();
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs root";
+  const fs::path folder = theirs.owner ? folder_ / "theirs" : fs::path("/nonexistent");
+  if (!theirs.owner && fs::exists(folder)) GTEST_SKIP() << folder << " exists on this machine";
+  if (theirs.owner) {
+    fs::create_directory(folder);
+    ASSERT_EQ(0, ::chown(folder.c_str(), *theirs.owner, *theirs.owner));
+    ASSERT_EQ(0, ::chmod(folder.c_str(), theirs.mode));
   }
-  environment_ = {{"HOME", home.string()}, {"XDG_CONFIG_HOME", std::nullopt}, {"XDG_STATE_HOME", std::nullopt}};
+  environment_[theirs.variable] = folder.string();
+  if (theirs.variable == std::string("HOME")) {
+    environment_["XDG_CONFIG_HOME"] = std::nullopt;
+    environment_["XDG_STATE_HOME"] = std::nullopt;
+  }
   place(kAllLocal);
   writeOptions(2);
   writeSource(recording());
 
-  expectListedConversion(run(source_), false, {runsBelow(folder_ / "runtime")});
-  EXPECT_EQ(!missing, fs::exists(home));
-  if (!missing) {
-    EXPECT_EQ(Names{}, namesIn(home));
+  expectListedConversion(run(source_), false, {runsBelow(folder_ / "state"), runsBelow(folder_ / "runtime")});
+  EXPECT_EQ(theirs.owner.has_value(), fs::exists(folder));
+  if (theirs.owner) {
+    EXPECT_EQ(Names{}, namesIn(folder));
   }
+  EXPECT_EQ(Names{}, namesIn(folder_ / "tmp"));
+  EXPECT_EQ(std::string::npos, folder_.lastOutput.find("QStandardPaths")) << folder_.lastOutput;
 }
 
-INSTANTIATE_TEST_SUITE_P(Homes, HomeNotTheUsersOwn, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "Missing" : "OfAnotherUser";
-});
+INSTANTIATE_TEST_SUITE_P(Homes, HomeNotTheUsersOwn, ::testing::ValuesIn(kNotTheUsersOwn),
+                         [](const ::testing::TestParamInfo<NotTheUsersOwn>& info) { return info.param.label; });
 
 TEST_F(RunRecords, AFifoUnderARecordsNameStaysAndNoRunWaitsOnIt) {
   runLimit_ = kHangLimit;
@@ -389,6 +415,54 @@ TEST_P(KilledRunRecord, RerunEndsTheStep) {
 
 INSTANTIATE_TEST_SUITE_P(KilledSteps, KilledRunRecord, ::testing::ValuesIn(kKilledSteps),
                          [](const ::testing::TestParamInfo<KilledStep>& info) { return info.param.label; });
+
+// A run killed while it lends Qt a runtime folder, or while it reads its
+// recording through a folder of its own, leaves that folder in the
+// temporary folder, also where it keeps no record (a service account
+// without a home or runtime folder): the next run takes it away.
+struct KilledInItsFolder {
+  const char* label;
+  const char* syscall;
+  const char* marker;  // a pattern of the traced call's line
+  const char* prefix;  // of the folder left
+};
+
+void PrintTo(const KilledInItsFolder& kill, std::ostream* out) { *out << kill.label; }
+
+constexpr KilledInItsFolder kKilledInItsFolder[] = {
+    // Qt's own look at the runtime folder it was lent.
+    {"WhileQtStarts", "mkdir", "/quillmark-qt-runtime-", "quillmark-qt-runtime-"},
+    {"WhileReading", "symlinkat", "/quillmark-reading-", "quillmark-reading-"},
+};
+
+class KilledRunsFolder : public RunRecords, public ::testing::WithParamInterface<KilledInItsFolder> {};
+
+TEST_P(KilledRunsFolder, GoesWithTheNextRun) {
+  const KilledInItsFolder& kill = GetParam();
+  if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+  if (fs::exists("/nonexistent")) GTEST_SKIP() << "/nonexistent exists on this machine";
+  place(kAllLocal);
+  runAs(kCardUser);
+  withoutHome();
+  // Settings for the run only too: the traced run and the killed one make
+  // the same calls.
+  environment_["XDG_CONFIG_HOME"] = std::nullopt;
+  writeOptions(2);
+  const Image bytes = recording();
+  writeSource(bytes);
+  killAt(kill.syscall, kill.marker, kExitConverted, bytes);
+  if (IsSkipped() || HasFatalFailure()) return;
+  const Names left = namesIn(folder_ / "tmp");
+  ASSERT_EQ(1u, left.size()) << folder_.lastOutput;
+  EXPECT_TRUE(left.begin()->starts_with(kill.prefix)) << *left.begin();
+
+  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput;
+
+  EXPECT_EQ(Names{}, namesIn(folder_ / "tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, KilledRunsFolder, ::testing::ValuesIn(kKilledInItsFolder),
+                         [](const ::testing::TestParamInfo<KilledInItsFolder>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------
 // A state folder on a full disk: the records folder is fine, but the record

@@ -4,6 +4,7 @@
 #include "app/engine/frame/held_source_reads.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -129,10 +130,22 @@ TEST(HeldSourceReads, EveryExportThatOpensByPathReadsTheHeldSource) {
 }
 
 // The system clears the runtime folder: a killed run's read path goes there
-// where there is one, else to the temporary folder.
-TEST(HeldSourceReads, TheReadPathLiesInTheRuntimeFolderWhereThereIsOne) {
+// where the user has one of their own, else to the temporary folder. Nothing
+// goes into another's runtime folder (root's run with a user's, as
+// `sudo -E` passes it), nor one others may enter, nor a link (which Qt
+// refuses as a runtime folder too).
+TEST(HeldSourceReads, TheReadPathLiesInTheRuntimeFolderWhereThereIsOneOfTheUsersOwn) {
+  constexpr uid_t kNobody = 65534;
   testsupport::TempDir dir;
-  fs::create_directory(dir / "runtime");
+  for (const char* folder : {"runtime", "open", "others"}) fs::create_directory(dir / folder);
+  fs::permissions(dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+  fs::permissions(dir / "open", fs::perms::all | fs::perms::sticky_bit, fs::perm_options::replace);
+  fs::permissions(dir / "others", fs::perms::owner_all, fs::perm_options::replace);
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(0, ::chown((dir / "others").c_str(), kNobody, kNobody));
+  }
+  fs::create_directory_symlink(dir / "runtime", dir / "link");
   std::ofstream(dir / "file") << "no folder";
   const testsupport::ScopedEnv temporary("TMPDIR", (dir / "tmp").string());
   const struct {
@@ -145,6 +158,9 @@ TEST(HeldSourceReads, TheReadPathLiesInTheRuntimeFolderWhereThereIsOne) {
       {"a relative path", "runtime", dir / "tmp"},
       {"a missing folder", (dir / "missing").string(), dir / "tmp"},
       {"a file", (dir / "file").string(), dir / "tmp"},
+      {"a folder others may write", (dir / "open").string(), dir / "tmp"},
+      {"a link to the user's", (dir / "link").string(), dir / "tmp"},
+      {"another user's", (dir / "others").string(), asRoot ? dir / "tmp" : dir / "others"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -73,10 +73,10 @@ class ClaimedFile {
   // leaves only what a later run takes for its own. A file claimed in `via`
   // is renamed there from its written name. Without `via` (-1), the written
   // name itself is renamed to `to` (renameArriving). A held file no folder
-  // names any more fails with
-  // std::errc::no_such_file_or_directory. The hold stays on the file. The
-  // file is flushed to the disk before it gets `to` and the folder of `to`
-  // after, so a machine stop never leaves a short file under `to`.
+  // names any more fails with std::errc::no_such_file_or_directory. The hold
+  // stays on the file. The file is flushed to the disk before it gets `to`
+  // and the folder of `to` after, so a machine stop never leaves a short
+  // file under `to`.
   std::error_code renameTo(int toFolder, const std::string& to, int via = -1);
 
  private:

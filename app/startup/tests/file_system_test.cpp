@@ -181,7 +181,8 @@ const KillPoint kKillPoints[] = {
      nullptr},
     // The copy into bak/ on the card from a local disk, its bytes written
     // but not yet whole (times, flush): under a visible temporary name,
-    // which stays; the recording gets its own name only whole.
+    // which stays. The rerun finishes the step the local record holds, and
+    // the recording gets its own name only whole.
     {"BackupCopy", kBackupFolder, 0, "utimensat", "/bak/x\\.lds(\\.tmp)?>", kExitConverted, {"x.csv"},
      {"x.lds", "x.lds.tmp"}, "x.lds"},
     // The plain rename of the recording into bak/ (the card makes no second

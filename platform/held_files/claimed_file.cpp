@@ -220,7 +220,7 @@ std::error_code ClaimedFile::renameTo(int toFolder, const std::string& to, int v
     // is never removed as a killed run's.
     unmark(file_.get());
     // Nobody else writes `via`: the name there still names the held file.
-    error = via >= 0 ? renameUnshared(written(), toFolder, to) : arriveDirectly(toFolder, to);
+    error = via >= 0 ? renameUnshared(written(), toFolder, to) : renameArriving(written(), toFolder, to);
     if (error) mark(file_.get());
   }
   if (error) return gone() ? std::make_error_code(std::errc::no_such_file_or_directory) : error;
@@ -270,14 +270,6 @@ std::error_code ClaimedFile::enter(int via) {
   }
   folder_ = std::move(passage);
   name_ = fresh;
-  return {};
-}
-
-std::error_code ClaimedFile::arriveDirectly(int toFolder, const std::string& to) {
-  const std::error_code linked = linkHeld(file_.get(), toFolder, to);
-  if (linked) return linked == std::errc::file_exists || gone() ? linked : renameHeld(written(), toFolder, to);
-  // A file put under the written name meanwhile stays.
-  removeHeld(written());
   return {};
 }
 

@@ -71,12 +71,12 @@ class ClaimedFile {
   // by a rename (what a watcher of its folder waits for). The mark stays on
   // until the file is in `via` alone, so that a run killed at any moment
   // leaves only what a later run takes for its own. A file claimed in `via`
-  // is renamed there from its written name. Without `via` (-1), `to` is made
-  // a further name of the file, or the file passes to it as renameHeld lets
-  // it. A held file no folder names any more fails with
-  // std::errc::no_such_file_or_directory. The hold stays on the file. The
-  // file is flushed to the disk before it gets `to` and the folder of `to`
-  // after, so a machine stop never leaves a short file under `to`.
+  // is renamed there from its written name. Without `via` (-1), the written
+  // name itself is renamed to `to` (renameArriving). A held file no folder
+  // names any more fails with std::errc::no_such_file_or_directory. The hold
+  // stays on the file. The file is flushed to the disk before it gets `to`
+  // and the folder of `to` after, so a machine stop never leaves a short
+  // file under `to`.
   std::error_code renameTo(int toFolder, const std::string& to, int via = -1);
 
  private:
@@ -86,9 +86,6 @@ class ClaimedFile {
   // The held file moved into the open folder `via` under a fresh name, as
   // renameTo does; the claim is there from then on.
   std::error_code enter(int via);
-  // `to` in the open folder `toFolder` given to the held file without a
-  // folder to pass through, as renameTo.
-  std::error_code arriveDirectly(int toFolder, const std::string& to);
   // Whether no folder names the held file any more.
   bool gone() const;
 

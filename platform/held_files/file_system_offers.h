@@ -15,10 +15,13 @@ struct FileSystemOffers {
 };
 
 // What the file system of the open folder `folder` offers, tried once per
-// folder and process with a file of its own made there and removed again.
-// Where no such file can be made (a folder this user may not write),
-// everything is taken as offered: the steps then meet the system's refusal
-// as they would have.
+// folder and process with a file of its own made there and removed again:
+// hidden where the run's record would find it after a kill, else under a
+// visible `quillmark-probe.tmp` (numbered where taken). A local disk of a
+// kind that keeps everything (ext2/3/4, XFS, Btrfs, F2FS, tmpfs, overlay)
+// is never probed. Where no such file can be made (a folder this user may
+// not write), everything is taken as offered: the steps then meet the
+// system's refusal as they would have.
 const FileSystemOffers& offersOf(int folder);
 
 }  // namespace qm::platform

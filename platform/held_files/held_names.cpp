@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ constexpr unsigned kNameAttempts = 100;
 // A held file on its way out, and a copy before it has its name.
 constexpr char kLeavingPrefix[] = ".qm-leaving-";
 constexpr char kCopyPrefix[] = ".qm-copy-";
+// A copy's visible name before it has its own, where no hidden one is made:
+// "<name>.tmp", numbered "<name>.1.tmp" where taken, as an output's.
+constexpr char kTemporaryExtension[] = ".tmp";
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
@@ -143,6 +147,29 @@ std::error_code leaveSource(const HeldName& from, int toFolder, const std::strin
   return namesFile(toFolder, to, moved) ? std::error_code() : nameTaken();
 }
 
+// The visible temporary name of a copy on its way to `to` in the open
+// folder `folder`, its stem cut at a character boundary where the folder
+// takes no longer name.
+std::string temporaryName(int folder, const std::string& to, unsigned number) {
+  const std::string suffix = (number == 0 ? std::string() : "." + std::to_string(number)) + kTemporaryExtension;
+  const std::size_t limit = fileio::nameLengthLimit(folder);
+  std::size_t keep = std::min(to.size(), limit > suffix.size() ? limit - suffix.size() : 0);
+  while (keep > 0 && keep < to.size() && (static_cast<unsigned char>(to[keep]) & 0xC0) == 0x80) --keep;
+  return to.substr(0, keep) + suffix;
+}
+
+// A new file for a copy on its way to `to` in the open folder `folder`,
+// under the first free visible temporary name, which `written` gets.
+fileio::FileDescriptor createVisibleCopy(int folder, const std::string& to, std::string& written) {
+  for (unsigned number = 0; number < kNameAttempts; ++number) {
+    written = temporaryName(folder, to, number);
+    fileio::FileDescriptor copy(
+        ::openat(folder, written.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (copy.valid() || errno != EEXIST) return copy;
+  }
+  return fileio::FileDescriptor(-1);
+}
+
 // Moves the held file by a copy of it, made as a file held from the start
 // in the folder `toFolder`: nameless where the file system makes nameless
 // files, else under a hidden name only the copy is reached by. Whatever
@@ -153,24 +180,24 @@ std::error_code leaveSource(const HeldName& from, int toFolder, const std::strin
 std::error_code moveByCopy(const HeldName& from, int content, int toFolder, const std::string& to, bool leave) {
   std::error_code error;
   for (const bool nameless : {true, false}) {
-    std::string hidden;
+    std::string written;  // the copy's name before it has `to`
     // Unreadable by others until it has the source's permissions.
     // Where no record would find a hidden copy after a kill, the copy is
-    // made under its name itself, as any file is copied.
+    // written under a visible temporary name: a kill leaves at most that,
+    // never a cut file under `to`.
     const bool visible = !nameless && !recordHoldsIn(toFolder);
     const fileio::FileDescriptor copy =
         nameless  ? fileio::FileDescriptor(::openat(toFolder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600))
-        : visible ? fileio::FileDescriptor(
-                        ::openat(toFolder, to.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600))
-                  : createRecordedFile(toFolder, kCopyPrefix, 0600, hidden);
+        : visible ? createVisibleCopy(toFolder, to, written)
+                  : createRecordedFile(toFolder, kCopyPrefix, 0600, written);
     if (!copy.valid() && nameless && (errno == EISDIR || errno == EOPNOTSUPP)) continue;
     if (!copy.valid()) return lastError();
     error = copyContent(content, copy.get());
     if (!error) {
       error = nameless  ? linkHeld(copy.get(), toFolder, to)
-              : visible ? std::error_code()
-                        : renameHeld({toFolder, hidden, copy.get()}, toFolder, to);
-      if (!nameless && !error) recordStruck(toFolder, hidden, identityOf(copy.get()));
+              : visible ? renameArriving({toFolder, written, copy.get()}, toFolder, to)
+                        : renameHeld({toFolder, written, copy.get()}, toFolder, to);
+      if (!nameless && !visible && !error) recordStruck(toFolder, written, identityOf(copy.get()));
       // A nameless file that cannot be linked (no /proc) goes as it closes.
       if (nameless && noLinkHere(error)) continue;
       if (!error && !leave) return fileio::syncFile(toFolder) ? std::error_code() : lastError();
@@ -183,18 +210,27 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
     // The copy's names may by now be names another program chose: its bytes
     // go first, through the descriptor, then the names it still bears.
     [[maybe_unused]] const bool emptied = ::ftruncate(copy.get(), 0) == 0;
-    if (!hidden.empty()) removeHeld({toFolder, hidden, copy.get()});
+    if (!written.empty()) removeHeld({toFolder, written, copy.get()});
     removeHeld({toFolder, to, copy.get()});
     return error;
   }
   return error;
 }
 
+// The plain rename of `from`, checked after: a file caught in the held
+// file's place (which its owner could have renamed by hand) goes back to its
+// name.
+std::error_code renameCheckedAfter(const HeldName& from, int toFolder, const std::string& to) {
+  if (const auto error = renameNoReplaceAt(from.folder, from.name, toFolder, to)) return error;
+  if (namesFile(toFolder, to, from.fd)) return {};
+  renameNoReplaceAt(toFolder, to, from.folder, from.name);
+  return namesAnotherFile();
+}
+
 // renameHeld where no second name of the file can be made: a plain rename
 // where nobody else can put a file under the name, else through a folder of
 // the run's own, which a record finds again after a kill. Where none would,
-// the plain rename, checked after: a file caught in the held file's place
-// (which its owner could have renamed by hand) goes back to its name.
+// the plain rename, checked after.
 std::error_code renameWithoutLink(const HeldName& from, int toFolder, const std::string& to) {
   if (onlyThisUserNames(from.folder, from.fd)) return renameUnshared(from, toFolder, to);
   std::error_code error;
@@ -206,10 +242,7 @@ std::error_code renameWithoutLink(const HeldName& from, int toFolder, const std:
     // A record that could not take the file's line leaves the plain step.
     if (error != std::errc::no_lock_available) return error;
   }
-  if ((error = renameNoReplaceAt(from.folder, from.name, toFolder, to))) return error;
-  if (namesFile(toFolder, to, from.fd)) return {};
-  renameNoReplaceAt(toFolder, to, from.folder, from.name);
-  return namesAnotherFile();
+  return renameCheckedAfter(from, toFolder, to);
 }
 
 // The held file placed at `to` from the hold, its other names as they are.
@@ -284,6 +317,17 @@ std::error_code linkHeld(int fd, int toFolder, const std::string& to) {
   const std::string held = "/proc/self/fd/" + std::to_string(fd);
   if (::linkat(AT_FDCWD, held.c_str(), toFolder, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
   return lastError();
+}
+
+std::error_code renameArriving(const HeldName& from, int toFolder, const std::string& to) {
+  const std::error_code renamed = !namesFile(from.folder, from.name, from.fd) ? notHeld(from.folder, from.name)
+                                  : onlyThisUserNames(from.folder, from.fd)   ? renameUnshared(from, toFolder, to)
+                                                                              : renameCheckedAfter(from, toFolder, to);
+  if (renamed != namesAnotherFile() && renamed != std::errc::no_such_file_or_directory) return renamed;
+  // Another program took `from` from the held file: `to` can only be a
+  // further name of it, beside the name that program chose.
+  const std::error_code linked = linkHeld(from.fd, toFolder, to);
+  return linked && noLinkHere(linked) ? renamed : linked;
 }
 
 std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to) {

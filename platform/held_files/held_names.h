@@ -75,6 +75,15 @@ bool onlyThisUserNames(int folder, int fd);
 // moved back.
 std::error_code renameUnshared(const HeldName& from, int toFolder, const std::string& to);
 
+// Renames the held name `from` to `to` in the open folder `toFolder`, never
+// replacing a file, so that `to` arrives by a rename (what a watcher of its
+// folder waits for), only while `from` names the held file: checked before
+// where only this user names the file (renameUnshared), elsewhere checked
+// after, a file caught in the held file's place going back to `from`. Where
+// another program took `from` from the held file, `to` is made a further
+// name of it (linkHeld), and the name that program chose stays.
+std::error_code renameArriving(const HeldName& from, int toFolder, const std::string& to);
+
 // Gives the held file the name `to` in the open folder `toFolder`, never
 // replacing a file, and then takes `from` from it as removeHeld does; only
 // while `from` names the held file to begin with. No step renames a file
@@ -98,7 +107,10 @@ std::error_code removeHeld(const HeldName& from);
 // without links by renameHeld; between two, or for a file that cannot have
 // a second name, by a copy of the file open for
 // reading as `content` that is held from its start (a file with no name, or
-// a hidden one, until it has `to`) and flushed with its folder. The source
+// a hidden one, until it has `to`) and flushed with its folder. Where no
+// record would find a hidden copy after a kill (recordHoldsIn), the copy is
+// written under the visible name "<to>.tmp" (numbered "<to>.1.tmp" and on
+// where taken) and gets `to` by renameArriving once whole. The source
 // goes only while `to` names the moved file or its copy, by way of a folder
 // of the run's own where `to` is looked at once more before the source is
 // removed: nameTaken() when another file took `to`, the source then as it

@@ -117,43 +117,55 @@ std::string readFile(const fs::path& path) {
 
 // The final name goes to the file the holder wrote, whatever another
 // program did with its written name meanwhile in a folder others may write;
-// a name it gave the file stays a further name of the delivered file. Passed
-// through a folder of the run's own, the final name arrives by a rename, as
-// a watcher of the folder waits for.
+// a name it gave the file stays a further name of the delivered file. The
+// final name arrives by a rename, as a watcher of the folder waits for:
+// through a folder of the run's own, or from the written name while that
+// names the file; only a file another program renamed away gets it as a
+// further name.
 TEST(ClaimedFile, FinalNameGoesToTheHeldFileWhateverStandsAtItsWrittenName) {
-  const std::pair<const char*, std::function<void(const fs::path&)>> swaps[] = {
-      {"nothing", [](const fs::path&) {}},
-      {"renamed away", [](const fs::path& dir) { fs::rename(dir / "x.tmp", dir / "stolen.tmp"); }},
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> swap;
+    bool renamedAway;
+  } swaps[] = {
+      {"nothing", [](const fs::path&) {}, false},
+      {"renamed away", [](const fs::path& dir) { fs::rename(dir / "x.tmp", dir / "stolen.tmp"); }, true},
       {"renamed away, another file put in its place",
        [](const fs::path& dir) {
          fs::rename(dir / "x.tmp", dir / "stolen.tmp");
          std::ofstream(dir / "x.tmp") << "foreign";
-       }},
+       },
+       true},
   };
-  for (const bool throughOwnFolder : {false, true}) {
-    for (const auto& [what, swap] : swaps) {
-      SCOPED_TRACE(std::string(what) + (throughOwnFolder ? ", through a folder of its own" : ", a further name"));
-      TempDir dir;
-      const fileio::FileDescriptor via = ownFolder(dir / "via");
-      const fileio::FileDescriptor target = openFolder(dir.path());
-      std::error_code error;
-      auto held = ClaimedFile::claim(dir / "x.tmp", error);
-      ASSERT_TRUE(held) << error.message();
-      ASSERT_EQ(6, ::write(held->fd(), "output", 6));
-      swap(dir.path());
-      FolderWatch watch(dir.path());
-      ASSERT_FALSE(held->renameTo(target.get(), "x.csv", throughOwnFolder ? via.get() : -1));
-      EXPECT_EQ("output", readFile(dir / "x.csv"));
-      EXPECT_FALSE(isClaimed(dir / "x.csv")) << "a delivered file bears no mark";
-      if (fs::exists(dir / "x.tmp")) {
-        EXPECT_EQ("foreign", readFile(dir / "x.tmp")) << "left where it was put";
+  for (const bool othersWrite : {false, true}) {
+    for (const bool throughOwnFolder : {false, true}) {
+      for (const auto& [what, swap, renamedAway] : swaps) {
+        SCOPED_TRACE(std::string(what) + (throughOwnFolder ? ", through a folder of its own" : ", from its name") +
+                     (othersWrite ? ", in a folder others may write" : ""));
+        TempDir dir;
+        if (othersWrite) fs::permissions(dir.path(), fs::perms::all);
+        const fileio::FileDescriptor via = ownFolder(dir / "via");
+        const fileio::FileDescriptor target = openFolder(dir.path());
+        std::error_code error;
+        auto held = ClaimedFile::claim(dir / "x.tmp", error);
+        ASSERT_TRUE(held) << error.message();
+        ASSERT_EQ(6, ::write(held->fd(), "output", 6));
+        swap(dir.path());
+        FolderWatch watch(dir.path());
+        ASSERT_FALSE(held->renameTo(target.get(), "x.csv", throughOwnFolder ? via.get() : -1));
+        EXPECT_EQ("output", readFile(dir / "x.csv"));
+        EXPECT_FALSE(isClaimed(dir / "x.csv")) << "a delivered file bears no mark";
+        if (fs::exists(dir / "x.tmp")) {
+          EXPECT_EQ("foreign", readFile(dir / "x.tmp")) << "left where it was put";
+        }
+        if (fs::exists(dir / "stolen.tmp")) {
+          EXPECT_TRUE(fs::equivalent(dir / "stolen.tmp", dir / "x.csv")) << "a further name of the delivered file";
+        }
+        EXPECT_TRUE(fs::is_empty(dir / "via"));
+        const bool byRename = throughOwnFolder || !renamedAway;
+        EXPECT_EQ(byRename, watch.arrivals().movedTo.contains("x.csv"));
+        EXPECT_EQ(!byRename, watch.arrivals().created.contains("x.csv"));
       }
-      if (fs::exists(dir / "stolen.tmp")) {
-        EXPECT_TRUE(fs::equivalent(dir / "stolen.tmp", dir / "x.csv")) << "a further name of the delivered file";
-      }
-      EXPECT_TRUE(fs::is_empty(dir / "via"));
-      EXPECT_EQ(throughOwnFolder, watch.arrivals().movedTo.contains("x.csv"));
-      EXPECT_EQ(!throughOwnFolder, watch.arrivals().created.contains("x.csv"));
     }
   }
 }

@@ -56,6 +56,9 @@ int asNobody(const std::function<std::error_code()>& step) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Whether `name` is a probe's of what a folder's file system keeps.
+bool isProbe(const std::string& name) { return name.starts_with(".qm-probe-") || name.starts_with("quillmark-probe"); }
+
 // Whether this user may not link a file of another that it may not write.
 bool linksProtected() {
   std::ifstream setting("/proc/sys/fs/protected_hardlinks");
@@ -148,7 +151,7 @@ TEST_F(HeldNames, AMoveOnALocalDiskMakesNoProbe) {
   fs::create_directory(dir / "backup");
   testsupport::FolderWatch watch(dir.path());
   ASSERT_FALSE(moveTo(dir / "backup" / "run.qnd"));
-  for (const std::string& name : watch.arrivals().created) EXPECT_FALSE(name.starts_with(".qm-probe-")) << name;
+  for (const std::string& name : watch.arrivals().created) EXPECT_FALSE(isProbe(name)) << name;
   EXPECT_EQ("converted", bytes(dir / "backup" / "run.qnd"));
 }
 
@@ -277,7 +280,8 @@ TEST_F(HeldNames, ABackupNameTakenAsItAppearsLeavesTheSourceAsItWas) {
 // Where no second name can be made (here: a file of another user that this
 // user may not write, which fs.protected_hardlinks keeps from a link), every
 // step the folder's permissions allow is still taken: refused only where the
-// system refuses the user the step itself, the file then as it was.
+// system refuses the user the step itself, the file then as it was. The
+// local disk is not probed for what it keeps on the way.
 TEST_F(HeldNames, WithoutASecondNameEveryStepTheFolderAllowsIsTaken) {
   if (!linksProtected()) GTEST_SKIP() << "needs root and fs.protected_hardlinks";
   constexpr uid_t kRecorder = 4242;  // owns the folder that is not the user's nor root's
@@ -310,7 +314,9 @@ TEST_F(HeldNames, WithoutASecondNameEveryStepTheFolderAllowsIsTaken) {
       ASSERT_EQ(0, ::chown(dir.path().c_str(), f.owner, f.group));
       ASSERT_EQ(0, ::chmod(dir.path().c_str(), f.mode));
       const bool refused = (f.mode & S_ISVTX) != 0;
+      testsupport::FolderWatch watch(dir.path());
       EXPECT_EQ(refused ? 1 : 0, asNobody(step));
+      for (const std::string& name : watch.arrivals().created) EXPECT_FALSE(isProbe(name)) << name;
       const std::set<std::string> expected = refused ? std::set<std::string>{"backup", "run.qnd"} : done;
       EXPECT_EQ(expected, namesIn(dir.path())) << "the step as the system let it be taken, no passing name left";
       for (const auto& name : expected) {

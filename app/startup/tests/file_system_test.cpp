@@ -151,7 +151,8 @@ TEST_F(FileSystemRun, WorksheetArrivesOnExFat) {
 // path: nothing is lost, no hidden name stays. The card tells a file by
 // nothing lasting, so no run makes a hidden name there and no record can
 // tell what a killed run left: a kill leaves at most a visible name (the
-// output's `x.tmp`, a copy under its backup name), and the rerun converts
+// output's `x.tmp`, a backup copy's `x.lds.tmp`, the probe of what the card
+// keeps), never a cut file under a recording's name, and the rerun converts
 // again. strace places the kill: a first traced run tells which call of its
 // thread the step is, and the killed run gets SIGKILL on entering that call.
 
@@ -163,7 +164,8 @@ struct KillPoint {
   const char* marker;  // a pattern of the traced call's line
   int rerun;           // the rerun's exit status
   Names outputs;       // in out/ after the rerun
-  Names backups;       // in bak/ after the rerun; the last one holds the recording
+  Names backups;       // in bak/ after the rerun
+  const char* backup;  // the one of them that holds the recording
 };
 
 void PrintTo(const KillPoint& point, std::ostream* out) { *out << point.label; }
@@ -172,21 +174,29 @@ const KillPoint kKillPoints[] = {
     // The output's naming: the no-replace rename tried from its written name
     // to x.csv, which the card refuses before the plain one. The whole
     // output stays as x.tmp.
-    {"OutputNaming", kAllFolders, 1, "renameat2", "\"x\\.csv\", RENAME_NOREPLACE", kExitConverted, {"x.csv", "x.tmp"}, {}},
+    {"OutputNaming", kAllFolders, 1, "renameat2", "\"x\\.csv\", RENAME_NOREPLACE", kExitConverted, {"x.csv", "x.tmp"}, {},
+     nullptr},
     // The output claimed under its written name, as the card's claims are.
-    {"OutputClaim", kAllFolders, 1, "fsetxattr", "/out/[^>]*\\.tmp>", kExitConverted, {"x.csv", "x.tmp"}, {}},
-    // The copy into bak/ on the card, its bytes written but not yet whole
-    // (times, flush): made under its backup name, where it stays; the
-    // recording goes to the next free name.
-    {"BackupCopy", kTargetAndBackupFolders, 0, "utimensat", "/bak/x\\.lds>", kExitConverted, {"x.csv", "x1.csv"},
-     {"x.lds", "x1.lds"}},
+    {"OutputClaim", kAllFolders, 1, "fsetxattr", "/out/[^>]*\\.tmp>", kExitConverted, {"x.csv", "x.tmp"}, {},
+     nullptr},
+    // The copy into bak/ on the card from a local disk, its bytes written
+    // but not yet whole (times, flush): under a visible temporary name,
+    // which stays. The rerun finishes the step the local record holds, and
+    // the recording gets its own name only whole.
+    {"BackupCopy", kBackupFolder, 0, "utimensat", "/bak/x\\.lds(\\.tmp)?>", kExitConverted, {"x.csv"},
+     {"x.lds", "x.lds.tmp"}, "x.lds"},
     // The plain rename of the recording into bak/ (the card makes no second
     // name of a file and keeps no owners).
     {"BackupRename", kAllFolders, 0, "renameat", ", \"x\\.lds\", [0-9]+<[^>]*/bak>, \"x\\.lds\"\\)", kExitConverted,
-     {"x.csv", "x1.csv"}, {"x.lds"}},
+     {"x.csv", "x1.csv"}, {"x.lds"}, "x.lds"},
     // The source's removal from the card, once its copy has its name in bak/.
     {"SourceRemoval", kSourceFolder, 0, "unlinkat", "/in>, \"x\\.lds\", 0\\)", kExitConverted, {"x.csv", "x1.csv"},
-     {"x.lds", "x1.lds"}},
+     {"x.lds", "x1.lds"}, "x1.lds"},
+    // The probe of what the card keeps, before the output is named, at the
+    // second name it tries: the probe's file is under a visible name, as
+    // the output's.
+    {"Probe", kAllFolders, 1, "linkat", "/out>, \"[^\"]*probe[^\"]*-link", kExitConverted,
+     {"x.csv", "x.tmp", "quillmark-probe.tmp"}, {}, nullptr},
 };
 
 class KilledRun : public FileSystemRun, public ::testing::WithParamInterface<KillPoint> {};
@@ -209,8 +219,8 @@ TEST_P(KilledRun, RerunEndsTheStep) {
   EXPECT_NE("", readFile(out_ / "x.csv"));
   EXPECT_EQ(Names{}, namesIn(in_)) << left;
   EXPECT_EQ(point.backups, namesIn(bak_)) << left;
-  if (!point.backups.empty()) {
-    EXPECT_TRUE(holds(bak_ / *point.backups.rbegin(), bytes));
+  if (point.backup) {
+    EXPECT_TRUE(holds(bak_ / point.backup, bytes));
   }
   for (const auto& folder : {in_, out_, bak_}) EXPECT_EQ(Names{}, hiddenIn(folder)) << folder << "\n" << left;
   EXPECT_EQ("", errorLog());

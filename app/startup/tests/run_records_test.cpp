@@ -33,6 +33,7 @@
 #include "app/startup/exit_status.h"
 #include "app/startup/tests/file_system_run.h"
 #include "app/startup/tests/lumo_recording.h"
+#include "testsupport/folder_watch.h"
 #include "testsupport/mounted_image.h"
 #include "testsupport/temp_dir.h"
 
@@ -231,6 +232,40 @@ TEST_F(RunRecords, WithoutAHomeTheRunsGoUnrecordedAndNoHomeIsMade) {
 
   expectListedConversion(run(source_), true, {runsBelow(folder_ / "state"), runsBelow(folder_ / "runtime")});
   EXPECT_FALSE(fs::exists("/nonexistent"));
+}
+
+// Without a record no folder of the run's own is made for the outputs to
+// pass through: each still gets its final name by a rename of its written
+// name, as a program that waits for it (inotifywait -e moved_to) sees it,
+// never made there as a new name of a file.
+TEST_F(RunRecords, AnUnrecordedRunsOutputsArriveByARename) {
+  if (fs::exists("/nonexistent")) GTEST_SKIP() << "/nonexistent exists on this machine";
+  const struct {
+    int targetformat;
+    const char* output;
+    int status;
+  } kinds[] = {
+      {0, "x.csv", kExitConverted},
+      {1, "x.xls", kExitConverted},
+      {3, "x.txt.Error.txt", kExitConversionFailed},  // a Lumo recording gives no customer text
+  };
+  place(kAllLocal);
+  withoutHome();
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.output);
+    for (const fs::path& folder : {in_, out_}) {
+      for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+    }
+    writeOptions(1, "targetformat=" + std::to_string(kind.targetformat) + "\r\n");
+    writeSource(recording());
+    testsupport::FolderWatch watch(out_);
+
+    EXPECT_EQ(kind.status, run(source_)) << folder_.lastOutput;
+    EXPECT_EQ(Names{kind.output}, namesIn(out_));
+    EXPECT_TRUE(watch.arrivals().movedTo.contains(kind.output));
+    EXPECT_FALSE(watch.arrivals().created.contains(kind.output));
+  }
+  EXPECT_NE(std::string::npos, errorLog().find(kUnrecordedNote)) << errorLog();
 }
 
 // The service's account has no home, but the service manager gives it a

@@ -56,6 +56,15 @@ std::optional<EntryIdentity> identityAt(int folder, const std::string& name) {
   return statxIdentity(folder, name.c_str(), 0);
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool namesFile(int folder, const std::string& name, int fd) {
+  struct stat held {};
+  struct stat named {};
+  return fd >= 0 && ::fstat(fd, &held) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         sameFile(held, named);
+}
+
 bool isListedEntry(const EntryIdentity& found, const EntryIdentity& listed) {
   return found.lasts() && found == listed;
 }

@@ -2,6 +2,7 @@
 // the identity by which the runs' records know what a run made.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -23,6 +24,12 @@ struct EntryIdentity {
   bool lasts() const { return lasting.size() > 1 && (lasting[0] == 'b' || lasting[0] == 'c'); }
   bool operator==(const EntryIdentity&) const = default;
 };
+
+// Whether two statuses are of one file, now.
+bool sameFile(const struct stat& a, const struct stat& b);
+// Whether `name` in the open folder `folder` names the file open as `fd`
+// now, not following a link.
+bool namesFile(int folder, const std::string& name, int fd);
 
 // Whether `found` is certainly the entry `listed`: the same numbers and the
 // same lasting part. In doubt it is not: an identity without a lasting part

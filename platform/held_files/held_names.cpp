@@ -32,7 +32,7 @@ constexpr char kTemporaryExtension[] = ".tmp";
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-enum class HeldNameError { AnotherFile = 1, NoSecondName, NameTaken };
+enum class HeldNameError { AnotherFile = 1, NoSecondName, NameTaken, ChangedWhileCopied };
 
 class HeldNameCategory final : public std::error_category {
  public:
@@ -45,6 +45,8 @@ class HeldNameCategory final : public std::error_category {
         return "no second name can be made for the file here, and others may put a file under its name";
       case HeldNameError::NameTaken:
         return "another file took the name";
+      case HeldNameError::ChangedWhileCopied:
+        return "the file changed while it was copied";
     }
     return "held name error " + std::to_string(value);
   }
@@ -192,7 +194,17 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
                   : createRecordedFile(toFolder, kCopyPrefix, 0600, written);
     if (!copy.valid() && nameless && (errno == EISDIR || errno == EOPNOTSUPP)) continue;
     if (!copy.valid()) return lastError();
+    struct stat before {};
+    if (::fstat(content, &before) != 0) return lastError();
     error = copyContent(content, copy.get());
+    // A source written over while it was copied may leave a copy of neither
+    // recording: it is not named, and the source stays.
+    struct stat after {};
+    if (!error && leave &&
+        (::fstat(content, &after) != 0 || after.st_size != before.st_size || after.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+         after.st_ctim.tv_nsec != before.st_ctim.tv_nsec)) {
+      error = changedWhileCopied();
+    }
     if (!error) {
       error = nameless  ? linkHeld(copy.get(), toFolder, to)
               : visible ? renameArriving({toFolder, written, copy.get()}, toFolder, to)
@@ -261,18 +273,13 @@ std::error_code noSecondName() { return {static_cast<int>(HeldNameError::NoSecon
 
 std::error_code nameTaken() { return {static_cast<int>(HeldNameError::NameTaken), heldNameCategory()}; }
 
+std::error_code changedWhileCopied() {
+  return {static_cast<int>(HeldNameError::ChangedWhileCopied), heldNameCategory()};
+}
+
 std::error_code noPassingFolder(int error) { return {error, passingFolderCategory()}; }
 
 bool isNoPassingFolder(const std::error_code& error) { return error.category() == passingFolderCategory(); }
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-bool namesFile(int folder, const std::string& name, int fd) {
-  struct stat held {};
-  struct stat named {};
-  return fd >= 0 && ::fstat(fd, &held) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         sameFile(held, named);
-}
 
 std::error_code whyNotNamed(const HeldName& held) {
   if (namesFile(held.folder, held.name, held.fd)) return {};

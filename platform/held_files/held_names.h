@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/held_files/entry_identity.h"
+
 namespace qm::platform {
 
 // The name `name` in the open folder `folder`, as a name of the file open as
@@ -33,6 +35,9 @@ std::error_code noSecondName();
 // The error of a move whose new name another file took from the moved file
 // before the move was done.
 std::error_code nameTaken();
+// The error of a move by a copy whose source changed while it was copied
+// (written over in place): the copy does not count.
+std::error_code changedWhileCopied();
 // The error of a step whose folder of the run's own (passing_folder.h)
 // could not be made beside the file, for the system's reason `error`
 // (EEXIST: every name tried was taken); its message says it was the file's
@@ -40,12 +45,6 @@ std::error_code nameTaken();
 std::error_code noPassingFolder(int error);
 bool isNoPassingFolder(const std::error_code& error);
 
-// Whether two statuses are of one file.
-bool sameFile(const struct stat& a, const struct stat& b);
-
-// Whether `name` in the open folder `folder` names the file open as `fd`,
-// not following a link.
-bool namesFile(int folder, const std::string& name, int fd);
 // Why the held name no longer names the held file: nothing while it does;
 // namesAnotherFile() where another entry or none stands under it; the
 // system's error where the folder cannot be looked at (a medium pulled out).
@@ -114,7 +113,8 @@ std::error_code removeHeld(const HeldName& from);
 // goes only while `to` names the moved file or its copy, by way of a folder
 // of the run's own where `to` is looked at once more before the source is
 // removed: nameTaken() when another file took `to`, the source then as it
-// was and the copy emptied and gone. `to` is looked at again after the
+// was and the copy emptied and gone; changedWhileCopied() when the source's
+// change time or size moved while it was copied, the source then as it is. `to` is looked at again after the
 // removal: nameTaken() with the source gone when it was taken in between,
 // the moved file then named as the thief chose; moving it again places it
 // under a name of the caller's. Where the source's name names another file

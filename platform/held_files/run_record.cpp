@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/held_files/folder_entries.h"
-#include "platform/held_files/held_names.h"
 #include "platform/held_files/private_folder.h"
 #include "platform/held_files/random_name.h"
 #include "platform/held_files/records_folder.h"

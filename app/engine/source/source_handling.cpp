@@ -140,6 +140,9 @@ bool SourceHandling::moveToBackup(const ConvertedSource& source, const BackupFol
     return false;
   }
   if (moved) return true;
+  // Written over as it was copied to another file system: it stays for a
+  // later run, as one written over before its step.
+  if (files_.LastError() == platform::changedWhileCopied() && !stepAllowed()) return true;
   if (files_.LastError() == platform::nameTaken()) {
     trap_.fault("the source " + sourcePath_ + " stays as it was: another file took the name " + tried +
                 " in the backup folder " + backup.path);

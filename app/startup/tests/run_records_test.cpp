@@ -847,6 +847,41 @@ INSTANTIATE_TEST_SUITE_P(StepsAndRewrites, RewrittenDuringItsRun,
                            return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
                          });
 
+// Written over while the run copies it into a backup folder on another file
+// system (its bytes copied, the copy not yet named): the copy does not
+// count, and the recording stays for a later run, which moves the newer one.
+TEST_F(RunRecords, ARecordingWrittenOverAsItIsCopiedToTheBackupFolderStays) {
+  if (const std::string whyNot = mount(MountedKind::ExFat); !whyNot.empty()) GTEST_SKIP() << whyNot;
+  place(kBackupFolder);
+  writeOptions(0);
+  const Image older = recording();
+  const Image newer = lumoRecording("TI802", 900);
+  ASSERT_EQ(older.size(), newer.size());
+  writeSource(older);
+
+  const int status = runStoppedAt({.syscall = "utimensat", .marker = "/bak/x\\.lds(\\.tmp)?>"}, kExitConverted, older, [&] {
+    std::ofstream source(source_, std::ios::binary | std::ios::in | std::ios::out);
+    source.write(reinterpret_cast<const char*>(newer.data()), static_cast<std::streamsize>(newer.size()));
+  });
+  if (IsSkipped() || HasFatalFailure()) return;
+
+  const std::string left = namesLeft();
+  EXPECT_EQ(kExitConverted, status) << folder_.lastOutput << left;
+  EXPECT_EQ(Names{"x.csv"}, namesIn(out_)) << left;
+  EXPECT_EQ(Names{"x.lds"}, namesIn(in_)) << left;
+  EXPECT_TRUE(holds(source_, newer));
+  expectBackupAndNoHiddenNames(2, newer, left);
+  const auto lines = linesOf(errorLog());
+  ASSERT_EQ(1u, lines.size()) << errorLog();
+  EXPECT_NE(std::string::npos, lines[0].find("the source " + source_.string() + " changed during its conversion"))
+      << lines[0];
+
+  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput << namesLeft();
+
+  EXPECT_EQ(1u, outputsHolding("TI802")) << namesLeft();
+  expectBackupAndNoHiddenNames(0, newer, namesLeft());
+}
+
 // ---------------------------------------------------------------------------
 // A user's run moving its own recording from a local in/ to a backup folder
 // on a disk root mounted, where every entry is root's and 0777.

@@ -89,8 +89,8 @@ RunSetup FileSystemRun::setup() const {
   return {.fileSizeLimit = std::nullopt, .user = runner_, .environment = environment_, .limit = runLimit_};
 }
 
-void FileSystemRun::killAt(const std::string& syscall, const std::string& marker, int status, const Image& bytes) {
-  injectIntoNextRun({.syscall = syscall, .marker = marker}, "signal=SIGKILL", status, bytes);
+void FileSystemRun::killAt(const TracedCalls& calls, int status, const Image& bytes) {
+  injectIntoNextRun(calls, "signal=SIGKILL", status, bytes);
   if (IsSkipped() || HasFatalFailure()) return;
   ASSERT_EQ(kExitBySignal + SIGKILL, run(source_)) << folder_.lastOutput;
 }

@@ -81,13 +81,12 @@ class FileSystemRun : public ::testing::Test {
   std::string doneList() const { return readFile(folder_ / "program" / "sourcefiledb.dat"); }
   std::string errorLog() const { return readFile(folder_ / "program" / "error.log"); }
 
-  // The next run is killed on entering the call of `syscall` whose strace
-  // line first matches `marker`: a traced run, ending with `status`, tells
-  // which call of its thread that is; then everything goes back to before
-  // it (the source holding `bytes`) and the killed run is made. Skips where
-  // the call cannot be singled out; the caller returns on IsSkipped() and
-  // HasFatalFailure().
-  void killAt(const std::string& syscall, const std::string& marker, int status, const testsupport::Image& bytes);
+  // The next run is killed on entering the first of `calls`: a traced run,
+  // ending with `status`, tells which call of its thread that is; then
+  // everything goes back to before it (the source holding `bytes`) and the
+  // killed run is made. Skips where the call cannot be singled out; the
+  // caller returns on IsSkipped() and HasFatalFailure().
+  void killAt(const TracedCalls& calls, int status, const testsupport::Image& bytes);
   // As killAt, but the next run, left to the caller, gets the error `error`
   // (as strace names it: "EIO") from each of `calls`, as from a medium
   // pulled out.

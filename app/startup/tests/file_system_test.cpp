@@ -208,7 +208,7 @@ TEST_P(KilledRun, RerunEndsTheStep) {
   writeOptions(point.binfilemodus);
   const Image bytes = recording();
   writeSource(bytes);
-  killAt(point.syscall, point.marker, kExitConverted, bytes);
+  killAt({.syscall = point.syscall, .marker = point.marker}, kExitConverted, bytes);
   if (IsSkipped() || HasFatalFailure()) return;
   // What the killed run left, for the failure messages below.
   const std::string left = namesLeft();

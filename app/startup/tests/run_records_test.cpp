@@ -425,7 +425,8 @@ TEST_P(KilledRunRecord, RerunEndsTheStep) {
   }
   writeOptions(step.binfilemodus);
   writeSource(bytes);
-  killAt(step.syscall, step.marker, step.unrecorded ? kExitConversionFailed : kExitConverted, bytes);
+  killAt({.syscall = step.syscall, .marker = step.marker}, step.unrecorded ? kExitConversionFailed : kExitConverted,
+         bytes);
   if (IsSkipped() || HasFatalFailure()) return;
   const std::string left = namesLeft();
   if (step.unrecorded) {
@@ -485,7 +486,7 @@ TEST_P(KilledRunsFolder, GoesWithTheNextRun) {
   writeOptions(2);
   const Image bytes = recording();
   writeSource(bytes);
-  killAt(kill.syscall, kill.marker, kExitConverted, bytes);
+  killAt({.syscall = kill.syscall, .marker = kill.marker}, kExitConverted, bytes);
   if (IsSkipped() || HasFatalFailure()) return;
   const Names left = namesIn(folder_ / "tmp");
   ASSERT_EQ(1u, left.size()) << folder_.lastOutput;
@@ -580,7 +581,8 @@ TEST_P(FullStateFolder, TheRunGoesUnrecordedAndLeavesNothingHidden) {
   writeSource(bytes);
   const FullStateKill& kill = GetParam();
   if (kill.syscall) {
-    killAt(kill.syscall, kill.marker, kExitConversionFailed, bytes);
+    // Only the calls on in/: the record's own are another thread's.
+    killAt({.syscall = kill.syscall, .marker = kill.marker, .on = {in_}}, kExitConversionFailed, bytes);
     if (IsSkipped() || HasFatalFailure()) return;
     const std::string left = namesLeft();
     EXPECT_EQ(Names{}, hiddenIn(in_)) << left;
@@ -709,7 +711,7 @@ class LateKilledRun : public RunRecords, public ::testing::WithParamInterface<La
     place(kAllLocal);
     writeOptions(kill.binfilemodus, std::string("noconversion=") + kill.converts + "\r\n");
     writeSource(bytes);
-    killAt(kill.syscall, kill.marker, kExitConverted, bytes);
+    killAt({.syscall = kill.syscall, .marker = kill.marker}, kExitConverted, bytes);
     writeOptions(kill.binfilemodus);
   }
 };

@@ -107,6 +107,9 @@ class RunRecords : public FileSystemRun {
     for (const fs::path& folder : runs) EXPECT_EQ(Names{}, recordsIn(folder)) << folder;
   }
 
+  // A recording written over during its run left for the next (below).
+  void expectLeftForTheNextRun(const Image& newer, int binfilemodus, const std::string& left);
+
   // The CSV outputs holding `tag`.
   std::size_t outputsHolding(const std::string& tag) const {
     std::size_t holding = 0;
@@ -800,6 +803,27 @@ constexpr Rewrite kRewrites[] = {
     {"AfterTheOutputsAreNamed", "renameat2", "\"x\\.csv(\\.Error\\.csv)?\", RENAME_NOREPLACE", false, true},
 };
 
+// The recording written over during its run (`newer`, tagged TI802) is left
+// in in/ as it is, unlisted, nothing of it in bak/ and no hidden name, said in
+// one error.log line; the next run converts it and takes its step by
+// `binfilemodus`.
+void RunRecords::expectLeftForTheNextRun(const Image& newer, int binfilemodus, const std::string& left) {
+  EXPECT_EQ(Names{"x.lds"}, namesIn(in_)) << left;
+  EXPECT_TRUE(holds(source_, newer));
+  EXPECT_EQ("", doneList());
+  // As where the step keeps the source: nothing in bak/, no hidden name.
+  expectBackupAndNoHiddenNames(2, newer, left);
+  const auto lines = linesOf(errorLog());
+  ASSERT_EQ(1u, lines.size()) << errorLog();
+  EXPECT_NE(std::string::npos, lines[0].find("the source " + source_.string() + " changed during its conversion"))
+      << lines[0];
+
+  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput << namesLeft();
+
+  EXPECT_EQ(1u, outputsHolding("TI802")) << namesLeft();
+  expectBackupAndNoHiddenNames(binfilemodus, newer, namesLeft());
+}
+
 class RewrittenDuringItsRun : public RunRecords,
                               public ::testing::WithParamInterface<std::tuple<StepOnTheSource, Rewrite>> {};
 
@@ -827,20 +851,7 @@ TEST_P(RewrittenDuringItsRun, StaysAsItIsAndTheNextRunConvertsIt) {
   EXPECT_EQ(converted, status) << folder_.lastOutput << left;
   EXPECT_EQ(rewrite.outputsNamed, !namesIn(out_).empty()) << left;
   EXPECT_EQ(0u, outputsHolding("TI802")) << left;
-  EXPECT_EQ(Names{"x.lds"}, namesIn(in_)) << left;
-  EXPECT_TRUE(holds(source_, newer));
-  EXPECT_EQ("", doneList());
-  // As where the step keeps the source: nothing in bak/, no hidden name.
-  expectBackupAndNoHiddenNames(2, newer, left);
-  const auto lines = linesOf(errorLog());
-  ASSERT_EQ(1u, lines.size()) << errorLog();
-  EXPECT_NE(std::string::npos, lines[0].find("the source " + source_.string() + " changed during its conversion"))
-      << lines[0];
-
-  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput << namesLeft();
-
-  EXPECT_EQ(1u, outputsHolding("TI802")) << namesLeft();
-  expectBackupAndNoHiddenNames(step.binfilemodus, newer, namesLeft());
+  expectLeftForTheNextRun(newer, step.binfilemodus, left);
 }
 
 INSTANTIATE_TEST_SUITE_P(StepsAndRewrites, RewrittenDuringItsRun,
@@ -870,18 +881,7 @@ TEST_F(RunRecords, ARecordingWrittenOverAsItIsCopiedToTheBackupFolderStays) {
   const std::string left = namesLeft();
   EXPECT_EQ(kExitConverted, status) << folder_.lastOutput << left;
   EXPECT_EQ(Names{"x.csv"}, namesIn(out_)) << left;
-  EXPECT_EQ(Names{"x.lds"}, namesIn(in_)) << left;
-  EXPECT_TRUE(holds(source_, newer));
-  expectBackupAndNoHiddenNames(2, newer, left);
-  const auto lines = linesOf(errorLog());
-  ASSERT_EQ(1u, lines.size()) << errorLog();
-  EXPECT_NE(std::string::npos, lines[0].find("the source " + source_.string() + " changed during its conversion"))
-      << lines[0];
-
-  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput << namesLeft();
-
-  EXPECT_EQ(1u, outputsHolding("TI802")) << namesLeft();
-  expectBackupAndNoHiddenNames(0, newer, namesLeft());
+  expectLeftForTheNextRun(newer, 0, left);
 }
 
 // ---------------------------------------------------------------------------

@@ -160,6 +160,15 @@ std::string temporaryName(int folder, const std::string& to, unsigned number) {
   return to.substr(0, keep) + suffix;
 }
 
+// Whether the file open as `fd` still has the change time and size it had
+// as `before`: a rewrite in place moves the change time, whatever it does to
+// the modification time.
+bool unchangedSince(int fd, const struct stat& before) {
+  struct stat now {};
+  return ::fstat(fd, &now) == 0 && now.st_size == before.st_size && now.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+         now.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+}
+
 // A new file for a copy on its way to `to` in the open folder `folder`,
 // under the first free visible temporary name, which `written` gets.
 fileio::FileDescriptor createVisibleCopy(int folder, const std::string& to, std::string& written) {
@@ -199,12 +208,7 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
     error = copyContent(content, copy.get());
     // A source written over while it was copied may leave a copy of neither
     // recording: it is not named, and the source stays.
-    struct stat after {};
-    if (!error && leave &&
-        (::fstat(content, &after) != 0 || after.st_size != before.st_size || after.st_ctim.tv_sec != before.st_ctim.tv_sec ||
-         after.st_ctim.tv_nsec != before.st_ctim.tv_nsec)) {
-      error = changedWhileCopied();
-    }
+    if (!error && leave && !unchangedSince(content, before)) error = changedWhileCopied();
     if (!error) {
       error = nameless  ? linkHeld(copy.get(), toFolder, to)
               : visible ? renameArriving({toFolder, written, copy.get()}, toFolder, to)

@@ -18,10 +18,9 @@ endfunction()
 
 # qm_add_test(<name> LABELS ... SOURCES ... [LIBS ...])
 # A GoogleTest executable outside the program folder, its cases registered
-# with CTest under the given labels, in temporary and runtime folders of its
-# own (qm_test_environment). Qt keeps dialog state in the user's
-# configuration: the test presets point XDG_CONFIG_HOME of every test into
-# the build tree, so that a test run never writes into the home folder.
+# with CTest under the given labels, in temporary, runtime, state and
+# configuration folders of its own (qm_test_environment), so that a test
+# run never writes into the home folder.
 function(qm_add_test name)
   cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

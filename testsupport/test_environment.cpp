@@ -1,10 +1,12 @@
-// A temporary folder (TMPDIR), runtime folder (XDG_RUNTIME_DIR) and state
-// folder (XDG_STATE_HOME, where runs keep their records) of the test
-// program's own, made under the shared temporary folder before main
-// and removed with everything in it when the program ends: what the test,
-// the programs it starts and the office they start put there never stays in
-// the shared folder. Linked as an object so that it runs in every test
-// program that links it.
+// A temporary folder (TMPDIR), runtime folder (XDG_RUNTIME_DIR), state
+// folder (XDG_STATE_HOME, where runs keep their records) and configuration
+// folder (XDG_CONFIG_HOME, where Qt keeps dialog state and the settings
+// store writes) of the test program's own, made under the shared temporary
+// folder before main and removed with everything in it when the program
+// ends: what the test, the programs it starts and the office they start put
+// there never stays in the shared folder or the home, however the program is
+// started (a preset, ctest on a build folder, the program by hand). Linked as
+// an object so that it runs in every test program that links it.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,12 +29,13 @@ class TestFolders {
     const fs::path temporary = root_ / "tmp";
     const fs::path runtime = root_ / "runtime";
     const fs::path state = root_ / "state";
+    const fs::path config = root_ / "config";
     // Tests run programs as other users too (nobody): the temporary folder is
     // open to all of them as /tmp is. A runtime folder must be its user's
     // alone, so a run as another user is given its own (ProgramFolder).
     if (::chmod(root_.c_str(), 0755) != 0 || ::mkdir(temporary.c_str(), 0700) != 0 ||
         ::chmod(temporary.c_str(), 01777) != 0 || ::mkdir(runtime.c_str(), 0700) != 0 ||
-        ::mkdir(state.c_str(), 0700) != 0) {
+        ::mkdir(state.c_str(), 0700) != 0 || ::mkdir(config.c_str(), 0700) != 0) {
       const int error = errno;
       removeAll();
       throw std::system_error(error, std::generic_category(), "cannot set up " + root_.string());
@@ -40,6 +43,7 @@ class TestFolders {
     ::setenv("TMPDIR", temporary.c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   }
 
   ~TestFolders() {

@@ -54,7 +54,7 @@ constexpr char kNoted = 't';
 constexpr std::int64_t kNtfsUnitsPerSecond = 10'000'000;
 constexpr std::int64_t kNtfsSecondsBefore1970 = 11'644'473'600;
 
-// The whole seconds a number at the start of `text` tells.
+// The number at the start of `text`.
 std::optional<std::int64_t> leadingNumber(std::string_view text) {
   std::int64_t number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);

@@ -5,7 +5,10 @@
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 
+#include <charconv>
 #include <cstdint>
+#include <ctime>
+#include <string_view>
 
 namespace qm::platform {
 namespace {
@@ -46,7 +49,46 @@ std::optional<EntryIdentity> statxIdentity(int folder, const char* name, int fla
   return identity;
 }
 
+constexpr char kNoted = 't';
+// NTFS counts 100-nanosecond units from 1601.
+constexpr std::int64_t kNtfsUnitsPerSecond = 10'000'000;
+constexpr std::int64_t kNtfsSecondsBefore1970 = 11'644'473'600;
+
+// The number at the start of `text`.
+std::optional<std::int64_t> leadingNumber(std::string_view text) {
+  std::int64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end != text.data() ? std::optional(number) : std::nullopt;
+}
+
+// The second (since 1970) a lasting part or a noted time tells.
+std::optional<std::int64_t> secondOf(const std::string& lasting) {
+  if (lasting.size() < 2) return std::nullopt;
+  const auto number = leadingNumber(std::string_view(lasting).substr(1));
+  if (!number) return std::nullopt;
+  switch (lasting[0]) {
+    case 'b':
+    case kNoted: return number;
+    case 'c': return *number / kNtfsUnitsPerSecond - kNtfsSecondsBefore1970;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
+
+EntryIdentity notedNow() {
+  // The coarse clock new files are dated by, in whole seconds: a file made
+  // after this is dated no earlier, at any precision its file system keeps.
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return {0, 0, kNoted + std::to_string(now.tv_sec)};
+}
+
+bool bornSince(const EntryIdentity& found, const EntryIdentity& noted) {
+  const auto born = found.lasts() ? secondOf(found.lasting) : std::nullopt;
+  const auto since = noted.lasting.starts_with(kNoted) ? secondOf(noted.lasting) : std::nullopt;
+  return born && since && *born >= *since;
+}
 
 EntryIdentity identityOf(int fd) {
   return statxIdentity(fd, "", AT_EMPTY_PATH).value_or(EntryIdentity{});

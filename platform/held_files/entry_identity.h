@@ -36,6 +36,14 @@ bool namesFile(int folder, const std::string& name, int fd);
 // is never taken for a listed one.
 bool isListedEntry(const EntryIdentity& found, const EntryIdentity& listed);
 
+// What stands for a file about to be made, before it has an identity: the
+// second its name is noted, by the clock that dates new files. Nothing in it
+// lasts.
+EntryIdentity notedNow();
+// Whether `found` was born (or, on NTFS, created) no earlier than the
+// second `noted` (of notedNow) tells; false where it tells no birth.
+bool bornSince(const EntryIdentity& found, const EntryIdentity& noted);
+
 // The identity of the open entry `fd` (nothing lasting where it cannot be
 // looked at); of `name` in the open folder `folder` (a link not followed),
 // nothing when there is none.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fileio/file_descriptor.h"
+#include "platform/held_files/claimed_file.h"
 #include "platform/held_files/ended_records.h"
 #include "platform/held_files/entry_identity.h"
 #include "platform/held_files/file_moves.h"
@@ -110,6 +111,26 @@ Outcome removeUnmade(int folder, const RecordedEntry& entry) {
   return Outcome::Done;
 }
 
+// A file the run was about to make goes while it is what the create made
+// and nothing since: the name was random and known to the record alone
+// before the file stood; after, only this user can put a file of theirs
+// there (another's, or a further name of a file, is not the run's), so an
+// empty, unheld file of the user's with that one name, born no earlier than
+// the name was noted, is the run's. Anything else under the name stays.
+Outcome removeUnmadeFile(int folder, const RecordedEntry& entry) {
+  std::error_code error;
+  const fileio::FileDescriptor file = lockUnheld(folder, entry.name, error);
+  if (!file.valid()) return error == std::errc::permission_denied ? Outcome::Kept : Outcome::Done;
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) return Outcome::Kept;
+  if (status.st_uid != ::geteuid() || status.st_nlink != 1 || status.st_size != 0 ||
+      !bornSince(identityOf(file.get()), entry.identity)) {
+    return Outcome::Done;
+  }
+  const auto removed = removeHeld({folder, entry.name, file.get()});
+  return !removed || removed == namesAnotherFile() ? Outcome::Done : Outcome::Kept;
+}
+
 // The files a program the run handed its own folder wrote there under the
 // pattern's names, whatever they are by now: only the run and that program
 // write a 0700 folder of the user's. The pattern's identity is the folder's
@@ -147,6 +168,7 @@ Outcome takeAway(const RecordedEntry& entry, const PlaceUnderFreeName& placeElse
     case Kind::Folder: return removeFolder(folder.get(), entry);
     case Kind::SourceStep: return awaitStep(folder.get(), entry);
     case Kind::Unmade: return removeUnmade(folder.get(), entry);
+    case Kind::UnmadeFile: return removeUnmadeFile(folder.get(), entry);
     case Kind::Written: return removeWritten(folder.get(), entry);
   }
   return Outcome::Kept;
@@ -180,7 +202,7 @@ RecordOutcome takeAwayListed(int record, const PlaceUnderFreeName& placeElsewher
   });
   bool all = true;
   for (const auto& entry : entries) {
-    if ((!entry.identity.lasts() && entry.kind != Kind::Unmade) || !entry.folder.identity.lasts()) {
+    if ((!entry.identity.lasts() && !isUnmade(entry.kind)) || !entry.folder.identity.lasts()) {
       complete = false;
     } else if (takeAway(entry, placeElsewhere, given) == Outcome::Kept) {
       all = false;

@@ -36,7 +36,9 @@ using PlaceUnderFreeName = std::function<std::optional<std::string>(
 // recording on its way gets back the name it came from, or where that is
 // taken one `placeElsewhere` finds; a folder it made goes once empty (of
 // what the record lists in it: nothing else in it is ever removed) and
-// unused. A source whose step is still to come waits for its next run.
+// unused; a file it listed before making it goes only while it is as made
+// (empty, the user's, one name, born since, unheld). A source whose step is
+// still to come waits for its next run.
 // Links are never followed. A record goes once nothing it lists is left; an
 // entry that cannot be reached now (an unreadable folder) keeps it for a
 // later run. A record with what no run can tell (a line this version

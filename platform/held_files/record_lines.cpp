@@ -28,6 +28,7 @@ char letterOf(Kind kind) {
     case Kind::Folder: return 'D';
     case Kind::SourceStep: return 'S';
     case Kind::Unmade: return 'U';
+    case Kind::UnmadeFile: return 'N';
     case Kind::Written: return 'W';
   }
   return '?';
@@ -40,6 +41,7 @@ std::optional<Kind> kindOf(std::string_view letter) {
   if (letter == "D") return Kind::Folder;
   if (letter == "S") return Kind::SourceStep;
   if (letter == "U") return Kind::Unmade;
+  if (letter == "N") return Kind::UnmadeFile;
   if (letter == "W") return Kind::Written;
   return std::nullopt;
 }
@@ -116,6 +118,8 @@ std::optional<RecordedEntry> readMade(const std::vector<std::string_view>& field
 }
 
 }  // namespace
+
+bool isUnmade(Kind kind) { return kind == Kind::Unmade || kind == Kind::UnmadeFile; }
 
 std::optional<RecordedEntry::Place> placeOf(int folder) {
   char path[PATH_MAX];

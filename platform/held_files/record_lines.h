@@ -23,6 +23,8 @@ struct RecordedEntry {
     Folder,      // a folder the run made: removed once empty and nobody uses it
     SourceStep,  // a converted source whose step is still to come: `to` says which (takeOverSourceStep)
     Unmade,      // a folder about to be made, known by nothing yet: removed while it is an empty 0700 one of the user's
+    UnmadeFile,  // a file about to be made under a random name, known by the second it was noted (notedNow):
+                 // removed while it is an empty, unheld file of the user's with one name, born since
     Written,     // files a program handed the run's own folder writes there, `name` a pattern of their names; the
                  // identity is the folder's: removed while it is a 0700 folder of the user's
   };
@@ -42,6 +44,10 @@ struct RecordedEntry {
   // Returning: the name it goes back to; SourceStep: the step.
   std::string to;
 };
+
+// Whether an entry of `kind` is listed before it is made: it bears no
+// lasting identity of its own.
+bool isUnmade(RecordedEntry::Kind kind);
 
 // The place of the open folder `folder`: its path as the system knows it
 // now, and its identity; nothing without the path, as a later run could

@@ -172,7 +172,7 @@ Record& record() {
 // Whether the entry is in the record: only an entry known by a lasting
 // identity is ever found again.
 bool writeMade(const RecordedEntry& entry) {
-  return (entry.identity.lasts() || entry.kind == Kind::Unmade) && entry.folder.identity.lasts() &&
+  return (entry.identity.lasts() || isUnmade(entry.kind)) && entry.folder.identity.lasts() &&
          record().made(keyOf(entry), madeLine(entry));
 }
 
@@ -206,13 +206,31 @@ void recordStruckIn(int folder) { record().struckIn(folderKey(identityOf(folder)
 fileio::FileDescriptor createRecordedFile(int folder, const std::string& prefix, mode_t mode, std::string& name) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = randomName(prefix);
+    // Listed before it is made, as nothing but a name and the second it was
+    // noted: a run killed right after the create leaves a file the record
+    // finds. Nobody knows the name before the file stands, and once it
+    // stands only this user can put a file of theirs under it, so a later
+    // run takes it while it is still as made: empty, unheld, of the user's
+    // own with one name, born no earlier than that second (leftovers.h).
+    const EntryIdentity noted = notedNow();
+    if (!recordMade(Kind::UnmadeFile, folder, name, noted)) {
+      errno = ENOLCK;
+      return fileio::FileDescriptor(-1);
+    }
     fileio::FileDescriptor file(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (!file.valid() && errno == EEXIST) continue;
-    if (!file.valid() || recordMade(Kind::File, folder, name, identityOf(file.get()))) return file;
+    const int failed = errno;
+    const bool recorded = file.valid() && recordMade(Kind::File, folder, name, identityOf(file.get()));
     // Unrecorded, it would stay for good after a kill: it goes at once.
-    if (namesFile(folder, name, file.get())) ::unlinkat(folder, name.c_str(), 0);
-    errno = ENOLCK;
-    return fileio::FileDescriptor(-1);
+    if (file.valid() && !recorded && namesFile(folder, name, file.get())) ::unlinkat(folder, name.c_str(), 0);
+    recordStruck(folder, name, noted);
+    if (recorded) return file;
+    if (file.valid()) {
+      errno = ENOLCK;
+      return fileio::FileDescriptor(-1);
+    }
+    if (failed == EEXIST) continue;
+    errno = failed;
+    return file;
   }
   errno = EEXIST;
   return fileio::FileDescriptor(-1);

@@ -54,9 +54,10 @@ void recordStruck(int folder, const std::string& name, const EntryIdentity& iden
 void recordStruckIn(int folder);
 
 // A new file named `prefix` and random characters in the open folder
-// `folder`, created exclusively with `mode` and recorded as a File of the
-// run's; `name` gets its name. An invalid descriptor and errno when none
-// can be made (ENOLCK: none that the record would list).
+// `folder`, created exclusively with `mode`: its name listed before it is
+// made, then recorded as a File of the run's; `name` gets its name. An
+// invalid descriptor and errno when none can be made (ENOLCK: none that the
+// record would list).
 fileio::FileDescriptor createRecordedFile(int folder, const std::string& prefix, mode_t mode, std::string& name);
 // A new folder (0700) named `prefix` and random characters in the open
 // folder `folder`, recorded as `kind` (listed before it is made) where the

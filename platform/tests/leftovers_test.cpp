@@ -4,11 +4,13 @@
 #include "platform/held_files/leftovers.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -95,6 +97,15 @@ void killedWhilePassing(int folder, int held) {
   auto passing = PassingFolder::makeIn(folder, error);
   ASSERT_TRUE(passing) << error.message();
   ASSERT_FALSE(passing->take({folder, "run.qnd", held}));
+}
+
+// A run killed right after it made a file under the name it listed first,
+// noted as `noted` tells.
+void killedAfterTheCreate(int folder, const std::string& name, const EntryIdentity& noted) {
+  ASSERT_TRUE(recordMade(RecordedEntry::Kind::UnmadeFile, folder, name, noted));
+  ASSERT_TRUE(
+      fileio::FileDescriptor(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600))
+          .valid());
 }
 
 // Each step a run can be killed at leaves only what the next run takes
@@ -225,6 +236,7 @@ TEST_F(Leftovers, WhatStandsUnderAListedNameNowIsNeverTouched) {
         static auto own = PrivateFolder::createIn(t.folder.get(), t.dir.path(), ".qm-arriving-", error);
         ASSERT_TRUE(own);
       },
+      [](Leftovers& t) { killedAfterTheCreate(t.folder.get(), ".qm-claim-Ab12Cd", notedNow()); },
   };
   const std::function<void(const fs::path&)> planted[] = {
       [](const fs::path& at) {  // the user's folder of recordings
@@ -253,6 +265,55 @@ TEST_F(Leftovers, WhatStandsUnderAListedNameNowIsNeverTouched) {
       sweep();
       EXPECT_EQ(planted, contents(dir.path()));
     }
+  }
+}
+
+// A file listed before it was made, its run killed right after the create,
+// goes while it is still as the create made it; an entry under its name
+// that differs in any way the run's could not (another user's, a further
+// name of a file, born before the name was noted, held by a program) stays.
+TEST_F(Leftovers, AFileListedBeforeItWasMadeGoesOnlyAsItWasMade) {
+  const std::string name = ".qm-claim-Ab12Cd";
+  const EntryIdentity later{0, 0, "t" + std::to_string(std::time(nullptr) + 3600)};
+  const struct {
+    const char* label;
+    bool asRoot;
+    EntryIdentity noted;
+    std::function<fileio::FileDescriptor(Leftovers&, const fs::path&)> since;
+    bool goes;
+  } cases[] = {
+      {"as made", false, notedNow(), {}, true},
+      {"another user's", true, notedNow(),
+       [](Leftovers&, const fs::path& at) {
+         EXPECT_EQ(0, ::chown(at.c_str(), 65534, 65534));
+         return fileio::FileDescriptor(-1);
+       },
+       false},
+      {"a further name of the user's own empty file", false, notedNow(),
+       [](Leftovers& t, const fs::path& at) {
+         fs::remove(at);
+         t.write("empty.txt", "");
+         fs::create_hard_link(t.dir / "empty.txt", at);
+         return fileio::FileDescriptor(-1);
+       },
+       false},
+      {"born before the name was noted", false, later, {}, false},
+      {"held by a program", false, notedNow(),
+       [](Leftovers&, const fs::path& at) {
+         fileio::FileDescriptor held(::open(at.c_str(), O_RDONLY | O_CLOEXEC));
+         EXPECT_EQ(0, ::flock(held.get(), LOCK_EX));
+         return held;
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.asRoot && ::geteuid() != 0) continue;
+    afresh();
+    inKilledRun([&] { killedAfterTheCreate(folder.get(), name, c.noted); });
+    const fileio::FileDescriptor held = c.since ? c.since(*this, dir / name) : fileio::FileDescriptor(-1);
+    sweep();
+    EXPECT_EQ(!c.goes, fs::exists(fs::symlink_status(dir / name)));
   }
 }
 

@@ -382,6 +382,8 @@ struct KilledStep {
   std::set<int> reruns;          // the rerun's exit status: one of these
   std::optional<Names> outputs;  // in out/ after the rerun; nullopt: not looked at
   Names kept;                    // in in/ after the rerun, each with the recording's bytes
+  const char* after = "";        // a pattern of a line before the traced call's (TracedCalls::after)
+  bool onTarget = false;         // only calls on out/ count (TracedCalls::on)
 };
 
 void PrintTo(const KilledStep& step, std::ostream* out) { *out << step.label; }
@@ -398,6 +400,10 @@ const KilledStep kKilledSteps[] = {
      Names{"x.csv"}, {}},
     {"SourceLeavingAfterBackup", std::nullopt, kAllLocal, 0, false, "renameat2", "/in>, \"x\\.lds\", [0-9]+<",
      {kExitConverted, kExitStartFileMissing}, Names{"x.csv"}, {}},
+    // The output's hidden claim made, and the run killed as it next looks at
+    // out/, before it could write anything more: the rerun takes it away.
+    {"ClaimMade", std::nullopt, kAllLocal, 1, false, "statx", "/out>, \"\"", {kExitConverted}, Names{"x.csv"}, {},
+     "\\.qm-claim-", true},
     // NTFS gives a file a second name but renames none without replacing:
     // each step links the new name, then takes away the old. Killed between
     // the two, for the output's claim, its arrival and the source's leaving
@@ -428,8 +434,10 @@ TEST_P(KilledRunRecord, RerunEndsTheStep) {
   }
   writeOptions(step.binfilemodus);
   writeSource(bytes);
-  killAt({.syscall = step.syscall, .marker = step.marker}, step.unrecorded ? kExitConversionFailed : kExitConverted,
-         bytes);
+  std::vector<fs::path> on;
+  if (step.onTarget) on.push_back(out_);
+  killAt({.syscall = step.syscall, .marker = step.marker, .after = step.after, .on = on},
+         step.unrecorded ? kExitConversionFailed : kExitConverted, bytes);
   if (IsSkipped() || HasFatalFailure()) return;
   const std::string left = namesLeft();
   if (step.unrecorded) {

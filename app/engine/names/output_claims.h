@@ -1,29 +1,28 @@
 // The output files of one conversion, held from before the converter runs
-// until the entry has named them: created empty and exclusively under a
-// target base that no file and no other run holds, so no output replaces a
-// file and two runs never write into one. A temporary output that a run left
-// behind when it was killed (one of ours that no live run holds) is removed
-// on the way; a file of its name that the program did not write is left, and
-// the output is written under another temporary name. Workbooks are claimed
-// in a folder of the run's own inside this user's work folder of the target
-// folder (platform::WorkFolder::runFolder), both used only through their
-// checked descriptors. The work folder holds each workbook's name for the
-// run meanwhile, where every run of the user looks: a file there under a
+// until the entry has named them: created empty and exclusively under a target
+// base that no file and no other run holds, so no output replaces a file and
+// two runs never write into one. A temporary output that a run left behind
+// when it was killed (one of ours that no live run holds) is removed on the
+// way; a file of its name that the program did not write is left, and the
+// output is written under another temporary name. Workbooks are claimed in a
+// folder of the run's own inside this user's work folder of the target folder
+// (platform::WorkFolder::runFolder), both used only through their checked
+// descriptors. The work folder holds each workbook's name for the run
+// meanwhile, where every run of the user looks: a file there under a
 // workbook's name is a taken name. Where nothing lasting tells a file in the
 // target folder (platform::recordHoldsIn: a memory card, a share of fixed
 // modes), no hidden name is made there, so no work folder either: the run's
-// folder is a run folder of the user's own (platform::makeRunFolder), and
-// each workbook reaches the target folder as a copy under the visible name
-// "<name>.tmp", whole and flushed, before it gets its final name. Every
-// output reaches its final name by a rename from a folder only the run may
-// write: a workbook from the run's folder, any other output through a hidden
-// folder the run makes for it beside its final name
-// (ClaimedFile::renameTo), whatever another user put in the folder; where
-// none can be made, such an output gets its final name as a further name of
-// the file instead. Every name in the target folder is
-// made, looked at and given through the descriptor of that folder as the
-// caller opened and checked it, never by its path again, where another user
-// may have put a link meanwhile.
+// folder is a run folder of the user's own (platform::makeRunFolder), and each
+// workbook reaches the target folder as a copy under the visible name
+// "<name>.tmp", whole and flushed, before it gets its final name. Every output
+// reaches its final name by a rename from a folder only the run may write: a
+// workbook from the run's folder, any other output through a hidden folder the
+// run makes for it beside its final name (ClaimedFile::renameTo), whatever
+// another user put in the folder; where none can be made, such an output gets
+// its final name as a further name of the file instead. Every name in the
+// target folder is made, looked at and given through the descriptor of that
+// folder as the caller opened and checked it, never by its path again, where
+// another user may have put a link meanwhile.
 #pragma once
 
 #include <cstddef>
@@ -72,16 +71,15 @@ class OutputClaims {
   void follow();
   // Output `index` as held under its written name.
   platform::ClaimedFile& file(std::size_t index);
-  // Gives every output, the held file, its final name, or its ".Error."
-  // name where `failed` says so (a workbook in a run folder of the user's
-  // first copied to the target folder, the copy held from then on), all of
-  // one number: the claim's, or where a
-  // name of it is taken by then, the next at which none is (numbered as the
-  // claim is). Never replaces a file; flushed to the disk
-  // (ClaimedFile::renameTo). `named` gets the names given, in order of the
-  // outputs; the first error ends it, the outputs after keeping their
-  // written names. Only a file that takes a name between its look and its
-  // rename gives the outputs after it a later number.
+  // Gives every output, the held file, its final name, or its ".Error." name
+  // where `failed` says so (a workbook in a run folder of the user's first
+  // copied to the target folder, the copy held from then on), all of one
+  // number: the claim's, or where a name of it is taken by then, the next at
+  // which none is (numbered as the claim is). Never replaces a file; flushed
+  // to the disk (ClaimedFile::renameTo). `named` gets the names given, in
+  // order of the outputs; the first error ends it, the outputs after keeping
+  // their written names. Only a file that takes a name between its look and
+  // its rename gives the outputs after it a later number.
   std::error_code name(const std::vector<bool>& failed, std::vector<std::string>& named);
   // Removes the name `path` of output `index` only while it names that
   // output (ClaimedFile::removeName).

@@ -365,7 +365,7 @@ class Conversion {
     }
     // An output that cannot be made is the target's fault: the error ends
     // the call with its report, before the source is touched.
-    OutputClaims claims(naming, outputFolder(), targetBase_);
+    OutputClaims claims(naming, outputFolder(), targetBase_, heldReadsFolder());
     targetBase_ = claims.target().base;
     const std::vector<OutputFile>& outputs = claims.target().files;
     const LentClaims lent(engine_, claims);

@@ -271,6 +271,10 @@ std::error_code placeFromHold(const HeldName& from, int content, int toFolder, c
 
 }  // namespace
 
+std::string visibleTemporaryName(int folder, const std::string& to, unsigned number) {
+  return temporaryName(folder, to, number);
+}
+
 std::error_code namesAnotherFile() { return {static_cast<int>(HeldNameError::AnotherFile), heldNameCategory()}; }
 
 std::error_code noSecondName() { return {static_cast<int>(HeldNameError::NoSecondName), heldNameCategory()}; }

@@ -101,6 +101,12 @@ std::error_code renameHeld(const HeldName& from, int toFolder, const std::string
 // through a hidden name of its own, in the run's record, on its way out.
 std::error_code removeHeld(const HeldName& from);
 
+// The visible temporary name "<to>.tmp" of a file on its way to `to` in the
+// open folder `folder` where no hidden name is made (numbered
+// "<to>.<number>.tmp" above 0), cut at a character boundary where the folder
+// takes no longer name: as moveHeld names a copy there.
+std::string visibleTemporaryName(int folder, const std::string& to, unsigned number);
+
 // Moves the held file to `to` in the open folder `toFolder`, never replacing
 // a file: within one file system by a new name (linkHeld), or on one
 // without links by renameHeld; between two, or for a file that cannot have

@@ -15,7 +15,8 @@
 
 namespace qm::engine {
 
-// Where a run's read path is made: the user's own runtime folder
+// Where a run's read path is made, and the folder the office works in for a
+// target folder that takes no hidden name: the user's own runtime folder
 // (platform::ownRuntimeFolder), which the system clears, else the temporary
 // folder. Either way the next read path made there takes away a killed
 // run's (platform::makeRunFolder).

@@ -7,7 +7,9 @@
 #include <stdexcept>
 
 #include "platform/held_files/descriptor_path.h"
+#include "platform/held_files/file_moves.h"
 #include "platform/held_files/held_names.h"
+#include "platform/held_files/run_folder.h"
 #include "platform/held_files/run_record.h"
 
 namespace qm::engine {
@@ -18,6 +20,8 @@ namespace fs = std::filesystem;
 constexpr unsigned kMaxNumberedNames = 100000;
 // The folder of the run's own the outputs pass through to their final names.
 constexpr char kArrivingFolderPrefix[] = ".qm-arriving-";
+// The run's folder for workbooks whose target folder takes no hidden name.
+constexpr char kOwnRunFolderPrefix[] = "quillmark-workbooks-";
 // Temporary names tried for one output beside files the program did not write.
 constexpr unsigned kMaxWrittenNames = 100;
 
@@ -41,7 +45,8 @@ fs::path workFolderOf(const OutputFile& file) { return fs::path(writtenWorkbook(
 
 }  // namespace
 
-OutputClaims::OutputClaims(const OutputNaming& naming, int folder, const std::string& targetBase)
+OutputClaims::OutputClaims(const OutputNaming& naming, int folder, const std::string& targetBase,
+                           const fs::path& ownFolder)
     : naming_(naming), folder_(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), targetBase_(targetBase) {
   if (!folder_.valid()) {
     throw std::system_error(errno, std::generic_category(),
@@ -53,7 +58,7 @@ OutputClaims::OutputClaims(const OutputNaming& naming, int folder, const std::st
       // Every numbered name lies in the same folders: they are checked and opened once.
       if (number_ == 0 && written == 0) {
         refuseOtherFolders(targetBase, candidate);
-        openRunFolder(candidate);
+        openRunFolder(candidate, ownFolder);
       }
       const Names names = namesOf(candidate);
       if (names == Names::Free && claim(candidate)) {
@@ -70,10 +75,19 @@ OutputClaims::OutputClaims(const OutputNaming& naming, int folder, const std::st
   throw std::runtime_error("no free name for the output " + targetBase);
 }
 
-void OutputClaims::openRunFolder(const OutputTarget& target) {
+void OutputClaims::openRunFolder(const OutputTarget& target, const fs::path& ownFolder) {
   if (naming_.kind != kKindTemplate || target.files.empty()) return;
-  workFolder_.emplace(folder_.get(), workFolderOf(target.files.front()));
-  runFolder_.emplace(workFolder_->runFolder());
+  if (platform::recordHoldsIn(folder_.get())) {
+    workFolder_.emplace(folder_.get(), workFolderOf(target.files.front()));
+    runFolder_.emplace(workFolder_->runFolder());
+  } else {
+    // A work folder there would stay for good after a kill: no later run
+    // could tell it as a killed run's.
+    std::error_code error;
+    auto folder = platform::makeRunFolder(ownFolder, kOwnRunFolderPrefix, error);
+    if (!folder) throw std::system_error(error, "no folder for the workbooks can be made in " + ownFolder.string());
+    runFolder_.emplace(std::move(*folder));
+  }
   // The office reaches the workbooks only through this descriptor.
   if (auto fault = platform::descriptorPathFault(runFolder_->fd())) throw *fault;
 }
@@ -93,10 +107,11 @@ OutputClaims::Names OutputClaims::namesOf(const OutputTarget& candidate) const {
   bool writtenTaken = false;
   for (const OutputFile& file : candidate.files) {
     if (taken(file.final) || taken(file.failed)) return Names::Taken;
-    if (inWorkFolder(file)) {
-      // A run alone in the folder has removed what killed runs left; while
-      // others use it, a name held there may be one of theirs.
-      if (workFolder_->holds(nameOf(file.written))) return Names::Taken;
+    if (runFolder_) {
+      // A run alone in the work folder has removed what killed runs left;
+      // while others use it, a name held there may be one of theirs. A run
+      // folder of the user's own holds no other run's names.
+      if (workFolder_ && workFolder_->holds(nameOf(file.written))) return Names::Taken;
     } else if (file.written != file.final && taken(file.written)) {
       // A killed run's temporary output goes; a live run's is a taken name;
       // a file the program did not write stays, and the output is written
@@ -112,15 +127,11 @@ OutputClaims::Names OutputClaims::namesOf(const OutputTarget& candidate) const {
 
 bool OutputClaims::taken(const std::string& path) const { return platform::namesAnEntry(folder_.get(), nameOf(path)); }
 
-bool OutputClaims::inWorkFolder(const OutputFile& file) const {
-  return workFolder_ && fs::path(file.written).parent_path() == workFolder_->path();
-}
-
 bool OutputClaims::claim(const OutputTarget& target) {
   for (const OutputFile& file : target.files) {
     std::error_code error;
-    auto claimed = inWorkFolder(file) ? claimWorkbook(file, error)
-                                      : platform::ClaimedFile::claimIn(folder_.get(), file.written, error);
+    auto claimed = runFolder_ ? claimWorkbook(file, error)
+                              : platform::ClaimedFile::claimIn(folder_.get(), file.written, error);
     if (!claimed) {
       discard();  // another run was quicker
       if (error == std::errc::file_exists) return false;
@@ -132,9 +143,11 @@ bool OutputClaims::claim(const OutputTarget& target) {
 }
 
 std::optional<platform::ClaimedFile> OutputClaims::claimWorkbook(const OutputFile& file, std::error_code& error) {
-  auto name = platform::ClaimedFile::claimIn(workFolder_->fd(), file.written, error);
-  if (!name) return std::nullopt;
-  workbookNames_.push_back(std::move(*name));
+  if (workFolder_) {
+    auto name = platform::ClaimedFile::claimIn(workFolder_->fd(), file.written, error);
+    if (!name) return std::nullopt;
+    workbookNames_.push_back(std::move(*name));
+  }
   return platform::ClaimedFile::claimIn(runFolder_->fd(), runFolder_->path() / nameOf(file.written), error);
 }
 
@@ -149,6 +162,7 @@ platform::ClaimedFile& OutputClaims::file(std::size_t index) { return files_.at(
 
 std::error_code OutputClaims::name(const std::vector<bool>& failed, std::vector<std::string>& named) {
   named.clear();
+  if (const std::error_code copied = copyIntoTargetFolder()) return copied;
   openPassage();
   std::error_code error = std::make_error_code(std::errc::file_exists);
   for (unsigned number = number_; number < kMaxNumberedNames && named.size() < files_.size(); ++number) {
@@ -171,9 +185,42 @@ std::error_code OutputClaims::name(const std::vector<bool>& failed, std::vector<
   return named.size() == files_.size() ? std::error_code() : error;
 }
 
+std::error_code OutputClaims::copyIntoTargetFolder() {
+  if (!runFolder_ || workFolder_ || copied_) return {};
+  std::error_code error;
+  // A new file beside the final name, under the first free visible temporary name.
+  const auto claimCopy = [&](const std::string& final) -> std::optional<platform::ClaimedFile> {
+    for (unsigned number = 0; number < kMaxWrittenNames; ++number) {
+      const std::string written = platform::visibleTemporaryName(folder_.get(), nameOf(final), number);
+      // A killed run's copy goes; a file the program did not write stays.
+      platform::removeAbandoned(folder_.get(), written);
+      auto copy = platform::ClaimedFile::claimIn(folder_.get(), fs::path(final).parent_path() / written, error);
+      if (copy || error != std::errc::file_exists) return copy;
+    }
+    return std::nullopt;
+  };
+  std::vector<platform::ClaimedFile> copies;
+  for (std::size_t index = 0; index < files_.size() && !error; ++index) {
+    auto copy = claimCopy(target_.files.at(index).final);
+    if (!copy) break;
+    error = platform::copyContent(files_[index].fd(), copy->fd());
+    copies.push_back(std::move(*copy));
+  }
+  if (error) {
+    for (platform::ClaimedFile& copy : copies) copy.remove();
+    return error;
+  }
+  // The workbooks in the run's folder go with it.
+  files_.swap(copies);
+  for (std::size_t index = 0; index < files_.size(); ++index) target_.files[index].written = files_[index].path().string();
+  copied_ = true;
+  return {};
+}
+
 std::error_code OutputClaims::rename(std::size_t index, const std::string& to) {
-  // A workbook leaves the run's folder straight from its claimed name.
-  const int via = runFolder_ ? runFolder_->fd() : passage_ ? passage_->fd() : -1;
+  // A workbook leaves the work folder's run folder straight from its
+  // claimed name; a copy in the target folder is renamed there.
+  const int via = workFolder_ ? runFolder_->fd() : passage_ ? passage_->fd() : -1;
   return files_.at(index).renameTo(folder_.get(), nameOf(to), via);
 }
 

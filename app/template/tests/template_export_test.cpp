@@ -215,7 +215,7 @@ TEST_F(TemplateExportTest, OnlyWhatTheMacroSavedLeavesWithIt) {
     naming.kind = engine::kKindTemplate;
     naming.workbookExtension = ".xlsx";
     const fileio::FileDescriptor out(::open((dir / "out").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    otherRun.emplace(naming, out.get(), (dir / "out" / "other").string());
+    otherRun.emplace(naming, out.get(), (dir / "out" / "other").string(), dir.path());
     ASSERT_TRUE(fileio::writeAll(otherRun->file(0).fd(), "the other run's workbook"));
     const std::string workbook = besideTheWorkbook("RUN0815.xlsx");
     fs::copy_file(workbook, besideTheWorkbook("RUN0815.new"));

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -348,17 +349,19 @@ class TemplateProgram : public ::testing::Test {
   }
 
 
-  // Waits until a file whose name `wanted` takes shows in a run's folder in
-  // the output folder's work folder; false when none came.
+  // Waits until a file whose name `wanted` takes shows in a run's folder:
+  // in the output folder's work folder, or for an output folder on a card in
+  // the run's runtime folder; false when none came.
   bool awaitInRunFolder(const std::function<bool(const std::string&)>& wanted) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     for (;;) {
-      std::error_code error;
-      for (fs::directory_iterator run(dir_ / "out" / workFolder(), error), end; !error && run != end;
-           run.increment(error)) {
-        std::error_code gone;
-        for (fs::directory_iterator entry(run->path(), gone), last; !gone && entry != last; entry.increment(gone)) {
-          if (wanted(entry->path().filename().string())) return true;
+      for (const fs::path& runs : {dir_ / "out" / workFolder(), dir_ / "runtime"}) {
+        std::error_code error;
+        for (fs::directory_iterator run(runs, error), end; !error && run != end; run.increment(error)) {
+          std::error_code gone;
+          for (fs::directory_iterator entry(run->path(), gone), last; !gone && entry != last; entry.increment(gone)) {
+            if (wanted(entry->path().filename().string())) return true;
+          }
         }
       }
       if (std::chrono::steady_clock::now() > deadline) return false;
@@ -659,7 +662,9 @@ TEST_F(TemplateProgram, KilledOfficeCostsNoRecording) {
 // one, leaves none of them under a final name; the next run of the file
 // writes the plain names whole and takes away all the killed one left (its
 // workbooks, also one the office saved anew, the office's locks and save
-// files, its folder and the work folder).
+// files, its folder and the work folder). On a memory card (exFAT through
+// FUSE), where nothing lasting tells a file, the run makes no hidden name:
+// the killed run leaves nothing there.
 TEST_F(TemplateProgram, KilledRunLeavesNoWorkbookUnderTheFinalName) {
   const struct {
     const char* killedIn;
@@ -667,15 +672,23 @@ TEST_F(TemplateProgram, KilledRunLeavesNoWorkbookUnderTheFinalName) {
     std::uint32_t records;  // enough to find the fill of that workbook under way
     bool inTheSave;         // killed once the office's save file shows, else once it holds the workbook
     std::set<std::string> written;
+    bool onACard = false;
   } cases[] = {
       {"run.xlsx", false, 100000, false, {"run.xlsx"}},
       {"run.xlsx", false, 100000, true, {"run.xlsx"}},
       {"run_AL_ML.xlsx", true, 3, false, {"run.xlsx", "run_AL_ML.xlsx"}},
+      {"run.xlsx", true, 100000, true, {"run.xlsx", "run_AL_ML.xlsx"}, true},
   };
   const auto source = dir_ / "in" / "run.vev";
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.killedIn) + (c.inTheSave ? " in the save" : ""));
+    SCOPED_TRACE(std::string(c.killedIn) + (c.inTheSave ? " in the save" : "") + (c.onACard ? " on a card" : ""));
     startAfresh();
+    std::optional<testsupport::MountedImage> card;
+    if (c.onACard) {
+      std::string whyNot;
+      card = testsupport::MountedImage::make(testsupport::MountedKind::ExFat, dir_ / "out", whyNot);
+      if (!card) GTEST_SKIP() << whyNot;
+    }
     testsupport::writeImage(source, velRecording(c.records).bytes);
     writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "", c.separate);
     const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
@@ -687,7 +700,7 @@ TEST_F(TemplateProgram, KilledRunLeavesNoWorkbookUnderTheFinalName) {
     }
     ::kill(pid, SIGKILL);
     dir_.wait(pid);
-    EXPECT_EQ(std::set<std::string>{workFolder()}, namesIn(dir_ / "out"));
+    EXPECT_EQ(c.onACard ? std::set<std::string>{} : std::set<std::string>{workFolder()}, namesIn(dir_ / "out"));
 
     testsupport::writeImage(source, velRecording().bytes);
     ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;

@@ -153,7 +153,8 @@ std::optional<PrivateFolder> PrivateFolder::createIn(int parent, const std::file
     return std::nullopt;
   }
   std::string name;
-  fileio::FileDescriptor folder = makeRecordedFolder(parent, prefix, RecordedEntry::Kind::OwnFolder, name, error, without);
+  fileio::FileDescriptor folder =
+      makeRecordedFolder(parent, prefix, RecordedEntry::Kind::OwnFolder, name, error, without);
   // Anything else in its place now is left as it is.
   if (!folder.valid()) return std::nullopt;
   return PrivateFolder(parentPath / name, std::move(ownParent), std::move(folder));

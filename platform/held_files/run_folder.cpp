@@ -76,7 +76,7 @@ std::optional<PrivateFolder> makeRunFolder(const std::filesystem::path& parent, 
     const bool locked = ::flock(made->fd(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
     if (locked && namesFile(folder.get(), made->path().filename().string(), made->fd())) return made;
   }
-  // A parent gone says so.
+  // Gone at every try (the parent gone too): says so.
   if (!error) error = std::make_error_code(std::errc::resource_unavailable_try_again);
   return std::nullopt;
 }

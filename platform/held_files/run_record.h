@@ -58,6 +58,7 @@ void recordStruckIn(int folder);
 // run's; `name` gets its name. An invalid descriptor and errno when none
 // can be made (ENOLCK: none that the record would list).
 fileio::FileDescriptor createRecordedFile(int folder, const std::string& prefix, mode_t mode, std::string& name);
+
 // Whether a folder is made where the record held there but could not take
 // its line: refused where only the record would tell a killed run's; made
 // (the run goes unrecorded from there) where its name and lock tell it too

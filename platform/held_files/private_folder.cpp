@@ -145,14 +145,16 @@ std::optional<PrivateFolder> PrivateFolder::create(const std::filesystem::path& 
 }
 
 std::optional<PrivateFolder> PrivateFolder::createIn(int parent, const std::filesystem::path& parentPath,
-                                                     const std::string& prefix, std::error_code& error) {
+                                                     const std::string& prefix, std::error_code& error,
+                                                     WithoutItsLine without) {
   fileio::FileDescriptor ownParent(::fcntl(parent, F_DUPFD_CLOEXEC, 0));
   if (!ownParent.valid()) {
     error = lastError();
     return std::nullopt;
   }
   std::string name;
-  fileio::FileDescriptor folder = makeRecordedFolder(parent, prefix, RecordedEntry::Kind::OwnFolder, name, error);
+  fileio::FileDescriptor folder =
+      makeRecordedFolder(parent, prefix, RecordedEntry::Kind::OwnFolder, name, error, without);
   // Anything else in its place now is left as it is.
   if (!folder.valid()) return std::nullopt;
   return PrivateFolder(parentPath / name, std::move(ownParent), std::move(folder));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fileio/file_descriptor.h"
+#include "platform/held_files/run_record.h"
 
 namespace qm::platform {
 
@@ -46,9 +47,11 @@ class PrivateFolder {
   static std::optional<PrivateFolder> create(const std::filesystem::path& parent, const std::string& prefix,
                                              std::error_code& error);
   // The same inside the open folder `parent`, whose path is `parentPath`,
-  // reached through that descriptor only.
+  // reached through that descriptor only; made where the record cannot take
+  // its line as `without` says (makeRecordedFolder).
   static std::optional<PrivateFolder> createIn(int parent, const std::filesystem::path& parentPath,
-                                               const std::string& prefix, std::error_code& error);
+                                               const std::string& prefix, std::error_code& error,
+                                               WithoutItsLine without = WithoutItsLine::Refused);
   PrivateFolder(PrivateFolder&&) noexcept = default;
   PrivateFolder& operator=(PrivateFolder&&) = delete;
   // Removes what the folder holds, and the folder when its name still names

@@ -17,8 +17,8 @@ namespace {
 
 constexpr mode_t kUsersAlone = 0700;
 constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
-// Each attempt loses only to another run's look at the new folder in the
-// moment before it is locked.
+// Each attempt loses only to another run's look at the new folder, or its
+// sweep, in the moment before it is locked.
 constexpr int kAttempts = 100;
 
 // Whether nobody but this user and root may rename an entry of this user's
@@ -63,7 +63,12 @@ std::optional<PrivateFolder> makeRunFolder(const std::filesystem::path& parent, 
     });
   }
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::optional<PrivateFolder> made = PrivateFolder::createIn(folder.get(), parent, prefix, error);
+    // Its name and lock tell it as a killed run's: made where the record
+    // cannot take its line too.
+    std::optional<PrivateFolder> made =
+        PrivateFolder::createIn(folder.get(), parent, prefix, error, WithoutItsLine::Made);
+    // Gone before it was locked: another run's sweep took it, a name taken.
+    if (!made && error == std::errc::no_such_file_or_directory) continue;
     if (!made) return std::nullopt;
     // Another run that took the lock first, or took the folder away before
     // it was locked, is at removing it. Where the file system keeps no
@@ -71,7 +76,8 @@ std::optional<PrivateFolder> makeRunFolder(const std::filesystem::path& parent, 
     const bool locked = ::flock(made->fd(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
     if (locked && namesFile(folder.get(), made->path().filename().string(), made->fd())) return made;
   }
-  error = std::make_error_code(std::errc::resource_unavailable_try_again);
+  // Gone at every try (the parent gone too): says so.
+  if (!error) error = std::make_error_code(std::errc::resource_unavailable_try_again);
   return std::nullopt;
 }
 

@@ -20,8 +20,10 @@ namespace qm::platform {
 // that ended runs left go, with what they hold: real folders of the user's,
 // mode 0700, that no run holds locked, and only where nobody else may give
 // an entry of the user's such a name (a folder of the user's alone, or a
-// sticky one of the user's or root's, as /tmp). Nothing, with the error,
-// when no folder can be made.
+// sticky one of the user's or root's, as /tmp). Made whether or not the
+// run's record can take its line (the run goes unrecorded from there); one
+// that another run's sweep took before it was locked counts as a name taken.
+// Nothing, with the error, when no folder can be made.
 std::optional<PrivateFolder> makeRunFolder(const std::filesystem::path& parent, const std::string& prefix,
                                            std::error_code& error);
 

@@ -237,13 +237,13 @@ fileio::FileDescriptor createRecordedFile(int folder, const std::string& prefix,
 }
 
 fileio::FileDescriptor makeRecordedFolder(int folder, const std::string& prefix, Kind kind, std::string& name,
-                                          std::error_code& error) {
+                                          std::error_code& error, WithoutItsLine without) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = randomName(prefix);
     // Listed before it is made: a kill right after leaves an empty folder
     // that the record finds. Where the record held here until this line, the
-    // folder is not made without it.
-    const bool wanted = recordHoldsIn(folder);
+    // folder is not made without it, unless more than the record tells it.
+    const bool wanted = without == WithoutItsLine::Refused && recordHoldsIn(folder);
     const auto place = placeOf(folder);
     const bool listed = place && writeMade({Kind::Unmade, *place, name, kUnmade, {}, {}});
     if (wanted && !listed) {

@@ -59,6 +59,13 @@ void recordStruckIn(int folder);
 // invalid descriptor and errno when none can be made (ENOLCK: none that the
 // record would list).
 fileio::FileDescriptor createRecordedFile(int folder, const std::string& prefix, mode_t mode, std::string& name);
+
+// Whether a folder is made where the record held there but could not take
+// its line: refused where only the record would tell a killed run's; made
+// (the run goes unrecorded from there) where its name and lock tell it too
+// (run_folder.h).
+enum class WithoutItsLine { Refused, Made };
+
 // A new folder (0700) named `prefix` and random characters in the open
 // folder `folder`, recorded as `kind` (listed before it is made) where the
 // record takes lines, made all the same where no record holds there (a
@@ -66,10 +73,11 @@ fileio::FileDescriptor createRecordedFile(int folder, const std::string& prefix,
 // and checked as openOwnFolder checks it; `name` gets its name. An invalid
 // descriptor and the error where none can be made (std::errc::file_exists:
 // every name tried was taken; std::errc::no_lock_available: the record held
-// there, but could not take its line) or it fails the check (it is then
-// removed again).
+// there, but could not take its line, and `without` refuses it) or it fails
+// the check (it is then removed again).
 fileio::FileDescriptor makeRecordedFolder(int folder, const std::string& prefix, RecordedEntry::Kind kind,
-                                          std::string& name, std::error_code& error);
+                                          std::string& name, std::error_code& error,
+                                          WithoutItsLine without = WithoutItsLine::Refused);
 
 // Why this process keeps no record, in words naming the folder that could
 // not serve, or could not take a line; nothing when it keeps one. The

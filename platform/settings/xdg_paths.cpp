@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace qm::platform {
 namespace {
@@ -24,6 +25,14 @@ bool ownFolder(const std::filesystem::path& folder, bool alone) {
   const int looked = alone ? ::lstat(folder.c_str(), &status) : ::stat(folder.c_str(), &status);
   return looked == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
          (!alone || (status.st_mode & 0777) == kUsersAlone);
+}
+
+// Whether `folder` is a sticky folder of the user's or root's, as /tmp:
+// each entry in it is renamed or removed only by the one it belongs to.
+bool stickyFolder(const std::filesystem::path& folder) {
+  struct stat status {};
+  return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0 &&
+         (status.st_uid == ::geteuid() || status.st_uid == 0);
 }
 
 }  // namespace
@@ -56,6 +65,19 @@ std::optional<std::filesystem::path> configHomeToKeepIn() {
 std::optional<std::filesystem::path> ownRuntimeFolder() {
   const auto configured = absoluteFromEnvironment("XDG_RUNTIME_DIR");
   return !configured.empty() && ownFolder(configured, true) ? std::optional(configured) : std::nullopt;
+}
+
+std::filesystem::path temporaryFolder() {
+  constexpr char kSystemsOwn[] = "/tmp";
+  for (const char* variable : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+    const char* named = std::getenv(variable);
+    if (!named) continue;
+    std::string folder = named;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return !folder.empty() && (ownFolder(folder, false) || stickyFolder(folder)) ? std::filesystem::path(folder)
+                                                                                 : std::filesystem::path(kSystemsOwn);
+  }
+  return kSystemsOwn;
 }
 
 std::filesystem::path xdgDataHome() {

@@ -31,6 +31,13 @@ std::optional<std::filesystem::path> configHomeToKeepIn();
 // runtime folder, nor into one others may enter.
 std::optional<std::filesystem::path> ownRuntimeFolder();
 
+// The temporary folder: $TMPDIR (else $TMP, $TEMP, $TEMPDIR, the first set)
+// where it names a folder of the user's own (as the home) or a sticky one of
+// the user's or root's, as /tmp is; else /tmp. Nothing of the run goes into
+// another user's temporary folder (as `sudo -E` passes one), where the
+// run's leftovers would stay, since only that user names entries there.
+std::filesystem::path temporaryFolder();
+
 // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
 std::filesystem::path xdgDataHome();
 

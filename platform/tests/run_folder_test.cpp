@@ -2,14 +2,16 @@
 // next one made there takes away, with what it holds, the one a killed run
 // left; never a living run's, nor what bears such a name without being a
 // run's, nor anything where another user may give the user's entries such a
-// name.
+// name; one that a sweep took before its maker locked it is a name taken.
 #include "platform/held_files/run_folder.h"
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -127,6 +129,35 @@ TEST(RunFolder, WhatOnlyBearsSuchANameStaysWithWhatItHolds) {
   for (const char* name : {"Open07", "Longer7", "Linked"}) {
     EXPECT_TRUE(fs::exists(tmp / (std::string(kPrefix) + name) / "kept")) << name;
   }
+}
+
+// A run held just after it made its folder, before it locked it, while
+// another run of the user sweeps and takes that folder for an ended run's:
+// the held run counts the name as taken and makes another.
+TEST(RunFolder, OneASweepTookBeforeItWasLockedIsANameTaken) {
+  TempDir dir;
+  const fs::path tmp = dir / "tmp";
+  fs::create_directory(tmp);
+  fs::permissions(tmp, fs::perms::owner_all, fs::perm_options::replace);
+  testsupport::HeldRun making([&] {
+    // No home, state or runtime folder: the run keeps no record, and the
+    // first folder it makes is its run folder.
+    ::setenv("HOME", (dir / "no home").c_str(), 1);
+    ::unsetenv("XDG_STATE_HOME");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    const std::optional<PrivateFolder> folder = makeRunFolder(tmp, kPrefix, error);
+    return folder ? std::string("made") : error.message();
+  });
+  ASSERT_TRUE(making.holdAt(SYS_mkdirat, true)) << "the run made no folder";
+  ASSERT_EQ(1u, namesIn(tmp).size());
+
+  std::error_code error;
+  const std::optional<PrivateFolder> sweeping = makeRunFolder(tmp, kPrefix, error);
+  ASSERT_TRUE(sweeping) << error.message();
+  ASSERT_EQ(Names{sweeping->path().filename()}, namesIn(tmp)) << "the sweep took the held run's folder";
+
+  EXPECT_EQ("made", making.result());
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
-#include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -71,30 +69,6 @@ std::string recordOf(const std::function<void()>& setUp, const fs::path& folder)
     if (why) return made ? std::string("<a hidden file made unrecorded>") : *why;
     return std::string(made ? "" : "<no file made>");
   });
-}
-
-// Lets the traced child `child`, stopped at its start, run until it enters
-// the system call `call`, where it is held; false when it ends first.
-bool holdAtEntryOf(pid_t child, long call) {
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return false;
-  ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-  for (int signal = 0;;) {
-    if (::ptrace(PTRACE_SYSCALL, child, nullptr, signal) != 0 || ::waitpid(child, &status, 0) != child ||
-        !WIFSTOPPED(status)) {
-      return false;
-    }
-    signal = 0;
-    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-      signal = WSTOPSIG(status);
-      continue;
-    }
-    __ptrace_syscall_info info {};
-    if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) > 0 && info.op == PTRACE_SYSCALL_INFO_ENTRY &&
-        static_cast<long>(info.entry.nr) == call) {
-      return true;
-    }
-  }
 }
 
 class RecordsFolder : public ::testing::Test {
@@ -298,36 +272,21 @@ TEST_F(RecordsFolder, ARecordOfManyStandingEntriesIsRewrittenSeldomAndWhole) {
 // the user sweeps: the record is not taken for an ended run's, and the run
 // keeps it.
 TEST_F(RecordsFolder, ARecordBeingMadeIsNoEndedRunsForASweep) {
-  int result[2];
-  ASSERT_EQ(0, ::pipe(result));
-  const pid_t making = ::fork();
-  if (making == 0) {
-    ::close(result[0]);
-    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    ::raise(SIGSTOP);
+  testsupport::HeldRun making([&] {
     asUser(false);
     const fileio::FileDescriptor work(::open((dir / "work").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::string name;
     const bool made = createRecordedFile(work.get(), ".qm-claim-", 0600, name).valid();
-    const std::string said = whyUnrecorded().value_or(made ? "recorded" : "<no file made>");
-    [[maybe_unused]] const ssize_t written = ::write(result[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(result[1]);
-  ASSERT_TRUE(holdAtEntryOf(making, SYS_flock)) << "the run never locked a record";
+    return whyUnrecorded().value_or(made ? "recorded" : "<no file made>");
+  });
+  ASSERT_TRUE(making.holdAt(SYS_flock)) << "the run never locked a record";
   const std::string swept = inOwnProcess([&] {
     asUser(false);
     takeAwayEndedRuns([](int, const std::string&, const auto&) { return std::nullopt; });
     return std::string("swept");
   });
-  ::ptrace(PTRACE_DETACH, making, nullptr, nullptr);
-  std::string said;
-  char buffer[512];
-  for (ssize_t got; (got = ::read(result[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(got));
-  ::close(result[0]);
-  ::waitpid(making, nullptr, 0);
   EXPECT_EQ("swept", swept);
-  EXPECT_EQ("recorded", said);
+  EXPECT_EQ("recorded", making.result());
 }
 
 // Whatever else bears a record's name is passed over without waiting: a

@@ -1286,9 +1286,10 @@ TEST_F(ConvertMain, WorkbooksOfOneRunAreOfOneRecording) {
 // Without a read path to the held file the run cannot read what it holds:
 // it stops before anything is written, the source as it was, unlisted.
 TEST_F(ConvertMain, NoReadPathOfTheHeldSourceStopsTheRunBeforeAnyOutput) {
-  // No runtime folder, and the temporary folder missing.
+  // No runtime folder, and a temporary folder of the user's own that takes
+  // no new folder (a process's own folder in /proc).
   const testsupport::ScopedEnv noRuntime("XDG_RUNTIME_DIR", std::nullopt);
-  const testsupport::ScopedEnv temporary("TMPDIR", (sandbox / "no temporary folder").string());
+  const testsupport::ScopedEnv temporary("TMPDIR", "/proc/self");
   const std::string logBefore = context.errorLog();
 
   EXPECT_EQ(ConvertOutcome::Failed, convert());
@@ -1298,8 +1299,8 @@ TEST_F(ConvertMain, NoReadPathOfTheHeldSourceStopsTheRunBeforeAnyOutput) {
   EXPECT_EQ("", doneList());
   const std::string reported = context.errorLog().substr(logBefore.size());
   // The report names the temporary folder it looked for.
-  EXPECT_NE(std::string::npos, reported.find("the held file RUN0815.QND cannot be read through a folder of its own in " +
-                                             (sandbox / "no temporary folder").string() + ": "))
+  EXPECT_NE(std::string::npos,
+            reported.find("the held file RUN0815.QND cannot be read through a folder of its own in /proc/self: "))
       << reported;
   EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
 }

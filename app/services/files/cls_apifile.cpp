@@ -186,17 +186,7 @@ std::string Cls_APIFile::GetDrive(const std::string& FileName, bool IncludeSlash
 std::string Cls_APIFile::GetWindowsSpecialFolder(int FolderType) {
   constexpr int kTemporaryFolder = 2;
   if (FolderType != kTemporaryFolder) return {};
-  // Where std::filesystem::temp_directory_path looks, named even when it is
-  // missing or no folder, so that whatever then fails in it says where.
-  std::string folder = "/tmp";
-  for (const char* variable : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
-    if (const char* named = std::getenv(variable)) {
-      folder = named;
-      break;
-    }
-  }
-  while (folder.size() > 1 && folder.back() == kSeparator) folder.pop_back();
-  return folder;
+  return platform::temporaryFolder().string();
 }
 
 std::string Cls_APIFile::GetSpecialFolderPath(int lngFolderType) {

@@ -69,8 +69,9 @@ class Cls_APIFile {
   // file system has no drives.
   static std::string GetDrive(const std::string& FileName, bool IncludeSlash);
 
-  // 2: the temporary folder, without a final "/". Folders of another system
-  // (0 Windows, 1 system) and any other number give an empty text.
+  // 2: the temporary folder (platform::temporaryFolder), without a final
+  // "/". Folders of another system (0 Windows, 1 system) and any other
+  // number give an empty text.
   static std::string GetWindowsSpecialFolder(int FolderType);
   // The user folder of a shell folder number, with a final "/": 0x0000
   // desktop, 0x0005 documents, 0x001A application data (configuration),

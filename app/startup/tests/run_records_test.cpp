@@ -13,8 +13,8 @@
 // the run's folder there, a look at the source refused) leaves the source
 // as it was and says why. A user's backup folder on a disk root mounted
 // (every entry root's, 0777) is filled as a local one. As root with a home,
-// configuration or runtime folder that is missing or another user's,
-// nothing is made there.
+// configuration, runtime or temporary folder that is missing or another
+// user's, nothing is made there.
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -293,12 +293,12 @@ TEST_F(RunRecords, AServiceAccountWithoutAHomeKeepsRecordsInItsStateFolder) {
   EXPECT_FALSE(fs::exists("/nonexistent"));
 }
 
-// As root (sudo -E, a unit without User=) with a home, configuration or
-// runtime folder that is missing or another user's, or a runtime folder
-// others may enter: the run keeps its settings for the run only and its
-// record in a folder of its own, nothing is made in that folder, Qt makes no
-// runtime folder of its own in the temporary folder nor warns, and the run
-// converts as ever.
+// As root (sudo -E, a unit without User=) with a home, configuration,
+// runtime or temporary folder that is missing or another user's, or a
+// runtime folder others may enter: the run keeps its settings for the run
+// only and its record in a folder of its own, nothing is made in that folder
+// (not even for the run's time), Qt makes no runtime folder of its own in
+// the temporary folder nor warns, and the run converts as ever.
 struct NotTheUsersOwn {
   const char* label;
   const char* variable;
@@ -314,6 +314,9 @@ constexpr NotTheUsersOwn kNotTheUsersOwn[] = {
     {"ConfigFolderOfAnotherUser", "XDG_CONFIG_HOME", kOther, 0755},
     {"RuntimeFolderOfAnotherUser", "XDG_RUNTIME_DIR", kOther, 0700},
     {"RuntimeFolderOpenToAll", "XDG_RUNTIME_DIR", 0, 01777},
+    // As pam_tmpdir gives one; no runtime folder either, so the read folder
+    // and Qt's lent folder would go to the temporary folder.
+    {"TemporaryFolderOfAnotherUser", "TMPDIR", kOther, 0700},
 };
 
 class HomeNotTheUsersOwn : public RunRecords, public ::testing::WithParamInterface<NotTheUsersOwn> {};
@@ -333,14 +336,18 @@ TEST_P(HomeNotTheUsersOwn, GetsNothingMadeInIt) {
     environment_["XDG_CONFIG_HOME"] = std::nullopt;
     environment_["XDG_STATE_HOME"] = std::nullopt;
   }
+  if (theirs.variable == std::string("TMPDIR")) environment_["XDG_RUNTIME_DIR"] = std::nullopt;
   place(kAllLocal);
   writeOptions(2);
   writeSource(recording());
+  std::optional<testsupport::FolderWatch> watch;
+  if (theirs.owner) watch.emplace(folder);
 
   expectListedConversion(run(source_), false, {runsBelow(folder_ / "state"), runsBelow(folder_ / "runtime")});
   EXPECT_EQ(theirs.owner.has_value(), fs::exists(folder));
   if (theirs.owner) {
     EXPECT_EQ(Names{}, namesIn(folder));
+    EXPECT_EQ(Names{}, watch->arrivals().created) << "made there during the run";
   }
   EXPECT_EQ(Names{}, namesIn(folder_ / "tmp"));
   EXPECT_EQ(std::string::npos, folder_.lastOutput.find("QStandardPaths")) << folder_.lastOutput;
@@ -513,8 +520,9 @@ INSTANTIATE_TEST_SUITE_P(Kills, KilledRunsFolder, ::testing::ValuesIn(kKilledInI
 
 // ---------------------------------------------------------------------------
 // A state folder on a full disk: the records folder is fine, but the record
-// cannot take a line. The run goes unrecorded from there, says so, and
-// leaves nothing hidden at any kill.
+// cannot take a line. The run goes unrecorded from there, says so once, and
+// leaves nothing hidden at any kill; the folders known by their name and
+// lock (the read folder, the one lent to Qt) are made all the same.
 
 // A small tmpfs, unmounted with the object, that fill() fills up: its bytes
 // with the file "fill", or its inodes with the folder "fill" of empty files.
@@ -556,6 +564,7 @@ struct FullStateKill {
   const char* label;
   const char* syscall;  // nullptr: not killed
   const char* marker;
+  bool runtime;         // a runtime folder of the user's own: the read folder lies there
 };
 
 void PrintTo(const FullStateKill& kill, std::ostream* out) { *out << kill.label; }
@@ -566,8 +575,10 @@ void PrintTo(const FullStateKill& kill, std::ostream* out) { *out << kill.label;
 // rename itself cannot be singled out: the record's own rename is the
 // main thread's one too.)
 constexpr FullStateKill kFullStateKills[] = {
-    {"NotKilled", nullptr, nullptr},
-    {"AtTheErrorName", "linkat", ", \"x\\.lds\\.Error\\.lds\", AT_SYMLINK_FOLLOW"},
+    {"NotKilled", nullptr, nullptr, false},
+    {"AtTheErrorName", "linkat", ", \"x\\.lds\\.Error\\.lds\", AT_SYMLINK_FOLLOW", false},
+    // The read folder, the first folder the run makes, is made unrecorded.
+    {"WithARuntimeFolder", nullptr, nullptr, true},
 };
 
 class FullStateFolder : public RunRecords, public ::testing::WithParamInterface<FullStateKill> {};
@@ -586,11 +597,12 @@ TEST_P(FullStateFolder, TheRunGoesUnrecordedAndLeavesNothingHidden) {
   place(kAllLocal);
   ASSERT_NO_FATAL_FAILURE(anotherAccountsSourceInAnOpenFolder());
   environment_["XDG_STATE_HOME"] = (folder_ / "fullstate").string();
-  environment_["XDG_RUNTIME_DIR"] = std::nullopt;
+  const FullStateKill& kill = GetParam();
+  // Without one, Qt is lent a folder of the run's own in the temporary folder.
+  if (!kill.runtime) environment_["XDG_RUNTIME_DIR"] = std::nullopt;
   const Image bytes = damaged(recording());
   writeOptions(1);
   writeSource(bytes);
-  const FullStateKill& kill = GetParam();
   if (kill.syscall) {
     // Only the calls on in/: the record's own are another thread's.
     killAt({.syscall = kill.syscall, .marker = kill.marker, .on = {in_}}, kExitConversionFailed, bytes);
@@ -606,9 +618,13 @@ TEST_P(FullStateFolder, TheRunGoesUnrecordedAndLeavesNothingHidden) {
   EXPECT_EQ(Names{"x.lds.Error.lds"}, namesIn(in_)) << namesLeft();
   EXPECT_TRUE(holds(in_ / "x.lds.Error.lds", bytes));
   EXPECT_EQ(Names{}, hiddenIn(out_)) << namesLeft();
-  EXPECT_NE(std::string::npos, errorLog().find(kUnrecordedNote)) << errorLog();
-  EXPECT_NE(std::string::npos, errorLog().find("cannot take the run's record")) << errorLog();
+  const std::string log = errorLog();
+  EXPECT_NE(std::string::npos, log.find(kUnrecordedNote)) << log;
+  EXPECT_EQ(log.find(kUnrecordedNote), log.rfind(kUnrecordedNote)) << "said once: " << log;
+  EXPECT_NE(std::string::npos, log.find("cannot take the run's record")) << log;
   EXPECT_EQ(Names{}, recordsIn(runs));
+  // Qt made no runtime folder of its own there.
+  EXPECT_EQ(Names{}, namesIn(folder_ / "tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FullStateFolders, FullStateFolder, ::testing::ValuesIn(kFullStateKills),

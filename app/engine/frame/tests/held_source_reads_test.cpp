@@ -137,7 +137,7 @@ TEST(HeldSourceReads, EveryExportThatOpensByPathReadsTheHeldSource) {
 TEST(HeldSourceReads, TheReadPathLiesInTheRuntimeFolderWhereThereIsOneOfTheUsersOwn) {
   constexpr uid_t kNobody = 65534;
   testsupport::TempDir dir;
-  for (const char* folder : {"runtime", "open", "others"}) fs::create_directory(dir / folder);
+  for (const char* folder : {"tmp", "runtime", "open", "others"}) fs::create_directory(dir / folder);
   fs::permissions(dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
   fs::permissions(dir / "open", fs::perms::all | fs::perms::sticky_bit, fs::perm_options::replace);
   fs::permissions(dir / "others", fs::perms::owner_all, fs::perm_options::replace);

@@ -1,13 +1,19 @@
 // File operations: never overwrite, report a missing source, split paths.
 #include "app/services/files/cls_apifile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "app/services/program/tests/test_context.h"
 #include "platform/files/file_replace.h"
 #include "testsupport/scoped_env.h"
+#include "testsupport/temp_dir.h"
 
 namespace qm::services {
 namespace {
@@ -162,19 +168,49 @@ TEST(ClsApiFilePaths, SpecialFolders) {
   EXPECT_EQ("", Cls_APIFile::GetWindowsSpecialFolder(0));
 }
 
-// A temporary folder that is missing is named all the same: what fails in
-// it says where it looked.
-TEST(ClsApiFilePaths, TheTemporaryFolderIsNamedWhenMissing) {
+// The temporary folder a variable names serves where it is the user's own
+// or a sticky one of the user's or root's, as /tmp; else /tmp serves: root
+// with another user's (as `sudo -E` passes a pam_tmpdir folder) makes
+// nothing there.
+TEST(ClsApiFilePaths, TheTemporaryFolderIsTheUsersOwnOrAStickyOne) {
+  constexpr uid_t kNobody = 65534;
   testsupport::TempDir dir;
+  const auto folder = [&](const char* name, mode_t mode, uid_t owner) {
+    fs::create_directory(dir / name);
+    EXPECT_EQ(0, ::chmod((dir / name).c_str(), mode));
+    if (owner != ::geteuid()) {
+      EXPECT_EQ(0, ::chown((dir / name).c_str(), owner, owner));
+    }
+    return (dir / name).string();
+  };
+  const bool asRoot = ::geteuid() == 0;
+  const std::string own = folder("own", 0700, ::geteuid());
+  const std::string sticky = folder("sticky", 01777, ::geteuid());
+  // Another user's folders can be made by root only.
+  const std::string others = asRoot ? folder("others", 0700, kNobody) : own;
+  const std::string othersSticky = asRoot ? folder("others-sticky", 01777, kNobody) : own;
+  std::ofstream(dir / "file") << "no folder";
+  const struct {
+    const char* label;
+    std::optional<std::string> named;
+    std::string expected;
+  } cases[] = {
+      {"the user's own", own + "/", own},
+      {"a sticky one", sticky, sticky},
+      {"another user's", others, asRoot ? "/tmp" : own},
+      {"a sticky one of another user's", othersSticky, asRoot ? "/tmp" : own},
+      {"a missing one", (dir / "missing").string(), "/tmp"},
+      {"a file", (dir / "file").string(), "/tmp"},
+      {"none", std::nullopt, "/tmp"},
+  };
   testsupport::ScopedEnv tmp("TMP", std::nullopt);
   testsupport::ScopedEnv temp("TEMP", std::nullopt);
   testsupport::ScopedEnv tempDir("TEMPDIR", std::nullopt);
-  {
-    testsupport::ScopedEnv missing("TMPDIR", (dir / "missing").string() + "/");
-    EXPECT_EQ((dir / "missing").string(), Cls_APIFile::GetWindowsSpecialFolder(2));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testsupport::ScopedEnv named("TMPDIR", c.named);
+    EXPECT_EQ(c.expected, Cls_APIFile::GetWindowsSpecialFolder(2));
   }
-  testsupport::ScopedEnv unset("TMPDIR", std::nullopt);
-  EXPECT_EQ("/tmp", Cls_APIFile::GetWindowsSpecialFolder(2));
 }
 
 }  // namespace

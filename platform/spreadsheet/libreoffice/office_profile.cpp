@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "fileio/posix_file.h"
+#include "platform/settings/xdg_paths.h"
 
 namespace qm::platform::libreoffice {
 namespace {
@@ -110,7 +111,7 @@ OfficeProfile* OfficeProfile::forThisRun(std::string& error) {
 }
 
 fs::path OfficeProfile::profilesFolder() {
-  return fs::temp_directory_path() / ("quillmark-office-" + std::to_string(::getuid()));
+  return temporaryFolder() / ("quillmark-office-" + std::to_string(::getuid()));
 }
 
 OfficeProfile::~OfficeProfile() {

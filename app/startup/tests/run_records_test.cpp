@@ -875,8 +875,14 @@ TEST_P(RewrittenDuringItsRun, StaysAsItIsAndTheNextRunConvertsIt) {
                           .marker = rewrite.marker ? rewrite.marker : step.asideMarker,
                           .on = rewrite.onTheSource ? std::vector<fs::path>{source_} : std::vector<fs::path>{}};
   const int status = runStoppedAt(calls, traced, older, [&] {
-    std::ofstream source(recordingIn(in_), std::ios::binary | std::ios::in | std::ios::out);
-    source.write(reinterpret_cast<const char*>(newer.data()), static_cast<std::streamsize>(newer.size()));
+    const fs::path recording = recordingIn(in_);
+    {
+      std::ofstream source(recording, std::ios::binary | std::ios::in | std::ios::out);
+      source.write(reinterpret_cast<const char*>(newer.data()), static_cast<std::streamsize>(newer.size()));
+    }
+    // Read back as another program would: FAT32 through FUSE otherwise cuts
+    // later reads of this file at the bytes both recordings share.
+    ASSERT_TRUE(holds(recording, newer));
   });
   if (IsSkipped() || HasFatalFailure()) return;
 

@@ -111,13 +111,12 @@ std::error_code removeNamed(const HeldName& from) {
 }
 
 // A held file set aside that changed on its way goes back, by `place`, to
-// `name`, or where that is taken to the free name `look` finds:
-// changedOnItsWay() once it is back. Where no name takes it, it stays where
-// it was set aside, which the run's record gives back after the run.
-std::error_code putBack(const std::string& name, int folder, const LastLook& look,
-                        const std::function<std::error_code(const std::string& path)>& place) {
-  const bool back = look.placeBack ? look.placeBack(folder, name, place).has_value() : !place(name);
-  return back ? changedOnItsWay() : std::make_error_code(std::errc::file_exists);
+// `name`, or where that is taken to the free name `look` finds; whether it
+// got one. Where none takes it, it stays where it was set aside, which the
+// run's record gives back after the run.
+bool putBack(const std::string& name, int folder, const LastLook& look,
+             const std::function<std::error_code(const std::string& path)>& place) {
+  return look.placeBack ? look.placeBack(folder, name, place).has_value() : !place(name);
 }
 
 // The last step of a move, once the file open as `moved` has the name `to`:
@@ -150,9 +149,10 @@ std::error_code leaveSource(const HeldName& from, int toFolder, const std::strin
   if (error == namesAnotherFile() || error == std::errc::no_such_file_or_directory) return {};
   if (error) return error;
   if (look.unchanged && !look.unchanged()) {
-    return putBack(from.name, from.folder, look, [&](const std::string& path) {
+    putBack(from.name, from.folder, look, [&](const std::string& path) {
       return passing->giveBack(std::filesystem::path(path).filename());
     });
+    return changedOnItsWay();
   }
   if (!namesFile(toFolder, to, moved)) {
     passing->giveBack();
@@ -400,11 +400,11 @@ std::error_code removeHeld(const HeldName& from, const LastLook& look) {
     if (look.unchanged && !look.unchanged()) {
       // From here on a kill leaves it to go back, not to go.
       recordReturning(from.folder, leaving, identity, from.folder, from.name);
-      const auto back = putBack(from.name, from.folder, look, [&](const std::string& path) {
+      const bool back = putBack(from.name, from.folder, look, [&](const std::string& path) {
         return renameNoReplaceAt(from.folder, leaving, from.folder, std::filesystem::path(path).filename());
       });
-      if (back == changedOnItsWay()) recordStruck(from.folder, leaving, identity);
-      return back;
+      if (back) recordStruck(from.folder, leaving, identity);
+      return changedOnItsWay();
     }
     if (::unlinkat(from.folder, leaving.c_str(), 0) != 0) return lastError();
     recordStruck(from.folder, leaving, identity);

@@ -32,12 +32,14 @@ std::string textOf(const timespec& time) {
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// The source open as `fd` as it is now, with the digest of its bytes where `digested`.
+// The source open as `fd` as it is now; where `digested`, its size and the
+// digest of its bytes alone: there its times tell nothing (some drivers
+// move them at a rename, others never).
 SourceState stateOf(int fd, bool digested) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) return {};
-  SourceState state{status.st_ctim, status.st_mtim, status.st_size, {}};
-  if (!digested) return state;
+  if (!digested) return {status.st_ctim, status.st_mtim, status.st_size, {}};
+  SourceState state{{}, {}, status.st_size, {}};
   const auto digest = platform::contentDigest(fd);
   if (!digest) return {};
   state.digest = *digest;
@@ -154,13 +156,13 @@ void SourceStepRecord::writeBackupName(const std::string& name) {
 
 void SourceStepRecord::touched() {
   struct stat status {};
-  if (state_.size != -1 && ::fstat(fd_, &status) == 0) state_.changed = status.st_ctim;
+  if (!digested_ && state_.size != -1 && ::fstat(fd_, &status) == 0) state_.changed = status.st_ctim;
   if (written_) write(step_);
 }
 
 void SourceStepRecord::renamed(const std::string& name) {
   struct stat status {};
-  if (state_.size != -1 && ::fstat(fd_, &status) == 0) state_.changed = status.st_ctim;
+  if (!digested_ && state_.size != -1 && ::fstat(fd_, &status) == 0) state_.changed = status.st_ctim;
   if (!written_ || name == name_) {
     name_ = name;
     return;

@@ -32,8 +32,8 @@ bool outputsNamed(const SourceStep& step, int folder);
 
 // The source's state as the run last left it: its change time, which every
 // write moves (also one that sets the modification time back), modification
-// time and size, and where its folder's times cannot show a rewrite (cards,
-// shares) the digest of its bytes.
+// time and size; where its folder's times cannot show a rewrite (cards,
+// shares), its size and the digest of its bytes instead.
 struct SourceState {
   timespec changed{};
   timespec modified{};

@@ -401,14 +401,14 @@ const KilledStep kKilledSteps[] = {
     // NTFS gives a file a second name but renames none without replacing:
     // each step links the new name, then takes away the old. Killed between
     // the two, for the output's claim, its arrival and the source's leaving
-    // (whose further name moved the recording's change time: the rerun
-    // cannot tell it unchanged, and converts it again).
+    // (whose further name moved the recording's change time, which plays no
+    // part where the recording's bytes tell it unchanged: not converted again).
     {"NtfsClaim", MountedKind::Ntfs, kAllFolders, 1, false, "unlinkat", "/out>, \"\\.qm-claim-", {kExitConverted},
      Names{"x.csv"}, {}},
     {"NtfsArrival", MountedKind::Ntfs, kAllFolders, 1, false, "unlinkat", "/\\.qm-arriving-[^/>]*>, \"\\.qm-arriving-",
      {kExitConverted}, Names{"x.csv"}, {}},
     {"NtfsSourceLeaving", MountedKind::Ntfs, kAllFolders, 0, false, "unlinkat", "/in>, \"x\\.lds\", 0\\)",
-     {kExitConverted}, Names{"x.csv", "x1.csv"}, {}},
+     {kExitConverted}, Names{"x.csv"}, {}},
 };
 
 class KilledRunRecord : public RunRecords, public ::testing::WithParamInterface<KilledStep> {};

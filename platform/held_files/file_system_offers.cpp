@@ -101,4 +101,6 @@ const FileSystemOffers& offersOf(int folder) {
   return found->second;
 }
 
+bool timesShowRewrites(int folder) { return keepsEverything(folder); }
+
 }  // namespace qm::platform

@@ -32,7 +32,7 @@ constexpr char kTemporaryExtension[] = ".tmp";
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-enum class HeldNameError { AnotherFile = 1, NoSecondName, NameTaken, ChangedWhileCopied };
+enum class HeldNameError { AnotherFile = 1, NoSecondName, NameTaken, ChangedOnItsWay };
 
 class HeldNameCategory final : public std::error_category {
  public:
@@ -45,8 +45,8 @@ class HeldNameCategory final : public std::error_category {
         return "no second name can be made for the file here, and others may put a file under its name";
       case HeldNameError::NameTaken:
         return "another file took the name";
-      case HeldNameError::ChangedWhileCopied:
-        return "the file changed while it was copied";
+      case HeldNameError::ChangedOnItsWay:
+        return "the file changed on its way";
     }
     return "held name error " + std::to_string(value);
   }
@@ -110,6 +110,15 @@ std::error_code removeNamed(const HeldName& from) {
   return ::unlinkat(from.folder, from.name.c_str(), 0) == 0 ? std::error_code() : lastError();
 }
 
+// A held file set aside that changed on its way goes back, by `place`, to
+// `name`, or where that is taken to the free name `look` finds; whether it
+// got one. Where none takes it, it stays where it was set aside, which the
+// run's record gives back after the run.
+bool putBack(const std::string& name, int folder, const LastLook& look,
+             const std::function<std::error_code(const std::string& path)>& place) {
+  return look.placeBack ? look.placeBack(folder, name, place).has_value() : !place(name);
+}
+
 // The last step of a move, once the file open as `moved` has the name `to`:
 // the held file's old name goes, only once the new one is on the disk and
 // only while it names the moved file. The source passes through a folder of
@@ -117,7 +126,8 @@ std::error_code removeNamed(const HeldName& from) {
 // meanwhile, the source gets its name back. A source name that no longer
 // names the held file (another file arrived there, or none) is not the held
 // file's to take: the move is done all the same.
-std::error_code leaveSource(const HeldName& from, int toFolder, const std::string& to, int moved) {
+std::error_code leaveSource(const HeldName& from, int toFolder, const std::string& to, int moved,
+                            const LastLook& look) {
   if (!fileio::syncFile(toFolder)) return lastError();
   if (!namesFile(toFolder, to, moved)) return nameTaken();
   std::error_code error;
@@ -131,13 +141,19 @@ std::error_code leaveSource(const HeldName& from, int toFolder, const std::strin
   if (held && !passing && recordHoldsIn(from.folder)) return error;
   error = passing ? passing->take(from) : std::make_error_code(std::errc::no_lock_available);
   if (error == std::errc::no_lock_available) {
-    error = removeHeld(from);
+    error = removeHeld(from, look);
     if (error == namesAnotherFile() || error == std::errc::no_such_file_or_directory) return {};
     if (error) return error;
     return namesFile(toFolder, to, moved) ? std::error_code() : nameTaken();
   }
   if (error == namesAnotherFile() || error == std::errc::no_such_file_or_directory) return {};
   if (error) return error;
+  if (look.unchanged && !look.unchanged()) {
+    putBack(from.name, from.folder, look, [&](const std::string& path) {
+      return passing->giveBack(std::filesystem::path(path).filename());
+    });
+    return changedOnItsWay();
+  }
   if (!namesFile(toFolder, to, moved)) {
     passing->giveBack();
     return nameTaken();
@@ -188,7 +204,8 @@ fileio::FileDescriptor createVisibleCopy(int folder, const std::string& to, std:
 // and put a file of its own in its place), the copy is the file written,
 // flushed, named `to`, and checked before the source goes (not at all
 // without `leave`).
-std::error_code moveByCopy(const HeldName& from, int content, int toFolder, const std::string& to, bool leave) {
+std::error_code moveByCopy(const HeldName& from, int content, int toFolder, const std::string& to, bool leave,
+                           const LastLook& look) {
   std::error_code error;
   for (const bool nameless : {true, false}) {
     std::string written;  // the copy's name before it has `to`
@@ -207,8 +224,11 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
     if (::fstat(content, &before) != 0) return lastError();
     error = copyContent(content, copy.get());
     // A source written over while it was copied may leave a copy of neither
-    // recording: it is not named, and the source stays.
-    if (!error && leave && !unchangedSince(content, before)) error = changedWhileCopied();
+    // recording: it is not named, and the source stays. So does one written
+    // over before, which the copy tells where the step knows the bytes.
+    if (!error && leave && (!unchangedSince(content, before) || (look.holdsThem && !look.holdsThem(copy.get())))) {
+      error = changedOnItsWay();
+    }
     if (!error) {
       error = nameless  ? linkHeld(copy.get(), toFolder, to)
               : visible ? renameArriving({toFolder, written, copy.get()}, toFolder, to)
@@ -218,9 +238,10 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
       if (nameless && noLinkHere(error)) continue;
       if (!error && !leave) return fileio::syncFile(toFolder) ? std::error_code() : lastError();
       if (!error) {
-        error = leaveSource(from, toFolder, to, copy.get());
-        // A source that lost its name on its way out keeps its copy.
-        if (!error || !namesFile(from.folder, from.name, from.fd)) return error;
+        error = leaveSource(from, toFolder, to, copy.get(), look);
+        // A source that lost its name on its way out keeps its copy; one
+        // that changed on its way has none.
+        if (!error || (error != changedOnItsWay() && !namesFile(from.folder, from.name, from.fd))) return error;
       }
     }
     // The copy's names may by now be names another program chose: its bytes
@@ -265,7 +286,7 @@ std::error_code renameWithoutLink(const HeldName& from, int toFolder, const std:
 std::error_code placeFromHold(const HeldName& from, int content, int toFolder, const std::string& to) {
   const auto linked = linkHeld(from.fd, toFolder, to);
   if (linked == std::errc::file_exists) return linked;
-  if (linked) return moveByCopy(from, content, toFolder, to, false);
+  if (linked) return moveByCopy(from, content, toFolder, to, false, {});
   return fileio::syncFile(toFolder) ? std::error_code() : lastError();
 }
 
@@ -281,9 +302,7 @@ std::error_code noSecondName() { return {static_cast<int>(HeldNameError::NoSecon
 
 std::error_code nameTaken() { return {static_cast<int>(HeldNameError::NameTaken), heldNameCategory()}; }
 
-std::error_code changedWhileCopied() {
-  return {static_cast<int>(HeldNameError::ChangedWhileCopied), heldNameCategory()};
-}
+std::error_code changedOnItsWay() { return {static_cast<int>(HeldNameError::ChangedOnItsWay), heldNameCategory()}; }
 
 std::error_code noPassingFolder(int error) { return {error, passingFolderCategory()}; }
 
@@ -359,7 +378,7 @@ std::error_code renameHeld(const HeldName& from, int toFolder, const std::string
   return removed;
 }
 
-std::error_code removeHeld(const HeldName& from) {
+std::error_code removeHeld(const HeldName& from, const LastLook& look) {
   struct stat held {};
   if (::fstat(from.fd, &held) != 0) return lastError();
   if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
@@ -382,6 +401,15 @@ std::error_code removeHeld(const HeldName& from) {
   // descriptor opened before.
   struct stat named {};
   if (::fstatat(from.folder, leaving.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named)) {
+    if (look.unchanged && !look.unchanged()) {
+      // From here on a kill leaves it to go back, not to go.
+      recordReturning(from.folder, leaving, identity, from.folder, from.name);
+      const bool back = putBack(from.name, from.folder, look, [&](const std::string& path) {
+        return renameNoReplaceAt(from.folder, leaving, from.folder, std::filesystem::path(path).filename());
+      });
+      if (back) recordStruck(from.folder, leaving, identity);
+      return changedOnItsWay();
+    }
     if (::unlinkat(from.folder, leaving.c_str(), 0) != 0) return lastError();
     recordStruck(from.folder, leaving, identity);
     recordStruck(from.folder, from.name, identity);
@@ -403,14 +431,17 @@ std::error_code removeHeld(const HeldName& from) {
 }
 
 std::error_code moveHeld(const HeldName& from, int content, int toFolder, const std::string& to,
-                         const std::function<void()>& linked) {
+                         const std::function<void()>& linked, const LastLook& look) {
   if (!namesFile(from.folder, from.name, from.fd)) return placeFromHold(from, content, toFolder, to);
   const auto link = linkHeld(from.fd, toFolder, to);
   if (!link) {
     if (linked) linked();
-    const auto error = leaveSource(from, toFolder, to, from.fd);
-    // The source as it was: the second name goes again (a name taken from it meanwhile is not its own).
-    if (error && namesFile(from.folder, from.name, from.fd)) removeHeld({toFolder, to, from.fd});
+    const auto error = leaveSource(from, toFolder, to, from.fd, look);
+    // The source as it was: the second name goes again (a name taken from it
+    // meanwhile is not its own), as it does from one that changed on its way.
+    if (error == changedOnItsWay() || (error && namesFile(from.folder, from.name, from.fd))) {
+      removeHeld({toFolder, to, from.fd});
+    }
     return error;
   }
   // Another file system, or a file that cannot have a second name here.
@@ -421,7 +452,7 @@ std::error_code moveHeld(const HeldName& from, int content, int toFolder, const 
     if (renamed) return renamed;
     return fileio::syncFile(toFolder) ? std::error_code() : lastError();
   }
-  return moveByCopy(from, content, toFolder, to, true);
+  return moveByCopy(from, content, toFolder, to, true, look);
 }
 
 }  // namespace qm::platform

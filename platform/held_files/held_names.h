@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -35,9 +36,10 @@ std::error_code noSecondName();
 // The error of a move whose new name another file took from the moved file
 // before the move was done.
 std::error_code nameTaken();
-// The error of a move by a copy whose source changed while it was copied
-// (written over in place): the copy does not count.
-std::error_code changedWhileCopied();
+// The error of a step whose held file changed on its way (written over in
+// place while it was copied, or once it was set aside): the copy does not
+// count, and the file is back under its name.
+std::error_code changedOnItsWay();
 // The error of a step whose folder of the run's own (passing_folder.h)
 // could not be made beside the file, for the system's reason `error`
 // (EEXIST: every name tried was taken); its message says it was the file's
@@ -51,6 +53,26 @@ bool isNoPassingFolder(const std::error_code& error);
 std::error_code whyNotNamed(const HeldName& held);
 // Whether `name` in the open folder `folder` names anything, a link too.
 bool namesAnEntry(int folder, const std::string& name);
+
+// How a file whose name is taken gets another: `place` is tried with free
+// names after `name` (as the program numbers a taken name) in the open
+// folder `folder` until it is not std::errc::file_exists; the name it took,
+// or nothing.
+using PlaceUnderFreeName = std::function<std::optional<std::string>(
+    int folder, const std::string& name, const std::function<std::error_code(const std::string& path)>& place)>;
+
+// The last look at a held file on its way out, for a step that is only for
+// the bytes it was given (a converted recording): asked once the file is
+// set aside (under its leaving name, or in a folder of the run's own), just
+// before it leaves for good. A file that changed goes back to its name, or
+// where that is taken to the free one `placeBack` finds, and the step ends
+// with changedOnItsWay(). Where no look is given (empty), none is taken.
+struct LastLook {
+  std::function<bool()> unchanged;
+  // Whether the copy open as `fd` holds the very bytes the step is for.
+  std::function<bool(int fd)> holdsThem;
+  PlaceUnderFreeName placeBack;
+};
 
 // Gives the file open as `fd` the further name `to` in the open folder
 // `toFolder`, never replacing a file (std::errc::file_exists), whatever its
@@ -98,8 +120,9 @@ std::error_code renameArriving(const HeldName& from, int toFolder, const std::st
 std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to);
 
 // Removes the name only while it names the held file. The name passes
-// through a hidden name of its own, in the run's record, on its way out.
-std::error_code removeHeld(const HeldName& from);
+// through a hidden name of its own, in the run's record, on its way out,
+// where `look` is taken.
+std::error_code removeHeld(const HeldName& from, const LastLook& look = {});
 
 // The visible temporary name "<to>.tmp" of a file on its way to `to` in the
 // open folder `folder` where no hidden name is made (numbered
@@ -119,16 +142,19 @@ std::string visibleTemporaryName(int folder, const std::string& to, unsigned num
 // goes only while `to` names the moved file or its copy, by way of a folder
 // of the run's own where `to` is looked at once more before the source is
 // removed: nameTaken() when another file took `to`, the source then as it
-// was and the copy emptied and gone; changedWhileCopied() when the source's
-// change time or size moved while it was copied, the source then as it is. `to` is looked at again after the
-// removal: nameTaken() with the source gone when it was taken in between,
-// the moved file then named as the thief chose; moving it again places it
-// under a name of the caller's. Where the source's name names another file
-// than the held one to begin with (a newer recording, or the source left on
-// an earlier try), the held file is placed at `to` from the hold and the
-// file under the source's name stays. `linked`, where given, is called once
-// the held file itself bears `to`, before its old name goes.
+// was and the copy emptied and gone; changedOnItsWay() when the source's
+// change time or size moved while it was copied, or the copy fails `look`
+// (holdsThem), the source then as it is, or when the source set aside fails
+// `look` (unchanged), the source then back under its name and `to` gone
+// again. `to` is looked at again after the removal: nameTaken() with the
+// source gone when it was taken in between, the moved file then named as
+// the thief chose; moving it again places it under a name of the caller's.
+// Where the source's name names another file than the held one to begin
+// with (a newer recording, or the source left on an earlier try), the held
+// file is placed at `to` from the hold and the file under the source's name
+// stays. `linked`, where given, is called once the held file itself bears
+// `to`, before its old name goes.
 std::error_code moveHeld(const HeldName& from, int content, int toFolder, const std::string& to,
-                         const std::function<void()>& linked = {});
+                         const std::function<void()>& linked = {}, const LastLook& look = {});
 
 }  // namespace qm::platform

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/held_files/held_names.h"
+
 namespace qm::platform {
 
 // A recording a killed run left on its way, given a name of its own because
@@ -22,13 +24,6 @@ struct GivenBack {
   std::filesystem::path name;   // the name it came from
   std::filesystem::path given;  // the name it has now
 };
-
-// How a recording whose name is taken gets another: `place` is tried with
-// free names after `name` (as the program numbers a taken name) in the open
-// folder `folder` until it is not std::errc::file_exists; the name it took,
-// or nothing.
-using PlaceUnderFreeName = std::function<std::optional<std::string>(
-    int folder, const std::string& name, const std::function<std::error_code(const std::string& path)>& place)>;
 
 // Takes away what the records of this user's ended runs list (never a
 // living run's, nor this process's): a file of the run's is removed, and

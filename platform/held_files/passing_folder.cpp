@@ -87,8 +87,10 @@ std::error_code PassingFolder::remove() {
   return {};
 }
 
-std::error_code PassingFolder::giveBack() {
-  if (const auto error = renameNoReplaceAt(folder_.get(), taken_, parent_.get(), taken_)) return error;
+std::error_code PassingFolder::giveBack(const std::string& name) {
+  if (const auto error = renameNoReplaceAt(folder_.get(), taken_, parent_.get(), name.empty() ? taken_ : name)) {
+    return error;
+  }
   left();
   return {};
 }

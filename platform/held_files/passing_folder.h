@@ -43,8 +43,9 @@ class PassingFolder {
   std::error_code renameOut(int toFolder, const std::string& to);
   // Removes the file taken.
   std::error_code remove();
-  // Gives the file taken its name back, never replacing a file.
-  std::error_code giveBack();
+  // Gives the file taken its name back, or `name` where given, in the folder
+  // it was taken from, never replacing a file.
+  std::error_code giveBack(const std::string& name = {});
 
  private:
   PassingFolder(fileio::FileDescriptor parent, std::string name, fileio::FileDescriptor folder)

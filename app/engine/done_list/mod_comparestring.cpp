@@ -61,7 +61,8 @@ bool fkt_CompareStringInFile(const std::string& path, std::string_view name, con
   }
 }
 
-bool fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report) {
+bool fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report,
+                   const std::function<bool()>& stillDue) {
   try {
     // A line break inside the entry would list the pieces of a name as names of their own.
     std::string_view entry = text;
@@ -70,6 +71,7 @@ bool fkt_AddToFile(const std::string& path, std::string_view text, const DoneLis
       throw std::invalid_argument("the done-list entry \"" + std::string(entry) + "\" holds a line break");
     }
     platform::LockedFile file(path, platform::LockedFile::Access::Append);
+    if (stillDue && !stillDue()) return true;
     file.append(text);
     file.close();
     return true;

@@ -33,7 +33,9 @@ bool fkt_CompareStringInFile(const std::string& path, std::string_view name,
 // file when missing, under an exclusive lock; a write that fails part way is
 // cut back, so no torn line stays. A text holding CR or LF before its final
 // CR LF is refused: an entry is always one line. A failure is reported as "fkt_AddToFile
-// of Modul mod_comparestring" and gives false.
-bool fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report = {});
+// of Modul mod_comparestring" and gives false. Where `stillDue` is given it
+// is asked once the lock is held: no, and nothing is written (true).
+bool fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report = {},
+                   const std::function<bool()>& stillDue = {});
 
 }  // namespace qm::donelist

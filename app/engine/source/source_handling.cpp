@@ -38,11 +38,15 @@ bool alreadyInBackup(const platform::HeldName& source, int backup, const std::st
   return copy.valid() && fileio::sameContent(copy.get(), source.fd);
 }
 
+std::string changedDuringItsConversion(const std::string& path) {
+  return "the source " + path + " changed during its conversion: it stays for a later run";
+}
+
 }  // namespace
 
 bool unchangedSinceRead(const SourceStepRecord& record, services::Trap& trap, const std::string& path) {
   if (record.unchanged()) return true;
-  trap.fault("the source " + path + " changed during its conversion: it stays for a later run");
+  trap.fault(changedDuringItsConversion(path));
   return false;
 }
 
@@ -66,7 +70,7 @@ bool SourceHandling::handleSource(const ConvertedSource& source, const BackupFol
   if (mode == kDeleteSource && !failed) {
     if (!stepAllowed()) return true;
     showStatus(context_, services::fkt_translatemsg(context_, "deletefile"));
-    return sourceStepDone(platform::removeHeld(held), "the source " + sourcePath_ + " cannot be deleted");
+    return sourceStepDone(platform::removeHeld(held, lastLook()), "the source " + sourcePath_ + " cannot be deleted");
   }
 
   // The names it takes come from the one it had when it was converted.
@@ -91,7 +95,13 @@ bool SourceHandling::handleSource(const ConvertedSource& source, const BackupFol
   // Both names the kept source may bear; the one it bears now as it is on disk.
   const std::string line = (patternNamed ? source.originalName + errorSuffix : currentName) + kDoneListSeparator +
                            (patternNamed ? currentName : patternName + errorSuffix) + kLineEnd;
-  if (!donelist::fkt_AddToFile(donelist::doneListPath(context_.program.folder), line, doneListReport_)) return false;
+  // Looked at again once the list is locked: a recording written over
+  // since the last look is not listed.
+  if (!donelist::fkt_AddToFile(donelist::doneListPath(context_.program.folder), line, doneListReport_,
+                               [this] { return stepAllowed(); })) {
+    return false;
+  }
+  if (sourceLeft_) return true;
   if (!platform::namesFile(held.folder, currentName, held.fd)) {
     trap_.fault("the source " + current +
                 " was replaced while it was listed: the newer file under its name is listed too");
@@ -116,7 +126,7 @@ bool SourceHandling::moveToBackup(const ConvertedSource& source, const BackupFol
   // name): only the source's name is left to go.
   if (alreadyInBackup(held, backup.fd, source.backupName) ||
       platform::namesFile(backup.fd, Cls_APIFile::GetFileName(target), held.fd)) {
-    return sourceStepDone(platform::removeHeld(held), "the source " + sourcePath_ + " cannot be deleted");
+    return sourceStepDone(platform::removeHeld(held, lastLook()), "the source " + sourcePath_ + " cannot be deleted");
   }
   if (!sourceStepDone(platform::whyNotNamed(held), "the source " + sourcePath_ + " cannot be looked at")) return false;
   std::string tried;
@@ -126,7 +136,7 @@ bool SourceHandling::moveToBackup(const ConvertedSource& source, const BackupFol
     record_.writeBackupName(Cls_APIFile::GetFileName(to));
     // The further name moves the source's change time: the step keeps it as the run left it.
     const auto result = platform::moveHeld(held, source.hold.fd(), backup.fd, Cls_APIFile::GetFileName(to),
-                                           [&] { record_.touched(); });
+                                           [&] { record_.touched(); }, lastLook());
     if (result != platform::nameTaken() || named()) return result;
     taken = to;
     return std::make_error_code(std::errc::file_exists);
@@ -140,9 +150,9 @@ bool SourceHandling::moveToBackup(const ConvertedSource& source, const BackupFol
     return false;
   }
   if (moved) return true;
-  // Written over as it was copied to another file system: it stays for a
-  // later run, as one written over before its step.
-  if (files_.LastError() == platform::changedWhileCopied() && !stepAllowed()) return true;
+  // Written over on its way: it stays for a later run, as one written over
+  // before its step.
+  if (files_.LastError() == platform::changedOnItsWay()) return sourceStepDone(files_.LastError(), {});
   if (files_.LastError() == platform::nameTaken()) {
     trap_.fault("the source " + sourcePath_ + " stays as it was: another file took the name " + tried +
                 " in the backup folder " + backup.path);
@@ -172,6 +182,15 @@ bool SourceHandling::renameSource(const ConvertedSource& source, std::string& cu
 // and no further step on the name). False after a failure, reported as `what`.
 bool SourceHandling::sourceStepDone(const std::error_code& error, const std::string& what) {
   if (!error) return true;
+  // Back under its name, or the next free one where that was taken.
+  if (error == platform::changedOnItsWay()) {
+    if (!sourceLeft_) {
+      trap_.fault(changedDuringItsConversion(sourcePath_) +
+                  (placedBack_.empty() || placedBack_ == sourcePath_ ? std::string() : " as " + placedBack_));
+    }
+    sourceLeft_ = true;
+    return true;
+  }
   // The source's own folder refused the step's folder, not where it was going.
   if (platform::isNoPassingFolder(error)) {
     trap_.fault("the source " + sourcePath_ + " stays as it was: its folder " + folderOf(sourcePath_) +
@@ -189,6 +208,18 @@ bool SourceHandling::sourceStepDone(const std::error_code& error, const std::str
   }
   sourceLeft_ = true;
   return true;
+}
+
+// The last look at the source once it is set aside: written over since the
+// last look, it goes back under its name, or the next free one.
+platform::LastLook SourceHandling::lastLook() {
+  return {[this] { return record_.unchangedSetAside(); }, [this](int fd) { return record_.holdsTheBytesRead(fd); },
+          [this](int folder, const std::string& name, const auto& place) -> std::optional<std::string> {
+            std::string target = folderOf(sourcePath_) + name;
+            if (!files_.RenameFile(folder, target, place)) return std::nullopt;
+            placedBack_ = target;
+            return target;
+          }};
 }
 
 // Whether a step may be taken on the source: none once it was left for a

@@ -15,6 +15,7 @@
 #include "app/services/program/program_context.h"
 #include "app/services/reports/error_report.h"
 #include "platform/held_files/file_hold.h"
+#include "platform/held_files/held_names.h"
 
 namespace qm::engine {
 
@@ -63,6 +64,7 @@ class SourceHandling {
   bool renameSource(const ConvertedSource& source, std::string& current, std::string target);
   bool sourceStepDone(const std::error_code& error, const std::string& what);
   bool stepAllowed();
+  platform::LastLook lastLook();
 
   services::ProgramContext& context_;
   services::Trap& trap_;
@@ -71,6 +73,7 @@ class SourceHandling {
   services::Cls_APIFile files_;
   std::string sourcePath_;
   bool sourceLeft_ = false;  // for a later run: another file came under its name, or it changed
+  std::string placedBack_;   // where a source that changed on its way went back
 };
 
 }  // namespace qm::engine

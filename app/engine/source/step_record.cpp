@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/held_files/content_digest.h"
 #include "platform/held_files/ended_records.h"
 #include "platform/held_files/entry_identity.h"
+#include "platform/held_files/file_system_offers.h"
 #include "platform/held_files/folder_entries.h"
 #include "platform/held_files/held_names.h"
 #include "platform/held_files/own_hidden_names.h"
@@ -24,13 +26,24 @@ std::string escaped(std::string_view text) {
   return platform::percentEscaped(text, [](unsigned char c) { return c == ' ' || c == '%'; });
 }
 
-// The source as the run left it: its change time, which every write moves
-// (also one that sets the modification time back), and its size.
-std::string stateOf(int fd) {
+std::string textOf(const timespec& time) {
+  return std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec);
+}
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// The source open as `fd` as it is now; where `digested`, its size and the
+// digest of its bytes alone: there its times tell nothing (some drivers
+// move them at a rename, others never).
+SourceState stateOf(int fd, bool digested) {
   struct stat status {};
-  if (::fstat(fd, &status) != 0) return "-";
-  return std::to_string(status.st_ctim.tv_sec) + "." + std::to_string(status.st_ctim.tv_nsec) + ":" +
-         std::to_string(status.st_size);
+  if (::fstat(fd, &status) != 0) return {};
+  if (!digested) return {status.st_ctim, status.st_mtim, status.st_size, {}};
+  SourceState state{{}, {}, status.st_size, {}};
+  const auto digest = platform::contentDigest(fd);
+  if (!digest) return {};
+  state.digest = *digest;
+  return state;
 }
 
 std::string textOf(const SourceStep& step, const std::string& state) {
@@ -62,6 +75,18 @@ std::optional<SourceStep> stepOf(std::string_view text, const std::string& state
 
 }  // namespace
 
+bool SourceState::operator==(const SourceState& other) const {
+  return size != -1 && size == other.size && sameTime(changed, other.changed) &&
+         sameTime(modified, other.modified) && digest == other.digest;
+}
+
+std::string SourceState::text() const {
+  if (size == -1) return "-";
+  std::string text = textOf(changed) + ":" + textOf(modified) + ":" + std::to_string(size);
+  if (!digest.empty()) text += ":" + digest;
+  return text;
+}
+
 std::string outputIdentity(int fd) { return textOf(platform::identityOf(fd)); }
 
 bool outputsNamed(const SourceStep& step, int folder) {
@@ -77,13 +102,17 @@ bool outputsNamed(const SourceStep& step, int folder) {
 }
 
 SourceStepRecord::SourceStepRecord(int folder, int fd, std::string name)
-    : folder_(folder), fd_(fd), name_(std::move(name)), state_(stateOf(fd)) {}
+    : folder_(folder),
+      fd_(fd),
+      name_(std::move(name)),
+      digested_(!platform::timesShowRewrites(folder)),
+      state_(stateOf(fd, digested_)) {}
 
 std::optional<SourceStep> SourceStepRecord::takeOver() {
   const auto text = platform::takeOverSourceStep(folder_, name_, fd_);
   if (!text) return std::nullopt;
   written_ = true;
-  const auto step = stepOf(*text, state_);
+  const auto step = stepOf(*text, state_.text());
   // A step this version cannot read, or of a source changed since, is not
   // taken: the source is converted again.
   if (!step) done();
@@ -92,16 +121,32 @@ std::optional<SourceStep> SourceStepRecord::takeOver() {
 }
 
 bool SourceStepRecord::unchanged() const {
-  if (state_ != "-" && stateOf(fd_) == state_) return true;
+  SourceState now = stateOf(fd_, digested_);
+  if (now == state_) return true;
   // A name taken from the source (another file renamed over it) moves its
   // change time too: the step finds that file under the name, and leaves it.
-  return !platform::namesFile(folder_, name_, fd_);
+  // A change of its own is asked first: one written over and then renamed
+  // away was changed.
+  now.changed = state_.changed;
+  return now == state_ && !platform::namesFile(folder_, name_, fd_);
+}
+
+bool SourceStepRecord::unchangedSetAside() const {
+  SourceState now = stateOf(fd_, digested_);
+  now.changed = state_.changed;
+  return now == state_;
+}
+
+bool SourceStepRecord::holdsTheBytesRead(int fd) const {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || status.st_size != state_.size) return false;
+  return !digested_ || platform::contentDigest(fd) == state_.digest;
 }
 
 void SourceStepRecord::write(const SourceStep& step) {
   step_ = step;
   written_ = true;
-  platform::recordSourceStep(folder_, name_, fd_, textOf(step, state_));
+  platform::recordSourceStep(folder_, name_, fd_, textOf(step, state_.text()));
 }
 
 void SourceStepRecord::writeBackupName(const std::string& name) {
@@ -110,17 +155,19 @@ void SourceStepRecord::writeBackupName(const std::string& name) {
 }
 
 void SourceStepRecord::touched() {
-  state_ = stateOf(fd_);
+  struct stat status {};
+  if (!digested_ && state_.size != -1 && ::fstat(fd_, &status) == 0) state_.changed = status.st_ctim;
   if (written_) write(step_);
 }
 
 void SourceStepRecord::renamed(const std::string& name) {
-  state_ = stateOf(fd_);
+  struct stat status {};
+  if (!digested_ && state_.size != -1 && ::fstat(fd_, &status) == 0) state_.changed = status.st_ctim;
   if (!written_ || name == name_) {
     name_ = name;
     return;
   }
-  platform::recordSourceStep(folder_, name, fd_, textOf(step_, state_));
+  platform::recordSourceStep(folder_, name, fd_, textOf(step_, state_.text()));
   platform::recordStruck(folder_, name_, platform::identityOf(fd_));
   name_ = name;
 }

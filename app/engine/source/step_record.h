@@ -4,6 +4,9 @@
 // takes that step instead of converting the recording a second time.
 #pragma once
 
+#include <sys/types.h>
+
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,9 +30,24 @@ std::string outputIdentity(int fd);
 // outputs were named, and the source's step is all that was left.
 bool outputsNamed(const SourceStep& step, int folder);
 
+// The source's state as the run last left it: its change time, which every
+// write moves (also one that sets the modification time back), modification
+// time and size; where its folder's times cannot show a rewrite (cards,
+// shares), its size and the digest of its bytes instead.
+struct SourceState {
+  timespec changed{};
+  timespec modified{};
+  off_t size = -1;  // -1: it could not be looked at
+  std::string digest;
+
+  bool operator==(const SourceState& other) const;
+  // As a record's step names it.
+  std::string text() const;
+};
+
 // The source held as `fd`, `name` in the open folder `folder`, while its step
-// is to come, and as the run last left it: its state (change time and size)
-// is noted when the record is made, before the run reads it.
+// is to come, and as the run last left it: its state is noted when the
+// record is made, before the run reads it.
 class SourceStepRecord {
  public:
   SourceStepRecord(int folder, int fd, std::string name);
@@ -43,18 +61,26 @@ class SourceStepRecord {
   std::optional<SourceStep> takeOver();
   // Whether the source is as the run left it: as when its read began, or as
   // the run's own last step on it left it. A source that no longer bears its
-  // name counts as unchanged: the step leaves what came under the name.
+  // name counts as unchanged where it shows no change of its own (all but
+  // its change time as noted, which a name taken from it moves): the step
+  // leaves what came under the name.
   bool unchanged() const;
+  // Whether the source the run set aside (a rename, which moved its change
+  // time) is as the run left it but for its change time.
+  bool unchangedSetAside() const;
+  // Whether the file open as `fd` (a copy of the source) holds the bytes
+  // the run read: by the digest where one was noted, else by its size.
+  bool holdsTheBytesRead(int fd) const;
   // Writes that `step` is to come, in place of what was written before, for
   // the source as the run left it: a later run takes it only on that state.
   void write(const SourceStep& step);
   // The move into the backup folder gives the source `name`: written with
   // the rest of the step as it stands.
   void writeBackupName(const std::string& name);
-  // The run changed the source's change time itself (a further name): as
-  // it is now, the run left it.
+  // The run changed the source's change time itself (a further name, a
+  // rename): that much of it is now as the run left it, and nothing else.
   void touched();
-  // The source now bears `name`, given by the run, which left it as it is now.
+  // The source now bears `name`, given by the run, as touched() says.
   void renamed(const std::string& name);
   // The step is over, whatever became of it.
   void done();
@@ -63,7 +89,8 @@ class SourceStepRecord {
   int folder_;
   int fd_;
   std::string name_;
-  std::string state_;
+  bool digested_;  // a digest tells a rewrite here
+  SourceState state_;
   bool written_ = false;
   SourceStep step_;
 };

@@ -414,14 +414,14 @@ const KilledStep kKilledSteps[] = {
     // NTFS gives a file a second name but renames none without replacing:
     // each step links the new name, then takes away the old. Killed between
     // the two, for the output's claim, its arrival and the source's leaving
-    // (whose further name moved the recording's change time: the rerun
-    // cannot tell it unchanged, and converts it again).
+    // (whose further name moved the recording's change time, which plays no
+    // part where the recording's bytes tell it unchanged: not converted again).
     {"NtfsClaim", MountedKind::Ntfs, kAllFolders, 1, false, "unlinkat", "/out>, \"\\.qm-claim-", {kExitConverted},
      Names{"x.csv"}, {}},
     {"NtfsArrival", MountedKind::Ntfs, kAllFolders, 1, false, "unlinkat", "/\\.qm-arriving-[^/>]*>, \"\\.qm-arriving-",
      {kExitConverted}, Names{"x.csv"}, {}},
     {"NtfsSourceLeaving", MountedKind::Ntfs, kAllFolders, 0, false, "unlinkat", "/in>, \"x\\.lds\", 0\\)",
-     {kExitConverted}, Names{"x.csv", "x1.csv"}, {}},
+     {kExitConverted}, Names{"x.csv"}, {}},
 };
 
 class KilledRunRecord : public RunRecords, public ::testing::WithParamInterface<KilledStep> {};
@@ -793,26 +793,35 @@ INSTANTIATE_TEST_SUITE_P(LateKills, LateKilledRun, ::testing::ValuesIn(kLateKill
 // meanwhile (FileSystemRun::runStoppedAt): the run takes no step on it (no
 // move, delete, ".Error." name or listing) and says so in one line; changed
 // before the outputs are named, none is named and the run fails. The next
-// run converts the newer bytes.
+// run converts the newer bytes. So on a FAT32 card, whose times show no
+// rewrite, and in the moment after the run has set the source aside (its
+// leaving name, its folder of the run's own, the done-list locked): it
+// goes back under its name.
 
 struct StepOnTheSource {
   const char* label;
   int binfilemodus;
-  bool damaged;  // the recording converted is damaged: its step is the ".Error." name
+  bool damaged;       // the recording converted is damaged: its step is the ".Error." name
+  bool onAFat32Card;  // every folder on it
+  // The call that sets the source aside, the run's last before its step; none on a card.
+  const char* asideSyscall;
+  const char* asideMarker;
 };
 
 void PrintTo(const StepOnTheSource& step, std::ostream* out) { *out << step.label; }
 
 constexpr StepOnTheSource kStepsOnTheSource[] = {
-    {"Move", 0, false},
-    {"Delete", 1, false},
-    {"List", 2, false},
-    {"ErrorName", 1, true},
+    {"Move", 0, false, false, "renameat2", "/in>, \"x\\.lds\", [0-9]+<[^>]*/in/\\.qm-passing-[^>]*>, \"x\\.lds\""},
+    {"Delete", 1, false, false, "renameat2", "/in>, \"x\\.lds\", [0-9]+<[^>]*/in>, \"\\.qm-leaving-"},
+    {"List", 2, false, false, "flock", "sourcefiledb\\.dat>, LOCK_EX"},
+    {"ErrorName", 1, true, false, nullptr, nullptr},
+    {"MoveOnAFat32Card", 0, false, true, nullptr, nullptr},
+    {"DeleteOnAFat32Card", 1, false, true, nullptr, nullptr},
 };
 
 struct Rewrite {
   const char* label;
-  const char* syscall;  // the run stops just after the first call
+  const char* syscall;  // the run stops just after the first call; none: the step's call that sets it aside
   const char* marker;
   bool onTheSource;   // only calls on the source count
   bool outputsNamed;  // by then
@@ -820,12 +829,33 @@ struct Rewrite {
 
 void PrintTo(const Rewrite& rewrite, std::ostream* out) { *out << rewrite.label; }
 
-// The read of the recording (in one call), and the output's arrival at its
-// name (".Error." too).
+// The read of the recording (in one call), the output's arrival at its
+// name (".Error." too), and the source set aside.
 constexpr Rewrite kRewrites[] = {
     {"BeforeTheOutputsAreNamed", "pread64", "/in/x\\.lds>", true, false},
     {"AfterTheOutputsAreNamed", "renameat2", "\"x\\.csv(\\.Error\\.csv)?\", RENAME_NOREPLACE", false, true},
+    {"AfterTheSourceIsSetAside", nullptr, nullptr, false, true},
 };
+
+// Every step with every rewrite, but the setting aside where the step sets none.
+std::vector<std::tuple<StepOnTheSource, Rewrite>> rewritesOfSteps() {
+  std::vector<std::tuple<StepOnTheSource, Rewrite>> cases;
+  for (const StepOnTheSource& step : kStepsOnTheSource) {
+    for (const Rewrite& rewrite : kRewrites) {
+      if (rewrite.syscall != nullptr || step.asideSyscall != nullptr) cases.emplace_back(step, rewrite);
+    }
+  }
+  return cases;
+}
+
+// The recording in `folder` where the run has it now: under its name, or
+// set aside in the folder or in a folder of the run's own there.
+fs::path recordingIn(const fs::path& folder) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) return entry.path();
+  }
+  return folder / "x.lds";
+}
 
 // The recording written over during its run (`newer`, tagged TI802) is left
 // in in/ as it is, unlisted, nothing of it in bak/ and no hidden name, said in
@@ -853,7 +883,10 @@ class RewrittenDuringItsRun : public RunRecords,
 
 TEST_P(RewrittenDuringItsRun, StaysAsItIsAndTheNextRunConvertsIt) {
   const auto& [step, rewrite] = GetParam();
-  place(kAllLocal);
+  if (step.onAFat32Card) {
+    if (const std::string whyNot = mount(MountedKind::Fat32); !whyNot.empty()) GTEST_SKIP() << whyNot;
+  }
+  place(step.onAFat32Card ? kAllFolders : kAllLocal);
   writeOptions(step.binfilemodus);
   const Image older = step.damaged ? damaged(recording()) : recording();
   const Image newer = lumoRecording("TI802", 900);
@@ -862,12 +895,18 @@ TEST_P(RewrittenDuringItsRun, StaysAsItIsAndTheNextRunConvertsIt) {
   const int traced = step.damaged ? kExitConversionFailed : kExitConverted;
   const int converted = rewrite.outputsNamed ? traced : kExitConversionFailed;
 
-  const TracedCalls calls{.syscall = rewrite.syscall,
-                          .marker = rewrite.marker,
+  const TracedCalls calls{.syscall = rewrite.syscall ? rewrite.syscall : step.asideSyscall,
+                          .marker = rewrite.marker ? rewrite.marker : step.asideMarker,
                           .on = rewrite.onTheSource ? std::vector<fs::path>{source_} : std::vector<fs::path>{}};
   const int status = runStoppedAt(calls, traced, older, [&] {
-    std::ofstream source(source_, std::ios::binary | std::ios::in | std::ios::out);
-    source.write(reinterpret_cast<const char*>(newer.data()), static_cast<std::streamsize>(newer.size()));
+    const fs::path recording = recordingIn(in_);
+    {
+      std::ofstream source(recording, std::ios::binary | std::ios::in | std::ios::out);
+      source.write(reinterpret_cast<const char*>(newer.data()), static_cast<std::streamsize>(newer.size()));
+    }
+    // Read back as another program would: FAT32 through FUSE otherwise cuts
+    // later reads of this file at the bytes both recordings share.
+    ASSERT_TRUE(holds(recording, newer));
   });
   if (IsSkipped() || HasFatalFailure()) return;
 
@@ -878,8 +917,7 @@ TEST_P(RewrittenDuringItsRun, StaysAsItIsAndTheNextRunConvertsIt) {
   expectLeftForTheNextRun(newer, step.binfilemodus, left);
 }
 
-INSTANTIATE_TEST_SUITE_P(StepsAndRewrites, RewrittenDuringItsRun,
-                         ::testing::Combine(::testing::ValuesIn(kStepsOnTheSource), ::testing::ValuesIn(kRewrites)),
+INSTANTIATE_TEST_SUITE_P(StepsAndRewrites, RewrittenDuringItsRun, ::testing::ValuesIn(rewritesOfSteps()),
                          [](const ::testing::TestParamInfo<std::tuple<StepOnTheSource, Rewrite>>& info) {
                            return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
                          });

@@ -1,0 +1,16 @@
+// The digest of a held file's bytes, where the file's times cannot show that
+// it was written over (recorder media, FUSE and network file systems): two
+// reads of one file give one digest only where its bytes are the same.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace qm::platform {
+
+// libsodium's generic hash of the bytes of the file open as `fd`, from its
+// start to its end, in hexadecimal digits; read by position, so that no
+// reader's offset moves. Nothing where a read fails.
+std::optional<std::string> contentDigest(int fd);
+
+}  // namespace qm::platform

@@ -2,6 +2,18 @@
 // write, another program can rename a file away and put another under its
 // name at any moment, so a held file is named, moved or removed as the very
 // file held: never as whatever stands at its name by then.
+//
+// Which step serves where:
+//   an output's final name (CSV, worksheet, text,      renameArriving; from a folder
+//     workbook, a card's visible <name>.tmp copy)        of the run's own renameUnshared
+//   a further name of a held file (claims, backups)    linkHeld
+//   the source's ".Error." or pattern name             renameHeld
+//   the source deleted; a killed run's leftover        removeHeld
+//   the source into the backup folder                  moveHeld
+//   a card's visible temporary name                    visibleTemporaryName
+//   a changed source given back (a LastLook's)         its placeBack
+// Each never replaces a name; renameHeld, removeHeld and moveHeld take a
+// plain or passing-folder step where no second name can be made.
 #pragma once
 
 #include <sys/stat.h>

@@ -229,7 +229,9 @@ std::error_code PrivateFolder::moveLinkOut(const FolderEntry& link, int toFolder
   // Made anew on another file system: a link shows whole from its start.
   if ((error = copyLinkAt(folder_.get(), link.name, toFolder, to))) return error;
   if (!fileio::syncFile(toFolder)) return lastError();
-  if (::unlinkat(folder_.get(), link.name.c_str(), 0) == 0 && identity) recordStruck(folder_.get(), link.name, *identity);
+  if (::unlinkat(folder_.get(), link.name.c_str(), 0) == 0 && identity) {
+    recordStruck(folder_.get(), link.name, *identity);
+  }
   return {};
 }
 

@@ -7,11 +7,13 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <string>
 
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
 #include "platform/held_files/file_system_offers.h"
+#include "platform/held_files/folder_entries.h"
 #include "platform/held_files/own_hidden_names.h"
 
 namespace qm::platform {
@@ -120,6 +122,58 @@ std::error_code copyContent(int from, int to) {
   const bool written = copyBytes(from, to) && keptOrNotOffered(::fchmod(to, status.st_mode & 07777)) &&
                        keptOrNotOffered(::futimens(to, times)) && ::fsync(to) == 0;
   return written ? std::error_code() : lastError();
+}
+
+std::error_code copyLinkAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+  std::array<char, PATH_MAX> text{};
+  const ssize_t length = ::readlinkat(fromFolder, from.c_str(), text.data(), text.size() - 1);
+  if (length < 0) return lastError();
+  if (::symlinkat(text.data(), toFolder, to.c_str()) == 0) return {};
+  // EPERM where the folder's file system has no link to make (FAT, exFAT).
+  if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) return std::make_error_code(std::errc::not_supported);
+  return lastError();
+}
+
+std::error_code copyFolderContent(int from, int to) {
+  std::error_code error;
+  forEachEntry(from, [&](const std::string& name, const struct stat& status) {
+    if (error) return;
+    if (S_ISLNK(status.st_mode)) {
+      error = copyLinkAt(from, name, to, name);
+      return;
+    }
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+      error = std::make_error_code(std::errc::not_supported);
+      return;
+    }
+    const bool folder = S_ISDIR(status.st_mode);
+    if (folder && ::mkdirat(to, name.c_str(), 0700) != 0) {
+      error = lastError();
+      return;
+    }
+    const int kind = folder ? O_DIRECTORY : O_NONBLOCK;
+    const fileio::FileDescriptor source(::openat(from, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | kind));
+    if (!source.valid()) {
+      error = lastError();
+      return;
+    }
+    const fileio::FileDescriptor target(
+        folder ? ::openat(to, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+               : ::openat(to, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!target.valid()) {
+      error = lastError();
+      return;
+    }
+    error = folder ? copyFolderContent(source.get(), target.get()) : copyContent(source.get(), target.get());
+  });
+  if (error) return error;
+  // Filled first: the entries made would move the times given.
+  struct stat status {};
+  if (::fstat(from, &status) != 0) return lastError();
+  const timespec times[2] = {status.st_atim, status.st_mtim};
+  const bool kept = keptOrNotOffered(::fchmod(to, status.st_mode & 07777)) &&
+                    keptOrNotOffered(::futimens(to, times)) && ::fsync(to) == 0;
+  return kept ? std::error_code() : lastError();
 }
 
 std::error_code moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {

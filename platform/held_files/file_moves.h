@@ -31,6 +31,19 @@ std::error_code copyNoReplace(const std::filesystem::path& from, const std::file
 // flushes it to the disk.
 std::error_code copyContent(int from, int to);
 
+// Makes the link `from` in the open folder `fromFolder` anew as `to` in the
+// open folder `toFolder`, with the same text, never following it nor
+// replacing anything: std::errc::not_supported where the file system there
+// keeps no links.
+std::error_code copyLinkAt(int fromFolder, const std::string& from, int toFolder, const std::string& to);
+
+// Copies what the folder open as `from` holds into the empty folder open as
+// `to`: files as copyContent does, folders with what they hold, links as
+// links (copyLinkAt). Gives `to` the permissions and times of `from` and
+// flushes it to the disk. std::errc::not_supported for an entry of another
+// kind (a FIFO) or a link where none can be made.
+std::error_code copyFolderContent(int from, int to);
+
 // A rename, or between file systems a copy, flushed to the disk with its
 // folder, followed by the removal of the source.
 std::error_code moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);

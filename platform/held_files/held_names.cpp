@@ -185,18 +185,6 @@ bool unchangedSince(int fd, const struct stat& before) {
          now.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
 }
 
-// A new file for a copy on its way to `to` in the open folder `folder`,
-// under the first free visible temporary name, which `written` gets.
-fileio::FileDescriptor createVisibleCopy(int folder, const std::string& to, std::string& written) {
-  for (unsigned number = 0; number < kNameAttempts; ++number) {
-    written = temporaryName(folder, to, number);
-    fileio::FileDescriptor copy(
-        ::openat(folder, written.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (copy.valid() || errno != EEXIST) return copy;
-  }
-  return fileio::FileDescriptor(-1);
-}
-
 // Moves the held file by a copy of it, made as a file held from the start
 // in the folder `toFolder`: nameless where the file system makes nameless
 // files, else under a hidden name only the copy is reached by. Whatever
@@ -294,6 +282,21 @@ std::error_code placeFromHold(const HeldName& from, int content, int toFolder, c
 
 std::string visibleTemporaryName(int folder, const std::string& to, unsigned number) {
   return temporaryName(folder, to, number);
+}
+
+fileio::FileDescriptor createVisibleCopy(int folder, const std::string& to, std::string& written, bool asFolder) {
+  for (unsigned number = 0; number < kNameAttempts; ++number) {
+    written = temporaryName(folder, to, number);
+    if (asFolder && ::mkdirat(folder, written.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    fileio::FileDescriptor copy(
+        asFolder ? ::openat(folder, written.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                 : ::openat(folder, written.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (copy.valid() || errno != EEXIST) return copy;
+  }
+  return fileio::FileDescriptor(-1);
 }
 
 std::error_code namesAnotherFile() { return {static_cast<int>(HeldNameError::AnotherFile), heldNameCategory()}; }

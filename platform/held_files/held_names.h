@@ -24,6 +24,7 @@
 #include <string>
 #include <system_error>
 
+#include "fileio/file_descriptor.h"
 #include "platform/held_files/entry_identity.h"
 
 namespace qm::platform {
@@ -141,6 +142,13 @@ std::error_code removeHeld(const HeldName& from, const LastLook& look = {});
 // "<to>.<number>.tmp" above 0), cut at a character boundary where the folder
 // takes no longer name: as moveHeld names a copy there.
 std::string visibleTemporaryName(int folder, const std::string& to, unsigned number);
+
+// A new file for a copy on its way to `to` in the open folder `folder`
+// (`asFolder`: a folder, 0700), under the first free visibleTemporaryName,
+// which `written` gets: open to be written (a folder to be read). An
+// invalid descriptor, errno set, where none is made.
+fileio::FileDescriptor createVisibleCopy(int folder, const std::string& to, std::string& written,
+                                         bool asFolder = false);
 
 // Moves the held file to `to` in the open folder `toFolder`, never replacing
 // a file: within one file system by a new name (linkHeld), or on one

@@ -13,6 +13,7 @@
 #include "platform/held_files/file_moves.h"
 #include "platform/held_files/file_system_offers.h"
 #include "platform/held_files/folder_entries.h"
+#include "platform/held_files/held_names.h"
 #include "platform/held_files/run_record.h"
 
 namespace qm::platform {
@@ -198,12 +199,13 @@ std::error_code PrivateFolder::moveOut(const FolderEntry& entry, int toFolder, c
   if (entry.kind == FolderEntry::Kind::Other) return std::make_error_code(std::errc::not_supported);
   if (entry.kind == FolderEntry::Kind::Link) return moveLinkOut(entry, toFolder, to);
   std::error_code error;
-  // A folder is renamed whole: the run's folder lies in the target folder,
-  // on its file system.
+  // A folder is renamed whole where the run's folder lies on the target
+  // folder's file system; elsewhere it is copied.
   const fileio::FileDescriptor held = entry.kind == FolderEntry::Kind::File ? lockSeen(folder_.get(), entry, error)
                                                                              : openSeen(folder_.get(), entry, error);
   if (!error && entry.kind == FolderEntry::Kind::Folder && !flushedWithin(held.get())) error = lastError();
   if (!error) error = renameFlushedAt(folder_.get(), entry.name, held.get(), toFolder, to);
+  if (error == std::errc::cross_device_link) return copyOut(entry, held.get(), toFolder, to);
   // Delivered beside the workbook: no longer the run's to take away.
   if (!error && entry.kind == FolderEntry::Kind::Folder) strikeEntriesIn(held.get());
   if (!error) recordStruck(folder_.get(), entry.name, identityOf(held.get()));
@@ -218,9 +220,47 @@ std::error_code PrivateFolder::moveLinkOut(const FolderEntry& link, int toFolder
     return std::make_error_code(std::errc::no_such_file_or_directory);
   }
   const auto identity = identityAt(folder_.get(), link.name);
-  if (const auto error = renameNoReplaceAt(folder_.get(), link.name, toFolder, to)) return error;
-  if (identity) recordStruck(folder_.get(), link.name, *identity);
-  return fileio::syncFile(toFolder) ? std::error_code() : lastError();
+  auto error = renameNoReplaceAt(folder_.get(), link.name, toFolder, to);
+  if (error != std::errc::cross_device_link) {
+    if (error) return error;
+    if (identity) recordStruck(folder_.get(), link.name, *identity);
+    return fileio::syncFile(toFolder) ? std::error_code() : lastError();
+  }
+  // Made anew on another file system: a link shows whole from its start.
+  if ((error = copyLinkAt(folder_.get(), link.name, toFolder, to))) return error;
+  if (!fileio::syncFile(toFolder)) return lastError();
+  if (::unlinkat(folder_.get(), link.name.c_str(), 0) == 0 && identity) {
+    recordStruck(folder_.get(), link.name, *identity);
+  }
+  return {};
+}
+
+std::error_code PrivateFolder::copyOut(const FolderEntry& entry, int held, int toFolder, const std::string& to) const {
+  const bool folder = entry.kind == FolderEntry::Kind::Folder;
+  std::string written;
+  const fileio::FileDescriptor copy = createVisibleCopy(toFolder, to, written, folder);
+  if (!copy.valid()) return lastError();
+  std::error_code error = folder ? copyFolderContent(held, copy.get()) : copyContent(held, copy.get());
+  if (!error) error = renameFlushedAt(toFolder, written, copy.get(), toFolder, to);
+  if (error) {
+    // The copy goes under whichever name it bears by now: a taken `to` is
+    // tried again under another.
+    if (folder) removeContents(copy.get());
+    for (const std::string& name : {written, to}) {
+      if (namesFile(toFolder, name, copy.get())) ::unlinkat(toFolder, name.c_str(), folder ? AT_REMOVEDIR : 0);
+    }
+    return error;
+  }
+  // Delivered beside the workbook: the original leaves the run's folder.
+  if (folder) {
+    strikeEntriesIn(held);
+    removeContents(held);
+  }
+  const EntryIdentity identity = identityOf(held);
+  if (::unlinkat(folder_.get(), entry.name.c_str(), folder ? AT_REMOVEDIR : 0) == 0) {
+    recordStruck(folder_.get(), entry.name, identity);
+  }
+  return {};
 }
 
 }  // namespace qm::platform

@@ -80,11 +80,18 @@ class PrivateFolder {
   // name names another entry or none): a plain file only when no program
   // holds it (device_or_resource_busy), a folder with what it holds (each
   // file in it flushed first), a link as the link itself, never followed.
-  // Anything else stays (std::errc::not_supported).
+  // To another file system by a copy (copyOut; a link made anew). Anything
+  // else stays (std::errc::not_supported), a link too where the target
+  // keeps none.
   std::error_code moveOut(const FolderEntry& entry, int toFolder, const std::string& to) const;
 
  private:
   std::error_code moveLinkOut(const FolderEntry& link, int toFolder, const std::string& to) const;
+  // moveOut of the file or folder open as `held` to a folder on another file
+  // system: copied under a visible temporary name there (no hidden name is
+  // made where the target may keep no record of it), flushed, then given
+  // `to`, and only then gone from the run's folder.
+  std::error_code copyOut(const FolderEntry& entry, int held, int toFolder, const std::string& to) const;
 
   PrivateFolder(std::filesystem::path path, fileio::FileDescriptor parent, fileio::FileDescriptor folder)
       : path_(std::move(path)), parent_(std::move(parent)), folder_(std::move(folder)) {}

@@ -14,6 +14,7 @@
 
 #include "fileio/file_descriptor.h"
 #include "platform/held_files/claimed_file.h"
+#include "testsupport/mounted_image.h"
 #include "testsupport/temp_dir.h"
 
 namespace qm::platform {
@@ -154,6 +155,54 @@ TEST(PrivateFolder, MovesOutAFolderOrLinkSeenWholeAndNothingElse) {
   EXPECT_EQ("saved by a macro in charts", readFile(dir / "charts" / "sub" / "chart.txt"));
   EXPECT_EQ(Names{}, namesIn(dir / "taken"));
   EXPECT_EQ(Names{"kept"}, namesIn(dir / "outside"));
+}
+
+// To another file system a file, a folder with what it holds and a link
+// arrive by a copy, under their names only once whole, and leave the run's
+// folder; a name taken there leaves nothing of the copy behind. A card
+// keeps no links: a link stays, and all else arrives.
+TEST(PrivateFolder, MovesOutToAnotherFileSystemByACopy) {
+  using testsupport::MountedKind;
+  for (const MountedKind kind : {MountedKind::FixedModeShare, MountedKind::ExFat}) {
+    SCOPED_TRACE(testsupport::nameOf(kind));
+    const bool keepsLinks = kind == MountedKind::FixedModeShare;
+    TempDir dir;
+    std::string whyNot;
+    const auto mounted = testsupport::MountedImage::make(kind, dir / "target", whyNot);
+    if (!mounted) GTEST_SKIP() << whyNot;
+    std::error_code error;
+    const auto folder = PrivateFolder::create(dir.path(), "run-", error);
+    ASSERT_TRUE(folder) << error.message();
+    const fs::path run = folder->path();
+    const fs::path target = dir / "target";
+    fs::create_directories(run / "charts" / "sub");
+    std::ofstream(run / "charts" / "sub" / "chart.txt") << "saved by a macro";
+    if (keepsLinks) fs::create_symlink("sub/chart.txt", run / "charts" / "latest");
+    std::ofstream(run / "report.pdf") << "saved by a macro";
+    fs::create_symlink("report.pdf", run / "link");
+    std::ofstream(target / "taken.pdf") << "taken";
+    const fileio::FileDescriptor to(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const auto seen = folder->entries();
+
+    EXPECT_EQ(std::errc::file_exists, folder->moveOut(entryNamed(seen, "report.pdf"), to.get(), "taken.pdf"));
+    EXPECT_FALSE(folder->moveOut(entryNamed(seen, "report.pdf"), to.get(), "report.pdf"));
+    EXPECT_FALSE(folder->moveOut(entryNamed(seen, "charts"), to.get(), "charts"));
+    const std::error_code linkMoved =
+        keepsLinks ? std::error_code() : std::make_error_code(std::errc::not_supported);
+    EXPECT_EQ(linkMoved, folder->moveOut(entryNamed(seen, "link"), to.get(), "link"));
+
+    EXPECT_EQ(keepsLinks ? Names{} : Names{"link"}, namesIn(run));
+    Names arrived{"charts", "report.pdf", "taken.pdf"};
+    if (keepsLinks) arrived.insert("link");
+    EXPECT_EQ(arrived, namesIn(target));
+    EXPECT_EQ("saved by a macro", readFile(target / "report.pdf"));
+    EXPECT_EQ("taken", readFile(target / "taken.pdf"));
+    EXPECT_EQ("saved by a macro", readFile(target / "charts" / "sub" / "chart.txt"));
+    if (keepsLinks) {
+      EXPECT_EQ("report.pdf", fs::read_symlink(target / "link"));
+      EXPECT_EQ("sub/chart.txt", fs::read_symlink(target / "charts" / "latest"));
+    }
+  }
 }
 
 }  // namespace

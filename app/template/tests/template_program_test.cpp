@@ -791,5 +791,30 @@ TEST_F(TemplateProgram, TwoMacroRunsSideBySideEachPlaceTheirOwnFiles) {
   }
 }
 
+// The target folder on a memory card, the run working beside the user's
+// runtime folder: what the macro saved, a file and a folder with a file in
+// it, arrives beside the workbook whole, and nothing temporary or hidden
+// stays.
+TEST_F(TemplateProgram, MacroFilesArriveOnAMemoryCard) {
+  std::string whyNot;
+  const auto card = testsupport::MountedImage::make(testsupport::MountedKind::ExFat, dir_ / "out", whyNot);
+  if (!card) GTEST_SKIP() << whyNot;
+  auto spec = mainTemplate(true);
+  spec.savedAfterMilliseconds = {0, {"note.txt", "notes/note.txt"}};
+  writeOptions(buildTemplate("report.xlsm", spec), "runexcelmakro=1\r\n", false);
+  const auto source = dir_ / "in" / "run.vev";
+  testsupport::writeImage(source, velRecording().bytes);
+
+  ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+
+  EXPECT_EQ((std::set<std::string>{"note.txt", "notes", "run.xlsm"}), namesIn(dir_ / "out"));
+  EXPECT_EQ(std::set<std::string>{"note.txt"}, namesIn(dir_ / "out" / "notes"));
+  for (const fs::path note : {"note.txt", "notes/note.txt"}) {
+    EXPECT_EQ("run.xlsm", startup::readFile(dir_ / "out" / note).substr(0, 8)) << note;
+  }
+  EXPECT_TRUE(has(readBack(dir_ / "out" / "run.xlsm"), "cell 1 10 1 text macro ran"));
+  EXPECT_EQ("", startup::readFile(dir_ / "program" / "error.log"));
+}
+
 }  // namespace
 }  // namespace qm::templates

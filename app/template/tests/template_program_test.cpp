@@ -377,13 +377,6 @@ class TemplateProgram : public ::testing::Test {
     return awaitInRunFolder([&](const std::string& name) { return name == lock; });
   }
 
-  // A case of a table as in a new folder: no output, nothing listed as done.
-  void startAfresh() {
-    fs::remove_all(dir_ / "out");
-    fs::create_directories(dir_ / "out");
-    fs::remove(dir_ / "program" / "sourcefiledb.dat");
-  }
-
   std::string doneList() const { return startup::readFile(dir_ / "program" / "sourcefiledb.dat"); }
 
   // This user's work folder in the target folder.
@@ -665,50 +658,60 @@ TEST_F(TemplateProgram, KilledOfficeCostsNoRecording) {
 // files, its folder and the work folder). On a memory card (exFAT through
 // FUSE), where nothing lasting tells a file, the run makes no hidden name:
 // the killed run leaves nothing there.
-TEST_F(TemplateProgram, KilledRunLeavesNoWorkbookUnderTheFinalName) {
-  const struct {
-    const char* killedIn;
-    bool separate;
-    std::uint32_t records;  // enough to find the fill of that workbook under way
-    bool inTheSave;         // killed once the office's save file shows, else once it holds the workbook
-    std::set<std::string> written;
-    bool onACard = false;
-  } cases[] = {
-      {"run.xlsx", false, 100000, false, {"run.xlsx"}},
-      {"run.xlsx", false, 100000, true, {"run.xlsx"}},
-      {"run_AL_ML.xlsx", true, 3, false, {"run.xlsx", "run_AL_ML.xlsx"}},
-      {"run.xlsx", true, 100000, true, {"run.xlsx", "run_AL_ML.xlsx"}, true},
-  };
-  const auto source = dir_ / "in" / "run.vev";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.killedIn) + (c.inTheSave ? " in the save" : "") + (c.onACard ? " on a card" : ""));
-    startAfresh();
-    std::optional<testsupport::MountedImage> card;
-    if (c.onACard) {
-      std::string whyNot;
-      card = testsupport::MountedImage::make(testsupport::MountedKind::ExFat, dir_ / "out", whyNot);
-      if (!card) GTEST_SKIP() << whyNot;
-    }
-    testsupport::writeImage(source, velRecording(c.records).bytes);
-    writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "", c.separate);
-    const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(awaitLock(c.killedIn)) << "the office never held the workbook";
-    if (c.inTheSave) {
-      ASSERT_TRUE(awaitInRunFolder([](const std::string& name) { return name.starts_with("lu") && name.ends_with(".tmp"); }))
-          << "the office's save was never seen";
-    }
-    ::kill(pid, SIGKILL);
-    dir_.wait(pid);
-    EXPECT_EQ(c.onACard ? std::set<std::string>{} : std::set<std::string>{workFolder()}, namesIn(dir_ / "out"));
+struct KilledFill {
+  const char* label;
+  const char* killedIn;
+  bool separate;
+  std::uint32_t records;  // enough to find the fill of that workbook under way
+  bool inTheSave;         // killed once the office's save file shows, else once it holds the workbook
+  std::set<std::string> written;
+  bool onACard = false;
+};
 
-    testsupport::writeImage(source, velRecording().bytes);
-    ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
-    EXPECT_EQ(c.written, namesIn(dir_ / "out")) << "the plain names, and no work folder";
-    const auto lines = readBack(dir_ / "out" / "run.xlsx");
-    EXPECT_TRUE(has(lines, "cell 1 2 2 number 3.0")) << joined(lines);
+void PrintTo(const KilledFill& fill, std::ostream* out) { *out << fill.label; }
+
+const KilledFill kKilledFills[] = {
+    {"InTheFill", "run.xlsx", false, 100000, false, {"run.xlsx"}},
+    {"InTheSave", "run.xlsx", false, 100000, true, {"run.xlsx"}},
+    {"InTheAlarmFill", "run_AL_ML.xlsx", true, 3, false, {"run.xlsx", "run_AL_ML.xlsx"}},
+    {"InTheSaveOnACard", "run.xlsx", true, 100000, true, {"run.xlsx", "run_AL_ML.xlsx"}, true},
+};
+
+// Each kill a test of its own: a fill of 100000 records and its rerun take
+// their time on a loaded machine.
+class KilledTemplateRun : public TemplateProgram, public ::testing::WithParamInterface<KilledFill> {};
+
+TEST_P(KilledTemplateRun, LeavesNoWorkbookUnderTheFinalName) {
+  const KilledFill& c = GetParam();
+  const auto source = dir_ / "in" / "run.vev";
+  std::optional<testsupport::MountedImage> card;
+  if (c.onACard) {
+    std::string whyNot;
+    card = testsupport::MountedImage::make(testsupport::MountedKind::ExFat, dir_ / "out", whyNot);
+    if (!card) GTEST_SKIP() << whyNot;
   }
+  testsupport::writeImage(source, velRecording(c.records).bytes);
+  writeOptions(buildTemplate("report.xlsx", mainTemplate(false)), "", c.separate);
+  const pid_t pid = dir_.start({"/STARTSFROMSERVICE", "/SOURCE:" + source.string(), "/SUBFOLDER:"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(awaitLock(c.killedIn)) << "the office never held the workbook";
+  if (c.inTheSave) {
+    ASSERT_TRUE(awaitInRunFolder([](const std::string& name) { return name.starts_with("lu") && name.ends_with(".tmp"); }))
+        << "the office's save was never seen";
+  }
+  ::kill(pid, SIGKILL);
+  dir_.wait(pid);
+  EXPECT_EQ(c.onACard ? std::set<std::string>{} : std::set<std::string>{workFolder()}, namesIn(dir_ / "out"));
+
+  testsupport::writeImage(source, velRecording().bytes);
+  ASSERT_EQ(startup::kExitConverted, convert(source)) << dir_.lastOutput;
+  EXPECT_EQ(c.written, namesIn(dir_ / "out")) << "the plain names, and no work folder";
+  const auto lines = readBack(dir_ / "out" / "run.xlsx");
+  EXPECT_TRUE(has(lines, "cell 1 2 2 number 3.0")) << joined(lines);
 }
+
+INSTANTIATE_TEST_SUITE_P(TemplateProgram, KilledTemplateRun, ::testing::ValuesIn(kKilledFills),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // A template on a share the user may only read: the office works on a copy.
 TEST_F(TemplateProgram, ReadOnlyXltTemplateConverts) {

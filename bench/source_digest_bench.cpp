@@ -1,8 +1,8 @@
-// The digest a run takes of a recording on a card or share, whose times
-// show no rewrite (at the hold, before the outputs are named and before the
-// step on the source), against the conversion of the same recording to CSV:
-// a QN recording of about 100 MB, read from the page cache. The digest
-// should cost under a tenth of the conversion.
+// The looks a run takes at a recording on a card or share, whose times show
+// no rewrite (at the hold, before the outputs are named, and at the step on
+// the source: one digest each), together, against the conversion of the
+// same recording to CSV: a QN recording of about 100 MB, read from the page
+// cache. The looks should cost under a tenth of the conversion.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -24,18 +24,21 @@ using qm::bench::benchFolder;
 
 // 32 bytes a scan: about 100 MB.
 constexpr std::uint32_t kScans = 3'300'000;
+constexpr int kLooksOfACardRun = 3;
 
-void BM_DigestOfARecording(benchmark::State& state) {
+void BM_LooksOfACardRun(benchmark::State& state) {
   const std::string& source = qm::bench::qnRecording(kScans);
   const qm::fileio::FileDescriptor file(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat status {};
   if (!file.valid() || ::fstat(file.get(), &status) != 0) state.SkipWithError("the recording cannot be opened");
-  // From the page cache, as the run's second look finds it.
+  // From the page cache, as the run's looks after its read find it.
   qm::platform::contentDigest(file.get());
   for (auto _ : state) {
-    if (!qm::platform::contentDigest(file.get())) state.SkipWithError("the recording cannot be read");
+    for (int look = 0; look < kLooksOfACardRun; ++look) {
+      if (!qm::platform::contentDigest(file.get())) state.SkipWithError("the recording cannot be read");
+    }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(status.st_size) * state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(status.st_size) * kLooksOfACardRun * state.iterations());
 }
 
 void BM_ConversionOfTheRecordingToCsv(benchmark::State& state) {
@@ -49,7 +52,7 @@ void BM_ConversionOfTheRecordingToCsv(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_DigestOfARecording)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LooksOfACardRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConversionOfTheRecordingToCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,33 +1,32 @@
 #include "platform/held_files/content_digest.h"
 
-#include <sodium.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <memory>
 
 namespace qm::platform {
 
 std::optional<std::string> contentDigest(int fd) {
-  // Picks the fastest implementation once; safe to call again.
-  if (::sodium_init() < 0) return std::nullopt;
-  crypto_generichash_state state;
-  crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES);
-  std::array<unsigned char, 256 * 1024> buffer;
+  const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), &XXH3_freeState);
+  if (!state || XXH3_128bits_reset(state.get()) == XXH_ERROR) return std::nullopt;
+  static thread_local std::array<unsigned char, 256 * 1024> buffer;
   for (off_t at = 0;;) {
     const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) break;
-    crypto_generichash_update(&state, buffer.data(), static_cast<unsigned long long>(got));
+    XXH3_128bits_update(state.get(), buffer.data(), static_cast<std::size_t>(got));
     at += got;
   }
-  std::array<unsigned char, crypto_generichash_BYTES> digest;
-  crypto_generichash_final(&state, digest.data(), digest.size());
-  std::string text(digest.size() * 2 + 1, '\0');
-  sodium_bin2hex(text.data(), text.size(), digest.data(), digest.size());
-  text.pop_back();
-  return text;
+  const XXH128_hash_t digest = XXH3_128bits_digest(state.get());
+  std::array<char, 33> text{};
+  std::snprintf(text.data(), text.size(), "%016llx%016llx", static_cast<unsigned long long>(digest.high64),
+                static_cast<unsigned long long>(digest.low64));
+  return std::string(text.data(), 32);
 }
 
 }  // namespace qm::platform

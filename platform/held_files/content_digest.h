@@ -8,9 +8,11 @@
 
 namespace qm::platform {
 
-// libsodium's generic hash of the bytes of the file open as `fd`, from its
+// xxHash's XXH3 128-bit hash of the bytes of the file open as `fd`, from its
 // start to its end, in hexadecimal digits; read by position, so that no
-// reader's offset moves. Nothing where a read fails.
+// reader's offset moves. Nothing where a read fails. It tells a recording
+// written over by bad luck, not one made to collide: fast enough that a run
+// may look at a recording on a card at each of its steps.
 std::optional<std::string> contentDigest(int fd);
 
 }  // namespace qm::platform

@@ -60,6 +60,9 @@ Recipe recipeOf(MountedKind kind) {
       return {{"mkntfs", "ntfs-3g"}, {"-F", "-Q"}, {"ntfs-3g", "ntfs-3g"}, {"-o", "umask=000"}};
     case MountedKind::FixedModeShare:
       return {{"", ""}, {}, {"bindfs", "bindfs"}, {"-p", "a+rwx"}};
+    case MountedKind::WholeSecondExt4:
+      // Inodes too small for the fraction of a second.
+      return {{"mkfs.ext4", "e2fsprogs"}, {"-q", "-F", "-I", "128"}, {"mount", "mount"}, {"-t", "ext4"}};
   }
   return {};
 }
@@ -127,6 +130,8 @@ const char* nameOf(MountedKind kind) {
       return "NTFS";
     case MountedKind::FixedModeShare:
       return "fixed-mode share";
+    case MountedKind::WholeSecondExt4:
+      return "whole-second ext4";
   }
   return "?";
 }
@@ -137,7 +142,7 @@ std::optional<MountedImage> MountedImage::make(MountedKind kind, const fs::path&
     whyNot = what + "mounting needs root";
     return std::nullopt;
   }
-  if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+  if (kind != MountedKind::WholeSecondExt4 && ::access("/dev/fuse", R_OK | W_OK) != 0) {
     whyNot = what + "/dev/fuse cannot be opened: " + std::strerror(errno);
     return std::nullopt;
   }
@@ -183,6 +188,10 @@ std::optional<MountedImage> MountedImage::make(MountedKind kind, const fs::path&
   mount.insert(mount.end(), {source, mountPoint.string()});
   whyNot = run(programs[0], mount);
   if (whyNot.empty() && !isMountPoint(mountPoint)) whyNot = programs[0] + " mounted nothing at " + mountPoint.string();
+  // A disk that keeps modes made its root root's alone.
+  if (whyNot.empty() && kind == MountedKind::WholeSecondExt4 && ::chmod(mountPoint.c_str(), 0777) != 0) {
+    whyNot = "chmod of " + mountPoint.string() + " failed: " + std::strerror(errno);
+  }
   if (!whyNot.empty()) {
     whyNot = what + whyNot;
     if (isMountPoint(mountPoint)) unmount(mountPoint);

@@ -4,7 +4,8 @@
 // entry with one fixed mode (bindfs over a plain folder). None keeps modes,
 // only the share keeps owners; the cards keep no hard links, extended
 // attributes or symbolic links either, and none offers O_TMPFILE or
-// renameat2's RENAME_NOREPLACE.
+// renameat2's RENAME_NOREPLACE. Beside them a local disk whose times keep
+// whole seconds: ext4 with 128-byte inodes, mounted by the kernel.
 // Unmounted, and its loop device detached, when it goes.
 #pragma once
 
@@ -22,6 +23,7 @@ enum class MountedKind {
   Fat32,           // every entry root's, 0777
   Ntfs,            // every entry root's, 0777
   FixedModeShare,  // every entry 0777, of the user who made it
+  WholeSecondExt4,  // owners, modes and links kept, times in whole seconds; its root 0777
 };
 
 // Whose every entry of ExFatOfOneUser is (nobody).

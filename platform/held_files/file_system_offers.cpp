@@ -101,6 +101,9 @@ const FileSystemOffers& offersOf(int folder) {
   return found->second;
 }
 
-bool timesShowRewrites(int folder) { return keepsEverything(folder); }
+bool timesShowRewrites(int folder, int fd) {
+  struct stat status {};
+  return keepsEverything(folder) && ::fstat(fd, &status) == 0 && status.st_ctim.tv_nsec != 0;
+}
 
 }  // namespace qm::platform

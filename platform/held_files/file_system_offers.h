@@ -24,11 +24,13 @@ struct FileSystemOffers {
 // system's refusal as they would have.
 const FileSystemOffers& offersOf(int folder);
 
-// Whether the times of the files in the open folder `folder` show every
-// rewrite: a local disk of a kind offersOf never probes, whose change times
-// move at every write. Elsewhere (FAT and exFAT through FUSE or in whole
-// seconds or 2 s steps, NTFS, network shares) a rewrite is told by the
-// bytes. Learnt without a file of its own.
-bool timesShowRewrites(int folder);
+// Whether the times of the file open as `fd` in the open folder `folder`
+// show every rewrite: a local disk of a kind offersOf never probes, whose
+// change times move at every write, and only where the file's change time
+// carries a fraction of a second (ext2, ext3 and ext4 with small inodes keep
+// whole seconds, in which a rewrite can hide). Elsewhere (FAT and exFAT
+// through FUSE or in whole seconds or 2 s steps, NTFS, network shares) a
+// rewrite is told by the bytes. Learnt without a file of its own.
+bool timesShowRewrites(int folder, int fd);
 
 }  // namespace qm::platform

@@ -51,7 +51,8 @@ struct Expected {
   MountedKind kind;
   uid_t rootOwner;
   uid_t fileOwner;  // of what kCardUser wrote
-  mode_t mode;      // of every entry
+  mode_t mode;      // of the root
+  mode_t fileMode;  // of what kCardUser wrote (0644): as the root's where no modes are kept
 };
 
 void PrintTo(const Expected& expected, std::ostream* out) { *out << nameOf(expected.kind); }
@@ -76,7 +77,7 @@ TEST_P(MountedImageKind, LetsTheCardUserWriteAndGoesWithItsObject) {
     struct stat status {};
     ASSERT_EQ(0, ::stat((mountPoint / "a.txt").c_str(), &status));
     EXPECT_EQ(expected.fileOwner, status.st_uid);
-    EXPECT_EQ(expected.mode, status.st_mode & 07777);
+    EXPECT_EQ(expected.fileMode, status.st_mode & 07777);
     ASSERT_EQ(0, ::stat(mountPoint.c_str(), &status));
     EXPECT_EQ(expected.rootOwner, status.st_uid);
     EXPECT_EQ(expected.mode, status.st_mode & 07777);
@@ -89,11 +90,12 @@ TEST_P(MountedImageKind, LetsTheCardUserWriteAndGoesWithItsObject) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MountedImageKind,
-                         ::testing::Values(Expected{MountedKind::ExFat, 0, 0, 0777},
-                                           Expected{MountedKind::ExFatOfOneUser, kCardUser, kCardUser, 0700},
-                                           Expected{MountedKind::Fat32, 0, 0, 0777},
-                                           Expected{MountedKind::Ntfs, 0, 0, 0777},
-                                           Expected{MountedKind::FixedModeShare, 0, kCardUser, 0777}),
+                         ::testing::Values(Expected{MountedKind::ExFat, 0, 0, 0777, 0777},
+                                           Expected{MountedKind::ExFatOfOneUser, kCardUser, kCardUser, 0700, 0700},
+                                           Expected{MountedKind::Fat32, 0, 0, 0777, 0777},
+                                           Expected{MountedKind::Ntfs, 0, 0, 0777, 0777},
+                                           Expected{MountedKind::FixedModeShare, 0, kCardUser, 0777, 0777},
+                                           Expected{MountedKind::WholeSecondExt4, 0, kCardUser, 0777, 0644}),
                          [](const ::testing::TestParamInfo<Expected>& info) {
                            switch (info.param.kind) {
                              case MountedKind::ExFat:
@@ -106,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MountedImageKind,
                                return "Ntfs";
                              case MountedKind::FixedModeShare:
                                return "FixedModeShare";
+                             case MountedKind::WholeSecondExt4:
+                               return "WholeSecondExt4";
                            }
                            return "?";
                          });

@@ -105,7 +105,7 @@ SourceStepRecord::SourceStepRecord(int folder, int fd, std::string name)
     : folder_(folder),
       fd_(fd),
       name_(std::move(name)),
-      digested_(!platform::timesShowRewrites(folder)),
+      digested_(!platform::timesShowRewrites(folder, fd)),
       state_(stateOf(fd, digested_)) {}
 
 std::optional<SourceStep> SourceStepRecord::takeOver() {
@@ -129,6 +129,12 @@ bool SourceStepRecord::unchanged() const {
   // away was changed.
   now.changed = state_.changed;
   return now == state_ && !platform::namesFile(folder_, name_, fd_);
+}
+
+bool SourceStepRecord::unchangedAtAGlance() const {
+  if (!digested_) return unchanged();
+  struct stat status {};
+  return ::fstat(fd_, &status) == 0 && status.st_size == state_.size;
 }
 
 bool SourceStepRecord::unchangedSetAside() const {

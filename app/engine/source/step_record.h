@@ -65,6 +65,11 @@ class SourceStepRecord {
   // its change time as noted, which a name taken from it moves): the step
   // leaves what came under the name.
   bool unchanged() const;
+  // Whether the source shows no change at a glance, without a read of its
+  // bytes: its size, and its times where they show a rewrite (there this is
+  // unchanged()). A step that looks at the bytes at its own call asks this
+  // before, so that no recording is read twice in a row.
+  bool unchangedAtAGlance() const;
   // Whether the source the run set aside (a rename, which moved its change
   // time) is as the run left it but for its change time.
   bool unchangedSetAside() const;

@@ -104,19 +104,30 @@ bool noLinkHere(const std::error_code& error) {
 }
 
 // Removes the name where it still names the held file, by a plain removal:
-// where nothing lasting tells a leaving name again after a kill.
-std::error_code removeNamed(const HeldName& from) {
+// where nothing lasting tells a leaving name again after a kill. The look
+// comes last, right before the removal.
+std::error_code removeNamed(const HeldName& from, const LastLook& look) {
   if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
+  if (look.unchanged && !look.unchanged()) return changedOnItsWay();
   return ::unlinkat(from.folder, from.name.c_str(), 0) == 0 ? std::error_code() : lastError();
 }
 
+// Where a file that changed on its way was set aside: `name` in the open
+// folder `folder`, and whether the run's record lists it to go back.
+struct SetAside {
+  int folder;
+  std::string name;
+  bool givenBackLater;
+};
+
 // A held file set aside that changed on its way goes back, by `place`, to
 // `name`, or where that is taken to the free name `look` finds; whether it
-// got one. Where none takes it, it stays where it was set aside, which the
-// run's record gives back after the run.
+// got one. Where none takes it, it stays `aside`, which `look` is told.
 bool putBack(const std::string& name, int folder, const LastLook& look,
-             const std::function<std::error_code(const std::string& path)>& place) {
-  return look.placeBack ? look.placeBack(folder, name, place).has_value() : !place(name);
+             const std::function<std::error_code(const std::string& path)>& place, const SetAside& aside) {
+  const bool back = look.placeBack ? look.placeBack(folder, name, place).has_value() : !place(name);
+  if (!back && look.keptAt) look.keptAt(aside.folder, aside.name, aside.givenBackLater);
+  return back;
 }
 
 // The last step of a move, once the file open as `moved` has the name `to`:
@@ -148,10 +159,11 @@ std::error_code leaveSource(const HeldName& from, int toFolder, const std::strin
   }
   if (error == namesAnotherFile() || error == std::errc::no_such_file_or_directory) return {};
   if (error) return error;
-  if (look.unchanged && !look.unchanged()) {
-    putBack(from.name, from.folder, look, [&](const std::string& path) {
-      return passing->giveBack(std::filesystem::path(path).filename());
-    });
+  if (look.unchangedRenamed && !look.unchangedRenamed()) {
+    putBack(
+        from.name, from.folder, look,
+        [&](const std::string& path) { return passing->giveBack(std::filesystem::path(path).filename()); },
+        {from.folder, passing->whereTaken(), true});
     return changedOnItsWay();
   }
   if (!namesFile(toFolder, to, moved)) {
@@ -278,6 +290,21 @@ std::error_code placeFromHold(const HeldName& from, int content, int toFolder, c
   return fileio::syncFile(toFolder) ? std::error_code() : lastError();
 }
 
+// renameHeld without a look.
+std::error_code renameOnly(const HeldName& from, int toFolder, const std::string& to) {
+  if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
+  // A second name the system would let this user give but never take away
+  // again would outlast the refused step.
+  if (!mayTakeName(from.folder, from.fd)) return std::make_error_code(std::errc::operation_not_permitted);
+  const auto linked = linkHeld(from.fd, toFolder, to);
+  if (linked) return noLinkHere(linked) ? renameWithoutLink(from, toFolder, to) : linked;
+  const auto removed = removeHeld(from);
+  if (!removed || removed == namesAnotherFile() || removed == std::errc::no_such_file_or_directory) return {};
+  // The old name stays: the new one goes again, so the file is as it was.
+  removeHeld({toFolder, to, from.fd});
+  return removed;
+}
+
 }  // namespace
 
 std::string visibleTemporaryName(int folder, const std::string& to, unsigned number) {
@@ -367,18 +394,16 @@ std::error_code renameArriving(const HeldName& from, int toFolder, const std::st
   return linked && noLinkHere(linked) ? renamed : linked;
 }
 
-std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to) {
-  if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
-  // A second name the system would let this user give but never take away
-  // again would outlast the refused step.
-  if (!mayTakeName(from.folder, from.fd)) return std::make_error_code(std::errc::operation_not_permitted);
-  const auto linked = linkHeld(from.fd, toFolder, to);
-  if (linked) return noLinkHere(linked) ? renameWithoutLink(from, toFolder, to) : linked;
-  const auto removed = removeHeld(from);
-  if (!removed || removed == namesAnotherFile() || removed == std::errc::no_such_file_or_directory) return {};
-  // The old name stays: the new one goes again, so the file is as it was.
-  removeHeld({toFolder, to, from.fd});
-  return removed;
+std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to, const LastLook& look) {
+  const auto error = renameOnly(from, toFolder, to);
+  if (error || !look.unchangedRenamed || look.unchangedRenamed()) return error;
+  // Changed on its way: it leaves `to` again, never replacing a file.
+  const HeldName renamed{toFolder, to, from.fd};
+  putBack(
+      from.name, from.folder, look,
+      [&](const std::string& path) { return renameOnly(renamed, from.folder, std::filesystem::path(path).filename()); },
+      {toFolder, to, false});
+  return changedOnItsWay();
 }
 
 std::error_code removeHeld(const HeldName& from, const LastLook& look) {
@@ -391,10 +416,14 @@ std::error_code removeHeld(const HeldName& from, const LastLook& look) {
   for (unsigned attempt = 0; attempt < kNameAttempts && renamed == std::errc::file_exists; ++attempt) {
     leaving = randomName(kLeavingPrefix);
     // A leaving name no record would find after a kill stays for good:
-    // there the name goes as it is, looked at just before.
-    if (!recordHoldsIn(from.folder) || !recordMade(RecordedEntry::Kind::File, from.folder, leaving, identity)) {
-      return removeNamed(from);
-    }
+    // there the name goes as it is, looked at just before. A file given a
+    // look is one to keep should it change: listed to go back, never to go,
+    // so that no line of the record ever removes it.
+    const bool listed =
+        recordHoldsIn(from.folder) &&
+        (look.unchangedRenamed ? recordReturning(from.folder, leaving, identity, from.folder, from.name)
+                               : recordMade(RecordedEntry::Kind::File, from.folder, leaving, identity));
+    if (!listed) return removeNamed(from, look);
     renamed = renameNoReplaceAt(from.folder, from.name, from.folder, leaving);
     if (renamed) recordStruck(from.folder, leaving, identity);
   }
@@ -404,12 +433,13 @@ std::error_code removeHeld(const HeldName& from, const LastLook& look) {
   // descriptor opened before.
   struct stat named {};
   if (::fstatat(from.folder, leaving.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named)) {
-    if (look.unchanged && !look.unchanged()) {
-      // From here on a kill leaves it to go back, not to go.
-      recordReturning(from.folder, leaving, identity, from.folder, from.name);
-      const bool back = putBack(from.name, from.folder, look, [&](const std::string& path) {
-        return renameNoReplaceAt(from.folder, leaving, from.folder, std::filesystem::path(path).filename());
-      });
+    if (look.unchangedRenamed && !look.unchangedRenamed()) {
+      const bool back = putBack(
+          from.name, from.folder, look,
+          [&](const std::string& path) {
+            return renameNoReplaceAt(from.folder, leaving, from.folder, std::filesystem::path(path).filename());
+          },
+          {from.folder, leaving, true});
       if (back) recordStruck(from.folder, leaving, identity);
       return changedOnItsWay();
     }
@@ -451,7 +481,7 @@ std::error_code moveHeld(const HeldName& from, int content, int toFolder, const 
   if (link != std::errc::cross_device_link && !noLinkHere(link)) return link;
   // A file system without links still moves a file within itself by a rename.
   if (link != std::errc::cross_device_link && !offersOf(toFolder).hardLinks) {
-    const auto renamed = renameHeld(from, toFolder, to);
+    const auto renamed = renameHeld(from, toFolder, to, look);
     if (renamed) return renamed;
     return fileio::syncFile(toFolder) ? std::error_code() : lastError();
   }

@@ -7,9 +7,9 @@
 //   an output's final name (CSV, worksheet, text,      renameArriving; from a folder
 //     workbook, a card's visible <name>.tmp copy)        of the run's own renameUnshared
 //   a further name of a held file (claims, backups)    linkHeld
-//   the source's ".Error." or pattern name             renameHeld
-//   the source deleted; a killed run's leftover        removeHeld
-//   the source into the backup folder                  moveHeld
+//   the source's ".Error." or pattern name             renameHeld (with a LastLook)
+//   the source deleted; a killed run's leftover        removeHeld (the source with a LastLook)
+//   the source into the backup folder                  moveHeld (with a LastLook)
 //   a card's visible temporary name                    visibleTemporaryName
 //   a changed source given back (a LastLook's)         its placeBack
 // Each never replaces a name; renameHeld, removeHeld and moveHeld take a
@@ -75,16 +75,28 @@ using PlaceUnderFreeName = std::function<std::optional<std::string>(
     int folder, const std::string& name, const std::function<std::error_code(const std::string& path)>& place)>;
 
 // The last look at a held file on its way out, for a step that is only for
-// the bytes it was given (a converted recording): asked once the file is
-// set aside (under its leaving name, or in a folder of the run's own), just
-// before it leaves for good. A file that changed goes back to its name, or
-// where that is taken to the free one `placeBack` finds, and the step ends
-// with changedOnItsWay(). Where no look is given (empty), none is taken.
+// the bytes it was given (a converted recording): taken right before the
+// step's own call where the file cannot be set aside (`unchanged`), once it
+// is set aside under its leaving name or in a folder of the run's own, and
+// on the file itself once a rename gave it its new name (`unchangedRenamed`).
+// A file that changed goes back to its name, or where that is taken to the
+// free one `placeBack` finds, and the step ends with changedOnItsWay(). Where
+// no look is given (empty), none is taken. A rewrite within the step's own
+// call, after the look, is not seen: no file system offers a step taken only
+// on a file unchanged.
 struct LastLook {
+  // Whether the file is as the run last left it.
   std::function<bool()> unchanged;
+  // The same once the step's own rename or further name moved its change time.
+  std::function<bool()> unchangedRenamed;
   // Whether the copy open as `fd` holds the very bytes the step is for.
   std::function<bool(int fd)> holdsThem;
   PlaceUnderFreeName placeBack;
+  // Told where a changed file stays where no name takes it back: `name` in
+  // the open folder `folder` (inside a folder of the run's own there:
+  // "<that folder>/<name>"), and whether the run's record gives it back
+  // after the run.
+  std::function<void(int folder, const std::string& name, bool givenBackLater)> keptAt;
 };
 
 // Gives the file open as `fd` the further name `to` in the open folder
@@ -129,12 +141,16 @@ std::error_code renameArriving(const HeldName& from, int toFolder, const std::st
 // a plain rename checked after, a file caught in its place going back. The
 // step is refused only where the system refuses this user the rename itself
 // (a sticky folder and another user's file, a folder this user may not
-// write). Between file systems std::errc::cross_device_link.
-std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to);
+// write). Between file systems std::errc::cross_device_link. Where `look`
+// is given, it is taken at the file once it bears `to` alone: a file that
+// changed goes back from `to`.
+std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to, const LastLook& look = {});
 
 // Removes the name only while it names the held file. The name passes
 // through a hidden name of its own, in the run's record, on its way out,
-// where `look` is taken.
+// where `look` is taken; with a look, the record lists it to go back to
+// its name after a kill, never to go. Where no record would find that name
+// again, the name goes as it is, `look` taken just before.
 std::error_code removeHeld(const HeldName& from, const LastLook& look = {});
 
 // The visible temporary name "<to>.tmp" of a file on its way to `to` in the
@@ -164,9 +180,10 @@ fileio::FileDescriptor createVisibleCopy(int folder, const std::string& to, std:
 // removed: nameTaken() when another file took `to`, the source then as it
 // was and the copy emptied and gone; changedOnItsWay() when the source's
 // change time or size moved while it was copied, or the copy fails `look`
-// (holdsThem), the source then as it is, or when the source set aside fails
-// `look` (unchanged), the source then back under its name and `to` gone
-// again. `to` is looked at again after the removal: nameTaken() with the
+// (holdsThem), the source then as it is, or when the source fails `look`
+// as it leaves (set aside, or just before its plain removal; renamed into
+// `to` on a file system without links), the source then back under its
+// name and `to` gone again. `to` is looked at again after the removal: nameTaken() with the
 // source gone when it was taken in between, the moved file then named as
 // the thief chose; moving it again places it under a name of the caller's.
 // Where the source's name names another file than the held one to begin

@@ -46,6 +46,9 @@ class PassingFolder {
   // Gives the file taken its name back, or `name` where given, in the folder
   // it was taken from, never replacing a file.
   std::error_code giveBack(const std::string& name = {});
+  // Where the file taken is, from the folder it was taken from: "<this
+  // folder's name>/<its name>".
+  std::string whereTaken() const { return name_ + "/" + taken_; }
 
  private:
   PassingFolder(fileio::FileDescriptor parent, std::string name, fileio::FileDescriptor folder)

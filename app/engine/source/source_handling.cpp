@@ -38,15 +38,19 @@ bool alreadyInBackup(const platform::HeldName& source, int backup, const std::st
   return copy.valid() && fileio::sameContent(copy.get(), source.fd);
 }
 
-std::string changedDuringItsConversion(const std::string& path) {
-  return "the source " + path + " changed during its conversion: it stays for a later run";
+constexpr char kStaysForALaterRun[] = "it stays for a later run";
+
+// The line of a source written over during its conversion, which stays as
+// `whereItStays` says (where it was: kStaysForALaterRun).
+std::string changedDuringItsConversion(const std::string& path, const std::string& whereItStays) {
+  return "the source " + path + " changed during its conversion: " + whereItStays;
 }
 
 }  // namespace
 
 bool unchangedSinceRead(const SourceStepRecord& record, services::Trap& trap, const std::string& path) {
   if (record.unchanged()) return true;
-  trap.fault(changedDuringItsConversion(path));
+  trap.fault(changedDuringItsConversion(path, kStaysForALaterRun));
   return false;
 }
 
@@ -65,6 +69,7 @@ bool SourceHandling::handleSource(const ConvertedSource& source, const BackupFol
   const bool patternNamed = options.targetname == 1 && services::optionNumber(options.sourcenamesametarget) == 1;
   const std::string patternName = source.namePart + "." + source.extension;
   const platform::HeldName held = source.hold.heldName(Cls_APIFile::GetFileName(sourcePath_));
+  backup_ = backup;
 
   if (mode == kMoveSource && !failed) return moveToBackup(source, backup, patternNamed);
   if (mode == kDeleteSource && !failed) {
@@ -95,10 +100,10 @@ bool SourceHandling::handleSource(const ConvertedSource& source, const BackupFol
   // Both names the kept source may bear; the one it bears now as it is on disk.
   const std::string line = (patternNamed ? source.originalName + errorSuffix : currentName) + kDoneListSeparator +
                            (patternNamed ? currentName : patternName + errorSuffix) + kLineEnd;
-  // Looked at again once the list is locked: a recording written over
-  // since the last look is not listed.
+  // Looked at, bytes and all, once the list is locked: a recording written
+  // over since its read is not listed.
   if (!donelist::fkt_AddToFile(donelist::doneListPath(context_.program.folder), line, doneListReport_,
-                               [this] { return stepAllowed(); })) {
+                               [this] { return stepAllowed(true); })) {
     return false;
   }
   if (sourceLeft_) return true;
@@ -167,7 +172,7 @@ bool SourceHandling::renameSource(const ConvertedSource& source, std::string& cu
   const platform::HeldName from = source.hold.heldName(Cls_APIFile::GetFileName(current));
   const std::string requested = target;
   const bool done = files_.RenameFile(from.folder, target, [&](const std::string& to) {
-    return platform::renameHeld(from, from.folder, Cls_APIFile::GetFileName(to));
+    return platform::renameHeld(from, from.folder, Cls_APIFile::GetFileName(to), lastLook());
   });
   if (done) {
     current = target;
@@ -184,10 +189,7 @@ bool SourceHandling::sourceStepDone(const std::error_code& error, const std::str
   if (!error) return true;
   // Back under its name, or the next free one where that was taken.
   if (error == platform::changedOnItsWay()) {
-    if (!sourceLeft_) {
-      trap_.fault(changedDuringItsConversion(sourcePath_) +
-                  (placedBack_.empty() || placedBack_ == sourcePath_ ? std::string() : " as " + placedBack_));
-    }
+    if (!sourceLeft_) trap_.fault(changedDuringItsConversion(sourcePath_, whereItStays()));
     sourceLeft_ = true;
     return true;
   }
@@ -210,23 +212,43 @@ bool SourceHandling::sourceStepDone(const std::error_code& error, const std::str
   return true;
 }
 
-// The last look at the source once it is set aside: written over since the
-// last look, it goes back under its name, or the next free one.
+// Where a source that changed on its way stays, in words.
+std::string SourceHandling::whereItStays() const {
+  if (!keptAt_.empty()) {
+    return givenBackLater_ ? "it is at " + keptAt_ + " until the next run gives it back its name"
+                           : "it stays as " + keptAt_ + ", as its name cannot be given back";
+  }
+  if (placedBack_.empty() || placedBack_ == sourcePath_) return kStaysForALaterRun;
+  return kStaysForALaterRun + std::string(" as ") + placedBack_;
+}
+
+// The step's own look at the source, right at its call: written over since
+// the run last looked, it goes back under its name, or the next free one.
 platform::LastLook SourceHandling::lastLook() {
-  return {[this] { return record_.unchangedSetAside(); }, [this](int fd) { return record_.holdsTheBytesRead(fd); },
+  return {[this] { return record_.unchanged(); }, [this] { return record_.unchangedSetAside(); },
+          [this](int fd) { return record_.holdsTheBytesRead(fd); },
           [this](int folder, const std::string& name, const auto& place) -> std::optional<std::string> {
             std::string target = folderOf(sourcePath_) + name;
             if (!files_.RenameFile(folder, target, place)) return std::nullopt;
             placedBack_ = target;
             return target;
+          },
+          [this](int folder, const std::string& name, bool givenBackLater) {
+            keptAt_ = (folder == backup_.fd ? backup_.path : folderOf(sourcePath_)) + name;
+            givenBackLater_ = givenBackLater;
           }};
 }
 
 // Whether a step may be taken on the source: none once it was left for a
 // later run, nor on a recording written over since its read (said once).
-bool SourceHandling::stepAllowed() {
-  sourceLeft_ = sourceLeft_ || !unchangedSinceRead(record_, trap_, sourcePath_);
-  return !sourceLeft_;
+// At a glance where the step looks at the bytes itself at its own call;
+// `wholeLook` for one that takes no look of its own.
+bool SourceHandling::stepAllowed(bool wholeLook) {
+  if (sourceLeft_) return false;
+  if (wholeLook ? record_.unchanged() : record_.unchangedAtAGlance()) return true;
+  trap_.fault(changedDuringItsConversion(sourcePath_, kStaysForALaterRun));
+  sourceLeft_ = true;
+  return false;
 }
 
 }  // namespace qm::engine

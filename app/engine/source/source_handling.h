@@ -63,8 +63,9 @@ class SourceHandling {
   bool moveToBackup(const ConvertedSource& source, const BackupFolder& backup, bool patternNamed);
   bool renameSource(const ConvertedSource& source, std::string& current, std::string target);
   bool sourceStepDone(const std::error_code& error, const std::string& what);
-  bool stepAllowed();
+  bool stepAllowed(bool wholeLook = false);
   platform::LastLook lastLook();
+  std::string whereItStays() const;
 
   services::ProgramContext& context_;
   services::Trap& trap_;
@@ -74,6 +75,9 @@ class SourceHandling {
   std::string sourcePath_;
   bool sourceLeft_ = false;  // for a later run: another file came under its name, or it changed
   std::string placedBack_;   // where a source that changed on its way went back
+  std::string keptAt_;       // where one that no name took back stays
+  bool givenBackLater_ = false;  // by the next run, through the run's record
+  BackupFolder backup_;
 };
 
 }  // namespace qm::engine

@@ -15,6 +15,9 @@
 // (every entry root's, 0777) is filled as a local one. As root with a home,
 // configuration, runtime or temporary folder that is missing or another
 // user's, nothing is made there.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +36,7 @@
 #include "app/startup/exit_status.h"
 #include "app/startup/tests/file_system_run.h"
 #include "app/startup/tests/lumo_recording.h"
+#include "fileio/file_descriptor.h"
 #include "testsupport/folder_watch.h"
 #include "testsupport/mounted_image.h"
 #include "testsupport/temp_dir.h"
@@ -72,6 +76,15 @@ std::vector<std::string> linesOf(const std::string& log) {
     lines.push_back(log.substr(start, end - start));
   }
   return lines;
+}
+
+// The recording in `folder` where the run has it now: under its name, or
+// set aside in the folder or in a folder of the run's own there.
+fs::path recordingIn(const fs::path& folder) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) return entry.path();
+  }
+  return folder / "x.lds";
 }
 
 class RunRecords : public FileSystemRun {
@@ -726,6 +739,8 @@ void PrintTo(const LateKill& kill, std::ostream* out) { *out << kill.label; }
 constexpr LateKill kLateKills[] = {
     {"MoveAtTheLinkIntoBackup", 0, "0", "linkat", "/bak>, \"x\\.lds\""},
     {"DeleteAsTheSourceLeaves", 1, "0", "renameat2", "/in>, \"x\\.lds\", [0-9]+<[^>]*/in>, \"\\.qm-leaving-"},
+    // Set aside under its leaving name: a kill leaves it to go back, never to go.
+    {"DeleteOnceSetAside", 1, "0", "unlinkat", "/in>, \"\\.qm-leaving-"},
     {"ListAtTheArrivingFolderRemoval", 2, "0", "unlinkat", "/out>, \"\\.qm-arriving-[^\"]*\", AT_REMOVEDIR"},
     {"NoConversionAtTheLinkIntoBackup", 0, "1", "linkat", "/bak>, \"x\\.lds\""},
 };
@@ -743,20 +758,22 @@ class LateKilledRun : public RunRecords, public ::testing::WithParamInterface<La
   }
 };
 
-// Written over in place (same file, same birth): a newer recording that no
-// run converted yet is converted, never deleted, moved or listed as done.
+// Written over in place (same file, same birth), where the killed run left
+// it: a newer recording that no run converted yet is converted, never
+// deleted, moved or listed as done.
 TEST_P(LateKilledRun, ARecordingRewrittenInPlaceIsConvertedAgain) {
   const Image older = recording();
   killLate(older);
   if (IsSkipped() || HasFatalFailure()) return;
   const Image newer = lumoRecording("TI802", 900);
-  ASSERT_TRUE(fs::exists(source_)) << namesLeft();
-  const fs::file_status before = fs::status(source_);
+  const fs::path left = recordingIn(in_);
+  ASSERT_TRUE(fs::exists(left)) << namesLeft();
+  const fs::file_status before = fs::status(left);
   {
-    std::ofstream rewrite(source_, std::ios::binary | std::ios::in | std::ios::out);
+    std::ofstream rewrite(left, std::ios::binary | std::ios::in | std::ios::out);
     rewrite.write(reinterpret_cast<const char*>(newer.data()), static_cast<std::streamsize>(newer.size()));
   }
-  ASSERT_EQ(before.permissions(), fs::status(source_).permissions());
+  ASSERT_EQ(before.permissions(), fs::status(left).permissions());
 
   EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput << namesLeft();
 
@@ -791,70 +808,110 @@ INSTANTIATE_TEST_SUITE_P(LateKills, LateKilledRun, ::testing::ValuesIn(kLateKill
 // A recording written over in place (the same file and size, other bytes)
 // while its own run goes, the run stopped by strace at one call of its own
 // meanwhile (FileSystemRun::runStoppedAt): the run takes no step on it (no
-// move, delete, ".Error." name or listing) and says so in one line; changed
-// before the outputs are named, none is named and the run fails. The next
-// run converts the newer bytes. So on a FAT32 card, whose times show no
-// rewrite, and in the moment after the run has set the source aside (its
-// leaving name, its folder of the run's own, the done-list locked): it
-// goes back under its name.
+// move, delete, ".Error." or pattern name, or listing) and says so in one
+// line; changed before the outputs are named, none is named and the run
+// fails. The next run converts the newer bytes. So on FAT32 and exFAT cards,
+// whose times show no rewrite, in the moment after the run has set the
+// source aside (its leaving name, its folder of the run's own, the done-list
+// locked), and just before the step's own look and call, where the source
+// is not set aside: it goes back under its name.
 
 struct StepOnTheSource {
   const char* label;
   int binfilemodus;
-  bool damaged;       // the recording converted is damaged: its step is the ".Error." name
-  bool onAFat32Card;  // every folder on it
-  // The call that sets the source aside, the run's last before its step; none on a card.
+  bool damaged;                   // the recording converted is damaged: its step is the ".Error." name
+  std::optional<MountedKind> on;  // where the layout's folders lie
+  Layout layout;
+  const char* options;  // further [file] keys
+  // The call that sets the source aside, the run's last before its step; none where none is.
   const char* asideSyscall;
   const char* asideMarker;
+  // The run's last call before the step's own look and call (a rename's
+  // look comes after it); none where the step sets the source aside.
+  const char* stepSyscall;
+  const char* stepMarker;
+  bool stepInTheFolders = false;  // only its calls in in/ and out/ count (the other threads make many)
 };
 
 void PrintTo(const StepOnTheSource& step, std::ostream* out) { *out << step.label; }
 
+constexpr char kPatternNamed[] = "targetname=1\r\nsourcenamesametarget=1\r\ntargetnameformat=>P_$O\r\n";
+// The source's name looked at just before the step's look: the last call
+// of a plain removal on a card before it.
+constexpr char kSourceNameLookedAt[] = "/in>, \"x\\.lds\", ";
+
 constexpr StepOnTheSource kStepsOnTheSource[] = {
-    {"Move", 0, false, false, "renameat2", "/in>, \"x\\.lds\", [0-9]+<[^>]*/in/\\.qm-passing-[^>]*>, \"x\\.lds\""},
-    {"Delete", 1, false, false, "renameat2", "/in>, \"x\\.lds\", [0-9]+<[^>]*/in>, \"\\.qm-leaving-"},
-    {"List", 2, false, false, "flock", "sourcefiledb\\.dat>, LOCK_EX"},
-    {"ErrorName", 1, true, false, nullptr, nullptr},
-    {"MoveOnAFat32Card", 0, false, true, nullptr, nullptr},
-    {"DeleteOnAFat32Card", 1, false, true, nullptr, nullptr},
+    {"Move", 0, false, std::nullopt, kAllLocal, "", "renameat2",
+     "/in>, \"x\\.lds\", [0-9]+<[^>]*/in/\\.qm-passing-[^>]*>, \"x\\.lds\"", nullptr, nullptr},
+    {"Delete", 1, false, std::nullopt, kAllLocal, "", "renameat2",
+     "/in>, \"x\\.lds\", [0-9]+<[^>]*/in>, \"\\.qm-leaving-", nullptr, nullptr},
+    {"List", 2, false, std::nullopt, kAllLocal, "", "flock", "sourcefiledb\\.dat>, LOCK_EX", nullptr, nullptr},
+    // The further name given before the old one goes.
+    {"ErrorName", 1, true, std::nullopt, kAllLocal, "", nullptr, nullptr, "linkat", "\"x\\.lds\\.Error\\.lds\""},
+    {"PatternName", 2, false, std::nullopt, kAllLocal, kPatternNamed, nullptr, nullptr, "linkat", "\"P_x\\.lds\""},
+    {"MoveOnAFat32Card", 0, false, MountedKind::Fat32, kAllFolders, "", nullptr, nullptr, "newfstatat",
+     kSourceNameLookedAt, true},
+    {"DeleteOnAFat32Card", 1, false, MountedKind::Fat32, kAllFolders, "", nullptr, nullptr, "newfstatat",
+     kSourceNameLookedAt, true},
+    {"MoveOnAnExFatCard", 0, false, MountedKind::ExFat, kAllFolders, "", nullptr, nullptr, "newfstatat",
+     kSourceNameLookedAt, true},
+    {"DeleteOnAnExFatCard", 1, false, MountedKind::ExFat, kAllFolders, "", nullptr, nullptr, "newfstatat",
+     kSourceNameLookedAt, true},
+    // Copied to a backup folder on the local disk: held as the copy is
+    // flushed (its times set just before), before it is named and the
+    // source goes.
+    {"MoveFromAFat32CardToTheLocalDisk", 0, false, MountedKind::Fat32, kSourceFolder, "", nullptr, nullptr,
+     "utimensat", "/bak/#"},
 };
+
+// Where a rewrite comes: at a call of the rewrite's own, or at the step's.
+enum class AtTheStep { No, SetAside, OwnCall };
 
 struct Rewrite {
   const char* label;
-  const char* syscall;  // the run stops just after the first call; none: the step's call that sets it aside
+  const char* syscall;  // the run stops just after the first call; none: at the step, as `atTheStep` says
   const char* marker;
   bool onTheSource;   // only calls on the source count
   bool outputsNamed;  // by then
+  AtTheStep atTheStep = AtTheStep::No;
 };
 
 void PrintTo(const Rewrite& rewrite, std::ostream* out) { *out << rewrite.label; }
 
+// The output's arrival at its name, ".Error." and pattern names too.
+constexpr char kOutputNamed[] = "\"(P_)?x\\.csv(\\.Error\\.csv)?\", RENAME_NOREPLACE";
+
 // The read of the recording (in one call), the output's arrival at its
-// name (".Error." too), and the source set aside.
+// name (".Error." too), the source set aside, and the step's own call.
 constexpr Rewrite kRewrites[] = {
     {"BeforeTheOutputsAreNamed", "pread64", "/in/x\\.lds>", true, false},
-    {"AfterTheOutputsAreNamed", "renameat2", "\"x\\.csv(\\.Error\\.csv)?\", RENAME_NOREPLACE", false, true},
-    {"AfterTheSourceIsSetAside", nullptr, nullptr, false, true},
+    {"AfterTheOutputsAreNamed", "renameat2", kOutputNamed, false, true},
+    {"AfterTheSourceIsSetAside", nullptr, nullptr, false, true, AtTheStep::SetAside},
+    {"AtTheStepsOwnCall", nullptr, nullptr, false, true, AtTheStep::OwnCall},
 };
 
-// Every step with every rewrite, but the setting aside where the step sets none.
+// The call a rewrite stops the run at; no syscall where the step has none.
+TracedCalls atTheStep(const StepOnTheSource& step, const Rewrite& rewrite) {
+  const auto call = [](const char* syscall, const char* marker) {
+    return syscall ? TracedCalls{.syscall = syscall, .marker = marker} : TracedCalls{};
+  };
+  switch (rewrite.atTheStep) {
+    case AtTheStep::SetAside: return call(step.asideSyscall, step.asideMarker);
+    case AtTheStep::OwnCall: return call(step.stepSyscall, step.stepMarker);
+    case AtTheStep::No: break;
+  }
+  return call(rewrite.syscall, rewrite.marker);
+}
+
+// Every step with every rewrite, but at a call of the step's it has not.
 std::vector<std::tuple<StepOnTheSource, Rewrite>> rewritesOfSteps() {
   std::vector<std::tuple<StepOnTheSource, Rewrite>> cases;
   for (const StepOnTheSource& step : kStepsOnTheSource) {
     for (const Rewrite& rewrite : kRewrites) {
-      if (rewrite.syscall != nullptr || step.asideSyscall != nullptr) cases.emplace_back(step, rewrite);
+      if (!atTheStep(step, rewrite).syscall.empty()) cases.emplace_back(step, rewrite);
     }
   }
   return cases;
-}
-
-// The recording in `folder` where the run has it now: under its name, or
-// set aside in the folder or in a folder of the run's own there.
-fs::path recordingIn(const fs::path& folder) {
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) return entry.path();
-  }
-  return folder / "x.lds";
 }
 
 // The recording written over during its run (`newer`, tagged TI802) is left
@@ -883,11 +940,11 @@ class RewrittenDuringItsRun : public RunRecords,
 
 TEST_P(RewrittenDuringItsRun, StaysAsItIsAndTheNextRunConvertsIt) {
   const auto& [step, rewrite] = GetParam();
-  if (step.onAFat32Card) {
-    if (const std::string whyNot = mount(MountedKind::Fat32); !whyNot.empty()) GTEST_SKIP() << whyNot;
+  if (step.on) {
+    if (const std::string whyNot = mount(*step.on); !whyNot.empty()) GTEST_SKIP() << whyNot;
   }
-  place(step.onAFat32Card ? kAllFolders : kAllLocal);
-  writeOptions(step.binfilemodus);
+  place(step.layout);
+  writeOptions(step.binfilemodus, step.options);
   const Image older = step.damaged ? damaged(recording()) : recording();
   const Image newer = lumoRecording("TI802", 900);
   ASSERT_EQ(older.size(), newer.size());
@@ -895,9 +952,11 @@ TEST_P(RewrittenDuringItsRun, StaysAsItIsAndTheNextRunConvertsIt) {
   const int traced = step.damaged ? kExitConversionFailed : kExitConverted;
   const int converted = rewrite.outputsNamed ? traced : kExitConversionFailed;
 
-  const TracedCalls calls{.syscall = rewrite.syscall ? rewrite.syscall : step.asideSyscall,
-                          .marker = rewrite.marker ? rewrite.marker : step.asideMarker,
-                          .on = rewrite.onTheSource ? std::vector<fs::path>{source_} : std::vector<fs::path>{}};
+  TracedCalls calls = atTheStep(step, rewrite);
+  if (rewrite.onTheSource) calls.on = {source_};
+  if (rewrite.atTheStep == AtTheStep::OwnCall && step.stepInTheFolders) calls.on = {in_, out_};
+  // The step's calls come once the outputs have their names.
+  if (rewrite.atTheStep == AtTheStep::OwnCall) calls.after = kOutputNamed;
   const int status = runStoppedAt(calls, traced, older, [&] {
     const fs::path recording = recordingIn(in_);
     {
@@ -921,6 +980,81 @@ INSTANTIATE_TEST_SUITE_P(StepsAndRewrites, RewrittenDuringItsRun, ::testing::Val
                          [](const ::testing::TestParamInfo<std::tuple<StepOnTheSource, Rewrite>>& info) {
                            return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
                          });
+
+// A folder nobody may change while this lasts, not even root (the
+// immutable attribute); made mutable again when it goes.
+class Immutable {
+ public:
+  explicit Immutable(const fs::path& folder) : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    made_ = set(true);
+  }
+  Immutable(const Immutable&) = delete;
+  Immutable& operator=(const Immutable&) = delete;
+  ~Immutable() {
+    if (made_) set(false);
+  }
+  bool made() const { return made_; }
+
+ private:
+  bool set(bool immutable) {
+    int flags = 0;
+    if (!folder_.valid() || ::ioctl(folder_.get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    return ::ioctl(folder_.get(), FS_IOC_SETFLAGS, &flags) == 0;
+  }
+
+  fileio::FileDescriptor folder_;
+  bool made_ = false;
+};
+
+// Written over once set aside, in a source folder made immutable meanwhile,
+// so that no rename gives it back: it stays where the step set it aside
+// (its leaving name, its folder of the run's own), the line says where and
+// that the next run gives it back, and the next run does and converts it.
+class GiveBackRefused : public RunRecords, public ::testing::WithParamInterface<StepOnTheSource> {};
+
+TEST_P(GiveBackRefused, SaysWhereTheRecordingIsAndTheNextRunConvertsIt) {
+  const StepOnTheSource& step = GetParam();
+  place(step.layout);
+  if (!Immutable(in_).made()) GTEST_SKIP() << "no immutable folder here (root on a disk that keeps the attribute)";
+  writeOptions(step.binfilemodus);
+  const Image older = recording();
+  const Image newer = lumoRecording("TI802", 900);
+  writeSource(older);
+  std::optional<Immutable> frozen;
+  const int status =
+      runStoppedAt({.syscall = step.asideSyscall, .marker = step.asideMarker}, kExitConverted, older, [&] {
+        {
+          std::ofstream source(recordingIn(in_), std::ios::binary | std::ios::in | std::ios::out);
+          source.write(reinterpret_cast<const char*>(newer.data()), static_cast<std::streamsize>(newer.size()));
+        }
+        frozen.emplace(in_);
+      });
+  frozen.reset();
+  if (IsSkipped() || HasFatalFailure()) return;
+
+  const std::string left = namesLeft();
+  EXPECT_EQ(kExitConverted, status) << folder_.lastOutput << left;
+  const Names aside = hiddenIn(in_);
+  ASSERT_EQ(aside, namesIn(in_)) << left;
+  ASSERT_EQ(1u, aside.size()) << left;
+  const fs::path where = recordingIn(in_);
+  EXPECT_TRUE(holds(where, newer)) << left;
+  const auto lines = linesOf(errorLog());
+  ASSERT_EQ(1u, lines.size()) << errorLog();
+  const std::string said = "the source " + source_.string() + " changed during its conversion: it is at " +
+                           where.string() + " until the next run gives it back its name";
+  EXPECT_NE(std::string::npos, lines[0].find(said)) << lines[0];
+
+  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput << namesLeft();
+
+  EXPECT_EQ(1u, outputsHolding("TI802")) << namesLeft();
+  expectBackupAndNoHiddenNames(step.binfilemodus, newer, namesLeft());
+}
+
+// The steps that set the source aside by a rename: Move and Delete.
+INSTANTIATE_TEST_SUITE_P(SetAside, GiveBackRefused, ::testing::Values(kStepsOnTheSource[0], kStepsOnTheSource[1]),
+                         [](const ::testing::TestParamInfo<StepOnTheSource>& info) { return info.param.label; });
 
 // Written over while the run copies it into a backup folder on another file
 // system (its bytes copied, the copy not yet named): the copy does not

@@ -13,7 +13,7 @@ namespace qm::platform {
 std::optional<std::string> contentDigest(int fd) {
   const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), &XXH3_freeState);
   if (!state || XXH3_128bits_reset(state.get()) == XXH_ERROR) return std::nullopt;
-  static thread_local std::array<unsigned char, 256 * 1024> buffer;
+  std::array<unsigned char, 256 * 1024> buffer;
   for (off_t at = 0;;) {
     const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
     if (got < 0 && errno == EINTR) continue;

@@ -69,7 +69,6 @@ bool SourceHandling::handleSource(const ConvertedSource& source, const BackupFol
   const bool patternNamed = options.targetname == 1 && services::optionNumber(options.sourcenamesametarget) == 1;
   const std::string patternName = source.namePart + "." + source.extension;
   const platform::HeldName held = source.hold.heldName(Cls_APIFile::GetFileName(sourcePath_));
-  backup_ = backup;
 
   if (mode == kMoveSource && !failed) return moveToBackup(source, backup, patternNamed);
   if (mode == kDeleteSource && !failed) {
@@ -141,7 +140,7 @@ bool SourceHandling::moveToBackup(const ConvertedSource& source, const BackupFol
     record_.writeBackupName(Cls_APIFile::GetFileName(to));
     // The further name moves the source's change time: the step keeps it as the run left it.
     const auto result = platform::moveHeld(held, source.hold.fd(), backup.fd, Cls_APIFile::GetFileName(to),
-                                           [&] { record_.touched(); }, lastLook());
+                                           [&] { record_.touched(); }, lastLook(&backup));
     if (result != platform::nameTaken() || named()) return result;
     taken = to;
     return std::make_error_code(std::errc::file_exists);
@@ -224,7 +223,9 @@ std::string SourceHandling::whereItStays() const {
 
 // The step's own look at the source, right at its call: written over since
 // the run last looked, it goes back under its name, or the next free one.
-platform::LastLook SourceHandling::lastLook() {
+// Where none takes it, it is told where it stays: in its own folder, or in
+// `backup` where the step moves it there.
+platform::LastLook SourceHandling::lastLook(const BackupFolder* backup) {
   return {[this] { return record_.unchanged(); }, [this] { return record_.unchangedSetAside(); },
           [this](int fd) { return record_.holdsTheBytesRead(fd); },
           [this](int folder, const std::string& name, const auto& place) -> std::optional<std::string> {
@@ -233,8 +234,8 @@ platform::LastLook SourceHandling::lastLook() {
             placedBack_ = target;
             return target;
           },
-          [this](int folder, const std::string& name, bool givenBackLater) {
-            keptAt_ = (folder == backup_.fd ? backup_.path : folderOf(sourcePath_)) + name;
+          [this, backup](int folder, const std::string& name, bool givenBackLater) {
+            keptAt_ = (backup && folder == backup->fd ? backup->path : folderOf(sourcePath_)) + name;
             givenBackLater_ = givenBackLater;
           }};
 }

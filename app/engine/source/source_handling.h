@@ -64,7 +64,7 @@ class SourceHandling {
   bool renameSource(const ConvertedSource& source, std::string& current, std::string target);
   bool sourceStepDone(const std::error_code& error, const std::string& what);
   bool stepAllowed(bool wholeLook = false);
-  platform::LastLook lastLook();
+  platform::LastLook lastLook(const BackupFolder* backup = nullptr);
   std::string whereItStays() const;
 
   services::ProgramContext& context_;
@@ -77,7 +77,6 @@ class SourceHandling {
   std::string placedBack_;   // where a source that changed on its way went back
   std::string keptAt_;       // where one that no name took back stays
   bool givenBackLater_ = false;  // by the next run, through the run's record
-  BackupFolder backup_;
 };
 
 }  // namespace qm::engine

@@ -12,6 +12,7 @@
 
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
+#include "platform/held_files/entry_identity.h"
 #include "platform/held_files/file_system_offers.h"
 #include "platform/held_files/folder_entries.h"
 #include "platform/held_files/own_hidden_names.h"
@@ -62,6 +63,26 @@ std::error_code renameIfFree(int fromFolder, const std::filesystem::path& from, 
   return ::renameat(fromFolder, from.c_str(), toFolder, name.c_str()) == 0 ? std::error_code() : lastError();
 }
 
+// The second half of a rename made as a new link `to` then the removal of
+// `from`: a file renamed over `from` between the two calls would be the one
+// removed, so `from` goes only while it names the file just linked.
+// Otherwise the new link goes again (while it names that file) and the
+// rename ends as one whose file had left `from` before it: ENOENT.
+std::error_code unlinkLinked(int fromFolder, const std::filesystem::path& from, int toFolder,
+                             const std::filesystem::path& to) {
+  struct stat linked {};
+  struct stat named {};
+  if (::fstatat(toFolder, to.c_str(), &linked, AT_SYMLINK_NOFOLLOW) != 0) return lastError();
+  if (::fstatat(fromFolder, from.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(named, linked)) {
+    return ::unlinkat(fromFolder, from.c_str(), 0) == 0 ? std::error_code() : lastError();
+  }
+  struct stat still {};
+  if (::fstatat(toFolder, to.c_str(), &still, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(still, linked)) {
+    ::unlinkat(toFolder, to.c_str(), 0);
+  }
+  return std::make_error_code(std::errc::no_such_file_or_directory);
+}
+
 // Whether a change of a new file's mode or times was made, or refused by a
 // file system that keeps none to change (some media drivers) or that gives
 // every file to the user who mounted it (EPERM: only the owner may change a
@@ -82,7 +103,7 @@ std::error_code renameNoReplaceAt(int fromFolder, const std::filesystem::path& f
   if (errno != EINVAL && errno != ENOSYS) return lastError();
   // A file system without the no-replace rename: a new link fails on a taken name too.
   if (::linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) == 0) {
-    return ::unlinkat(fromFolder, from.c_str(), 0) == 0 ? std::error_code() : lastError();
+    return unlinkLinked(fromFolder, from, toFolder, to);
   }
   const std::error_code linked = lastError();
   if (linked != std::errc::operation_not_permitted && linked != std::errc::operation_not_supported) return linked;

@@ -12,6 +12,10 @@ namespace qm::platform {
 std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 // The same with each name taken relative to an open folder (AT_FDCWD: the
 // current folder), so that a link put in a folder's place is not followed.
+// Where the file system has no no-replace rename (NTFS), a new link is made
+// and the old name removed only while it still names the linked file; a file
+// renamed over it in between stays, the new link goes again, and the rename
+// fails as one that found no file (std::errc::no_such_file_or_directory).
 std::error_code renameNoReplaceAt(int fromFolder, const std::filesystem::path& from, int toFolder,
                                   const std::filesystem::path& to);
 

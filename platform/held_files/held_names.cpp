@@ -130,15 +130,32 @@ bool putBack(const std::string& name, int folder, const LastLook& look,
   return back;
 }
 
+// The look once the source's name went by a removal in a move by a further
+// name (`moved` is the held file itself), which a rewrite could meet: the
+// file is looked at once more through the hold, and one that changed gets a
+// name in the source's folder again (as putBack finds one) and leaves `to`.
+// Where no name takes it back it stays at `to`: `keptAtTo`.
+std::error_code lookAfterRemoval(const HeldName& from, int toFolder, const std::string& to, int moved,
+                                 const LastLook& look, bool& keptAtTo) {
+  if (moved != from.fd || !look.unchangedRenamed || look.unchangedRenamed()) return {};
+  keptAtTo = !putBack(
+      from.name, from.folder, look,
+      [&](const std::string& path) { return linkHeld(moved, from.folder, std::filesystem::path(path).filename()); },
+      {toFolder, to, false});
+  return changedOnItsWay();
+}
+
 // The last step of a move, once the file open as `moved` has the name `to`:
 // the held file's old name goes, only once the new one is on the disk and
 // only while it names the moved file. The source passes through a folder of
 // the run's own, where it is kept until `to` is looked at once more: taken
 // meanwhile, the source gets its name back. A source name that no longer
 // names the held file (another file arrived there, or none) is not the held
-// file's to take: the move is done all the same.
+// file's to take: the move is done all the same. A held file that changed
+// once its source name went (lookAfterRemoval) and that no name takes back
+// stays at `to`: `keptAtTo`.
 std::error_code leaveSource(const HeldName& from, int toFolder, const std::string& to, int moved,
-                            const LastLook& look) {
+                            const LastLook& look, bool& keptAtTo) {
   if (!fileio::syncFile(toFolder)) return lastError();
   if (!namesFile(toFolder, to, moved)) return nameTaken();
   std::error_code error;
@@ -155,6 +172,7 @@ std::error_code leaveSource(const HeldName& from, int toFolder, const std::strin
     error = removeHeld(from, look);
     if (error == namesAnotherFile() || error == std::errc::no_such_file_or_directory) return {};
     if (error) return error;
+    if ((error = lookAfterRemoval(from, toFolder, to, moved, look, keptAtTo))) return error;
     return namesFile(toFolder, to, moved) ? std::error_code() : nameTaken();
   }
   if (error == namesAnotherFile() || error == std::errc::no_such_file_or_directory) return {};
@@ -174,6 +192,7 @@ std::error_code leaveSource(const HeldName& from, int toFolder, const std::strin
     passing->giveBack();
     return error;
   }
+  if ((error = lookAfterRemoval(from, toFolder, to, moved, look, keptAtTo))) return error;
   return namesFile(toFolder, to, moved) ? std::error_code() : nameTaken();
 }
 
@@ -238,7 +257,8 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
       if (nameless && noLinkHere(error)) continue;
       if (!error && !leave) return fileio::syncFile(toFolder) ? std::error_code() : lastError();
       if (!error) {
-        error = leaveSource(from, toFolder, to, copy.get(), look);
+        bool keptAtTo = false;  // never: the copy is not the held file
+        error = leaveSource(from, toFolder, to, copy.get(), look, keptAtTo);
         // A source that lost its name on its way out keeps its copy; one
         // that changed on its way has none.
         if (!error || (error != changedOnItsWay() && !namesFile(from.folder, from.name, from.fd))) return error;
@@ -255,21 +275,37 @@ std::error_code moveByCopy(const HeldName& from, int content, int toFolder, cons
 }
 
 // The plain rename of `from`, checked after: a file caught in the held
-// file's place (which its owner could have renamed by hand) goes back to its
-// name.
-std::error_code renameCheckedAfter(const HeldName& from, int toFolder, const std::string& to) {
+// file's place (renamed over `from` just before, as its owner could have
+// done by hand) goes back to its name, never replacing a file; with a
+// look, to the free one the look finds, the step then ending as one whose
+// file changed on its way.
+std::error_code renameCheckedAfter(const HeldName& from, int toFolder, const std::string& to,
+                                   const LastLook& look = {}) {
   if (const auto error = renameNoReplaceAt(from.folder, from.name, toFolder, to)) return error;
   if (namesFile(toFolder, to, from.fd)) return {};
-  renameNoReplaceAt(toFolder, to, from.folder, from.name);
-  return namesAnotherFile();
+  putBack(
+      from.name, from.folder, look,
+      [&](const std::string& path) {
+        return renameNoReplaceAt(toFolder, to, from.folder, std::filesystem::path(path).filename());
+      },
+      {toFolder, to, false});
+  return look.placeBack ? changedOnItsWay() : namesAnotherFile();
+}
+
+// The plain rename of `from` while it names the held file, checked after
+// too: where the file system keeps no owners (cards), anybody who may write
+// the folder may rename a file over the name in between.
+std::error_code renameChecked(const HeldName& from, int toFolder, const std::string& to, const LastLook& look = {}) {
+  if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
+  return renameCheckedAfter(from, toFolder, to, look);
 }
 
 // renameHeld where no second name of the file can be made: a plain rename
 // where nobody else can put a file under the name, else through a folder of
 // the run's own, which a record finds again after a kill. Where none would,
 // the plain rename, checked after.
-std::error_code renameWithoutLink(const HeldName& from, int toFolder, const std::string& to) {
-  if (onlyThisUserNames(from.folder, from.fd)) return renameUnshared(from, toFolder, to);
+std::error_code renameWithoutLink(const HeldName& from, int toFolder, const std::string& to, const LastLook& look) {
+  if (onlyThisUserNames(from.folder, from.fd)) return renameChecked(from, toFolder, to, look);
   std::error_code error;
   if (recordHoldsIn(from.folder)) {
     auto passing = PassingFolder::makeIn(from.folder, error);
@@ -279,7 +315,7 @@ std::error_code renameWithoutLink(const HeldName& from, int toFolder, const std:
     // A record that could not take the file's line leaves the plain step.
     if (error != std::errc::no_lock_available) return error;
   }
-  return renameCheckedAfter(from, toFolder, to);
+  return renameCheckedAfter(from, toFolder, to, look);
 }
 
 // The held file placed at `to` from the hold, its other names as they are.
@@ -290,14 +326,15 @@ std::error_code placeFromHold(const HeldName& from, int content, int toFolder, c
   return fileio::syncFile(toFolder) ? std::error_code() : lastError();
 }
 
-// renameHeld without a look.
-std::error_code renameOnly(const HeldName& from, int toFolder, const std::string& to) {
+// renameHeld before its look at the file renamed: `look` serves only a
+// file caught in the held file's place.
+std::error_code renameOnly(const HeldName& from, int toFolder, const std::string& to, const LastLook& look = {}) {
   if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
   // A second name the system would let this user give but never take away
   // again would outlast the refused step.
   if (!mayTakeName(from.folder, from.fd)) return std::make_error_code(std::errc::operation_not_permitted);
   const auto linked = linkHeld(from.fd, toFolder, to);
-  if (linked) return noLinkHere(linked) ? renameWithoutLink(from, toFolder, to) : linked;
+  if (linked) return noLinkHere(linked) ? renameWithoutLink(from, toFolder, to, look) : linked;
   const auto removed = removeHeld(from);
   if (!removed || removed == namesAnotherFile() || removed == std::errc::no_such_file_or_directory) return {};
   // The old name stays: the new one goes again, so the file is as it was.
@@ -371,9 +408,7 @@ bool onlyThisUserNames(int folder, int fd) {
 
 std::error_code renameUnshared(const HeldName& from, int toFolder, const std::string& to) {
   if (!onlyThisUserNames(from.folder, from.fd)) return noSecondName();
-  // Nobody else can put a file under the name: what it names now stays named so.
-  if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
-  return renameNoReplaceAt(from.folder, from.name, toFolder, to);
+  return renameChecked(from, toFolder, to);
 }
 
 std::error_code linkHeld(int fd, int toFolder, const std::string& to) {
@@ -395,7 +430,7 @@ std::error_code renameArriving(const HeldName& from, int toFolder, const std::st
 }
 
 std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to, const LastLook& look) {
-  const auto error = renameOnly(from, toFolder, to);
+  const auto error = renameOnly(from, toFolder, to, look);
   if (error || !look.unchangedRenamed || look.unchangedRenamed()) return error;
   // Changed on its way: it leaves `to` again, never replacing a file.
   const HeldName renamed{toFolder, to, from.fd};
@@ -427,6 +462,9 @@ std::error_code removeHeld(const HeldName& from, const LastLook& look) {
     renamed = renameNoReplaceAt(from.folder, from.name, from.folder, leaving);
     if (renamed) recordStruck(from.folder, leaving, identity);
   }
+  // A file renamed over the name inside a rename made of a link and an
+  // unlink (NTFS) stays under it: the held file's name is no longer its own.
+  if (renamed == std::errc::no_such_file_or_directory) return notHeld(from.folder, from.name);
   if (renamed) return renamed;
   // Looked at as the file was before the step: some drivers (NTFS) show a
   // file that passed through a link and an unlink as deleted through a
@@ -469,10 +507,12 @@ std::error_code moveHeld(const HeldName& from, int content, int toFolder, const 
   const auto link = linkHeld(from.fd, toFolder, to);
   if (!link) {
     if (linked) linked();
-    const auto error = leaveSource(from, toFolder, to, from.fd, look);
+    bool keptAtTo = false;
+    const auto error = leaveSource(from, toFolder, to, from.fd, look, keptAtTo);
     // The source as it was: the second name goes again (a name taken from it
-    // meanwhile is not its own), as it does from one that changed on its way.
-    if (error == changedOnItsWay() || (error && namesFile(from.folder, from.name, from.fd))) {
+    // meanwhile is not its own), as it does from one that changed on its
+    // way, unless that name is the only one left to it.
+    if ((error == changedOnItsWay() && !keptAtTo) || (error && namesFile(from.folder, from.name, from.fd))) {
       removeHeld({toFolder, to, from.fd});
     }
     return error;

@@ -114,11 +114,12 @@ bool onlyThisUserNames(int folder, int fd);
 
 // Renames the held name `from` to `to` in the open folder `toFolder`, never
 // replacing a file, by a plain rename, where it stands in for a further name
-// of the file: only where onlyThisUserNames, so that no other file can take
-// the name between the look and the rename (noSecondName() elsewhere;
+// of the file: only where onlyThisUserNames (noSecondName() elsewhere;
 // namesAnotherFile() when another file has the name by then,
-// std::errc::no_such_file_or_directory when none has). No name is ever
-// moved back.
+// std::errc::no_such_file_or_directory when none has). Checked after as
+// well, since a file system without owners (cards) counts as this user's
+// alone: a file renamed over `from` in between, and so renamed to `to`,
+// goes back to `from`, never replacing a file (namesAnotherFile()).
 std::error_code renameUnshared(const HeldName& from, int toFolder, const std::string& to);
 
 // Renames the held name `from` to `to` in the open folder `toFolder`, never
@@ -143,7 +144,10 @@ std::error_code renameArriving(const HeldName& from, int toFolder, const std::st
 // (a sticky folder and another user's file, a folder this user may not
 // write). Between file systems std::errc::cross_device_link. Where `look`
 // is given, it is taken at the file once it bears `to` alone: a file that
-// changed goes back from `to`.
+// changed goes back from `to`. A plain rename is checked after: a file
+// caught in the held file's place goes back to the source's folder, under
+// `from` or the free name `look` finds, and the step ends with
+// changedOnItsWay() (namesAnotherFile() without a look).
 std::error_code renameHeld(const HeldName& from, int toFolder, const std::string& to, const LastLook& look = {});
 
 // Removes the name only while it names the held file. The name passes

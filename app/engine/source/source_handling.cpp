@@ -40,17 +40,24 @@ bool alreadyInBackup(const platform::HeldName& source, int backup, const std::st
 
 constexpr char kStaysForALaterRun[] = "it stays for a later run";
 
-// The line of a source written over during its conversion, which stays as
-// `whereItStays` says (where it was: kStaysForALaterRun).
-std::string changedDuringItsConversion(const std::string& path, const std::string& whereItStays) {
-  return "the source " + path + " changed during its conversion: " + whereItStays;
+// Says of a source that its look found written over during its conversion,
+// or unreadable (`record`'s read error: then no step is taken on it either,
+// and the run counts as failed), that it stays as `whereItStays` says (where
+// it was: kStaysForALaterRun).
+void sayLeft(const SourceStepRecord& record, services::Trap& trap, const std::string& path,
+             const std::string& whereItStays) {
+  if (record.readError()) {
+    trap.fault("the source " + path + " cannot be read, " + whereItStays, record.readError());
+    return;
+  }
+  trap.fault("the source " + path + " changed during its conversion: " + whereItStays);
 }
 
 }  // namespace
 
 bool unchangedSinceRead(const SourceStepRecord& record, services::Trap& trap, const std::string& path) {
   if (record.unchanged()) return true;
-  trap.fault(changedDuringItsConversion(path, kStaysForALaterRun));
+  sayLeft(record, trap, path, kStaysForALaterRun);
   return false;
 }
 
@@ -59,6 +66,12 @@ SourceHandling::SourceHandling(services::ProgramContext& context, services::Trap
     : context_(context), trap_(trap), record_(record), doneListReport_(std::move(doneListReport)), files_(context) {}
 
 bool SourceHandling::handleSource(const ConvertedSource& source, const BackupFolder& backup) {
+  const bool handled = takeStep(source, backup);
+  // A source that could not be read was left for a later run, but not as a step done.
+  return handled && !unreadable_;
+}
+
+bool SourceHandling::takeStep(const ConvertedSource& source, const BackupFolder& backup) {
   if (context_.startup.DEBUG) return true;
   const auto& options = context_.options;
   const double mode = options.binfilemodus;
@@ -188,8 +201,7 @@ bool SourceHandling::sourceStepDone(const std::error_code& error, const std::str
   if (!error) return true;
   // Back under its name, or the next free one where that was taken.
   if (error == platform::changedOnItsWay()) {
-    if (!sourceLeft_) trap_.fault(changedDuringItsConversion(sourcePath_, whereItStays()));
-    sourceLeft_ = true;
+    leftForALaterRun(whereItStays());
     return true;
   }
   // The source's own folder refused the step's folder, not where it was going.
@@ -247,9 +259,17 @@ platform::LastLook SourceHandling::lastLook(const BackupFolder* backup) {
 bool SourceHandling::stepAllowed(bool wholeLook) {
   if (sourceLeft_) return false;
   if (wholeLook ? record_.unchanged() : record_.unchangedAtAGlance()) return true;
-  trap_.fault(changedDuringItsConversion(sourcePath_, kStaysForALaterRun));
-  sourceLeft_ = true;
+  leftForALaterRun(kStaysForALaterRun);
   return false;
+}
+
+// The source is left as its last look found it, where `whereItStays` says:
+// said once, and no further step is taken on it.
+void SourceHandling::leftForALaterRun(const std::string& whereItStays) {
+  if (sourceLeft_) return;
+  sayLeft(record_, trap_, sourcePath_, whereItStays);
+  unreadable_ = static_cast<bool>(record_.readError());
+  sourceLeft_ = true;
 }
 
 }  // namespace qm::engine

@@ -55,15 +55,17 @@ class SourceHandling {
   SourceHandling(services::ProgramContext& context, services::Trap& trap, SourceStepRecord& record,
                  donelist::DoneListErrorReport doneListReport);
 
-  // Moves, deletes or keeps `source`; false after a step that failed, which
-  // is reported.
+  // Moves, deletes or keeps `source`; false after a step that failed, or
+  // one not taken as the source could not be read, which is reported.
   bool handleSource(const ConvertedSource& source, const BackupFolder& backup);
 
  private:
+  bool takeStep(const ConvertedSource& source, const BackupFolder& backup);
   bool moveToBackup(const ConvertedSource& source, const BackupFolder& backup, bool patternNamed);
   bool renameSource(const ConvertedSource& source, std::string& current, std::string target);
   bool sourceStepDone(const std::error_code& error, const std::string& what);
   bool stepAllowed(bool wholeLook = false);
+  void leftForALaterRun(const std::string& whereItStays);
   platform::LastLook lastLook(const BackupFolder* backup = nullptr);
   std::string whereItStays() const;
 
@@ -74,6 +76,7 @@ class SourceHandling {
   services::Cls_APIFile files_;
   std::string sourcePath_;
   bool sourceLeft_ = false;  // for a later run: another file came under its name, or it changed
+  bool unreadable_ = false;  // left as its look could not read it
   std::string placedBack_;   // where a source that changed on its way went back
   std::string keptAt_;       // where one that no name took back stays
   bool givenBackLater_ = false;  // by the next run, through the run's record

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -34,14 +35,22 @@ bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 
 // The source open as `fd` as it is now; where `digested`, its size and the
 // digest of its bytes alone: there its times tell nothing (some drivers
-// move them at a rename, others never).
-SourceState stateOf(int fd, bool digested) {
+// move them at a rename, others never). Where it cannot be looked at, no
+// state, and `error` says why.
+SourceState stateOf(int fd, bool digested, std::error_code& error) {
+  error.clear();
   struct stat status {};
-  if (::fstat(fd, &status) != 0) return {};
+  if (::fstat(fd, &status) != 0) {
+    error = {errno, std::generic_category()};
+    return {};
+  }
   if (!digested) return {status.st_ctim, status.st_mtim, status.st_size, {}};
   SourceState state{{}, {}, status.st_size, {}};
   const auto digest = platform::contentDigest(fd);
-  if (!digest) return {};
+  if (!digest) {
+    error = {errno, std::generic_category()};
+    return {};
+  }
   state.digest = *digest;
   return state;
 }
@@ -106,7 +115,7 @@ SourceStepRecord::SourceStepRecord(int folder, int fd, std::string name)
       fd_(fd),
       name_(std::move(name)),
       digested_(!platform::timesShowRewrites(folder, fd)),
-      state_(stateOf(fd, digested_)) {}
+      state_(stateOf(fd, digested_, readError_)) {}
 
 std::optional<SourceStep> SourceStepRecord::takeOver() {
   const auto text = platform::takeOverSourceStep(folder_, name_, fd_);
@@ -121,7 +130,7 @@ std::optional<SourceStep> SourceStepRecord::takeOver() {
 }
 
 bool SourceStepRecord::unchanged() const {
-  SourceState now = stateOf(fd_, digested_);
+  SourceState now = stateOf(fd_, digested_, readError_);
   if (now == state_) return true;
   // A name taken from the source (another file renamed over it) moves its
   // change time too: the step finds that file under the name, and leaves it.
@@ -133,12 +142,14 @@ bool SourceStepRecord::unchanged() const {
 
 bool SourceStepRecord::unchangedAtAGlance() const {
   if (!digested_) return unchanged();
+  readError_.clear();
   struct stat status {};
-  return ::fstat(fd_, &status) == 0 && status.st_size == state_.size;
+  if (::fstat(fd_, &status) != 0) readError_ = {errno, std::generic_category()};
+  return !readError_ && status.st_size == state_.size;
 }
 
 bool SourceStepRecord::unchangedSetAside() const {
-  SourceState now = stateOf(fd_, digested_);
+  SourceState now = stateOf(fd_, digested_, readError_);
   now.changed = state_.changed;
   return now == state_;
 }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace qm::engine {
@@ -76,6 +77,11 @@ class SourceStepRecord {
   // Whether the file open as `fd` (a copy of the source) holds the bytes
   // the run read: by the digest where one was noted, else by its size.
   bool holdsTheBytesRead(int fd) const;
+  // Why the last look at the source (unchanged, unchangedAtAGlance,
+  // unchangedSetAside, or the one as the record was made) could not read
+  // it; nothing where it could. A source that cannot be read counts as
+  // changed: no step is taken on it.
+  const std::error_code& readError() const { return readError_; }
   // Writes that `step` is to come, in place of what was written before, for
   // the source as the run left it: a later run takes it only on that state.
   void write(const SourceStep& step);
@@ -95,6 +101,7 @@ class SourceStepRecord {
   int fd_;
   std::string name_;
   bool digested_;  // a digest tells a rewrite here
+  mutable std::error_code readError_;  // of the last look
   SourceState state_;
   bool written_ = false;
   SourceStep step_;

@@ -7,11 +7,12 @@
 // no record is kept, no recording ever waits in a hidden folder; a run
 // killed once its outputs have their final names is finished by the next
 // only on the very recording, unchanged, with every output it made, else
-// converted again; a recording written over during its own run is left as
-// it is for the next; a killed run's hidden names on NTFS go with the next
-// run. A source folder that fails the step on the source (no inode left for
-// the run's folder there, a look at the source refused) leaves the source
-// as it was and says why. A user's backup folder on a disk root mounted
+// converted again; a recording written over during its own run, or renamed
+// over the source inside the step's own rename, is left as it is for the
+// next; a killed run's hidden names on NTFS go with the next run. A source
+// folder that fails the step on the source (no inode left for the run's
+// folder there, a look at the source refused, a read that fails) leaves the
+// source as it was and says why. A user's backup folder on a disk root mounted
 // (every entry root's, 0777) is filled as a local one. As root with a home,
 // configuration, runtime or temporary folder that is missing or another
 // user's, nothing is made there.
@@ -37,6 +38,7 @@
 #include "app/startup/tests/file_system_run.h"
 #include "app/startup/tests/lumo_recording.h"
 #include "fileio/file_descriptor.h"
+#include "testsupport/damage.h"
 #include "testsupport/folder_watch.h"
 #include "testsupport/mounted_image.h"
 #include "testsupport/temp_dir.h"
@@ -54,6 +56,8 @@ using Names = std::set<std::string>;
 
 constexpr uid_t kOther = 4242;  // a recorder account beside the running user
 constexpr const char* kUnrecordedNote = "runs go unrecorded";
+// The output's arrival at its name, ".Error." and pattern names too.
+constexpr char kOutputNamed[] = "\"(P_)?x\\.csv(\\.Error\\.csv)?\", RENAME_NOREPLACE";
 
 Image recording() { return lumoRecording("TI801", 400); }
 
@@ -720,6 +724,26 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailedLookAtTheSource, ::testing::Values(2, 0),
                            return info.param == 2 ? "BeforeTheListing" : "BeforeTheMove";
                          });
 
+// The read of the recording's bytes by the step's own look on a card, once
+// the output has its name, fails as on a medium pulled out (EIO): that is no
+// rewrite. The recording is not deleted, the line says it could not be read
+// and why, and the run fails.
+TEST_F(FailedSourceFolder, AReadErrorAtTheStepsLookIsNoChange) {
+  if (const std::string whyNot = mount(MountedKind::ExFat); !whyNot.empty()) GTEST_SKIP() << whyNot;
+  place(kAllFolders);
+  writeOptions(1);
+  const Image bytes = recording();
+  writeSource(bytes);
+  failNextRunAt({.syscall = "pread64", .marker = "/in/x\\.lds>", .after = kOutputNamed}, "EIO", kExitConverted, bytes);
+  if (IsSkipped() || HasFatalFailure()) return;
+
+  EXPECT_EQ(kExitConversionFailed, run(source_)) << folder_.lastOutput;
+
+  EXPECT_EQ(Names{"x.csv"}, namesIn(out_));
+  expectSourceAsItWas(bytes, "the source " + source_.string() +
+                                 " cannot be read, it stays for a later run: Input/output error");
+}
+
 // ---------------------------------------------------------------------------
 // A run killed once its outputs have their names, and the recording changed
 // before the next run: the next run finishes the killed run's step only on
@@ -839,6 +863,8 @@ constexpr char kPatternNamed[] = "targetname=1\r\nsourcenamesametarget=1\r\ntarg
 // The source's name looked at just before the step's look: the last call
 // of a plain removal on a card before it.
 constexpr char kSourceNameLookedAt[] = "/in>, \"x\\.lds\", ";
+// The removal of the source's name in in/, the step's own call.
+constexpr char kSourceNameRemoved[] = "/in>, \"x\\.lds\", 0\\)";
 
 constexpr StepOnTheSource kStepsOnTheSource[] = {
     {"Move", 0, false, std::nullopt, kAllLocal, "", "renameat2",
@@ -862,6 +888,14 @@ constexpr StepOnTheSource kStepsOnTheSource[] = {
     // source goes.
     {"MoveFromAFat32CardToTheLocalDisk", 0, false, MountedKind::Fat32, kSourceFolder, "", nullptr, nullptr,
      "utimensat", "/bak/#"},
+    // Moved by a further name in bak/ and the removal of its name in in/,
+    // where no record is kept (a share; a disk whose files tell no birth):
+    // held once that name is gone, it is looked at once more through the
+    // hold.
+    {"MoveByALinkOnAShare", 0, false, MountedKind::FixedModeShare, kAllFolders, "", nullptr, nullptr, "unlinkat",
+     kSourceNameRemoved, true},
+    {"MoveByALinkOnAWholeSecondDisk", 0, false, MountedKind::WholeSecondExt4, kAllFolders, "", nullptr, nullptr,
+     "unlinkat", kSourceNameRemoved, true},
 };
 
 // Where a rewrite comes: at a call of the rewrite's own, or at the step's.
@@ -878,8 +912,6 @@ struct Rewrite {
 
 void PrintTo(const Rewrite& rewrite, std::ostream* out) { *out << rewrite.label; }
 
-// The output's arrival at its name, ".Error." and pattern names too.
-constexpr char kOutputNamed[] = "\"(P_)?x\\.csv(\\.Error\\.csv)?\", RENAME_NOREPLACE";
 
 // The read of the recording (in one call), the output's arrival at its
 // name (".Error." too), the source set aside, and the step's own call.
@@ -958,7 +990,9 @@ TEST_P(RewrittenDuringItsRun, StaysAsItIsAndTheNextRunConvertsIt) {
   // The step's calls come once the outputs have their names.
   if (rewrite.atTheStep == AtTheStep::OwnCall) calls.after = kOutputNamed;
   const int status = runStoppedAt(calls, traced, older, [&] {
-    const fs::path recording = recordingIn(in_);
+    // Where the step took its name in in/, in bak/, where the move put it.
+    const fs::path inSource = recordingIn(in_);
+    const fs::path recording = fs::exists(inSource) ? inSource : bak_ / "x.lds";
     {
       std::ofstream source(recording, std::ios::binary | std::ios::in | std::ios::out);
       source.write(reinterpret_cast<const char*>(newer.data()), static_cast<std::streamsize>(newer.size()));
@@ -980,6 +1014,83 @@ INSTANTIATE_TEST_SUITE_P(StepsAndRewrites, RewrittenDuringItsRun, ::testing::Val
                          [](const ::testing::TestParamInfo<std::tuple<StepOnTheSource, Rewrite>>& info) {
                            return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
                          });
+
+// ---------------------------------------------------------------------------
+// A newer recording renamed over the source (as a recorder or copy tool
+// brings one in) inside the step's own rename, the run held there by strace:
+// the newer one stays under the source's name in in/, unconverted and
+// unlisted, one error.log line says so, and the next run converts it.
+
+struct RenamedOver {
+  const char* label;
+  MountedKind on;  // where every folder lies
+  int binfilemodus;
+  // The call the run is held at: the step's rename has begun there.
+  const char* syscall;
+  const char* marker;
+  const char* said;        // of the source, in error.log
+  bool olderInBackup;      // the converted recording reached bak/ as it was
+};
+
+void PrintTo(const RenamedOver& rename, std::ostream* out) { *out << rename.label; }
+
+constexpr char kReplaced[] = " was replaced during its conversion";
+constexpr char kChanged[] = " changed during its conversion";
+
+constexpr RenamedOver kRenamedOver[] = {
+    // NTFS renames no file without replacing one: the source's further name
+    // (in its folder of the run's own, or its leaving name) is made first,
+    // and its name in in/ removed after.
+    {"MoveAtTheNtfsLink", MountedKind::Ntfs, 0, "linkat", "/in>, \"x\\.lds\", [0-9]+<[^>]*/in/\\.qm-passing-",
+     kReplaced, true},
+    {"DeleteAtTheNtfsLink", MountedKind::Ntfs, 1, "linkat", "/in>, \"x\\.lds\", [0-9]+<[^>]*/in>, \"\\.qm-leaving-",
+     kReplaced, false},
+    // A card renames the source into bak/ under a lock of bak/ that every
+    // run takes for such a rename: held there, just before the rename.
+    {"MoveOnAnExFatCard", MountedKind::ExFat, 0, "flock", "/bak>, LOCK_EX", kChanged, false},
+    {"MoveOnAFat32Card", MountedKind::Fat32, 0, "flock", "/bak>, LOCK_EX", kChanged, false},
+};
+
+class RenamedOverTheSource : public RunRecords, public ::testing::WithParamInterface<RenamedOver> {};
+
+TEST_P(RenamedOverTheSource, InsideItsStepStaysForTheNextRun) {
+  const RenamedOver& rename = GetParam();
+  if (const std::string whyNot = mount(rename.on); !whyNot.empty()) GTEST_SKIP() << whyNot;
+  place(kAllFolders);
+  writeOptions(rename.binfilemodus);
+  const Image older = recording();
+  const Image newer = lumoRecording("TI802", 900);
+  writeSource(older);
+  const int status = runStoppedAt({.syscall = rename.syscall, .marker = rename.marker, .after = kOutputNamed},
+                                  kExitConverted, older, [&] {
+                                    const fs::path incoming = in_ / "incoming";
+                                    testsupport::writeImage(incoming, newer);
+                                    fs::rename(incoming, source_);
+                                  });
+  if (IsSkipped() || HasFatalFailure()) return;
+
+  const std::string left = namesLeft();
+  EXPECT_EQ(kExitConverted, status) << folder_.lastOutput << left;
+  EXPECT_EQ(Names{"x.lds"}, namesIn(in_)) << left;
+  EXPECT_TRUE(holds(source_, newer)) << left;
+  EXPECT_EQ(rename.olderInBackup ? Names{"x.lds"} : Names{}, namesIn(bak_)) << left;
+  if (rename.olderInBackup) {
+    EXPECT_TRUE(holds(bak_ / "x.lds", older));
+  }
+  EXPECT_EQ("", doneList());
+  EXPECT_EQ(Names{}, hiddenIn(in_)) << left;
+  const auto lines = linesOf(errorLog());
+  ASSERT_EQ(1u, lines.size()) << errorLog();
+  EXPECT_NE(std::string::npos, lines[0].find("the source " + source_.string() + rename.said)) << lines[0];
+
+  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput << namesLeft();
+
+  EXPECT_EQ(1u, outputsHolding("TI802")) << namesLeft();
+  EXPECT_EQ(Names{}, namesIn(in_)) << namesLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RenamedOverTheSource, ::testing::ValuesIn(kRenamedOver),
+                         [](const ::testing::TestParamInfo<RenamedOver>& info) { return info.param.label; });
 
 // A folder nobody may change while this lasts, not even root (the
 // immutable attribute); made mutable again when it goes.

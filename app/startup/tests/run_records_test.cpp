@@ -814,7 +814,9 @@ INSTANTIATE_TEST_SUITE_P(LateKills, LateKilledRun, ::testing::ValuesIn(kLateKill
 // whose times show no rewrite, in the moment after the run has set the
 // source aside (its leaving name, its folder of the run's own, the done-list
 // locked), and just before the step's own look and call, where the source
-// is not set aside: it goes back under its name.
+// is not set aside: it goes back under its name. So on a share too, written
+// over in its backing folder while the share's cache still holds the older
+// bytes.
 
 struct StepOnTheSource {
   const char* label;
@@ -831,6 +833,7 @@ struct StepOnTheSource {
   const char* stepSyscall;
   const char* stepMarker;
   bool stepInTheFolders = false;  // only its calls in in/ and out/ count (the other threads make many)
+  bool behindTheShare = false;    // rewritten in the share's backing folder, as its server or another client would
 };
 
 void PrintTo(const StepOnTheSource& step, std::ostream* out) { *out << step.label; }
@@ -862,6 +865,12 @@ constexpr StepOnTheSource kStepsOnTheSource[] = {
     // source goes.
     {"MoveFromAFat32CardToTheLocalDisk", 0, false, MountedKind::Fat32, kSourceFolder, "", nullptr, nullptr,
      "utimensat", "/bak/#"},
+    // Read through the share's cache, the run's descriptor shows the older
+    // bytes until the share looks again.
+    {"MoveOnAShareRewrittenBehindIt", 0, false, MountedKind::FixedModeShare, kAllFolders, "", nullptr, nullptr,
+     nullptr, nullptr, false, true},
+    {"DeleteOnAShareRewrittenBehindIt", 1, false, MountedKind::FixedModeShare, kAllFolders, "", nullptr, nullptr,
+     nullptr, nullptr, false, true},
 };
 
 // Where a rewrite comes: at a call of the rewrite's own, or at the step's.
@@ -903,11 +912,14 @@ TracedCalls atTheStep(const StepOnTheSource& step, const Rewrite& rewrite) {
   return call(rewrite.syscall, rewrite.marker);
 }
 
-// Every step with every rewrite, but at a call of the step's it has not.
+// Every step with every rewrite, but at a call of the step's it has not;
+// behind a share only once the outputs are named, as before that the
+// conversion's own open of the recording makes the share look again.
 std::vector<std::tuple<StepOnTheSource, Rewrite>> rewritesOfSteps() {
   std::vector<std::tuple<StepOnTheSource, Rewrite>> cases;
   for (const StepOnTheSource& step : kStepsOnTheSource) {
     for (const Rewrite& rewrite : kRewrites) {
+      if (step.behindTheShare && !rewrite.outputsNamed) continue;
       if (!atTheStep(step, rewrite).syscall.empty()) cases.emplace_back(step, rewrite);
     }
   }
@@ -958,7 +970,10 @@ TEST_P(RewrittenDuringItsRun, StaysAsItIsAndTheNextRunConvertsIt) {
   // The step's calls come once the outputs have their names.
   if (rewrite.atTheStep == AtTheStep::OwnCall) calls.after = kOutputNamed;
   const int status = runStoppedAt(calls, traced, older, [&] {
-    const fs::path recording = recordingIn(in_);
+    fs::path recording = recordingIn(in_);
+    if (step.behindTheShare) {
+      recording = fs::path(card_->path().string() + ".back") / recording.lexically_relative(card_->path());
+    }
     {
       std::ofstream source(recording, std::ios::binary | std::ios::in | std::ios::out);
       source.write(reinterpret_cast<const char*>(newer.data()), static_cast<std::streamsize>(newer.size()));

@@ -1,8 +1,9 @@
 // The looks a run takes at a recording on a card or share, whose times show
 // no rewrite (at the hold, before the outputs are named, and at the step on
-// the source: one digest each), together, against the conversion of the
-// same recording to CSV: a QN recording of about 100 MB, read from the page
-// cache. The looks should cost under a tenth of the conversion.
+// the source: one digest each, through a new open of the held recording),
+// together, against the conversion of the same recording to CSV: a QN
+// recording of about 100 MB, read from the page cache. The looks should cost
+// under a tenth of the conversion.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -838,7 +838,9 @@ INSTANTIATE_TEST_SUITE_P(LateKills, LateKilledRun, ::testing::ValuesIn(kLateKill
 // whose times show no rewrite, in the moment after the run has set the
 // source aside (its leaving name, its folder of the run's own, the done-list
 // locked), and just before the step's own look and call, where the source
-// is not set aside: it goes back under its name.
+// is not set aside: it goes back under its name. So on a share too, written
+// over in its backing folder while the share's cache still holds the older
+// bytes.
 
 struct StepOnTheSource {
   const char* label;
@@ -855,6 +857,7 @@ struct StepOnTheSource {
   const char* stepSyscall;
   const char* stepMarker;
   bool stepInTheFolders = false;  // only its calls in in/ and out/ count (the other threads make many)
+  bool behindTheShare = false;    // rewritten in the share's backing folder, as its server or another client would
 };
 
 void PrintTo(const StepOnTheSource& step, std::ostream* out) { *out << step.label; }
@@ -896,6 +899,12 @@ constexpr StepOnTheSource kStepsOnTheSource[] = {
      kSourceNameRemoved, true},
     {"MoveByALinkOnAWholeSecondDisk", 0, false, MountedKind::WholeSecondExt4, kAllFolders, "", nullptr, nullptr,
      "unlinkat", kSourceNameRemoved, true},
+    // Read through the share's cache, the run's descriptor shows the older
+    // bytes until the share looks again.
+    {"MoveOnAShareRewrittenBehindIt", 0, false, MountedKind::FixedModeShare, kAllFolders, "", nullptr, nullptr,
+     nullptr, nullptr, false, true},
+    {"DeleteOnAShareRewrittenBehindIt", 1, false, MountedKind::FixedModeShare, kAllFolders, "", nullptr, nullptr,
+     nullptr, nullptr, false, true},
 };
 
 // Where a rewrite comes: at a call of the rewrite's own, or at the step's.
@@ -935,11 +944,14 @@ TracedCalls atTheStep(const StepOnTheSource& step, const Rewrite& rewrite) {
   return call(rewrite.syscall, rewrite.marker);
 }
 
-// Every step with every rewrite, but at a call of the step's it has not.
+// Every step with every rewrite, but at a call of the step's it has not;
+// behind a share only once the outputs are named, as before that the
+// conversion's own open of the recording makes the share look again.
 std::vector<std::tuple<StepOnTheSource, Rewrite>> rewritesOfSteps() {
   std::vector<std::tuple<StepOnTheSource, Rewrite>> cases;
   for (const StepOnTheSource& step : kStepsOnTheSource) {
     for (const Rewrite& rewrite : kRewrites) {
+      if (step.behindTheShare && !rewrite.outputsNamed) continue;
       if (!atTheStep(step, rewrite).syscall.empty()) cases.emplace_back(step, rewrite);
     }
   }
@@ -992,7 +1004,10 @@ TEST_P(RewrittenDuringItsRun, StaysAsItIsAndTheNextRunConvertsIt) {
   const int status = runStoppedAt(calls, traced, older, [&] {
     // Where the step took its name in in/, in bak/, where the move put it.
     const fs::path inSource = recordingIn(in_);
-    const fs::path recording = fs::exists(inSource) ? inSource : bak_ / "x.lds";
+    fs::path recording = fs::exists(inSource) ? inSource : bak_ / "x.lds";
+    if (step.behindTheShare) {
+      recording = fs::path(card_->path().string() + ".back") / recording.lexically_relative(card_->path());
+    }
     {
       std::ofstream source(recording, std::ios::binary | std::ios::in | std::ios::out);
       source.write(reinterpret_cast<const char*>(newer.data()), static_cast<std::streamsize>(newer.size()));

@@ -109,14 +109,26 @@ SourceStepRecord::SourceStepRecord(int folder, int fd, std::string name)
       state_(stateOf(fd, digested_)) {}
 
 std::optional<SourceStep> SourceStepRecord::takeOver() {
-  const auto text = platform::takeOverSourceStep(folder_, name_, fd_);
-  if (!text) return std::nullopt;
+  const auto left = platform::takeOverSourceStep(folder_, name_, fd_);
+  if (!left) return std::nullopt;
   written_ = true;
-  const auto step = stepOf(*text, state_.text());
+  // Given back by a rename after the kill, which moved its change time: it
+  // counts as it was just before that rename only while its change time is
+  // still the one the rename gave it, so that nothing changed it since. The
+  // time before the rename holds what came between the kill and the
+  // give-back: the line holds the change time of the run's own set-aside
+  // (setAsideUnchanged), which a rewrite of the set-aside file moved on.
+  SourceState was = state_;
+  const auto& givenBack = left->givenBack;
+  if (givenBack && !digested_ && sameTime(state_.changed, givenBack->after)) was.changed = givenBack->before;
+  const auto step = stepOf(left->step, was.text());
   // A step this version cannot read, or of a source changed since, is not
   // taken: the source is converted again.
   if (!step) done();
-  if (step) step_ = *step;
+  if (!step) return step;
+  step_ = *step;
+  // Noted as it is now, for a run after this one.
+  if (givenBack) write(step_);
   return step;
 }
 
@@ -141,6 +153,12 @@ bool SourceStepRecord::unchangedSetAside() const {
   SourceState now = stateOf(fd_, digested_);
   now.changed = state_.changed;
   return now == state_;
+}
+
+bool SourceStepRecord::setAsideUnchanged() {
+  if (!unchangedSetAside()) return false;
+  touched();
+  return true;
 }
 
 bool SourceStepRecord::holdsTheBytesRead(int fd) const {

@@ -237,7 +237,7 @@ RecordOutcome takeAwayListed(int record, const PlaceUnderFreeName& placeElsewher
     }
     // A source given back while its step is still to come: its give-back
     // moved its change time, which the next run of it tells from a change
-    // by the times around that rename (SourceStepRecord::takeOver).
+    // by the times around that rename (takeOverSourceStep).
     if (times && stepAwaits(steps, entry.identity)) {
       noteInRecord(record, {Kind::GivenBack, entry.folder, entry.name, entry.identity, {}, textOf(*times)});
       all = false;

@@ -112,12 +112,12 @@ std::optional<SourceStep> SourceStepRecord::takeOver() {
   const auto left = platform::takeOverSourceStep(folder_, name_, fd_);
   if (!left) return std::nullopt;
   written_ = true;
-  // Given back by a rename after the kill, which moved its change time: it
-  // counts as it was just before that rename only while its change time is
-  // still the one the rename gave it, so that nothing changed it since. The
-  // time before the rename holds what came between the kill and the
-  // give-back: the line holds the change time of the run's own set-aside
-  // (setAsideUnchanged), which a rewrite of the set-aside file moved on.
+  // Given back by the sweep's rename after the kill, which moved its change
+  // time: that rename was all that changed it while its change time is
+  // still the one the rename gave it (nothing since) and was, just before,
+  // the one the line holds (the killed run noted it after its own set-aside,
+  // setAsideUnchanged: a rewrite of the set-aside file moved it on). So a
+  // rewrite that sets the modification time back is still told.
   SourceState was = state_;
   const auto& givenBack = left->givenBack;
   if (givenBack && !digested_ && sameTime(state_.changed, givenBack->after)) was.changed = givenBack->before;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "fileio/file_descriptor.h"
@@ -38,6 +39,24 @@ fileio::FileDescriptor lockEndedRecord(int folder, const std::string& name) {
   return record;
 }
 
+std::string timeText(const timespec& time) {
+  return std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec);
+}
+
+// "seconds.nanoseconds" at the start of `text`, which it leaves after it.
+bool readTime(std::string_view& text, timespec& time) {
+  long long seconds = 0;
+  long nanoseconds = 0;
+  const char* end = text.data() + text.size();
+  const auto wholeRead = std::from_chars(text.data(), end, seconds);
+  if (wholeRead.ec != std::errc() || wholeRead.ptr == end || *wholeRead.ptr != '.') return false;
+  const auto partRead = std::from_chars(wholeRead.ptr + 1, end, nanoseconds);
+  if (partRead.ec != std::errc() || nanoseconds < 0 || nanoseconds >= 1000000000) return false;
+  time = {static_cast<time_t>(seconds), nanoseconds};
+  text.remove_prefix(static_cast<std::size_t>(partRead.ptr - text.data()));
+  return true;
+}
+
 }  // namespace
 
 void forEachEndedRecord(const std::function<bool(int folder, const std::string& name, int record)>& visit) {
@@ -61,10 +80,25 @@ void strikeFromRecord(int record, const RecordedEntry& entry) {
   [[maybe_unused]] const ssize_t written = ::write(record, line.data(), line.size());
 }
 
-std::optional<std::string> takeOverSourceStep(int folder, const std::string& name, int fd) {
+void noteInRecord(int record, const RecordedEntry& entry) {
+  const std::string line = madeLine(entry);
+  [[maybe_unused]] const ssize_t written = ::write(record, line.data(), line.size());
+}
+
+std::string textOf(const GiveBackTimes& times) { return timeText(times.before) + ":" + timeText(times.after); }
+
+std::optional<GiveBackTimes> giveBackTimesOf(std::string_view text) {
+  GiveBackTimes times;
+  if (!readTime(text, times.before) || text.empty() || text[0] != ':') return std::nullopt;
+  text.remove_prefix(1);
+  if (!readTime(text, times.after) || !text.empty()) return std::nullopt;
+  return times;
+}
+
+std::optional<LeftStep> takeOverSourceStep(int folder, const std::string& name, int fd) {
   const EntryIdentity source = identityOf(fd);
   const EntryIdentity sourceFolder = identityOf(folder);
-  std::optional<std::string> step;
+  std::optional<LeftStep> step;
   forEachEndedRecord([&](int records, const std::string& record, int ended) {
     bool complete = true;
     const auto entries = readRecord(ended, complete);
@@ -73,11 +107,19 @@ std::optional<std::string> takeOverSourceStep(int folder, const std::string& nam
              isListedEntry(sourceFolder, entry.folder.identity);
     });
     if (found == entries.end()) return true;
+    // Given back where it was set aside (its own folder, or one of the run's there).
+    const auto givenBack = std::find_if(entries.begin(), entries.end(), [&](const RecordedEntry& entry) {
+      return entry.kind == RecordedEntry::Kind::GivenBack && isListedEntry(source, entry.identity);
+    });
     // This run's record lists it before the ended one lets it go.
     recordSourceStep(folder, name, fd, found->to);
     strikeFromRecord(ended, *found);
-    if (complete && entries.size() == 1) ::unlinkat(records, record.c_str(), 0);
-    step = found->to;
+    step = LeftStep{found->to, std::nullopt};
+    if (givenBack != entries.end()) {
+      strikeFromRecord(ended, *givenBack);
+      step->givenBack = giveBackTimesOf(givenBack->to);
+    }
+    if (complete && entries.size() == (givenBack != entries.end() ? 2u : 1u)) ::unlinkat(records, record.c_str(), 0);
     return false;
   });
   return step;

@@ -3,9 +3,11 @@
 // (leftovers.h) and by the next run of a source whose step a killed run left.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/held_files/record_lines.h"
 
@@ -17,10 +19,28 @@ namespace qm::platform {
 void forEachEndedRecord(const std::function<bool(int folder, const std::string& name, int record)>& visit);
 // Strikes `entry` from the ended record open (and locked) as `record`.
 void strikeFromRecord(int record, const RecordedEntry& entry);
+// Lists `entry` in the ended record open (and locked) as `record`.
+void noteInRecord(int record, const RecordedEntry& entry);
+
+// The change time of a recording a sweep gave back by a rename (a
+// GivenBack line): just before the rename and right after it.
+struct GiveBackTimes {
+  timespec before{};
+  timespec after{};
+};
+std::string textOf(const GiveBackTimes& times);
+std::optional<GiveBackTimes> giveBackTimesOf(std::string_view text);
+
+// The step an ended run left for a source, and where a sweep gave the
+// source back since, that give-back's times.
+struct LeftStep {
+  std::string step;
+  std::optional<GiveBackTimes> givenBack;
+};
 
 // The step an ended run recorded for the source held as `fd`, `name` in the
 // open folder `folder`, taken over into this run's record (and struck from
-// the ended one's); nothing when no ended run left one.
-std::optional<std::string> takeOverSourceStep(int folder, const std::string& name, int fd);
+// the ended one's, with its give-back); nothing when no ended run left one.
+std::optional<LeftStep> takeOverSourceStep(int folder, const std::string& name, int fd);
 
 }  // namespace qm::platform

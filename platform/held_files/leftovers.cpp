@@ -61,8 +61,10 @@ Outcome removeFile(int folder, const RecordedEntry& entry) {
   return !error || error == namesAnotherFile() ? Outcome::Done : Outcome::Kept;
 }
 
+// `times` gets the change time the file had before and after a rename back
+// to its own name.
 Outcome giveBack(int folder, const RecordedEntry& entry, const PlaceUnderFreeName& placeElsewhere,
-                 std::vector<GivenBack>& given) {
+                 std::vector<GivenBack>& given, std::optional<GiveBackTimes>& times) {
   bool gone = false;
   const fileio::FileDescriptor file = openListed(folder, entry, O_PATH, gone);
   if (!file.valid()) return gone ? Outcome::Done : Outcome::Kept;
@@ -72,7 +74,11 @@ Outcome giveBack(int folder, const RecordedEntry& entry, const PlaceUnderFreeNam
     return renameNoReplaceAt(folder, entry.name, back.get(), std::filesystem::path(path).filename());
   };
   const std::string name = (entry.toFolder.path / entry.to).string();
+  struct stat before {};
+  const bool looked = ::fstat(file.get(), &before) == 0;
   const auto error = place(name);
+  struct stat after {};
+  if (!error && looked && ::fstat(file.get(), &after) == 0) times = GiveBackTimes{before.st_ctim, after.st_ctim};
   if (!error) return Outcome::Done;
   if (error != std::errc::file_exists) return Outcome::Kept;
   // Its name still names it (a further name the step made first, as NTFS
@@ -157,19 +163,30 @@ Outcome awaitStep(int folder, const RecordedEntry& entry) {
   return openListed(folder, entry, O_PATH, gone).valid() || !gone ? Outcome::Kept : Outcome::Done;
 }
 
-Outcome takeAway(const RecordedEntry& entry, const PlaceUnderFreeName& placeElsewhere, std::vector<GivenBack>& given) {
+// Whether a source's step of the identity `identity` stands among `steps`.
+bool stepAwaits(const std::vector<EntryIdentity>& steps, const EntryIdentity& identity) {
+  return std::any_of(steps.begin(), steps.end(),
+                     [&](const EntryIdentity& step) { return isListedEntry(identity, step); });
+}
+
+// `waiting`: the sources whose step stays for their next run; `times` as giveBack says.
+Outcome takeAway(const RecordedEntry& entry, const PlaceUnderFreeName& placeElsewhere, std::vector<GivenBack>& given,
+                 const std::vector<EntryIdentity>& waiting, std::optional<GiveBackTimes>& times) {
+  // A give-back's times go with its source's step.
+  if (entry.kind == Kind::GivenBack) return stepAwaits(waiting, entry.identity) ? Outcome::Kept : Outcome::Done;
   bool gone = false;
   const fileio::FileDescriptor folder = openPlace(entry.folder, gone);
   if (!folder.valid()) return gone ? Outcome::Done : Outcome::Kept;
   switch (entry.kind) {
     case Kind::File: return removeFile(folder.get(), entry);
-    case Kind::Returning: return giveBack(folder.get(), entry, placeElsewhere, given);
+    case Kind::Returning: return giveBack(folder.get(), entry, placeElsewhere, given, times);
     case Kind::OwnFolder:
     case Kind::Folder: return removeFolder(folder.get(), entry);
     case Kind::SourceStep: return awaitStep(folder.get(), entry);
     case Kind::Unmade: return removeUnmade(folder.get(), entry);
     case Kind::UnmadeFile: return removeUnmadeFile(folder.get(), entry);
     case Kind::Written: return removeWritten(folder.get(), entry);
+    case Kind::GivenBack: break;
   }
   return Outcome::Kept;
 }
@@ -190,24 +207,40 @@ RecordOutcome takeAwayListed(int record, const PlaceUnderFreeName& placeElsewher
   bool complete = true;
   auto entries = readRecord(record, complete);
   // What passes through a folder leaves it before the folder goes; the
-  // files in a folder go before it, and a folder before the one it lies in.
+  // files in a folder go before it, and a folder before the one it lies in;
+  // a give-back's times go after their source's step.
   const auto rank = [](Kind kind) {
     return kind == Kind::Returning                                                 ? 0
-           : kind == Kind::OwnFolder || kind == Kind::Folder || kind == Kind::Unmade ? 2
+           : kind == Kind::OwnFolder || kind == Kind::Folder || kind == Kind::Unmade ? 3
+           : kind == Kind::GivenBack                                                 ? 2
                                                                                      : 1;
   };
   std::stable_sort(entries.begin(), entries.end(), [&](const RecordedEntry& a, const RecordedEntry& b) {
     if (rank(a.kind) != rank(b.kind)) return rank(a.kind) < rank(b.kind);
-    return rank(a.kind) == 2 && depthOf(a) > depthOf(b);
+    return rank(a.kind) == 3 && depthOf(a) > depthOf(b);
   });
+  std::vector<EntryIdentity> steps;  // of the sources whose step is still to come
+  for (const auto& entry : entries) {
+    if (entry.kind == Kind::SourceStep) steps.push_back(entry.identity);
+  }
+  std::vector<EntryIdentity> waiting;  // those of them still there for their next run
   bool all = true;
   for (const auto& entry : entries) {
+    std::optional<GiveBackTimes> times;
     if ((!entry.identity.lasts() && !isUnmade(entry.kind)) || !entry.folder.identity.lasts()) {
       complete = false;
-    } else if (takeAway(entry, placeElsewhere, given) == Outcome::Kept) {
+    } else if (takeAway(entry, placeElsewhere, given, waiting, times) == Outcome::Kept) {
       all = false;
+      if (entry.kind == Kind::SourceStep) waiting.push_back(entry.identity);
     } else {
       strikeFromRecord(record, entry);
+    }
+    // A source given back while its step is still to come: its give-back
+    // moved its change time, which the next run of it tells from a change
+    // by the times around that rename (takeOverSourceStep).
+    if (times && stepAwaits(steps, entry.identity)) {
+      noteInRecord(record, {Kind::GivenBack, entry.folder, entry.name, entry.identity, {}, textOf(*times)});
+      all = false;
     }
   }
   return !complete ? RecordOutcome::Untold : all ? RecordOutcome::Done : RecordOutcome::Kept;

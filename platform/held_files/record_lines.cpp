@@ -27,6 +27,7 @@ char letterOf(Kind kind) {
     case Kind::OwnFolder: return 'O';
     case Kind::Folder: return 'D';
     case Kind::SourceStep: return 'S';
+    case Kind::GivenBack: return 'G';
     case Kind::Unmade: return 'U';
     case Kind::UnmadeFile: return 'N';
     case Kind::Written: return 'W';
@@ -40,6 +41,7 @@ std::optional<Kind> kindOf(std::string_view letter) {
   if (letter == "O") return Kind::OwnFolder;
   if (letter == "D") return Kind::Folder;
   if (letter == "S") return Kind::SourceStep;
+  if (letter == "G") return Kind::GivenBack;
   if (letter == "U") return Kind::Unmade;
   if (letter == "N") return Kind::UnmadeFile;
   if (letter == "W") return Kind::Written;
@@ -106,10 +108,11 @@ std::optional<RecordedEntry> readMade(const std::vector<std::string_view>& field
   }
   entry.kind = *kind;
   entry.name = *name;
-  const std::size_t expected = entry.kind == Kind::Returning ? 15 : entry.kind == Kind::SourceStep ? 11 : 10;
+  const bool told = entry.kind == Kind::SourceStep || entry.kind == Kind::GivenBack;
+  const std::size_t expected = entry.kind == Kind::Returning ? 15 : told ? 11 : 10;
   if (fields.size() != expected) return std::nullopt;
   if (entry.kind == Kind::Returning && !readPlace(fields, 10, entry.toFolder)) return std::nullopt;
-  if (entry.kind == Kind::Returning || entry.kind == Kind::SourceStep) {
+  if (entry.kind == Kind::Returning || told) {
     const auto to = percentUnescaped(fields.back());
     if (!to) return std::nullopt;
     entry.to = *to;
@@ -138,12 +141,12 @@ std::string keyOf(const EntryIdentity& folder, std::string_view name, const Entr
 std::string keyOf(const RecordedEntry& entry) { return keyOf(entry.folder.identity, entry.name, entry.identity); }
 
 // A made line: "M", kind, folder, name, identity, and what the kind adds (a
-// returning file's way back, a source's step).
+// returning file's way back, a source's step, a give-back's times).
 std::string madeLine(const RecordedEntry& entry) {
   std::string line = std::string("M ") + letterOf(entry.kind) + " " + placeText(entry.folder) + " " +
                      encoded(entry.name) + " " + identityText(entry.identity);
   if (entry.kind == Kind::Returning) line += " " + placeText(entry.toFolder) + " " + encoded(entry.to);
-  if (entry.kind == Kind::SourceStep) line += " " + encoded(entry.to);
+  if (entry.kind == Kind::SourceStep || entry.kind == Kind::GivenBack) line += " " + encoded(entry.to);
   return line + "\n";
 }
 

@@ -22,6 +22,8 @@ struct RecordedEntry {
     OwnFolder,   // a folder of the run's own: removed once what it lists in it is gone
     Folder,      // a folder the run made: removed once empty and nobody uses it
     SourceStep,  // a converted source whose step is still to come: `to` says which (takeOverSourceStep)
+    GivenBack,   // a Returning file a sweep gave back while its step was still to come: `to` holds its change
+                 // times around that rename (GiveBackTimes); kept while the step is
     Unmade,      // a folder about to be made, known by nothing yet: removed while it is an empty 0700 one of the user's
     UnmadeFile,  // a file about to be made under a random name, known by the second it was noted (notedNow):
                  // removed while it is an empty, unheld file of the user's with one name, born since
@@ -41,7 +43,7 @@ struct RecordedEntry {
   EntryIdentity identity;
   // Returning only: where the file goes back to.
   Place toFolder;
-  // Returning: the name it goes back to; SourceStep: the step.
+  // Returning: the name it goes back to; SourceStep: the step; GivenBack: the change times.
   std::string to;
 };
 

@@ -30,12 +30,13 @@ std::string folderOf(const std::string& path) {
 
 // Whether a killed run's move left the source in the backup folder under
 // `name` already, as the very file or a whole copy of it: only the
-// source's name is left to go.
-bool alreadyInBackup(const platform::HeldName& source, int backup, const std::string& name) {
+// source's name is left to go. The copy is told by the bytes of `content`,
+// the source open for reading (the held name's descriptor reads nothing).
+bool alreadyInBackup(const platform::HeldName& source, int content, int backup, const std::string& name) {
   if (name.empty()) return false;
   if (platform::namesFile(backup, name, source.fd)) return true;
   const fileio::FileDescriptor copy(::openat(backup, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  return copy.valid() && fileio::sameContent(copy.get(), source.fd);
+  return copy.valid() && fileio::sameContent(copy.get(), content);
 }
 
 constexpr char kStaysForALaterRun[] = "it stays for a later run";
@@ -141,7 +142,7 @@ bool SourceHandling::moveToBackup(const ConvertedSource& source, const BackupFol
   const auto named = [&] { return platform::namesFile(held.folder, held.name, held.fd); };
   // The very file under its backup name already (a killed run's further
   // name): only the source's name is left to go.
-  if (alreadyInBackup(held, backup.fd, source.backupName) ||
+  if (alreadyInBackup(held, source.hold.fd(), backup.fd, source.backupName) ||
       platform::namesFile(backup.fd, Cls_APIFile::GetFileName(target), held.fd)) {
     return sourceStepDone(platform::removeHeld(held, lastLook()), "the source " + sourcePath_ + " cannot be deleted");
   }
@@ -238,7 +239,7 @@ std::string SourceHandling::whereItStays() const {
 // Where none takes it, it is told where it stays: in its own folder, or in
 // `backup` where the step moves it there.
 platform::LastLook SourceHandling::lastLook(const BackupFolder* backup) {
-  return {[this] { return record_.unchanged(); }, [this] { return record_.unchangedSetAside(); },
+  return {[this] { return record_.unchanged(); }, [this] { return record_.setAsideUnchanged(); },
           [this](int fd) { return record_.holdsTheBytesRead(fd); },
           [this](int folder, const std::string& name, const auto& place) -> std::optional<std::string> {
             std::string target = folderOf(sourcePath_) + name;

@@ -118,14 +118,26 @@ SourceStepRecord::SourceStepRecord(int folder, int fd, std::string name)
       state_(stateOf(fd, digested_, readError_)) {}
 
 std::optional<SourceStep> SourceStepRecord::takeOver() {
-  const auto text = platform::takeOverSourceStep(folder_, name_, fd_);
-  if (!text) return std::nullopt;
+  const auto left = platform::takeOverSourceStep(folder_, name_, fd_);
+  if (!left) return std::nullopt;
   written_ = true;
-  const auto step = stepOf(*text, state_.text());
+  // Given back by the sweep's rename after the kill, which moved its change
+  // time: that rename was all that changed it while its change time is
+  // still the one the rename gave it (nothing since) and was, just before,
+  // the one the line holds (the killed run noted it after its own set-aside,
+  // setAsideUnchanged: a rewrite of the set-aside file moved it on). So a
+  // rewrite that sets the modification time back is still told.
+  SourceState was = state_;
+  const auto& givenBack = left->givenBack;
+  if (givenBack && !digested_ && sameTime(state_.changed, givenBack->after)) was.changed = givenBack->before;
+  const auto step = stepOf(left->step, was.text());
   // A step this version cannot read, or of a source changed since, is not
   // taken: the source is converted again.
   if (!step) done();
-  if (step) step_ = *step;
+  if (!step) return step;
+  step_ = *step;
+  // Noted as it is now, for a run after this one.
+  if (givenBack) write(step_);
   return step;
 }
 
@@ -152,6 +164,12 @@ bool SourceStepRecord::unchangedSetAside() const {
   SourceState now = stateOf(fd_, digested_, readError_);
   now.changed = state_.changed;
   return now == state_;
+}
+
+bool SourceStepRecord::setAsideUnchanged() {
+  if (!unchangedSetAside()) return false;
+  touched();
+  return true;
 }
 
 bool SourceStepRecord::holdsTheBytesRead(int fd) const {

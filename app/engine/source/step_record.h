@@ -59,6 +59,8 @@ class SourceStepRecord {
   // only while the source is certainly as that run left it (its change time
   // and size; a rewrite in place moves the change time whatever it does to
   // the modification time). Else it is dropped and the source converted again.
+  // A source the killed run's record gave back by a rename counts its change
+  // time from before that rename, while the rename is its last change.
   std::optional<SourceStep> takeOver();
   // Whether the source is as the run left it: as when its read began, or as
   // the run's own last step on it left it. A source that no longer bears its
@@ -74,6 +76,9 @@ class SourceStepRecord {
   // Whether the source the run set aside (a rename, which moved its change
   // time) is as the run left it but for its change time.
   bool unchangedSetAside() const;
+  // unchangedSetAside(), and where it is, that change time noted as the
+  // run's own (touched): a give-back after a kill is told from a change by it.
+  bool setAsideUnchanged();
   // Whether the file open as `fd` (a copy of the source) holds the bytes
   // the run read: by the digest where one was noted, else by its size.
   bool holdsTheBytesRead(int fd) const;

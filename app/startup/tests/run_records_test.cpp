@@ -424,6 +424,16 @@ const KilledStep kKilledSteps[] = {
      Names{"x.csv"}, {}},
     {"SourceLeavingAfterBackup", std::nullopt, kAllLocal, 0, false, "renameat2", "/in>, \"x\\.lds\", [0-9]+<",
      {kExitConverted, kExitStartFileMissing}, Names{"x.csv"}, {}},
+    // Copied into bak/ on a card, and killed as the source goes from the
+    // folder of the run's own it was set aside in, which the rerun's sweep
+    // gives it back from: the copy under its backup name is the move's,
+    // never made twice.
+    {"SourceSetAsideAfterItsCopyOnACard", MountedKind::Fat32, kBackupFolder, 0, false, "unlinkat",
+     "/in/\\.qm-passing-[^/>]*>, \"x\\.lds\", 0\\)", {kExitConverted}, Names{"x.csv"}, {}},
+    // Set aside under its leaving name, which the rerun's sweep gives back
+    // by a rename: that moves its change time, and only that.
+    {"DeleteOnceSetAside", std::nullopt, kAllLocal, 1, false, "unlinkat", "/in>, \"\\.qm-leaving-", {kExitConverted},
+     Names{"x.csv"}, {}},
     // The output's hidden claim made, and the run killed as it next looks at
     // out/, before it could write anything more: the rerun takes it away.
     {"ClaimMade", std::nullopt, kAllLocal, 1, false, "statx", "/out>, \"\"", {kExitConverted}, Names{"x.csv"}, {},

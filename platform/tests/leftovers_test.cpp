@@ -400,13 +400,17 @@ TEST_F(Leftovers, ANewEntryOnAReusedInodeIsNotTheListedOne) {
 // deleted unread: what it could read goes, the record is set aside for the
 // user, and no later run reads it again.
 TEST_F(Leftovers, ARecordThatCannotBeReadWholeIsSetAside) {
+  // This process's own record, which an earlier test of it may have made, stays.
+  const fs::path runs = xdgStateHome() / "quillmark" / "runs";
+  const std::set<std::string> before = fs::exists(runs) ? namesIn(runs) : std::set<std::string>{};
   inKilledRun([&] {
     std::string name;
     ASSERT_TRUE(createRecordedFile(folder.get(), ".qm-copy-", 0600, name).valid());
   });
-  const fs::path runs = xdgStateHome() / "quillmark" / "runs";
   std::vector<fs::path> records;
-  for (const auto& entry : fs::directory_iterator(runs)) records.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(runs)) {
+    if (!before.contains(entry.path().filename().string())) records.push_back(entry.path());
+  }
   ASSERT_EQ(1u, records.size());
   std::ofstream(records[0], std::ios::app) << "I F 1 2 /work x\n";
 
@@ -415,7 +419,9 @@ TEST_F(Leftovers, ARecordThatCannotBeReadWholeIsSetAside) {
   EXPECT_TRUE(contents(dir.path()).empty());
   ASSERT_EQ(1u, ended.setAside.size());
   EXPECT_EQ(".kept", ended.setAside[0].extension());
-  EXPECT_EQ(std::set<std::string>{ended.setAside[0].filename().string()}, namesIn(runs));
+  std::set<std::string> left = before;
+  left.insert(ended.setAside[0].filename().string());
+  EXPECT_EQ(left, namesIn(runs));
   EXPECT_TRUE(takeAwayEndedRuns(numbered).setAside.empty());
 }
 

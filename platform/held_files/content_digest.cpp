@@ -11,20 +11,17 @@
 #include <memory>
 
 #include "fileio/file_descriptor.h"
+#include "platform/held_files/descriptor_path.h"
 #include "platform/held_files/entry_identity.h"
 
 namespace qm::platform {
 namespace {
 
-// The process's own view of its descriptors, whatever pid namespace it runs in.
-constexpr char kOwnDescriptors[] = "/proc/self/fd";
-
 // The file open as `fd` opened anew, for a share to look at it again; -1
 // where that fails or reaches another file, `fd` itself where no /proc is
 // mounted to reach it by.
 int openedAnew(int fd, fileio::FileDescriptor& fresh) {
-  const std::string held = std::string(kOwnDescriptors) + "/" + std::to_string(fd);
-  fresh = fileio::FileDescriptor(::open(held.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  fresh = fileio::FileDescriptor(::open(ownDescriptorPath(fd).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fresh.valid()) {
     struct stat descriptors {};
     return errno == ENOENT && ::stat(kOwnDescriptors, &descriptors) != 0 ? fd : -1;

@@ -39,6 +39,8 @@ std::system_error unreachable(int error, const std::string& why) {
 
 }  // namespace
 
+std::string ownDescriptorPath(int fd) { return std::string(kOwnDescriptors) + "/" + std::to_string(fd); }
+
 std::string descriptorPath(int folder, const std::string& name) {
   return descriptorFolder() + std::to_string(folder) + "/" + name;
 }

@@ -15,7 +15,17 @@
 
 namespace qm::platform {
 
-// The path of `name` in the folder open as `folder` in this process.
+// This process's own descriptors as it reaches them itself, whatever PID
+// namespace it runs in.
+inline constexpr char kOwnDescriptors[] = "/proc/self/fd";
+
+// The path by which this process reaches the file or folder open as `fd`
+// (a new open, a further name, its attributes through an O_PATH
+// descriptor): kOwnDescriptors' entry of it.
+std::string ownDescriptorPath(int fd);
+
+// The path of `name` in the folder open as `folder` in this process, for
+// another program of this user.
 std::string descriptorPath(int folder, const std::string& name);
 
 // The descriptor of this process whose folder `folder` names when it is a

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/held_files/descriptor_path.h"
+
 namespace qm::platform {
 namespace {
 
@@ -43,7 +45,7 @@ std::optional<EntryIdentity> statxIdentity(int folder, const char* name, int fla
   }
   // Reached through /proc, which an O_PATH descriptor needs for its attributes.
   const bool itself = (flags & AT_EMPTY_PATH) != 0;
-  std::string path = "/proc/self/fd/" + std::to_string(folder);
+  std::string path = ownDescriptorPath(folder);
   if (!itself) path += std::string("/") + name;
   if (const auto creation = ntfsCreation(path.c_str(), itself)) identity.lasting = *creation;
   return identity;

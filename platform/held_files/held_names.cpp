@@ -12,6 +12,7 @@
 
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
+#include "platform/held_files/descriptor_path.h"
 #include "platform/held_files/entry_identity.h"
 #include "platform/held_files/file_moves.h"
 #include "platform/held_files/file_system_offers.h"
@@ -105,10 +106,12 @@ bool noLinkHere(const std::error_code& error) {
 
 // Removes the name where it still names the held file, by a plain removal:
 // where nothing lasting tells a leaving name again after a kill. The look
-// comes last, right before the removal.
+// comes first, as it may read the whole file (a card, a share): the name is
+// checked after it, so that only the removal itself stands between the
+// check and the call, and a file renamed over the name meanwhile stays.
 std::error_code removeNamed(const HeldName& from, const LastLook& look) {
-  if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
   if (look.unchanged && !look.unchanged()) return changedOnItsWay();
+  if (!namesFile(from.folder, from.name, from.fd)) return notHeld(from.folder, from.name);
   return ::unlinkat(from.folder, from.name.c_str(), 0) == 0 ? std::error_code() : lastError();
 }
 
@@ -412,9 +415,7 @@ std::error_code renameUnshared(const HeldName& from, int toFolder, const std::st
 }
 
 std::error_code linkHeld(int fd, int toFolder, const std::string& to) {
-  // The process's own view of its descriptors, whatever pid namespace it runs in.
-  const std::string held = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, held.c_str(), toFolder, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
+  if (::linkat(AT_FDCWD, ownDescriptorPath(fd).c_str(), toFolder, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
   return lastError();
 }
 

@@ -154,7 +154,9 @@ std::error_code renameHeld(const HeldName& from, int toFolder, const std::string
 // through a hidden name of its own, in the run's record, on its way out,
 // where `look` is taken; with a look, the record lists it to go back to
 // its name after a kill, never to go. Where no record would find that name
-// again, the name goes as it is, `look` taken just before.
+// again, the name goes as it is: `look` taken first, then the name checked
+// once more right before it goes, so that a file renamed over it while the
+// look read stays.
 std::error_code removeHeld(const HeldName& from, const LastLook& look = {});
 
 // The visible temporary name "<to>.tmp" of a file on its way to `to` in the

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/held_files/descriptor_path.h"
 #include "platform/held_files/entry_identity.h"
 #include "platform/held_files/held_names.h"
 #include "platform/held_files/run_folder.h"
@@ -17,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kOwnDescriptors[] = "/proc/self/fd";
 constexpr char kFolderStart[] = "quillmark-reading-";
 
 [[noreturn]] void refuse(const std::string& name, const std::string& why, int error) {

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "platform/held_files/descriptor_path.h"
 #include "platform/text/percent_escapes.h"
 
 namespace qm::platform {
@@ -126,8 +127,7 @@ bool isUnmade(Kind kind) { return kind == Kind::Unmade || kind == Kind::UnmadeFi
 
 std::optional<RecordedEntry::Place> placeOf(int folder) {
   char path[PATH_MAX];
-  const std::string link = "/proc/self/fd/" + std::to_string(folder);
-  const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
+  const ssize_t length = ::readlink(ownDescriptorPath(folder).c_str(), path, sizeof path);
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path || path[0] != '/') return std::nullopt;
   return RecordedEntry::Place{std::string(path, static_cast<std::size_t>(length)), identityOf(folder)};
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/held_files/descriptor_path.h"
 #include "platform/held_files/random_name.h"
 #include "platform/held_files/record_lines.h"
 #include "platform/settings/xdg_paths.h"
@@ -113,7 +114,7 @@ namespace {
 fileio::FileDescriptor newNamelessRecord(int folder, std::string& name) {
   fileio::FileDescriptor file(::openat(folder, ".", O_TMPFILE | O_RDWR | O_APPEND | O_CLOEXEC, 0600));
   if (!file.valid() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return fileio::FileDescriptor(-1);
-  const std::string held = "/proc/self/fd/" + std::to_string(file.get());
+  const std::string held = ownDescriptorPath(file.get());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = randomName("", 16) + kRecordEnd;
     if (::linkat(AT_FDCWD, held.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return file;

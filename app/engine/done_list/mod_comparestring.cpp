@@ -61,18 +61,22 @@ bool fkt_CompareStringInFile(const std::string& path, std::string_view name, con
   }
 }
 
-bool fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report,
-                   const std::function<bool()>& stillDue) {
+bool fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report) {
+  return fkt_AddToFile(path, [text] { return std::optional<std::string>(text); }, report);
+}
+
+bool fkt_AddToFile(const std::string& path, const DueLine& due, const DoneListErrorReport& report) {
   try {
+    platform::LockedFile file(path, platform::LockedFile::Access::Append);
+    const std::optional<std::string> text = due();
+    if (!text) return true;
     // A line break inside the entry would list the pieces of a name as names of their own.
-    std::string_view entry = text;
+    std::string_view entry = *text;
     if (entry.ends_with(kLineEnd)) entry.remove_suffix(kLineEnd.size());
     if (entry.find_first_of("\r\n") != std::string_view::npos) {
       throw std::invalid_argument("the done-list entry \"" + std::string(entry) + "\" holds a line break");
     }
-    platform::LockedFile file(path, platform::LockedFile::Access::Append);
-    if (stillDue && !stillDue()) return true;
-    file.append(text);
+    file.append(*text);
     file.close();
     return true;
   } catch (...) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,9 +34,14 @@ bool fkt_CompareStringInFile(const std::string& path, std::string_view name,
 // file when missing, under an exclusive lock; a write that fails part way is
 // cut back, so no torn line stays. A text holding CR or LF before its final
 // CR LF is refused: an entry is always one line. A failure is reported as "fkt_AddToFile
-// of Modul mod_comparestring" and gives false. Where `stillDue` is given it
-// is asked once the lock is held: no, and nothing is written (true).
-bool fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report = {},
-                   const std::function<bool()>& stillDue = {});
+// of Modul mod_comparestring" and gives false.
+bool fkt_AddToFile(const std::string& path, std::string_view text, const DoneListErrorReport& report = {});
+
+// The line a caller appends, decided once the list is locked, so that no
+// other run lists a name in between; nothing, and none is written.
+using DueLine = std::function<std::optional<std::string>()>;
+// As above, the text being the one `due` gives once the lock is held
+// (nothing, and nothing is written: true).
+bool fkt_AddToFile(const std::string& path, const DueLine& due, const DoneListErrorReport& report = {});
 
 }  // namespace qm::donelist

@@ -9,6 +9,7 @@
 
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
+#include "platform/held_files/descriptor_path.h"
 
 namespace qm::engine {
 namespace {
@@ -51,7 +52,7 @@ int HeldOutputs::openForReading(const std::filesystem::path& path) const {
   if (held < 0) return openPlainFileForReading(path);
   // Opened anew through this process's own descriptor (a copy would share
   // the writers' offset): the held file itself, read-only.
-  return ::open(("/proc/self/fd/" + std::to_string(held)).c_str(), O_RDONLY | O_CLOEXEC);
+  return ::open(platform::ownDescriptorPath(held).c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 std::FILE* HeldOutputs::openStreamForWriting(const std::filesystem::path& path) const {

@@ -1,6 +1,8 @@
 #include "app/engine/source/source_handling.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "app/services/options/option_values.h"
 #include "fileio/file_descriptor.h"
 #include "fileio/posix_file.h"
+#include "platform/held_files/file_system_offers.h"
 #include "platform/held_files/held_names.h"
 
 namespace qm::engine {
@@ -31,12 +34,18 @@ std::string folderOf(const std::string& path) {
 // Whether a killed run's move left the source in the backup folder under
 // `name` already, as the very file or a whole copy of it: only the
 // source's name is left to go. The copy is told by the bytes of `content`,
-// the source open for reading (the held name's descriptor reads nothing).
+// the source open for reading (the held name's descriptor reads nothing),
+// and, where the file system keeps owners, by its owner: a file of the same
+// bytes that another account put there is not the run's copy, and the
+// source must not go for it (that account may delete it at will).
 bool alreadyInBackup(const platform::HeldName& source, int content, int backup, const std::string& name) {
   if (name.empty()) return false;
   if (platform::namesFile(backup, name, source.fd)) return true;
   const fileio::FileDescriptor copy(::openat(backup, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  return copy.valid() && fileio::sameContent(copy.get(), content);
+  struct stat status {};
+  if (!copy.valid() || ::fstat(copy.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (status.st_uid != ::geteuid() && platform::offersOf(backup).ownersAndModes) return false;
+  return fileio::sameContent(copy.get(), content);
 }
 
 constexpr char kStaysForALaterRun[] = "it stays for a later run";
@@ -81,7 +90,6 @@ bool SourceHandling::takeStep(const ConvertedSource& source, const BackupFolder&
   const bool failed = source.failed;
   const std::string errorSuffix = failed ? ".Error." + source.extension : std::string();
   const bool patternNamed = options.targetname == 1 && services::optionNumber(options.sourcenamesametarget) == 1;
-  const std::string patternName = source.namePart + "." + source.extension;
   const platform::HeldName held = source.hold.heldName(Cls_APIFile::GetFileName(sourcePath_));
 
   if (mode == kMoveSource && !failed) return moveToBackup(source, backup, patternNamed);
@@ -104,24 +112,43 @@ bool SourceHandling::takeStep(const ConvertedSource& source, const BackupFolder&
     return false;
   }
   if (mode != kKeepAndList || source.listedAlready || !stepAllowed()) return true;
-  // The list names files by name alone: a name that names another file
-  // than the one converted would keep that newer one from every later run.
+  return listSource(source, held, current, patternNamed, errorSuffix);
+}
+
+// Lists the kept source, which bears the name `current` (`patternNamed`: its
+// pattern name), in the done-list. The list names files by name alone: a
+// name that names another file than the one converted would keep that newer
+// one from every later run. So the names are looked at once the list is
+// locked and the recording read, right before the line.
+bool SourceHandling::listSource(const ConvertedSource& source, const platform::HeldName& held,
+                                const std::string& current, bool patternNamed, const std::string& errorSuffix) {
   const std::string currentName = Cls_APIFile::GetFileName(current);
-  const std::error_code named = platform::whyNotNamed({held.folder, currentName, held.fd});
-  if (!sourceStepDone(named, "the source " + current + " cannot be looked at")) return false;
-  if (sourceLeft_) return true;
   // Both names the kept source may bear; the one it bears now as it is on disk.
-  const std::string line = (patternNamed ? source.originalName + errorSuffix : currentName) + kDoneListSeparator +
-                           (patternNamed ? currentName : patternName + errorSuffix) + kLineEnd;
+  const std::string converted = patternNamed ? source.originalName + errorSuffix : currentName;
+  const std::string kept = patternNamed ? currentName : source.namePart + "." + source.extension + errorSuffix;
+  // A pattern-named source has left the name it was converted under: a file
+  // there now is a newer recording. The line then names the kept source alone.
+  const auto newerUnderItsName = [&] {
+    return patternNamed && currentName != source.originalName &&
+           platform::namesAnEntry(held.folder, source.originalName);
+  };
+  std::error_code named;
+  bool newerLeft = false;
   // Looked at, bytes and all, once the list is locked: a recording written
   // over since its read is not listed.
-  if (!donelist::fkt_AddToFile(donelist::doneListPath(context_.program.folder), line, doneListReport_,
-                               [this] { return stepAllowed(true); })) {
-    return false;
-  }
+  const auto line = [&]() -> std::optional<std::string> {
+    if (!stepAllowed(true)) return std::nullopt;
+    if ((named = platform::whyNotNamed({held.folder, currentName, held.fd}))) return std::nullopt;
+    newerLeft = newerUnderItsName();
+    return (newerLeft ? kept : converted + kDoneListSeparator + kept) + kLineEnd;
+  };
+  if (!donelist::fkt_AddToFile(donelist::doneListPath(context_.program.folder), line, doneListReport_)) return false;
+  if (named) return sourceStepDone(named, "the source " + current + " cannot be looked at");
   if (sourceLeft_) return true;
-  if (!platform::namesFile(held.folder, currentName, held.fd)) {
-    trap_.fault("the source " + current +
+  if (newerLeft) return sourceStepDone(platform::namesAnotherFile(), {});
+  const bool replaced = !platform::namesFile(held.folder, currentName, held.fd);
+  if (replaced || newerUnderItsName()) {
+    trap_.fault("the source " + (replaced ? current : sourcePath_) +
                 " was replaced while it was listed: the newer file under its name is listed too");
   }
   return true;

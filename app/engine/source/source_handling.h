@@ -63,6 +63,8 @@ class SourceHandling {
   bool takeStep(const ConvertedSource& source, const BackupFolder& backup);
   bool moveToBackup(const ConvertedSource& source, const BackupFolder& backup, bool patternNamed);
   bool renameSource(const ConvertedSource& source, std::string& current, std::string target);
+  bool listSource(const ConvertedSource& source, const platform::HeldName& held, const std::string& current,
+                  bool patternNamed, const std::string& errorSuffix);
   bool sourceStepDone(const std::error_code& error, const std::string& what);
   bool stepAllowed(bool wholeLook = false);
   void leftForALaterRun(const std::string& whereItStays);

@@ -142,6 +142,7 @@ std::optional<SourceStep> SourceStepRecord::takeOver() {
 }
 
 bool SourceStepRecord::unchanged() const {
+  if (!lookedAt()) return false;
   SourceState now = stateOf(fd_, digested_, readError_);
   if (now == state_) return true;
   // A name taken from the source (another file renamed over it) moves its
@@ -153,7 +154,7 @@ bool SourceStepRecord::unchanged() const {
 }
 
 bool SourceStepRecord::unchangedAtAGlance() const {
-  if (!digested_) return unchanged();
+  if (!digested_ || !lookedAt()) return unchanged();
   readError_.clear();
   struct stat status {};
   if (::fstat(fd_, &status) != 0) readError_ = {errno, std::generic_category()};
@@ -161,6 +162,7 @@ bool SourceStepRecord::unchangedAtAGlance() const {
 }
 
 bool SourceStepRecord::unchangedSetAside() const {
+  if (!lookedAt()) return false;
   SourceState now = stateOf(fd_, digested_, readError_);
   now.changed = state_.changed;
   return now == state_;
@@ -171,6 +173,8 @@ bool SourceStepRecord::setAsideUnchanged() {
   touched();
   return true;
 }
+
+bool SourceStepRecord::lookedAt() const { return state_.size != -1; }
 
 bool SourceStepRecord::holdsTheBytesRead(int fd) const {
   struct stat status {};

@@ -85,7 +85,9 @@ class SourceStepRecord {
   // Why the last look at the source (unchanged, unchangedAtAGlance,
   // unchangedSetAside, or the one as the record was made) could not read
   // it; nothing where it could. A source that cannot be read counts as
-  // changed: no step is taken on it.
+  // changed: no step is taken on it. One that could not be read as the
+  // record was made has no state to be told unchanged by: every later look
+  // is that one, and says why.
   const std::error_code& readError() const { return readError_; }
   // Writes that `step` is to come, in place of what was written before, for
   // the source as the run left it: a later run takes it only on that state.
@@ -102,6 +104,9 @@ class SourceStepRecord {
   void done();
 
  private:
+  // Whether the look as the record was made could read the source.
+  bool lookedAt() const;
+
   int folder_;
   int fd_;
   std::string name_;

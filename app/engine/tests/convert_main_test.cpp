@@ -1199,10 +1199,10 @@ bool lockWaitedFor(ino_t inode) {
   return false;
 }
 
-// A newer recording renamed over a kept source between the run's last look
-// at its name and its done-list line: the list matches by name, so the
-// newer file counts as listed too, and one report says so.
-TEST_F(ConvertMain, RecordingRenamedOverTheSourceWhileItIsListedIsReported) {
+// A newer recording renamed over a kept source while the run waits for the
+// done-list: its name is looked at once the list is locked, so the newer
+// file stays unlisted for a later run, and one report says so.
+TEST_F(ConvertMain, RecordingRenamedOverTheSourceAsItIsListedStaysUnlisted) {
   context->options.binfilemodus = 2;
   const fs::path list = donelist::doneListPath(context.folder());
   writeFile(list, "");
@@ -1224,14 +1224,7 @@ TEST_F(ConvertMain, RecordingRenamedOverTheSourceWhileItIsListedIsReported) {
 
   EXPECT_EQ(ConvertOutcome::Converted, convert());
   other.join();
-  EXPECT_EQ("RUN0815.QND    RUN0815.qnd\r\n", doneList());
-  EXPECT_EQ(kNewerText, readFile(source()));
-  const std::string reported = context.errorLog().substr(logBefore.size());
-  EXPECT_NE(std::string::npos, reported.find("the source " + source().string() +
-                                             " was replaced while it was listed: the newer file under its name is "
-                                             "listed too"))
-      << reported;
-  EXPECT_EQ(reported.find("\r\n"), reported.size() - 2) << "one report: " << reported;
+  expectTheNewerRecordingStays(2, {"out/RUN0815.csv"}, logBefore);
 }
 
 // A newer recording renamed over the source before any read of a run, the

@@ -497,6 +497,40 @@ TEST_P(KilledRunRecord, RerunEndsTheStep) {
 INSTANTIATE_TEST_SUITE_P(KilledSteps, KilledRunRecord, ::testing::ValuesIn(kKilledSteps),
                          [](const ::testing::TestParamInfo<KilledStep>& info) { return info.param.label; });
 
+// A run killed as it gives the recording its name in a backup folder on
+// another file system that every account may write (1777), and a file of
+// the same bytes that another account put under that name since: not the
+// run's copy, which that account could delete at will. The rerun copies the
+// recording anew under the next free name, and only then does the source go.
+TEST_F(RunRecords, AnotherAccountsFileAtAKilledMovesBackupNameIsNotItsCopy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+  if (const std::string whyNot = mount(MountedKind::WholeSecondExt4); !whyNot.empty()) GTEST_SKIP() << whyNot;
+  place(kBackupFolder);
+  runAs(kCardUser);
+  ASSERT_EQ(0, ::chown(bak_.c_str(), 0, 0));
+  ASSERT_EQ(0, ::chmod(bak_.c_str(), 01777));
+  writeOptions(0);
+  const Image bytes = recording();
+  writeSource(bytes);
+  killAt({.syscall = "linkat", .marker = "/bak>, \"x\\.lds\""}, kExitConverted, bytes);
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_EQ(Names{}, namesIn(bak_)) << namesLeft();
+  testsupport::writeImage(bak_ / "x.lds", bytes);
+  ASSERT_EQ(0, ::chown((bak_ / "x.lds").c_str(), kOther, kOther));
+
+  EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput << namesLeft();
+
+  const std::string left = namesLeft();
+  EXPECT_EQ(Names{}, namesIn(in_)) << left;
+  EXPECT_EQ(Names{"x.csv"}, namesIn(out_)) << left;
+  EXPECT_EQ((Names{"x.lds", "x1.lds"}), namesIn(bak_)) << left;
+  struct stat copy {};
+  ASSERT_EQ(0, ::stat((bak_ / "x1.lds").c_str(), &copy));
+  EXPECT_EQ(kCardUser, copy.st_uid);
+  EXPECT_TRUE(holds(bak_ / "x1.lds", bytes));
+  EXPECT_EQ("", errorLog());
+}
+
 // A run killed while it lends Qt a runtime folder, or while it reads its
 // recording through a folder of its own, leaves that folder in the
 // temporary folder, also where it keeps no record (a service account
@@ -734,25 +768,47 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailedLookAtTheSource, ::testing::Values(2, 0),
                            return info.param == 2 ? "BeforeTheListing" : "BeforeTheMove";
                          });
 
-// The read of the recording's bytes by the step's own look on a card, once
-// the output has its name, fails as on a medium pulled out (EIO): that is no
-// rewrite. The recording is not deleted, the line says it could not be read
-// and why, and the run fails.
-TEST_F(FailedSourceFolder, AReadErrorAtTheStepsLookIsNoChange) {
+// A read of the recording's bytes on a card fails as on a medium pulled out
+// (EIO): at the first, as the run holds it, or at the step's own look once
+// the output has its name. That is no rewrite: the recording is not deleted,
+// the line says it could not be read and why, and the run fails.
+struct FailedRead {
+  const char* label;
+  // The read that fails is the first after this call's line; none: the
+  // run's first, counted among the calls on the source alone (the other
+  // threads read files of their own meanwhile).
+  const char* after;
+  Names outputs;
+};
+
+void PrintTo(const FailedRead& read, std::ostream* out) { *out << read.label; }
+
+class FailedReadOfTheSource : public FailedSourceFolder, public ::testing::WithParamInterface<FailedRead> {};
+
+TEST_P(FailedReadOfTheSource, IsNoChange) {
+  const FailedRead& read = GetParam();
   if (const std::string whyNot = mount(MountedKind::ExFat); !whyNot.empty()) GTEST_SKIP() << whyNot;
   place(kAllFolders);
   writeOptions(1);
   const Image bytes = recording();
   writeSource(bytes);
-  failNextRunAt({.syscall = "pread64", .marker = "/in/x\\.lds>", .after = kOutputNamed}, "EIO", kExitConverted, bytes);
+  TracedCalls calls{.syscall = "pread64", .marker = "/in/x\\.lds>"};
+  if (read.after) calls.after = read.after;
+  if (!read.after) calls.on = {source_};
+  failNextRunAt(calls, "EIO", kExitConverted, bytes);
   if (IsSkipped() || HasFatalFailure()) return;
 
   EXPECT_EQ(kExitConversionFailed, run(source_)) << folder_.lastOutput;
 
-  EXPECT_EQ(Names{"x.csv"}, namesIn(out_));
+  EXPECT_EQ(read.outputs, namesIn(out_));
   expectSourceAsItWas(bytes, "the source " + source_.string() +
                                  " cannot be read, it stays for a later run: Input/output error");
 }
+
+INSTANTIATE_TEST_SUITE_P(Reads, FailedReadOfTheSource,
+                         ::testing::Values(FailedRead{"AsTheRunHoldsIt", nullptr, {}},
+                                           FailedRead{"AtTheStepsLook", kOutputNamed, {"x.csv"}}),
+                         [](const ::testing::TestParamInfo<FailedRead>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------
 // A run killed once its outputs have their names, and the recording changed
@@ -1042,19 +1098,22 @@ INSTANTIATE_TEST_SUITE_P(StepsAndRewrites, RewrittenDuringItsRun, ::testing::Val
 
 // ---------------------------------------------------------------------------
 // A newer recording renamed over the source (as a recorder or copy tool
-// brings one in) inside the step's own rename, the run held there by strace:
-// the newer one stays under the source's name in in/, unconverted and
-// unlisted, one error.log line says so, and the next run converts it.
+// brings one in) inside the step's own rename, or while the look just before
+// a plain removal reads the recording, the run held there by strace: the
+// newer one stays under the source's name in in/, unconverted and unlisted,
+// one error.log line says so, and the next run converts it.
 
 struct RenamedOver {
   const char* label;
-  MountedKind on;  // where every folder lies
+  std::optional<MountedKind> on;  // where every folder lies; none: the local disk
   int binfilemodus;
-  // The call the run is held at: the step's rename has begun there.
+  // The call the run is held at: the step's rename, or its look, has begun there.
   const char* syscall;
   const char* marker;
   const char* said;        // of the source, in error.log
   bool olderInBackup;      // the converted recording reached bak/ as it was
+  const char* options = "";        // further [file] keys
+  const char* keptAs = nullptr;    // the converted recording's name in in/, listed alone
 };
 
 void PrintTo(const RenamedOver& rename, std::ostream* out) { *out << rename.label; }
@@ -1074,15 +1133,29 @@ constexpr RenamedOver kRenamedOver[] = {
     // run takes for such a rename: held there, just before the rename.
     {"MoveOnAnExFatCard", MountedKind::ExFat, 0, "flock", "/bak>, LOCK_EX", kChanged, false},
     {"MoveOnAFat32Card", MountedKind::Fat32, 0, "flock", "/bak>, LOCK_EX", kChanged, false},
+    // Where the source's name goes by a plain removal, its look reads the
+    // whole recording first: held at that read, the name is still to be
+    // looked at. On a share renamed through the mount.
+    {"DeleteOnAnExFatCardAsItsLookReads", MountedKind::ExFat, 1, "pread64", "/in/x\\.lds>", kReplaced, false},
+    {"MoveOnAShareAsItsLookReads", MountedKind::FixedModeShare, 0, "pread64", "/in/x\\.lds>", kReplaced, true},
+    {"MoveOnAWholeSecondDiskAsItsLookReads", MountedKind::WholeSecondExt4, 0, "pread64", "/in/x\\.lds>", kReplaced,
+     true},
+    // Kept and listed under the pattern name, given as a further name before
+    // the old one goes: the newer recording under the old name is no name
+    // of the list's.
+    {"PatternNameKeptOnALocalDisk", std::nullopt, 2, "linkat", "\"P_x\\.lds\"", kReplaced, false, kPatternNamed,
+     "P_x.lds"},
 };
 
 class RenamedOverTheSource : public RunRecords, public ::testing::WithParamInterface<RenamedOver> {};
 
 TEST_P(RenamedOverTheSource, InsideItsStepStaysForTheNextRun) {
   const RenamedOver& rename = GetParam();
-  if (const std::string whyNot = mount(rename.on); !whyNot.empty()) GTEST_SKIP() << whyNot;
-  place(kAllFolders);
-  writeOptions(rename.binfilemodus);
+  if (rename.on) {
+    if (const std::string whyNot = mount(*rename.on); !whyNot.empty()) GTEST_SKIP() << whyNot;
+  }
+  place(rename.on ? kAllFolders : kAllLocal);
+  writeOptions(rename.binfilemodus, rename.options);
   const Image older = recording();
   const Image newer = lumoRecording("TI802", 900);
   writeSource(older);
@@ -1096,13 +1169,18 @@ TEST_P(RenamedOverTheSource, InsideItsStepStaysForTheNextRun) {
 
   const std::string left = namesLeft();
   EXPECT_EQ(kExitConverted, status) << folder_.lastOutput << left;
-  EXPECT_EQ(Names{"x.lds"}, namesIn(in_)) << left;
+  Names inSource{"x.lds"};
+  if (rename.keptAs) {
+    inSource.insert(rename.keptAs);
+    EXPECT_TRUE(holds(in_ / rename.keptAs, older)) << left;
+  }
+  EXPECT_EQ(inSource, namesIn(in_)) << left;
   EXPECT_TRUE(holds(source_, newer)) << left;
   EXPECT_EQ(rename.olderInBackup ? Names{"x.lds"} : Names{}, namesIn(bak_)) << left;
   if (rename.olderInBackup) {
     EXPECT_TRUE(holds(bak_ / "x.lds", older));
   }
-  EXPECT_EQ("", doneList());
+  EXPECT_EQ(rename.keptAs ? std::string(rename.keptAs) + "\r\n" : "", doneList());
   EXPECT_EQ(Names{}, hiddenIn(in_)) << left;
   const auto lines = linesOf(errorLog());
   ASSERT_EQ(1u, lines.size()) << errorLog();
@@ -1111,7 +1189,11 @@ TEST_P(RenamedOverTheSource, InsideItsStepStaysForTheNextRun) {
   EXPECT_EQ(kExitConverted, run(source_)) << folder_.lastOutput << namesLeft();
 
   EXPECT_EQ(1u, outputsHolding("TI802")) << namesLeft();
-  EXPECT_EQ(Names{}, namesIn(in_)) << namesLeft();
+  if (rename.keptAs) {
+    EXPECT_FALSE(namesIn(in_).contains("x.lds")) << namesLeft();
+  } else {
+    EXPECT_EQ(Names{}, namesIn(in_)) << namesLeft();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, RenamedOverTheSource, ::testing::ValuesIn(kRenamedOver),

@@ -7,8 +7,9 @@
 // no record is kept, no recording ever waits in a hidden folder; a run
 // killed once its outputs have their final names is finished by the next
 // only on the very recording, unchanged, with every output it made, else
-// converted again; a recording written over during its own run, or renamed
-// over the source inside the step's own rename, is left as it is for the
+// converted again, and its move only on a backup copy of its own; a
+// recording written over during its own run, or renamed over the source
+// inside the step's own rename or its last look, is left as it is for the
 // next; a killed run's hidden names on NTFS go with the next run. A source
 // folder that fails the step on the source (no inode left for the run's
 // folder there, a look at the source refused, a read that fails) leaves the

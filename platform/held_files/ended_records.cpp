@@ -39,10 +39,6 @@ fileio::FileDescriptor lockEndedRecord(int folder, const std::string& name) {
   return record;
 }
 
-std::string timeText(const timespec& time) {
-  return std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec);
-}
-
 // "seconds.nanoseconds" at the start of `text`, which it leaves after it.
 bool readTime(std::string_view& text, timespec& time) {
   long long seconds = 0;
@@ -83,6 +79,10 @@ void strikeFromRecord(int record, const RecordedEntry& entry) {
 void noteInRecord(int record, const RecordedEntry& entry) {
   const std::string line = madeLine(entry);
   [[maybe_unused]] const ssize_t written = ::write(record, line.data(), line.size());
+}
+
+std::string timeText(const timespec& time) {
+  return std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec);
 }
 
 std::string textOf(const GiveBackTimes& times) { return timeText(times.before) + ":" + timeText(times.after); }

@@ -22,6 +22,9 @@ void strikeFromRecord(int record, const RecordedEntry& entry);
 // Lists `entry` in the ended record open (and locked) as `record`.
 void noteInRecord(int record, const RecordedEntry& entry);
 
+// A time as a record's lines give it: "seconds.nanoseconds".
+std::string timeText(const timespec& time);
+
 // The change time of a recording a sweep gave back by a rename (a
 // GivenBack line): just before the rename and right after it.
 struct GiveBackTimes {

@@ -420,9 +420,7 @@ std::error_code linkHeld(int fd, int toFolder, const std::string& to) {
 }
 
 std::error_code renameArriving(const HeldName& from, int toFolder, const std::string& to) {
-  const std::error_code renamed = !namesFile(from.folder, from.name, from.fd) ? notHeld(from.folder, from.name)
-                                  : onlyThisUserNames(from.folder, from.fd)   ? renameUnshared(from, toFolder, to)
-                                                                              : renameCheckedAfter(from, toFolder, to);
+  const std::error_code renamed = renameChecked(from, toFolder, to);
   if (renamed != namesAnotherFile() && renamed != std::errc::no_such_file_or_directory) return renamed;
   // Another program took `from` from the held file: `to` can only be a
   // further name of it, beside the name that program chose.

@@ -125,8 +125,8 @@ std::error_code renameUnshared(const HeldName& from, int toFolder, const std::st
 // Renames the held name `from` to `to` in the open folder `toFolder`, never
 // replacing a file, so that `to` arrives by a rename (what a watcher of its
 // folder waits for), only while `from` names the held file: checked before
-// where only this user names the file (renameUnshared), elsewhere checked
-// after, a file caught in the held file's place going back to `from`. Where
+// and after, a file caught in the held file's place going back to `from`
+// (as renameUnshared does, whoever may name the file). Where
 // another program took `from` from the held file, `to` is made a further
 // name of it (linkHeld), and the name that program chose stays.
 std::error_code renameArriving(const HeldName& from, int toFolder, const std::string& to);

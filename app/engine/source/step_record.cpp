@@ -27,10 +27,6 @@ std::string escaped(std::string_view text) {
   return platform::percentEscaped(text, [](unsigned char c) { return c == ' ' || c == '%'; });
 }
 
-std::string textOf(const timespec& time) {
-  return std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec);
-}
-
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // The source open as `fd` as it is now; where `digested`, its size and the
@@ -91,7 +87,7 @@ bool SourceState::operator==(const SourceState& other) const {
 
 std::string SourceState::text() const {
   if (size == -1) return "-";
-  std::string text = textOf(changed) + ":" + textOf(modified) + ":" + std::to_string(size);
+  std::string text = platform::timeText(changed) + ":" + platform::timeText(modified) + ":" + std::to_string(size);
   if (!digest.empty()) text += ":" + digest;
   return text;
 }
